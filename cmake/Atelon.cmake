@@ -1,0 +1,107 @@
+# Helpers shared by every folder unit.
+
+# The staged install tree: programs find each other and their files by paths
+# relative to their own folder, exactly as in the installed product.
+set(ATELON_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
+file(MAKE_DIRECTORY ${ATELON_STAGE_DIR}/Client ${ATELON_STAGE_DIR}/Server ${ATELON_STAGE_DIR}/lib)
+
+# Adds every folder below the given top folders that holds a CMakeLists.txt.
+# No unit adds subdirectories itself, so units never depend on each other's
+# folder structure, only on target names.
+function(atelon_add_units)
+  foreach(top IN LISTS ARGN)
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${top})
+      continue()
+    endif()
+    file(GLOB_RECURSE lists RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
+         ${CMAKE_SOURCE_DIR}/${top}/CMakeLists.txt ${CMAKE_SOURCE_DIR}/${top}/*/CMakeLists.txt)
+    list(SORT lists)
+    foreach(l IN LISTS lists)
+      get_filename_component(dir ${l} DIRECTORY)
+      add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+    endforeach()
+  endforeach()
+endfunction()
+
+# Precompiled Qt headers for Qt-heavy targets.
+function(atelon_qt_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QMap> <QtCore/QVariant>
+    <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel> <QtWidgets/QPushButton>
+    <string> <vector> <map> <memory>)
+endfunction()
+
+# Puts a program into the staged tree: DEST is Client or Server.
+function(atelon_stage_program target dest)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${ATELON_STAGE_DIR}/${dest}
+    BUILD_RPATH "\$ORIGIN/../lib"
+    INSTALL_RPATH "\$ORIGIN/../lib")
+  install(TARGETS ${target} RUNTIME DESTINATION ${dest})
+endfunction()
+
+# Puts a shared library into the staged tree's lib/ folder.
+function(atelon_stage_library target)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${ATELON_STAGE_DIR}/lib)
+  install(TARGETS ${target} LIBRARY DESTINATION lib)
+endfunction()
+
+# Copies shipped files into the staged tree after TARGET is built.
+#   atelon_stage_files(TARGET Brovin DEST Server/maintain FILES a b c)
+function(atelon_stage_files)
+  cmake_parse_arguments(A "" "TARGET;DEST" "FILES" ${ARGN})
+  set(out)
+  foreach(f IN LISTS A_FILES)
+    get_filename_component(abs ${f} ABSOLUTE)
+    get_filename_component(name ${f} NAME)
+    set(o ${ATELON_STAGE_DIR}/${A_DEST}/${name})
+    add_custom_command(OUTPUT ${o} COMMAND ${CMAKE_COMMAND} -E copy_if_different ${abs} ${o}
+                       DEPENDS ${abs} VERBATIM)
+    list(APPEND out ${o})
+    install(FILES ${abs} DESTINATION ${A_DEST})
+  endforeach()
+  string(MAKE_C_IDENTIFIER "${A_TARGET}_${A_DEST}" stage_name)
+  add_custom_target(stage_${stage_name} ALL DEPENDS ${out})
+  if(A_TARGET)
+    add_dependencies(${A_TARGET} stage_${stage_name})
+  endif()
+endfunction()
+
+# A GoogleTest program registered with CTest.
+#   atelon_add_test(NAME test_x SOURCES a.cpp LIBS lib1 lib2 [QT] [LABELS l])
+# QT gives the program a QApplication (offscreen) before the tests run.
+function(atelon_add_test)
+  cmake_parse_arguments(A "QT" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  if(A_QT)
+    target_link_libraries(${A_NAME} PRIVATE atelon_test_main_qt)
+  else()
+    target_link_libraries(${A_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  target_compile_definitions(${A_NAME} PRIVATE
+    ATELON_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ATELON_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    ATELON_STAGE_DIR="${ATELON_STAGE_DIR}")
+  set_target_properties(${A_NAME} PROPERTIES BUILD_RPATH "${ATELON_STAGE_DIR}/lib")
+  add_test(NAME ${A_NAME} COMMAND ${A_NAME})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${A_NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ATELON_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
+    TIMEOUT ${A_TIMEOUT}
+    LABELS "${A_LABELS}")
+endfunction()
+
+# A Google Benchmark program; built, never run by CI.
+function(atelon_add_bench)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
