@@ -1,0 +1,157 @@
+#include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
+
+#include <cctype>
+#include <climits>
+
+#include <cjson/cJSON.h>
+#include <easylogging++.h>
+
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/JSONValue.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
+
+namespace protocol {
+
+namespace {
+
+// Where a number starts in `text` (after white space and a sign), or npos.
+bool StartsWithNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+} // namespace
+
+ReturnData::ReturnData(std::shared_ptr<IReturnData> body) : data(std::move(body)) {}
+
+ReturnData::~ReturnData() = default;
+
+bool ReturnData::Parse(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    const char* stop = nullptr;
+    cJSON* root = cJSON_ParseWithLengthOpts(text.data(), text.size(), &stop, 0);
+    if (!root) {
+        detail::LogTextParseFailure(text, stop);
+        return false;
+    }
+    const cJSON* codeItem = json::FindMember(root, "code");
+    Base::Error::ErrorCode parsed;
+    if (codeItem && cJSON_IsString(codeItem) && TryStr2ErrorCode(json::TextOf(codeItem), parsed)) {
+        code = parsed;
+    } else {
+        // No usable code is never a success: the service always sends one.
+        if (codeItem)
+            Str2ErrorCode(json::TextOf(codeItem)); // logs the invalid code text
+        code = Base::Error::ErrorCode(kClientCheckModule, kInvalidReplyCode);
+    }
+    if (const cJSON* msgItem = json::FindMember(root, "msg"))
+        msg = json::TextOf(msgItem);
+    if (const cJSON* dataItem = json::FindMember(root, "data")) {
+        if (data)
+            data->Parse(dataItem);
+    }
+    cJSON_Delete(root);
+    return true;
+}
+
+std::string ReturnData::Serialise() const
+{
+    cJSON* object = cJSON_CreateObject();
+    if (!object)
+        return std::string();
+    cJSON_AddItemToObject(object, "code", cJSON_CreateString(ErrorCode2Str(code).c_str()));
+    cJSON_AddItemToObject(object, "msg", cJSON_CreateString(msg.c_str()));
+    if (data) {
+        if (cJSON* built = data->Build()) {
+            if (!cJSON_AddItemToObject(object, "data", built))
+                cJSON_Delete(built);
+        }
+    }
+    return PrintJSON(object);
+}
+
+bool TryStr2ErrorCode(const std::string& text, Base::Error::ErrorCode& code)
+{
+    std::size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
+        ++start;
+    const bool negative = start < text.size() && text[start] == '-';
+    std::vector<std::string> pieces;
+    SplitString(pieces, negative ? text.substr(start + 1) : text, '-');
+    if (pieces.size() != 2 || !StartsWithNumber(pieces[0]) || !StartsWithNumber(pieces[1]))
+        return false;
+    const int module = StringToInt(pieces[0]);
+    code = Base::Error::ErrorCode(negative ? -module : module, StringToInt(pieces[1]));
+    return true;
+}
+
+Base::Error::ErrorCode Str2ErrorCode(const std::string& text)
+{
+    Base::Error::ErrorCode code;
+    if (TryStr2ErrorCode(text, code))
+        return code;
+    std::vector<std::string> pieces;
+    SplitString(pieces, text, '-');
+    if (pieces.size() != 2)
+        CLOG(ERROR, "default") << "Invalid return code. code: [" << json::DescribeForLog(text) << "].";
+    return Base::Error::ErrorCode();
+}
+
+std::string ErrorCode2Str(const Base::Error::ErrorCode& code)
+{
+    return IntToString(code.module) + "-" + IntToString(code.code);
+}
+
+void SplitString(std::vector<std::string>& out, const std::string& text, char separator)
+{
+    out.clear();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t pos = text.find(separator, start);
+        if (pos == std::string::npos)
+            pos = text.size();
+        if (pos > start)
+            out.push_back(text.substr(start, pos - start));
+        start = pos + 1;
+    }
+}
+
+int StringToInt(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    bool any = false;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        any = true;
+        if (value <= static_cast<long long>(INT_MAX) + 1)
+            value = value * 10 + (text[i] - '0');
+    }
+    if (!any)
+        return 0;
+    if (negative)
+        value = -value;
+    // Out of range clamps, as a stream extraction of an int does.
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string IntToString(int value) { return std::to_string(value); }
+
+} // namespace protocol

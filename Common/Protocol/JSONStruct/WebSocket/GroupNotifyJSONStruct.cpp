@@ -1,0 +1,102 @@
+#include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
+
+namespace protocol {
+
+const KeyTable<GroupAddedNotifyData>& GroupAddedNotifyData::Keys()
+{
+    using T = GroupAddedNotifyData;
+    static const KeyTable<T> keys({
+        {"guid", &T::guid},
+        {"name", &T::name},
+        {"sequence", &T::sequence},
+        {"byDevice", &T::byDevice},
+    });
+    return keys;
+}
+
+const KeyTable<GroupRemovedNotifyData>& GroupRemovedNotifyData::Keys()
+{
+    using T = GroupRemovedNotifyData;
+    static const KeyTable<T> keys({{"guid", &T::guid}});
+    return keys;
+}
+
+const KeyTable<GroupNameChangedNotifyData>& GroupNameChangedNotifyData::Keys()
+{
+    using T = GroupNameChangedNotifyData;
+    static const KeyTable<T> keys({{"guid", &T::guid}, {"name", &T::name}});
+    return keys;
+}
+
+const KeyTable<GroupOrderChangedNotifyData>& GroupOrderChangedNotifyData::Keys()
+{
+    using T = GroupOrderChangedNotifyData;
+    static const KeyTable<T> keys({{"guid", &T::guid}, {"sequence", &T::sequence}});
+    return keys;
+}
+
+const KeyTable<ElementAddedNotifyData>& ElementAddedNotifyData::Keys()
+{
+    using T = ElementAddedNotifyData;
+    static const KeyTable<T> keys({
+        {"guid", &T::guid},
+        {"groupGuid", &T::groupGuid},
+        {"name", &T::name},
+        {"sequence", &T::sequence},
+        {"type", &T::type},
+        {"byDevice", &T::byDevice},
+    });
+    return keys;
+}
+
+const KeyTable<ElementRemovedNotifyData>& ElementRemovedNotifyData::Keys()
+{
+    using T = ElementRemovedNotifyData;
+    static const KeyTable<T> keys({{"guid", &T::guid}, {"groupGuid", &T::groupGuid}});
+    return keys;
+}
+
+const KeyTable<ElementNameChangedNotifyData>& ElementNameChangedNotifyData::Keys()
+{
+    using T = ElementNameChangedNotifyData;
+    static const KeyTable<T> keys({{"guid", &T::guid}, {"groupGuid", &T::groupGuid}, {"name", &T::name}});
+    return keys;
+}
+
+const KeyTable<ElementOrderChangedNotifyData>& ElementOrderChangedNotifyData::Keys()
+{
+    using T = ElementOrderChangedNotifyData;
+    static const KeyTable<T> keys({{"guid", &T::guid}, {"groupGuid", &T::groupGuid}, {"sequence", &T::sequence}});
+    return keys;
+}
+
+const KeyTable<ElementOnlineChangedNotifyData>& ElementOnlineChangedNotifyData::Keys()
+{
+    using T = ElementOnlineChangedNotifyData;
+    static const KeyTable<T> keys({{"guid", &T::guid}, {"groupGuid", &T::groupGuid}, {"online", &T::online}});
+    return keys;
+}
+
+const KeyTable<ElementEnableChangedNotifyData>& ElementEnableChangedNotifyData::Keys()
+{
+    using T = ElementEnableChangedNotifyData;
+    static const KeyTable<T> keys({{"guid", &T::guid}, {"groupGuid", &T::groupGuid}, {"enable", &T::enable}});
+    return keys;
+}
+
+const KeyTable<ElementExtInfoChangedNotifyData>& ElementExtInfoChangedNotifyData::Keys()
+{
+    using T = ElementExtInfoChangedNotifyData;
+    static const KeyTable<T> keys({{"guid", &T::guid}, {"groupGuid", &T::groupGuid}, {"extInfo", &T::extInfo}});
+    return keys;
+}
+
+const KeyTable<ElementResourceNoChangedNotifyData>& ElementResourceNoChangedNotifyData::Keys()
+{
+    using T = ElementResourceNoChangedNotifyData;
+    static const KeyTable<T> keys(
+        {{"guid", &T::guid}, {"groupGuid", &T::groupGuid}, {"resourceNo", &T::resourceNo}});
+    return keys;
+}
+
+} // namespace protocol

@@ -1,0 +1,357 @@
+// The shared reading and writing rules of every message body, shown on one
+// test body that holds a member of each kind.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
+
+using namespace protocol;
+
+namespace {
+
+struct Leaf final : IWebsocketData {
+    explicit Leaf(const cJSON* item = nullptr) { Parse(item); }
+    std::string name;
+    std::vector<int> values;
+    PROTOCOL_KEY_TABLE(Leaf)
+};
+
+struct Sample final : IInboundData {
+    explicit Sample(const cJSON* item = nullptr) { Parse(item); }
+    std::string guid;
+    int count = 0;
+    bool flag = false;
+    std::string spaced; // key "interval " with a trailing blank
+    Leaf leaf;
+    std::vector<std::string> guidList;
+    std::vector<int> numbers;
+    std::vector<Leaf> leaves;
+    PROTOCOL_KEY_TABLE(Sample)
+    const char* GetTypeName() const override { return "cameraExtInfo"; }
+};
+
+struct Unrecorded final : IReturnData {
+    explicit Unrecorded(const cJSON* item = nullptr) { Parse(item); }
+    std::string a;
+    std::vector<std::string> list;
+    int b = 0;
+    PROTOCOL_KEY_TABLE(Unrecorded)
+};
+
+struct ButLists final : IReturnData {
+    explicit ButLists(const cJSON* item = nullptr) { Parse(item); }
+    std::string a;
+    std::vector<std::string> list;
+    int b = 0;
+    PROTOCOL_KEY_TABLE(ButLists)
+};
+
+// Both a request and a reply: one filter, keys never recorded.
+struct Both final : IInboundData, IReturnData {
+    explicit Both(const cJSON* item = nullptr) { Parse(item); }
+    std::string picUrl;
+    PROTOCOL_KEY_TABLE(Both)
+    const char* GetTypeName() const override { return "picStorageSource"; }
+};
+
+// A key read from a text holding digits and written back as one: a quirk.
+struct Quirky final : IReturnData {
+    explicit Quirky(const cJSON* item = nullptr) { Parse(item); }
+    int port = 0;
+    PROTOCOL_KEY_TABLE(Quirky)
+};
+
+void ReadPortText(Quirky& q, const cJSON* found) { q.port = std::atoi(json::TextOf(found)); }
+cJSON* WritePortText(const Quirky& q) { return cJSON_CreateString(std::to_string(q.port).c_str()); }
+
+struct Tree {
+    explicit Tree(const std::string& text) : root(cJSON_Parse(text.c_str())) {}
+    ~Tree() { cJSON_Delete(root); }
+    cJSON* root;
+};
+
+std::string Unformatted(cJSON* tree)
+{
+    char* p = cJSON_PrintUnformatted(tree);
+    std::string s = p ? p : "";
+    cJSON_free(p);
+    cJSON_Delete(tree);
+    return s;
+}
+
+const KeyTable<Leaf>& Leaf::Keys()
+{
+    static const KeyTable<Leaf> keys({{"name", &Leaf::name}, {"values", &Leaf::values}});
+    return keys;
+}
+const KeyTable<Sample>& Sample::Keys()
+{
+    using T = Sample;
+    static const KeyTable<T> keys({
+        {"guid", &T::guid},
+        {"count", &T::count},
+        {"flag", &T::flag},
+        {"interval ", &T::spaced},
+        {"leaf", &T::leaf},
+        {"guidList", &T::guidList},
+        {"numbers", &T::numbers},
+        {"leaves", &T::leaves},
+    });
+    return keys;
+}
+const KeyTable<Unrecorded>& Unrecorded::Keys()
+{
+    using T = Unrecorded;
+    static const KeyTable<T> keys({{"a", &T::a}, {"list", &T::list}, {"b", &T::b, Record::Yes}}, KeyRecording::None);
+    return keys;
+}
+const KeyTable<ButLists>& ButLists::Keys()
+{
+    using T = ButLists;
+    static const KeyTable<T> keys({{"a", &T::a}, {"list", &T::list}, {"b", &T::b}}, KeyRecording::AllButLists);
+    return keys;
+}
+const KeyTable<Both>& Both::Keys()
+{
+    static const KeyTable<Both> keys({{"picUrl", &Both::picUrl}}, KeyRecording::None);
+    return keys;
+}
+const KeyTable<Quirky>& Quirky::Keys()
+{
+    static const KeyTable<Quirky> keys({{"port", &ReadPortText, &WritePortText}});
+    return keys;
+}
+
+} // namespace
+
+TEST(KeyTable, ScalarConversionsFollowTheIntegerView)
+{
+    struct Case {
+        const char* json;
+        std::string guid;
+        int count;
+        bool flag;
+    };
+    const Case cases[] = {
+        {R"({"guid":"a","count":5,"flag":true})", "a", 5, true},
+        {R"({"guid":null,"count":null,"flag":null})", "", 0, false},
+        {R"({"guid":5,"count":"5","flag":"true"})", "", 0, false},
+        {R"({"count":3000000000,"flag":1.9})", "", INT_MAX, true},
+        {R"({"count":-3000000000,"flag":2})", "", INT_MIN, false},
+        {R"({"count":-7.9,"flag":0})", "", -7, false},
+        {R"({"count":true,"flag":1})", "", 1, true},
+        {R"({"count":false,"flag":false})", "", 0, false},
+        {R"({"count":[1],"flag":{"a":1}})", "", 0, false},
+        {R"({"count":1e300})", "", INT_MAX, false},
+    };
+    for (const Case& c : cases) {
+        Tree t(c.json);
+        ASSERT_NE(t.root, nullptr) << c.json;
+        Sample s;
+        s.guid = "old";
+        s.Parse(t.root);
+        EXPECT_EQ(s.guid, std::string(c.json).find("guid") != std::string::npos ? c.guid : "old") << c.json;
+        EXPECT_EQ(s.count, c.count) << c.json;
+        EXPECT_EQ(s.flag, c.flag) << c.json;
+    }
+}
+
+TEST(KeyTable, LookupIgnoresLetterCaseButNotBlanks)
+{
+    Tree t(R"({"GUID":"a","guid":"b","INTERVAL":"no","Interval ":"yes"})");
+    Sample s(t.root);
+    EXPECT_EQ(s.guid, "a"); // first match in the object's order
+    EXPECT_EQ(s.spaced, "yes");
+    EXPECT_EQ(s.parsedKeys.count("guid"), 1u); // recorded as declared
+    EXPECT_EQ(s.parsedKeys.count("GUID"), 0u);
+    EXPECT_EQ(s.parsedKeys.count("interval "), 1u);
+
+    Tree noBlank(R"({"interval":"x"})");
+    Sample other(noBlank.root);
+    EXPECT_EQ(other.spaced, "");
+    EXPECT_TRUE(other.parsedKeys.empty());
+}
+
+TEST(KeyTable, ListsAreEmptiedOnEveryParseAndReadFromAnyContainer)
+{
+    Sample s;
+    Tree first(R"({"guidList":["a",5,null,"b"],"numbers":[1,2.7,"3",true],"leaves":[{"name":"x"},7]})");
+    s.Parse(first.root);
+    EXPECT_EQ(s.guidList, (std::vector<std::string>{"a", "", "", "b"}));
+    EXPECT_EQ(s.numbers, (std::vector<int>{1, 2, 0, 1}));
+    ASSERT_EQ(s.leaves.size(), 2u);
+    EXPECT_EQ(s.leaves[0].name, "x");
+    EXPECT_EQ(s.leaves[1].name, ""); // a non-object element gives a default body
+    EXPECT_EQ(s.leaves[0].parsedKeys.count("name"), 1u);
+
+    s.Parse(nullptr); // no item: nothing changes
+    EXPECT_EQ(s.guidList.size(), 4u);
+
+    Tree fromObject(R"({"guidList":{"a":"x","b":"y"},"numbers":"12"})");
+    s.Parse(fromObject.root);
+    EXPECT_EQ(s.guidList, (std::vector<std::string>{"x", "y"}));
+    EXPECT_TRUE(s.numbers.empty()); // a scalar has no elements
+    EXPECT_TRUE(s.leaves.empty());  // absent key: emptied
+}
+
+TEST(KeyTable, NestedBodyKeepsWhatTheValueLacks)
+{
+    Sample s;
+    s.leaf.name = "kept";
+    s.leaf.values = {1};
+    Tree t(R"({"leaf":"not an object"})");
+    s.Parse(t.root);
+    EXPECT_EQ(s.leaf.name, "kept");
+    EXPECT_TRUE(s.leaf.values.empty()); // only its lists are emptied
+    EXPECT_EQ(s.parsedKeys.count("leaf"), 1u);
+}
+
+TEST(KeyTable, RecordingRules)
+{
+    Tree t(R"({"a":"1","list":["x"],"b":2})");
+    Tree second(R"({"guid":"g"})");
+    Tree first(R"({"count":1})");
+
+    Sample all;
+    all.Parse(first.root);
+    all.Parse(second.root);
+    EXPECT_EQ(all.parsedKeys, (std::unordered_set<std::string>{"count", "guid"})); // gathered, never cleared
+
+    Unrecorded none(t.root);
+    EXPECT_EQ(none.parsedKeys, (std::unordered_set<std::string>{"b"})); // only the per-key exception
+    ButLists butLists(t.root);
+    EXPECT_EQ(butLists.parsedKeys, (std::unordered_set<std::string>{"a", "b"}));
+    EXPECT_EQ(butLists.list, (std::vector<std::string>{"x"}));
+
+    Tree pic(R"({"picUrl":"u"})");
+    Both both(pic.root);
+    EXPECT_EQ(both.picUrl, "u");
+    EXPECT_TRUE(static_cast<IInboundData&>(both).parsedKeys.empty());
+    EXPECT_TRUE(static_cast<IReturnData&>(both).parsedKeys.empty());
+}
+
+TEST(KeyTable, DefaultBodyBuildsEveryKeyInOrder)
+{
+    Sample s;
+    EXPECT_EQ(Unformatted(s.Build()), R"({"guid":"","count":0,"flag":false,"interval ":"","leaf":{"name":"","values":[]},)"
+                                      R"("guidList":[],"numbers":[],"leaves":[]})");
+}
+
+TEST(KeyTable, FilterDecidesWhichKeysAreWritten)
+{
+    Sample s;
+    s.guid = "g";
+    s.guidList = {"a"};
+    s.leaves.resize(1);
+    s.leaves[0].mode = 1; // the element's own filter: only "name"
+    s.leaves[0].items = {"name"};
+    struct Case {
+        int mode;
+        std::vector<std::string> items;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, {"guid"}, R"({"guid":"g"})"},
+        {1, {}, R"({})"},
+        {0, {"Guid", "count", "leaf", "guidList", "numbers"}, R"({"guid":"g","flag":false,"interval ":"","leaves":[{"name":""}]})"},
+        {2, {"guid", "count"}, nullptr},
+        {-1, {"guid"}, nullptr},
+    };
+    const std::string everything = Unformatted(s.Build());
+    for (const Case& c : cases) {
+        Sample f = s;
+        f.mode = c.mode;
+        f.items = c.items;
+        EXPECT_EQ(Unformatted(f.Build()), c.expected ? c.expected : everything) << c.mode;
+    }
+}
+
+TEST(KeyTable, FilterOperations)
+{
+    SerializationIgnoreItemFeatures f;
+    f.mode = 1;
+    f.items = {"guid"};
+    EXPECT_FALSE(f.IsIgnored(nullptr));
+    EXPECT_FALSE(f.IsIgnored(""));
+    EXPECT_FALSE(f.IsIgnored("guid"));
+    EXPECT_TRUE(f.IsIgnored("name"));
+
+    cJSON* object = cJSON_CreateObject();
+    f.AddItemToObject(object, "name", cJSON_CreateString("dropped")); // deleted, not leaked (ASan)
+    f.AddBoolToObject(object, "name", true);
+    f.AddNumberToObject(object, "guid", 4.0);
+    f.AddStringToObject(object, "name", "x");
+    EXPECT_EQ(Unformatted(object), R"({"guid":4})");
+}
+
+TEST(KeyTable, BuildThenParseWithoutPrintingKeepsFlags)
+{
+    // A JSON true made in memory reads as true as well, not only a parsed one.
+    Sample s;
+    s.flag = true;
+    s.count = -5;
+    cJSON* tree = s.Build();
+    Sample back(tree);
+    cJSON_Delete(tree);
+    EXPECT_TRUE(back.flag);
+    EXPECT_EQ(back.count, -5);
+}
+
+TEST(KeyTable, CopyTakesMembersKeysAndFilter)
+{
+    Tree t(R"({"guid":"g","leaves":[{"name":"n"}]})");
+    Sample s(t.root);
+    s.mode = 1;
+    s.items = {"guid"};
+    const Sample copy = s;
+    EXPECT_EQ(copy.guid, "g");
+    EXPECT_EQ(copy.leaves.at(0).name, "n");
+    EXPECT_EQ(copy.parsedKeys, s.parsedKeys);
+    EXPECT_EQ(copy.mode, 1);
+    EXPECT_EQ(copy.items, s.items);
+}
+
+TEST(KeyTable, CustomEntriesCarryQuirks)
+{
+    Tree t(R"({"PORT":"8080"})");
+    Quirky q(t.root);
+    EXPECT_EQ(q.port, 8080);
+    EXPECT_EQ(Unformatted(q.Build()), R"({"port":"8080"})");
+}
+
+TEST(KeyTable, RequestTextWrapsTheBodyUnderItsTypeName)
+{
+    Sample s;
+    s.guid = "g";
+    s.mode = 1;
+    s.items = {"guid"};
+    EXPECT_EQ(BuildRequestText(s), "{\n\t\"cameraExtInfo\":\t{\n\t\t\"guid\":\t\"g\"\n\t}\n}");
+}
+
+TEST(TParseJSONStr, FindsTheWrapperIgnoringCase)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* guid;
+    };
+    const Case cases[] = {
+        {R"({"CAMERAEXTINFO":{"guid":"a"}})", true, "a"},
+        {R"({"cameraExtInfo":{"guid":"b"}} trailing text)", true, "b"},
+        {R"({"other":{"guid":"c"}})", false, "old"},
+        {R"({"cameraExtInfo":)", false, "old"},
+        {"", false, "old"},
+        {R"([{"cameraExtInfo":{"guid":"d"}}])", false, "old"},
+    };
+    for (const Case& c : cases) {
+        Sample s;
+        s.guid = "old";
+        EXPECT_EQ(TParseJSONStr(s, c.text), c.ok) << c.text;
+        EXPECT_EQ(s.guid, c.guid) << c.text;
+    }
+}
