@@ -1,0 +1,191 @@
+#pragma once
+
+// Every REST route between the client and the local service, in one table
+// that the client's own requests, the communication layer (tirel) and the
+// service all read, so that the two sides can never disagree on a path, a
+// method or whether the session id travels.
+//
+// A path is written after kPathPrefix. Placeholders in braces ({dev}, {no},
+// {guid}, {id} ...) are filled, in order, by ComposePath, which
+// percent-encodes every value: an id that came from the service or the user
+// can never add a segment, a query or a fragment to the path.
+//
+// Routing on the service matches literal segments ("refresh", "syncName",
+// "stream", "export", "backup", "hotplug") before placeholder segments.
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+
+namespace protocol {
+namespace routes {
+
+constexpr const char kPathPrefix[] = "/atelon/v1/";
+
+// Method numbers as the request record carries them: only GET and POST go on
+// the wire, a read or a deletion is a POST naming its method in "MT".
+enum Method : int {
+    kPost = 1,       // POST
+    kPostGet = 2,    // POST with the query MT=GET
+    kPostDelete = 3, // POST with the query MT=DELETE
+};
+
+struct Route {
+    const char* path; // after kPathPrefix, with {placeholders}
+    int method;       // Method
+    bool sid;         // the request carries the session id "SID"
+};
+
+// --- Paths the client composes itself -------------------------------------
+constexpr Route kUserPreInfo{"framework/users/preinfo", kPost, false};
+constexpr Route kUserLogin{"framework/users/login?sessionID={id}", kPost, false};
+constexpr Route kUserRegister{"framework/users/register?sessionID={id}", kPost, false};
+constexpr Route kUserKeepAlive{"framework/users/keepalive", kPost, true};
+constexpr Route kUserLogout{"framework/users/logout", kPost, true};
+constexpr Route kServerTime{"framework/users/time", kPost, false};
+constexpr Route kUserAdd{"framework/users", kPost, true};
+constexpr Route kUserDelete{"framework/users", kPostDelete, true};
+constexpr Route kUserList{"framework/users", kPostGet, true};
+constexpr Route kUserGet{"framework/users/{guid}", kPostGet, true};
+constexpr Route kUserModify{"framework/users/{guid}", kPost, true};
+constexpr Route kPermissions{"framework/permissions", kPostGet, true};
+constexpr Route kPermissionItems{"framework/permissions/items", kPostGet, true};
+constexpr Route kSystemConfigGet{"framework/system/configs", kPostGet, true};
+constexpr Route kSystemConfigSet{"framework/system/configs", kPost, true};
+constexpr Route kDeviceRefresh{"deviceManagement/devices/{dev}/refresh", kPost, true};
+constexpr Route kDeviceList{"deviceManagement/devices", kPostGet, true};
+constexpr Route kDeviceGet{"deviceManagement/devices/{dev}", kPostGet, true};
+constexpr Route kChannelGet{"deviceManagement/devices/{dev}/channels/{no}", kPostGet, true};
+// Raw JPEG bytes on success; an error is a JSON envelope.
+constexpr Route kChannelPictureTake{"deviceManagement/devices/{dev}/channels/{no}/pictures", kPost, true};
+constexpr Route kChannelPictureRead{"deviceManagement/devices/{dev}/channels/{no}/pictures", kPostGet, true};
+// Answered with 1-401 before log-in.
+constexpr Route kLogWrite{"log/logs", kPost, true};
+
+// --- Typed requests of the communication layer ----------------------------
+// Where the client composes the same resource itself, the same route serves.
+constexpr Route kDeviceAdd{"deviceManagement/devices", kPost, true};
+constexpr Route kDeviceDelete{"deviceManagement/devices", kPostDelete, true};
+constexpr Route kComDeviceSearch{"deviceManagement/comDevices", kPostGet, true};
+constexpr Route kComDeviceTempParamGet{"deviceManagement/devices/{dev}/tempParams", kPostGet, true};
+constexpr Route kComDeviceTempParamSet{"deviceManagement/devices/{dev}/tempParams", kPost, true};
+constexpr Route kDeviceGetSingle = kDeviceGet;
+constexpr Route kDeviceModify{"deviceManagement/devices/{dev}", kPost, true};
+constexpr Route kComPortHotPlug{"deviceManagement/comPorts/hotplug", kPost, true};
+constexpr Route kDeviceRefreshSingle = kDeviceRefresh;
+constexpr Route kDeviceRefreshAll{"deviceManagement/devices/refresh", kPost, true};
+// {chan} is a channel number or a channel GUID.
+constexpr Route kChannelInfo{"deviceManagement/devices/{dev}/channels/{chan}", kPostGet, true};
+constexpr Route kGuardList{"deviceManagement/guards", kPostGet, true};
+constexpr Route kGuardModify{"deviceManagement/guards", kPost, true};
+constexpr Route kAlarmOutputList{"deviceManagement/alarmOutputs", kPostGet, true};
+constexpr Route kAlarmOutputControl{"deviceManagement/devices/{dev}/alarmOutputs/{out}", kPost, true};
+constexpr Route kAlarmLogs{"alarmManagement/alarmLogs", kPostGet, true};
+// Raw JPEG bytes on success.
+constexpr Route kPicStoragePicture{"alarmManagement/picStorage/pictures", kPostGet, true};
+// Raw JPEG bytes, or the picture-id text (text/plain), depending on the GUID.
+constexpr Route kAlarmPictureByGuid{"alarmManagement/alarmPictures/{guid}", kPostGet, true};
+constexpr Route kLogSearch{"log/logs", kPostGet, true};
+constexpr Route kLogBackup{"log/logs/backup", kPostGet, true};
+constexpr Route kUserListAll = kUserList;
+constexpr Route kGroupList{"resourceManagement/groups", kPostGet, true};
+constexpr Route kGroupElementGet{"resourceManagement/groups/{gid}/elements/{eid}", kPostGet, true};
+constexpr Route kServerLanguage{"framework/system/language", kPost, true};
+constexpr Route kServerClose{"framework/system/close", kPost, true};
+constexpr Route kRealTimeTemp{"temperatureManagement/realtime/{id}", kPost, true};
+constexpr Route kHistoricalTemp{"temperatureManagement/history/{target}", kPostGet, true};
+// Answered with the data size first, then the data comes as WebSocket pushes.
+constexpr Route kHistoricalTempStream{"temperatureManagement/history/{target}/stream", kPostGet, true};
+constexpr Route kHistoricalTempExport{"temperatureManagement/history/{target}/export", kPost, true};
+constexpr Route kHistoricalRules{"temperatureManagement/rules", kPostGet, true};
+
+// --- Requests of the client's group manager -------------------------------
+constexpr Route kGroupCreate{"resourceManagement/groups", kPost, true};
+constexpr Route kGroupModify{"resourceManagement/groups/{gid}", kPost, true};
+constexpr Route kGroupDelete{"resourceManagement/groups", kPostDelete, true};
+constexpr Route kGroupElementsAdd{"resourceManagement/groups/{gid}/elements", kPost, true};
+constexpr Route kGroupElementModify{"resourceManagement/groups/{gid}/elements/{eid}", kPost, true};
+constexpr Route kGroupElementsDelete{"resourceManagement/groups/{gid}/elements", kPostDelete, true};
+constexpr Route kGroupElementsSyncName{"resourceManagement/groups/{gid}/elements/syncName", kPost, true};
+
+// Every distinct route once (the aliases above are left out), for the
+// service's dispatcher and for checks over the whole table.
+constexpr Route kAllRoutes[] = {
+    kUserPreInfo, kUserLogin, kUserRegister, kUserKeepAlive, kUserLogout, kServerTime, kUserAdd,
+    kUserDelete, kUserList, kUserGet, kUserModify, kPermissions, kPermissionItems, kSystemConfigGet,
+    kSystemConfigSet, kDeviceRefresh, kDeviceList, kDeviceGet, kChannelGet, kChannelPictureTake,
+    kChannelPictureRead, kLogWrite, kDeviceAdd, kDeviceDelete, kComDeviceSearch,
+    kComDeviceTempParamGet, kComDeviceTempParamSet, kDeviceModify, kComPortHotPlug,
+    kDeviceRefreshAll, kChannelInfo, kGuardList, kGuardModify, kAlarmOutputList,
+    kAlarmOutputControl, kAlarmLogs, kPicStoragePicture, kAlarmPictureByGuid, kLogSearch,
+    kLogBackup, kGroupList, kGroupElementGet, kServerLanguage, kServerClose, kRealTimeTemp,
+    kHistoricalTemp, kHistoricalTempStream, kHistoricalTempExport, kHistoricalRules, kGroupCreate,
+    kGroupModify, kGroupDelete, kGroupElementsAdd, kGroupElementModify, kGroupElementsDelete,
+    kGroupElementsSyncName,
+};
+constexpr std::size_t kRouteCount = sizeof(kAllRoutes) / sizeof(kAllRoutes[0]);
+
+// Number of {placeholders} in a path.
+constexpr std::size_t PlaceholderCount(const char* path)
+{
+    std::size_t n = 0;
+    for (; *path; ++path)
+        if (*path == '{')
+            ++n;
+    return n;
+}
+
+// Percent-encodes a path segment or a query value: every byte outside the
+// unreserved set A-Z a-z 0-9 - . _ ~ becomes %XX (upper-case hex), so "/",
+// "?", "&", "=", "#", "%", "+" and blanks never keep a meaning of their own.
+inline std::string PercentEncode(const std::string& value)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (const unsigned char c : value) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+// The absolute path of a route: kPathPrefix, then the route's path with its
+// placeholders replaced in order by the percent-encoded values. Returns false
+// (and leaves `out` empty) when the number of values does not match the
+// number of placeholders, or when a value is empty: an empty id would turn
+// ".../devices/{dev}" into the collection's own path.
+inline bool ComposePath(std::string& out, const Route& route,
+                        std::initializer_list<std::string> values = {})
+{
+    out.clear();
+    if (values.size() != PlaceholderCount(route.path))
+        return false;
+    std::string path(kPathPrefix);
+    auto value = values.begin();
+    for (const char* p = route.path; *p; ++p) {
+        if (*p != '{') {
+            path.push_back(*p);
+            continue;
+        }
+        while (*p && *p != '}')
+            ++p;
+        if (!*p || value->empty())
+            return false;
+        path += PercentEncode(*value);
+        ++value;
+    }
+    out = std::move(path);
+    return true;
+}
+
+} // namespace routes
+} // namespace protocol
