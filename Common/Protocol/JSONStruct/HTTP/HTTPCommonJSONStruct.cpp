@@ -14,7 +14,7 @@ namespace protocol {
 
 namespace {
 
-// Where a number starts in `text` (after white space and a sign), or npos.
+// True when `text` starts with a number (after white space and a sign).
 bool StartsWithNumber(const std::string& text)
 {
     std::size_t i = 0;
@@ -87,8 +87,7 @@ bool TryStr2ErrorCode(const std::string& text, Base::Error::ErrorCode& code)
     SplitString(pieces, negative ? text.substr(start + 1) : text, '-');
     if (pieces.size() != 2 || !StartsWithNumber(pieces[0]) || !StartsWithNumber(pieces[1]))
         return false;
-    const int module = StringToInt(pieces[0]);
-    code = Base::Error::ErrorCode(negative ? -module : module, StringToInt(pieces[1]));
+    code = Base::Error::ErrorCode(StringToInt(negative ? "-" + pieces[0] : pieces[0]), StringToInt(pieces[1]));
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <QtCore/QMetaType>
+
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
 
 // Pushes about resource groups and the elements of a group.
@@ -116,3 +118,6 @@ struct ElementResourceNoChangedNotifyData final : IWebsocketData {
 };
 
 } // namespace protocol
+
+// Travels by value through a queued signal of the local log controller.
+Q_DECLARE_METATYPE(protocol::ElementAddedNotifyData)

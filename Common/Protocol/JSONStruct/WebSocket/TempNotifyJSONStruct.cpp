@@ -1,0 +1,64 @@
+#include "Common/Protocol/JSONStruct/WebSocket/TempNotifyJSONStruct.h"
+
+namespace protocol {
+
+const KeyTable<TempFeatureData>& TempFeatureData::Keys()
+{
+    using T = TempFeatureData;
+    static const KeyTable<T> keys(
+        {
+            {"temperature", &T::temperature},
+            {"tempFeatureType", &T::tempFeatureType},
+            {"capability", &T::capability},
+        });
+    return keys;
+}
+
+const KeyTable<RuleData>& RuleData::Keys()
+{
+    using T = RuleData;
+    static const KeyTable<T> keys(
+        {
+            {"ruleName", &T::ruleName},
+            {"absTime", &T::absTime},
+            {"absTimeMs", &T::absTimeMs},
+            {"tempFeatureDataList", &T::tempFeatureDataList},
+        });
+    return keys;
+}
+
+const KeyTable<RealTimeData>& RealTimeData::Keys()
+{
+    using T = RealTimeData;
+    static const KeyTable<T> keys(
+        {
+            {"channelNo", &T::channelNo},
+            {"presetNo", &T::presetNo},
+            {"ruleDataList", &T::ruleDataList},
+        });
+    return keys;
+}
+
+const KeyTable<RealTempMessageNotifyData>& RealTempMessageNotifyData::Keys()
+{
+    using T = RealTempMessageNotifyData;
+    static const KeyTable<T> keys(
+        {
+            {"deviceId", &T::deviceId},
+            {"realTimeData", &T::realTimeData},
+        });
+    return keys;
+}
+
+const KeyTable<HistoricalTempMessageNotifyData>& HistoricalTempMessageNotifyData::Keys()
+{
+    using T = HistoricalTempMessageNotifyData;
+    static const KeyTable<T> keys(
+        {
+            {"deviceId", &T::deviceId},
+            {"realTimeData", &T::realTimeData},
+        });
+    return keys;
+}
+
+} // namespace protocol
