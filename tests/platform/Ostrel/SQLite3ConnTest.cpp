@@ -1,0 +1,146 @@
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "platform/Base/Encrypt.h"
+#include "platform/Base/TimeUtil.h"
+#include "platform/Ostrel/SQLite3Conn.h"
+
+using namespace Ostrel;
+
+namespace {
+
+class OstrelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        CSQLite3Conn::SetStaticKey("");
+    }
+    void TearDown() override { CSQLite3Conn::SetStaticKey(""); }
+    std::string path(const char* name) const { return m_dir.filePath(name).toStdString(); }
+
+    // The static key form: Base64 of 32 bytes.
+    static std::string Key(char fill) { return Base::Encrypt::Base64EncodeEx(std::string(32, fill)); }
+
+    QTemporaryDir m_dir;
+};
+
+int ErrorCodeOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const CSQlite3Error& e) {
+        EXPECT_FALSE(e.GetErrorMessage().empty());
+        return e.GetErrorCode();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(OstrelTest, StaticKeyOpensAndWrongKeysAreRefused)
+{
+    const std::string file = path("keyed");
+    CSQLite3Conn::SetStaticKey(Key('a'));
+    {
+        CSQLite3Conn db;
+        ASSERT_TRUE(db.Open(file, true, ""));
+        ASSERT_TRUE(db.Execute("CREATE TABLE t(v INTEGER)"));
+        ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(?)", {7}));
+    }
+    CSQLite3Conn db;
+    ASSERT_TRUE(db.Open(file, false, ""));
+    CSQLite3Recordset rs;
+    ASSERT_TRUE(db.Execute("SELECT v FROM t", rs));
+    EXPECT_EQ(rs.GetInt(0), 7);
+    db.Close();
+
+    // The same key given directly opens it; another key, a pass phrase and
+    // no key at all do not.
+    EXPECT_TRUE(CSQLite3Conn().Open(file, false, Key('a')));
+    EXPECT_EQ(ErrorCodeOf([&] { CSQLite3Conn().Open(file, false, Key('b')); }), 26);
+    EXPECT_EQ(ErrorCodeOf([&] { CSQLite3Conn().Open(file, false, "pass phrase"); }), 26);
+    CSQLite3Conn::SetStaticKey("");
+    CSQLite3Conn plain;
+    EXPECT_EQ(ErrorCodeOf([&] { plain.Open(file, false, ""); }), 26);
+    EXPECT_FALSE(plain.IsOpen());
+    EXPECT_FALSE(plain.Execute("SELECT 1"));
+}
+
+TEST_F(OstrelTest, MissingFileWithoutCreate)
+{
+    EXPECT_EQ(ErrorCodeOf([&] { CSQLite3Conn().Open(path("none"), false, ""); }), 14);
+    EXPECT_EQ(ErrorCodeOf([&] { CSQLite3Conn().Open(path("no/such/folder/db"), true, ""); }), 14);
+}
+
+TEST_F(OstrelTest, BoundValuesAreDataNotSql)
+{
+    CSQLite3Conn db;
+    ASSERT_TRUE(db.Open(path("plain"), true, "pass phrase"));
+    ASSERT_TRUE(db.Execute("CREATE TABLE t(name TEXT, n INTEGER, r REAL, at TEXT); CREATE TABLE keep(x);"));
+    const std::string hostile = "x'); DROP TABLE keep; --";
+    ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(?, ?, ?, ?)",
+                           {hostile, 1234567890123LL, 2.5, Base::TimeUtil::TimeT2StrDatetime(1700000000)}));
+    ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(?, ?, ?, ?)", {CSQLite3Value(), true, 0, 1700000001}));
+
+    CSQLite3Recordset rs;
+    ASSERT_TRUE(db.Execute("SELECT * FROM t WHERE name = ?", {hostile}, rs));
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetColumnCount(), 4);
+    EXPECT_EQ(rs.GetColumnName(1), "n");
+    EXPECT_EQ(rs.GetString(0), hostile);
+    EXPECT_EQ(rs.GetInt64(1), 1234567890123LL);
+    EXPECT_DOUBLE_EQ(rs.GetDouble(2), 2.5);
+    EXPECT_EQ(rs.GetDateTime(3), 1700000000);
+    EXPECT_FALSE(rs.Next());
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_EQ(rs.GetInt(0), 0);
+
+    ASSERT_TRUE(db.Execute("SELECT * FROM t ORDER BY n", rs));
+    EXPECT_EQ(rs.GetRowCount(), 2u);
+    EXPECT_EQ(rs.GetString(0), "");
+    EXPECT_EQ(rs.GetInt(1), 1);
+    EXPECT_EQ(rs.GetDateTime(3), 1700000001);
+    EXPECT_EQ(rs.GetInt(9), 0);
+    ASSERT_TRUE(db.Execute("SELECT * FROM keep", rs));
+    EXPECT_TRUE(rs.IsEOF());
+}
+
+TEST_F(OstrelTest, ErrorsAreThrownWithCodeAndMessage)
+{
+    CSQLite3Conn db;
+    ASSERT_TRUE(db.Open(path("e"), true, ""));
+    ASSERT_TRUE(db.Execute("CREATE TABLE t(v INTEGER UNIQUE)"));
+    try {
+        db.Execute("SELEC nothing");
+        FAIL() << "no error";
+    } catch (const CSQlite3Error& e) {
+        EXPECT_EQ(e.GetErrorCode(), 1);
+        EXPECT_NE(e.GetErrorMessage().find("syntax error"), std::string::npos);
+    }
+    EXPECT_EQ(ErrorCodeOf([&] { db.Execute("SELECT * FROM missing"); }), 1);
+    EXPECT_EQ(ErrorCodeOf([&] { db.Execute("INSERT INTO t VALUES(?)", {1, 2}); }), 25);
+    EXPECT_EQ(ErrorCodeOf([&] { db.Execute("INSERT INTO t VALUES(?); SELECT 1", {1}); }), 21);
+    ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(?)", {1}));
+    EXPECT_EQ(ErrorCodeOf([&] { db.Execute("INSERT INTO t VALUES(?)", {1}); }), 19);
+}
+
+TEST_F(OstrelTest, Transactions)
+{
+    CSQLite3Conn db;
+    ASSERT_TRUE(db.Open(path("tx"), true, ""));
+    ASSERT_TRUE(db.Execute("CREATE TABLE t(v)"));
+    EXPECT_TRUE(db.IsAutoCommit());
+    ASSERT_TRUE(db.Begin());
+    EXPECT_FALSE(db.IsAutoCommit());
+    db.Execute("INSERT INTO t VALUES(1)");
+    ASSERT_TRUE(db.Rollback());
+    ASSERT_TRUE(db.Begin());
+    db.Execute("INSERT INTO t VALUES(2)");
+    ASSERT_TRUE(db.Commit());
+    CSQLite3Recordset rs;
+    db.Execute("SELECT group_concat(v) FROM t", rs);
+    EXPECT_EQ(rs.GetString(0), "2");
+    EXPECT_EQ(ErrorCodeOf([&] { db.Commit(); }), 1);
+}
