@@ -170,7 +170,7 @@ void CSQLite3Conn::SetStaticKey(const std::string& key)
     g_staticKey = key;
 }
 
-std::string CSQLite3Conn::StaticKey()
+std::string CSQLite3Conn::GetStaticKey()
 {
     std::lock_guard<std::mutex> lock(g_keyMutex);
     return g_staticKey;
@@ -194,7 +194,7 @@ bool CSQLite3Conn::Open(const std::string& utf8Path, bool create, const std::str
         throw CSQlite3Error(rc, message + " [" + utf8Path + "]");
     }
     m_db = db;
-    const std::string effectiveKey = key.empty() ? StaticKey() : key;
+    const std::string effectiveKey = key.empty() ? GetStaticKey() : key;
     if (!effectiveKey.empty()) {
         const std::string text = CipherKeyText(effectiveKey);
         const int keyRc = sqlite3_key(m_db, text.data(), static_cast<int>(text.size()));

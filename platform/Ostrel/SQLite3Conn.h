@@ -102,6 +102,7 @@ public:
     // The process-wide key of databases opened without their own key. The
     // key is never logged.
     static void SetStaticKey(const std::string& key);
+    static std::string GetStaticKey();
 
     // Opens the file at a UTF-8 path, creating it when `create` is set. A
     // non-empty `key` enciphers the file with that key; an empty one uses the
@@ -125,9 +126,6 @@ public:
     bool IsAutoCommit() const;
 
     sqlite3* GetHandle() const { return m_db; }
-
-protected:
-    static std::string StaticKey();
 
 private:
     bool run(const std::string& sql, const CSQLite3Params* params, CSQLite3Recordset* recordset);
