@@ -1,0 +1,120 @@
+#include "src/Brovin/FrameworkGui/CheckCorretLineEdit.h"
+
+#include "src/Brovin/FrameworkGui/logical/PortMgr.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+namespace serverframework {
+
+CIntValidator::CIntValidator(int bottom, int top, QObject* parent)
+    : QIntValidator(bottom, top, parent), m_bottom(bottom), m_top(top)
+{
+}
+
+QValidator::State CIntValidator::validate(QString& input, int&) const
+{
+    if (input.contains(QLatin1Char(' ')) || input.contains(QLatin1Char('+')))
+        return Invalid;
+    if (input.isEmpty())
+        return Intermediate;
+    if (m_bottom < 0 && input == QLatin1String("-"))
+        return Intermediate;
+    if (input.startsWith(QLatin1Char('0'))) {
+        if (m_bottom > 0)
+            return Invalid;
+        if (m_bottom == 0 && input.size() > 1)
+            return Invalid;
+    }
+    bool ok = false;
+    const int value = input.toInt(&ok, 10);
+    if (!ok || (value < 0 && m_bottom >= 0) || value < m_bottom || value > m_top)
+        return Invalid;
+    return Acceptable;
+}
+
+void CRightTipButton::enterEvent(QEvent* event)
+{
+    emit signalShowTip(true);
+    QPushButton::enterEvent(event);
+}
+
+void CRightTipButton::leaveEvent(QEvent* event)
+{
+    emit signalShowTip(false);
+    QPushButton::leaveEvent(event);
+}
+
+namespace {
+const char* const kTipValid = "QPushButton{image:url(:/FrameworkGui/TrayIcon/Image/line_corret.svg); border:none; }";
+const char* const kTipInvalid =
+    "QPushButton{image:url(:/FrameworkGui/TrayIcon/Image/line_no_corret.svg); border:none; }";
+} // namespace
+
+CCheckCorretLineEdit::CCheckCorretLineEdit(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CheckCorretLineEdit"));
+    resize(257, 32);
+    setMaximumSize(420, 234);
+    setWindowTitle(QCoreApplication::translate("CheckCorretLineEdit", "Form"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setObjectName(QStringLiteral("horizontalLayout"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_widget = new QWidget(this);
+    m_widget->setObjectName(QStringLiteral("widget"));
+    m_widget->setStyleSheet(QStringLiteral("QWidget#widget{border:none;}"));
+    outer->addWidget(m_widget);
+    auto* inner = new QHBoxLayout(m_widget);
+    inner->setObjectName(QStringLiteral("horizontalLayout_2"));
+    inner->setSpacing(4);
+    inner->setContentsMargins(0, 0, 0, 0);
+    m_LineEdit = new QLineEdit(m_widget);
+    m_LineEdit->setObjectName(QStringLiteral("m_LineEdit"));
+    m_LineEdit->setFixedHeight(32);
+    inner->addWidget(m_LineEdit);
+    m_TipBtn = new CRightTipButton(m_widget);
+    m_TipBtn->setObjectName(QStringLiteral("m_TipBtn"));
+    m_TipBtn->setFixedSize(24, 24);
+    inner->addWidget(m_TipBtn);
+
+    m_LineEdit->setValidator(new CIntValidator(1, 65535, m_LineEdit));
+    m_LineEdit->setToolTip(QStringLiteral("[1~65535]"));
+    m_LineEdit->setText(QString());
+    m_TipBtn->setStyleSheet(QString::fromLatin1(kTipValid));
+    connect(m_LineEdit, &QLineEdit::textChanged, this, &CCheckCorretLineEdit::signalText);
+    connect(m_TipBtn, &CRightTipButton::signalShowTip, this, &CCheckCorretLineEdit::signalShowTip);
+    setFixedSize(326, 32);
+}
+
+QString CCheckCorretLineEdit::text() const { return m_LineEdit->text(); }
+
+void CCheckCorretLineEdit::setText(const QString& text) { m_LineEdit->setText(text); }
+
+void CCheckCorretLineEdit::clear() { m_LineEdit->clear(); }
+
+void CCheckCorretLineEdit::setInvalid(bool invalid)
+{
+    m_valid = !invalid;
+    if (invalid) {
+        m_LineEdit->setStyleSheet(QStringLiteral("QLineEdit{border: 1px solid;  border-color: rgb(255, 0, 0); color: "
+                                                 "rgb(179, 179, 179); background-color: rgb(41, 44, 48);}"));
+        m_TipBtn->setStyleSheet(QString::fromLatin1(kTipInvalid));
+    } else {
+        m_LineEdit->setStyleSheet(
+            QStringLiteral("QLineEdit{color: rgb(179, 179, 179); background-color: rgb(41, 44, 48); border:none;}"));
+        m_TipBtn->setStyleSheet(QString::fromLatin1(kTipValid));
+    }
+}
+
+void CCheckCorretLineEdit::onCheckTextValid(QString strInput)
+{
+    m_valid = true;
+    QString owner;
+    const int port = strInput.toInt();
+    if (CPortMgr::Instance().IsPortOccupied(static_cast<unsigned>(port), owner) || m_usedPorts.contains(port))
+        m_valid = false;
+}
+
+} // namespace serverframework

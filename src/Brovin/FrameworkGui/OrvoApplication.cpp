@@ -1,0 +1,295 @@
+#include "src/Brovin/FrameworkGui/OrvoApplication.h"
+
+#include "platform/Base/FileUtil.h"
+#include "platform/Caddon/Caddon.h"
+#include "platform/os/OsUtil.h"
+#include "src/Brovin/FrameworkGui/FrameworkMgr.h"
+#include "src/Brovin/FrameworkGui/QssReloadNotifyMgr.h"
+#include "src/Brovin/FrameworkGui/RCCLoadManager.h"
+#include "src/Brovin/FrameworkGui/SoftwareInfo.h"
+#include "src/Brovin/FrameworkGui/SystemDatabase.h"
+#include "src/Brovin/FrameworkGui/UserDataPath.h"
+#include "src/Brovin/FrameworkGui/WaringDlg.h"
+#include "src/Brovin/FrameworkGui/WatchDog.h"
+#include "src/Brovin/FrameworkGui/controller/ServerConfigManager.h"
+#include "src/Brovin/FrameworkGui/logical/PortMgr.h"
+
+#include <QDir>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+
+#include <easylogging++.h>
+
+namespace serverframework {
+
+std::atomic<bool> rebootRequested {false};
+
+COrvoApplication::COrvoApplication(const QString& id, int& argc, char** argv)
+    : SharedTools::QtSingleApplication(id, argc, argv)
+{
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+    setQuitOnLastWindowClosed(false);
+    connect(&CSignalSet::Instance(), &CSignalSet::signalCloseFrame, this, &COrvoApplication::onQuitAppDelay);
+    connect(this, &COrvoApplication::singnalLanguageChange, this, &COrvoApplication::onLanguageChange);
+}
+
+COrvoApplication::~COrvoApplication()
+{
+    // No reload may be delivered to windows that are going away.
+    comm_method::CQssReloadNotifyMgr::Instance().stop();
+    releaseFrameworkMgr();
+    for (QTranslator* t : m_translators) {
+        removeTranslator(t);
+        delete t;
+    }
+}
+
+QString COrvoApplication::languageFolderName(int language)
+{
+    switch (language) {
+    case 0: return QStringLiteral("English");
+    case 1: return QStringLiteral("Chinese");
+    default: return QString();
+    }
+}
+
+void COrvoApplication::loadServiceSkin()
+{
+    Dorvane::CRCCLoadManager& skins = Dorvane::CRCCLoadManager::Instance();
+    skins.setRccPath(Base::FileUtil::GetCurExeDirUtf8() + "rcc");
+    skins.loadSkin("BlackRed");
+}
+
+void COrvoApplication::showWarning(const char* key)
+{
+    CWaringDlg dlg(nullptr);
+    dlg.setTitle(QString::fromUtf8(CServerConfigManager::Instance().getBackgroundSoftwareName().c_str()));
+    dlg.hideCancelButton(true);
+    dlg.setWaringText(tr(key));
+    dlg.exec();
+}
+
+bool COrvoApplication::initApp()
+{
+    shareLogStorage();
+    loadServiceSkin();
+    loadTranslations();
+
+    if (isRunning() || isSameNameProcessRunning()) {
+        LOG(WARNING) << "The service is already running.";
+        showWarning("TheServiceIsAlreadyStarted");
+        m_frameworkActive = false;
+        return false;
+    }
+
+    if (!CPortMgr::Instance().CheckServerPorts()) {
+        LOG(INFO) << "The port dialog was cancelled at start-up.";
+        m_frameworkActive = false;
+        return false;
+    }
+
+    if (!systemdb::ensureSchema())
+        LOG(ERROR) << "Failed to prepare the System database. [db-" << systemdb::databasePath() << "]";
+
+    const std::string name = softinfo::backgroundSoftwareName();
+    if (!initFrameworkFirst(name)) {
+        LOG(ERROR) << "Failed to start the framework: the first stage failed.";
+        showWarning("ReadConfigFileFailed");
+        return false;
+    }
+    const bool second = initFrameworkSecond();
+    const bool last = initFrameworkLast(name);
+    if (!second || !last) {
+        LOG(ERROR) << "Failed to start the framework. [second-" << second << "] [last-" << last << "]";
+        showWarning("FrameworkStartFailed");
+        return false;
+    }
+
+    setRebootCallback(&COrvoApplication::onFrameworkReboot, this);
+    setCloseCallback(&COrvoApplication::onFrameworkClose, this);
+    setRegisterRccCallback(&COrvoApplication::onRegisterRcc, this);
+    setLanguageCallback([this](int language) { onFrameworkLanguage(language); });
+
+    WatchDog::Instance().start();
+
+    if (!m_frameworkMgr) {
+        m_frameworkMgr = new CFrameworkMgr(nullptr);
+        connect(m_frameworkMgr, &CFrameworkMgr::signalQuitApp, this, &COrvoApplication::onQuitApp);
+        connect(m_frameworkMgr, &CFrameworkMgr::signalReStartApp, this, &COrvoApplication::onReStartServer);
+    }
+    return true;
+}
+
+void COrvoApplication::releaseFrameworkMgr()
+{
+    if (!m_frameworkMgr)
+        return;
+    disconnect(m_frameworkMgr, nullptr, this, nullptr);
+    m_frameworkMgr->close();
+    // Never deleted inside its own signal: the quit arrives through it.
+    m_frameworkMgr->deleteLater();
+    m_frameworkMgr = nullptr;
+}
+
+void COrvoApplication::stopFramework()
+{
+    if (m_frameworkActive) {
+        m_frameworkActive = false;
+        uninitFramework();
+    }
+}
+
+void COrvoApplication::onQuitApp()
+{
+    if (m_quitPending)
+        return;
+    m_quitPending = true;
+    WatchDog::Instance().stop();
+    stopFramework();
+    releaseFrameworkMgr();
+    QMetaObject::invokeMethod(this, "quit", Qt::QueuedConnection);
+}
+
+void COrvoApplication::onQuitAppDelay()
+{
+    // A timer, not a wait: the event loop, tray and window keep working.
+    QTimer::singleShot(m_quitDelayMs, this, &COrvoApplication::onQuitApp);
+}
+
+void COrvoApplication::onReStartServer()
+{
+    // The framework restarts in place: loop, tray and window stay, and the
+    // one owed stop happens at exit.
+    if (!CPortMgr::Instance().RestartFramework())
+        showWarning("FrameworkStartFailed");
+}
+
+void COrvoApplication::shutdownAfterReboot()
+{
+    releaseFrameworkMgr();
+    stopFramework();
+    QMetaObject::invokeMethod(this, "quit", Qt::QueuedConnection);
+}
+
+void COrvoApplication::shutdownAfterFailedStart()
+{
+    if (m_frameworkActive) {
+        releaseFrameworkMgr();
+        WatchDog::Instance().stop();
+        stopFramework();
+    }
+    QMetaObject::invokeMethod(this, "quit", Qt::QueuedConnection);
+}
+
+void COrvoApplication::loadTranslations()
+{
+    const QString folder = QString::fromStdString(Base::FileUtil::GetCurExeDirUtf8()) + QStringLiteral("translations/");
+    m_translators = loadTranslators(CServerConfigManager::Instance().m_language, folder);
+}
+
+std::vector<QTranslator*> COrvoApplication::loadTranslators(int language, const QString& folder)
+{
+    std::vector<QTranslator*> result;
+    const QString sub = languageFolderName(language);
+    const QDir dir(folder + sub + QStringLiteral("/"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.qm")})) {
+        auto* translator = new QTranslator(nullptr);
+        translator->load(name, folder + sub);
+        installTranslator(translator);
+        result.push_back(translator);
+    }
+    return result;
+}
+
+std::vector<QTranslator*> COrvoApplication::reloadTranslators(int language, const QString& folder,
+                                                              const std::vector<QTranslator*>& current)
+{
+    for (QTranslator* t : current) {
+        removeTranslator(t);
+        delete t;
+    }
+    return loadTranslators(language, folder);
+}
+
+void COrvoApplication::onLanguageChange(int iLanguageType)
+{
+    const QString folder = QString::fromStdString(Base::FileUtil::GetCurExeDirUtf8()) + QStringLiteral("translations/");
+    m_translators = reloadTranslators(iLanguageType, folder, m_translators);
+}
+
+bool COrvoApplication::isSameNameProcessRunning() const
+{
+    const QString path = applicationFilePath();
+    const std::string self = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLocal8Bit().toStdString();
+    const std::uint32_t me = os::CurrentProcessId();
+    for (const os::ProcessInfo& p : os::ListProcesses())
+        if (p.exeName == self && p.pid != me)
+            return true;
+    return false;
+}
+
+bool COrvoApplication::isLargeDisplay()
+{
+    int width = 0, height = 0;
+    return os::GetDisplaySize(width, height) && width >= 1280 && height >= 768;
+}
+
+bool COrvoApplication::notify(QObject* receiver, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (receiver->isWidgetType()) {
+            for (QWidget* w = static_cast<QWidget*>(receiver); w; w = w->parentWidget())
+                if (!w->testAttribute(Qt::WA_Mapped))
+                    w->setAttribute(Qt::WA_Mapped);
+        }
+        break;
+    case QEvent::ApplicationFontChange:
+    case QEvent::ApplicationPaletteChange:
+        return true;
+    case QEvent::ToolTip:
+        if (receiver->property("toolTip").isNull() && !receiver->inherits("QLineEdit")) {
+            const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
+            const QVariant text = receiver->property("text");
+            if (text.isValid() && !text.isNull()) {
+                QToolTip::showText(at, text.toString());
+                return true;
+            }
+            const QVariant current = receiver->property("currentText");
+            if (current.isValid() && !current.isNull()) {
+                QToolTip::showText(at, current.toString());
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        return false;
+    }
+}
+
+void COrvoApplication::onFrameworkReboot(void*)
+{
+    rebootRequested = true;
+    // quit() posted to the application object runs on the GUI thread.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+}
+
+void COrvoApplication::onFrameworkClose(void*) { emit CSignalSet::Instance().signalCloseFrame(); }
+
+void COrvoApplication::onRegisterRcc(const std::string& name, void*)
+{
+    loadServiceSkin();
+    comm_method::CQssReloadNotifyMgr::Instance().notifyQssReload(name);
+}
+
+void COrvoApplication::onFrameworkLanguage(int language) { emit singnalLanguageChange(language); }
+
+} // namespace serverframework

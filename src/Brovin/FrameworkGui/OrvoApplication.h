@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/QtSingleApplication/QtSingleApplication.h"
+
+#include <QTranslator>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace serverframework {
+
+class CFrameworkMgr;
+
+// Set by the framework's reboot callback; read by main after the event loop.
+extern std::atomic<bool> rebootRequested;
+
+// The service program's application object: start-up in order (logging,
+// skin, translations, single instance, ports, framework stages, callbacks,
+// watchdog, tray) and every way the program ends.
+class COrvoApplication final : public SharedTools::QtSingleApplication {
+    Q_OBJECT
+
+public:
+    static constexpr int kQuitDelayMs = 5000;
+
+    COrvoApplication(const QString& id, int& argc, char** argv);
+    ~COrvoApplication() override;
+
+    bool initApp();
+    void shutdownAfterReboot();
+    void shutdownAfterFailedStart();
+
+    void loadTranslations();
+    std::vector<QTranslator*> loadTranslators(int language, const QString& folder);
+    std::vector<QTranslator*> reloadTranslators(int language, const QString& folder,
+                                                const std::vector<QTranslator*>& current);
+    bool isSameNameProcessRunning() const;
+    static bool isLargeDisplay();
+    static void loadServiceSkin();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The framework's four callbacks; they may run on any thread.
+    static void onFrameworkReboot(void* context);
+    static void onFrameworkClose(void* context);
+    static void onRegisterRcc(const std::string& name, void* context);
+    void onFrameworkLanguage(int language);
+
+    // Tests shorten the wait between the close request and the quit.
+    void setQuitDelay(int ms) { m_quitDelayMs = ms; }
+    CFrameworkMgr* frameworkMgr() const { return m_frameworkMgr; }
+    bool frameworkActive() const { return m_frameworkActive; }
+    const std::vector<QTranslator*>& translators() const { return m_translators; }
+
+    static QString languageFolderName(int language);
+
+signals:
+    void singnalLanguageChange(int iLanguageType);
+
+private slots:
+    void onReStartServer();
+    void onQuitApp();
+    void onQuitAppDelay();
+    void onLanguageChange(int iLanguageType);
+
+private:
+    void showWarning(const char* key);
+    void releaseFrameworkMgr();
+    void stopFramework();
+
+    bool m_frameworkActive = true;
+    CFrameworkMgr* m_frameworkMgr = nullptr;
+    std::vector<QTranslator*> m_translators;
+    int m_quitDelayMs = kQuitDelayMs;
+    bool m_quitPending = false;
+};
+
+} // namespace serverframework
