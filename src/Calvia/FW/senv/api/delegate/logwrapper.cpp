@@ -1,0 +1,228 @@
+#include "src/Calvia/FW/senv/api/delegate/logwrapper.h"
+
+#include <atomic>
+#include <ios>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QThread>
+#include <easylogging++.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/Base/CodePage.h"
+#include "platform/Zyr/Zyr.h"
+
+namespace clientframework {
+
+namespace {
+
+const char kNoLogThread[] = "log thread already exist!";
+
+// The log object that the handler emits to; null before it is created and
+// after its destruction has begun.
+std::atomic<LogObject*> g_logObject{nullptr};
+// Held shared by the handler from reading g_logObject until its emit has
+// returned, and exclusively by the destructor while it clears the pointer,
+// so an emit never meets an object that is being destroyed.
+std::shared_mutex g_logObjectLock;
+// The handler takes the direct path when it runs inside itself on one
+// thread (a message logged while a line is being written).
+thread_local bool t_inHandler = false;
+
+// Roll-over copy failures, noticed while the library holds the log file
+// closed; they are written as records after the write that caused them.
+std::mutex g_rollFailuresMutex; // guards g_rollFailures
+std::vector<std::string> g_rollFailures;
+std::atomic<bool> g_hasRollFailures{false};
+
+void writeRollFailures()
+{
+    if (!g_hasRollFailures.load()) {
+        return;
+    }
+    std::vector<std::string> failures;
+    {
+        std::lock_guard<std::mutex> lock(g_rollFailuresMutex);
+        failures.swap(g_rollFailures);
+        g_hasRollFailures.store(false);
+    }
+    for (const std::string& f : failures) {
+        CLOG(ERROR, "default") << f;
+    }
+}
+
+const char* labelOf(int type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return "DEBUG";
+    case QtWarningMsg:
+        return "WARN";
+    case QtCriticalMsg:
+        return "ERROR";
+    case QtFatalMsg:
+        return "FATAL";
+    case QtInfoMsg:
+        return "INFO";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+} // namespace
+
+// Writes one record at the level of the message type, then the line to the
+// debugger output. A macro, so that the record carries the location of the
+// function that writes it.
+#define ATELON_WRITE_LOG_LINE(type, line)                                                                              \
+    do {                                                                                                               \
+        const std::string utf8 = (line).toUtf8().toStdString();                                                       \
+        switch (type) {                                                                                                \
+        case QtDebugMsg:                                                                                               \
+            CLOG(DEBUG, "default") << utf8;                                                                            \
+            break;                                                                                                     \
+        case QtWarningMsg:                                                                                             \
+            CLOG(WARNING, "default") << utf8;                                                                          \
+            break;                                                                                                     \
+        case QtCriticalMsg:                                                                                            \
+        case QtFatalMsg:                                                                                               \
+            CLOG(ERROR, "default") << utf8;                                                                            \
+            break;                                                                                                     \
+        case QtInfoMsg:                                                                                                \
+            CLOG(INFO, "default") << utf8;                                                                             \
+            break;                                                                                                     \
+        default:                                                                                                       \
+            break;                                                                                                     \
+        }                                                                                                              \
+        Zyr_OutputDebug("%s\n", utf8.c_str());                                                                         \
+        writeRollFailures();                                                                                           \
+    } while (false)
+
+LogObject::LogObject()
+{
+    connect(this, SIGNAL(signalLoginfo(const int, const QString&)), this, SLOT(onLoginfo(const int, const QString&)),
+            Qt::AutoConnection);
+    std::unique_lock<std::shared_mutex> lock(g_logObjectLock);
+    g_logObject.store(this);
+}
+
+LogObject::~LogObject()
+{
+    {
+        std::unique_lock<std::shared_mutex> lock(g_logObjectLock);
+        if (g_logObject.load() == this) {
+            g_logObject.store(nullptr);
+        }
+    }
+    // Lines queued before the pointer was cleared are written now rather
+    // than lost with the thread's event queue.
+    if (thread() == QThread::currentThread()) {
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+}
+
+void LogObject::onLoginfo(int type, QString qstrLogInfo)
+{
+    ATELON_WRITE_LOG_LINE(type, qstrLogInfo);
+}
+
+QString EasyLog::formatLine(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    // Through the local code page and back; the text ends at its first NUL.
+    const std::string local = Base::UTF8ToLocal(msg.toUtf8().toStdString());
+    const QString text = QString::fromUtf8(local.c_str());
+    const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    const QString thread = QString::asprintf("%p", static_cast<void*>(QThread::currentThreadId()));
+    return QStringLiteral("[%1] [%2] [%3] [%4:%5/%6] %7")
+        .arg(time, QString::fromLatin1(labelOf(type)), thread, QString::fromUtf8(context.file),
+             QString::number(context.line), QString::fromUtf8(context.function), text);
+}
+
+void EasyLog::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    const QString line = formatLine(type, context, msg);
+    if (type == QtFatalMsg) {
+        // The process ends as soon as the handler returns: a queued line
+        // could be lost, and it may be the only trace of the failure.
+        logOnLogThreadExit(type, line);
+        el::Loggers::flushAll();
+        return;
+    }
+    if (!t_inHandler) {
+        t_inHandler = true;
+        std::shared_lock<std::shared_mutex> lock(g_logObjectLock);
+        if (LogObject* object = g_logObject.load()) {
+            emit object->signalLoginfo(type, line);
+            t_inHandler = false;
+            return;
+        }
+        t_inHandler = false;
+    }
+    CLOG(ERROR, "default") << kNoLogThread;
+    Zyr_OutputDebug("%s\n", kNoLogThread);
+    logOnLogThreadExit(type, line);
+}
+
+void EasyLog::createLogObject(QThread* logThread)
+{
+    if (!logThread) {
+        return;
+    }
+    auto* object = new LogObject;
+    object->moveToThread(logThread);
+    QObject::connect(logThread, SIGNAL(finished()), object, SLOT(deleteLater()));
+}
+
+void EasyLog::initLog(const std::string& confPath)
+{
+    el::Helpers::installCustomFormatSpecifier(
+        el::CustomFormatSpecifier("%process", [](const el::LogMessage*) { return std::to_string(::getpid()); }));
+    el::Helpers::installCustomFormatSpecifier(el::CustomFormatSpecifier(
+        "%mythread", [](const el::LogMessage*) { return std::to_string(static_cast<long>(::syscall(SYS_gettid))); }));
+    el::Configurations conf(confPath, true);
+    try {
+        el::Loggers::reconfigureAllLoggers(conf);
+    } catch (const std::ios_base::failure&) {
+        // A configuration that cannot be applied leaves the loggers as
+        // they were.
+    }
+    el::Loggers::addFlag(el::LoggingFlag::StrictLogFileSizeCheck);
+    el::Helpers::installPreRollOutCallback(&EasyLog::preRollOutCallback);
+}
+
+void EasyLog::logOnLogThreadExit(int type, const QString& qstrLogInfo)
+{
+    ATELON_WRITE_LOG_LINE(type, qstrLogInfo);
+}
+
+void EasyLog::preRollOutCallback(const char* fileName, std::size_t /*size*/)
+{
+    if (!fileName) {
+        return;
+    }
+    const std::string base(fileName);
+    std::string target;
+    for (unsigned n = 1;; ++n) {
+        target = base + "." + std::to_string(n);
+        if (Zyr_AccessFile(target.c_str()) != 0) {
+            break;
+        }
+    }
+    if (Zyr_CopyFile(base.c_str(), target.c_str(), 1) == 0) {
+        return;
+    }
+    // Logging from here would write into the file the library holds closed.
+    std::string failure = "Failed to copy log file. [" + base + "] [" + target + "] [error-" +
+                          std::to_string(Zyr_GetLastError()) + "-" + std::to_string(Zyr_GetSystemLastError()) + "]";
+    Zyr_OutputDebug("%s\n", failure.c_str());
+    std::lock_guard<std::mutex> lock(g_rollFailuresMutex);
+    g_rollFailures.push_back(std::move(failure));
+    g_hasRollFailures.store(true);
+}
+
+} // namespace clientframework
