@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+
+// The device network SDK, answering from the simulated site: a login handle
+// names a site device (its loginHandle); configuration reads build the
+// device's records field by field; downloads write the device's files.
+
+// Error numbers reported by MIXEP_GetLastError.
+enum : unsigned int {
+    MIXEP_NOERROR = 0,
+    MIXEP_NETWORK_FAIL_CONNECT = 7, // the device is offline
+    MIXEP_PARAMETER_ERROR = 17,
+    MIXEP_NOSUPPORT = 23, // command or download kind not offered
+    MIXEP_FILE_CREATE_ERROR = 34,
+    MIXEP_INSUFFICIENT_BUFFER = 43, // output record smaller than the command's
+    MIXEP_USER_NOT_EXIST = 47, // unknown login handle
+    MIXEP_INVALID_HANDLE = 52,
+    MIXEP_DOWNLOAD_FAILED = 86,
+};
+
+// Request of a standard-configuration call: condition, input and output
+// buffers with their sizes, two further buffers (always null here), a byte
+// field and reserved bytes, in this order.
+struct MIXEP_STD_CONFIG {
+    void* condBuffer = nullptr;
+    std::uint32_t condSize = 0;
+    void* inBuffer = nullptr;
+    std::uint32_t inSize = 0;
+    void* outBuffer = nullptr;
+    std::uint32_t outSize = 0;
+    void* statusBuffer = nullptr;
+    std::uint32_t statusSize = 0;
+    void* xmlBuffer = nullptr;
+    std::uint32_t xmlSize = 0;
+    std::uint8_t dataType = 0;
+    std::uint8_t reserved[23] = {};
+};
+
+// Command numbers and record sizes.
+enum : unsigned int {
+    MIXEP_GET_DEVICECFG = 1100, // 180-byte device texts
+    MIXEP_GET_AGC_CFG = 3255, // 2012-byte image configuration
+    MIXEP_GET_THERMOMETRY_BASICPARAM = 3621, // 136 bytes
+    MIXEP_GET_THERMOMETRY_RULES = 3624, // 8168 bytes
+    MIXEP_GET_THERMOMETRY_MODE = 6765, // 68 bytes
+};
+constexpr std::uint32_t MIXEP_DEVICECFG_SIZE = 180;
+constexpr std::uint32_t MIXEP_AGC_CFG_SIZE = 2012;
+constexpr std::uint32_t MIXEP_BASICPARAM_SIZE = 136;
+constexpr std::uint32_t MIXEP_RULES_SIZE = 8168;
+constexpr std::uint32_t MIXEP_RULE_ENTRY_SIZE = 204;
+constexpr std::uint32_t MIXEP_RULE_COUNT = 40;
+constexpr std::uint32_t MIXEP_MODE_SIZE = 68;
+constexpr std::uint32_t MIXEP_PRESET_COND_SIZE = 72;
+
+// Download kinds.
+enum : unsigned int { MIXEP_DOWNLOAD_CALIBRATION_FILE = 15 };
+
+// Download states of MIXEP_GetDownloadState.
+enum : int {
+    MIXEP_DOWNLOAD_STATE_ERROR = -1,
+    MIXEP_DOWNLOAD_STATE_FINISHED = 1,
+    MIXEP_DOWNLOAD_STATE_RUNNING = 2,
+    MIXEP_DOWNLOAD_STATE_FAILED = 3,
+    MIXEP_DOWNLOAD_STATE_NETWORK_FAILED = 4,
+};
+
+// Library start and stop; reference-counted and idempotent. The simulated
+// calls also work without them.
+int MIXEP_Init();
+int MIXEP_Cleanup();
+
+unsigned int MIXEP_GetLastError();
+
+// Reads one configuration record of a channel. The record layout and size
+// belong to the command; a smaller output size fails with
+// MIXEP_INSUFFICIENT_BUFFER. Non-zero on success.
+int MIXEP_GetDVRConfig(int userId, unsigned int command, int channel, void* out, unsigned int outSize,
+                       unsigned int* returned);
+// Reads one standard-configuration record; the condition names the channel
+// (4 bytes) or channel and preset (72-byte record). Non-zero on success.
+int MIXEP_GetSTDConfig(int userId, unsigned int command, MIXEP_STD_CONFIG* request);
+
+// Starts a file download from the device into a local path (UTF-8); a handle,
+// or -1 with the last error set.
+int MIXEP_StartDownload(int userId, unsigned int kind, void* in, unsigned int inSize, const char* path);
+// State of a download (see the states above) and its progress in percent.
+int MIXEP_GetDownloadState(int handle, int* progress);
+// Ends a download and frees its handle. Non-zero on success.
+int MIXEP_StopDownload(int handle);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+namespace simsite {
+
+// The few writable device settings of the site, in one shared file
+// ("site-state.json") that every process of the site reads. Writes are atomic
+// (QSaveFile under a QLockFile) and raise the "generation" counter; readers
+// reload when the file's time or size changed, checked at most every 200 ms,
+// and on refresh().
+class State final {
+public:
+    static State& instance();
+
+    // The value at a path of keys ({"devices", guid, "channels", "1", "basic"});
+    // null when absent.
+    Json::Value get(const std::vector<std::string>& path);
+    // Writes one value at a path and saves the file; false when the file
+    // cannot be written.
+    bool set(const std::vector<std::string>& path, const Json::Value& value);
+    std::int64_t generation();
+
+    void refresh();
+
+    // The file in use: ATELON_SIM_STATE/site-state.json, else
+    // <program dir>/../UserData/Sim/site-state.json. Tests point it elsewhere.
+    std::string path();
+    void setPath(const std::string& path);
+
+private:
+    State() = default;
+    void reloadIfChanged(bool force);
+
+    std::mutex m_mutex; // guards every member below
+    std::string m_path;
+    Json::Value m_root;
+    std::int64_t m_mtime = -1;
+    std::int64_t m_size = -1;
+    std::chrono::steady_clock::time_point m_lastCheck{};
+};
+
+} // namespace simsite

@@ -1,0 +1,182 @@
+#include "src/Rastrel/OfflineStorage.h"
+
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+#include <easylogging++.h>
+
+#include "src/Rastrel/RecordControler.h"
+#include "src/Rastrel/offline_lib/offline_engine.h"
+
+namespace Rastrel {
+
+COfflineStorage::COfflineStorage(CRecordControler* controller) : QObject(nullptr), m_controller(controller) {}
+
+COfflineStorage::~COfflineStorage()
+{
+    if (m_file)
+        Offline_Video_Generate_Deconstruction(&m_file);
+}
+
+bool COfflineStorage::finishFile()
+{
+    auto info = std::make_unique<OFFLINE_PIC_INFO_V2>();
+    std::memset(info.get(), 0, sizeof(OFFLINE_PIC_INFO_V2));
+    m_controller->copyPictureInfo(*info, FrameInfo());
+    int rc = Offline_Video_Generate_Load_Info(info.get(), m_file);
+    if (rc == 0)
+        rc = Offline_Video_Update_General_Info(m_file);
+    Offline_Video_Generate_Deconstruction(&m_file);
+    m_file = nullptr;
+    if (rc != 0) {
+        LOG(ERROR) << "Failed to finish raw video. [" << m_path << "][" << rc << "]";
+        return false;
+    }
+    return true;
+}
+
+bool COfflineStorage::writeRecordFrame(FrameInfo frame, const char* path, bool finish)
+{
+    m_lastFailure = Failure::None;
+    if (!path || !*path) {
+        m_lastFailure = Failure::NoFile;
+        return false;
+    }
+    if (!m_file) {
+        if (finish)
+            return true; // nothing to finish, nobody to tell
+        if (Offline_Video_Generate_Construction(path, &m_file) != 0) {
+            m_file = nullptr;
+            m_lastFailure = Failure::NoFile;
+            LOG(ERROR) << "Failed to create raw video. [" << path << "]";
+            return false;
+        }
+        m_frameCounter = 0;
+        m_path = path;
+    }
+    if (finish) {
+        if (!finishFile())
+            return false;
+        m_controller->notifyRecordFinished();
+        return true;
+    }
+    if (!frame.header || !frame.payload || frame.payload->empty()) {
+        LOG(WARNING) << "Failed to append frame, it has no data.";
+        return true;
+    }
+
+    frame_header fh;
+    std::memset(&fh, 0, sizeof(fh));
+    fh.frame_index = static_cast<std::int32_t>(m_frameCounter);
+    fh.time_offset = m_controller->frameTimeOffset(static_cast<std::int32_t>(m_frameCounter));
+
+    const FRAME_PAYLOAD_HEADER& src = *frame.header;
+    FRAME_PAYLOAD_HEADER ph;
+    std::memset(&ph, 0, sizeof(ph));
+    ph.MagicNo = FRAME_PAYLOAD_MAGIC;
+    ph.HeaderLen = FRAME_PAYLOAD_HEADER_LEN;
+    ph.DataType = FRAME_PAYLOAD_DATA_TYPE;
+    ph.Reserve1 = 1;
+    ph.FrmNum = static_cast<std::int32_t>(m_frameCounter);
+    ph.DataMode = FRAME_PAYLOAD_DATA_MODE;
+    ph.StdStamp = src.StdStamp;
+    ph.SysTime = src.SysTime;
+    ph.Width = src.Width;
+    ph.Height = src.Height;
+    // Readers take the stored length as the size of the payload that
+    // follows, so it is the length actually written.
+    ph.Len = static_cast<std::int32_t>(frame.payload->size());
+    ph.FrameRate = src.FrameRate;
+
+    std::fflush(m_file);
+    const long before = std::ftell(m_file);
+    // The payload is never changed after parsing, so it is written as is.
+    const int rc = Offline_Video_Generate_One_Raw_Frame(&fh, &ph, frame.payload->data(),
+                                                        static_cast<unsigned>(frame.payload->size()), m_file);
+    if (rc == 0) {
+        ++m_frameCounter;
+        return true;
+    }
+    LOG(ERROR) << "Failed to append frame. [" << m_path << "][" << m_frameCounter << "][" << rc << "]";
+    // Keep what was recorded: cut the partial frame off and finish the file
+    // with the frames before it.
+    if (m_frameCounter > 0 && before > 0) {
+        std::fflush(m_file);
+        const bool cut = ::ftruncate(::fileno(m_file), before) == 0 && std::fseek(m_file, before, SEEK_SET) == 0;
+        if (cut && finishFile()) {
+            m_lastFailure = Failure::FileKept;
+            return false;
+        }
+        if (m_file)
+            Offline_Video_Generate_Deconstruction(&m_file);
+        m_file = nullptr;
+        m_lastFailure = Failure::FileKept;
+        return false;
+    }
+    Offline_Video_Generate_Deconstruction(&m_file);
+    m_file = nullptr;
+    std::remove(m_path.c_str()); // no frame in it: nothing to keep
+    m_lastFailure = Failure::NoFile;
+    return false;
+}
+
+bool COfflineStorage::writePicture(FrameInfo frame, const unsigned char* jpeg, std::int32_t jpegLength,
+                                   const char* path, const DeviceIds& ids)
+{
+    if (!frame.header || !frame.payload || !jpeg || jpegLength <= 0 || !path)
+        return false;
+    auto info = std::make_unique<OFFLINE_PIC_INFO_V2>();
+    std::memset(info.get(), 0, sizeof(OFFLINE_PIC_INFO_V2));
+    info->has_thermal_JPEG_flag = 1;
+    info->thermal_JPEG.length = jpegLength;
+    info->thermal_JPEG.data = const_cast<unsigned char*>(jpeg); // read only by the generator
+    const std::vector<std::uint8_t>& payload = *frame.payload;
+    info->has_rawData_flag = 1;
+    info->ifr_raw_pack_header.headerSize = 40;
+    info->ifr_raw_pack_header.occupyBits = 16;
+    info->ifr_raw_pack_header.w = static_cast<std::uint32_t>(frame.header->Width);
+    info->ifr_raw_pack_header.h = static_cast<std::uint32_t>(frame.header->Height - 2);
+    info->ifr_raw_pack_header.rawTotLen = static_cast<std::uint32_t>(frame.header->Len);
+    info->ifr_raw_pack_header.tmDataLen = 0;
+    info->ifr_raw_pack_header.totalLen = static_cast<std::uint32_t>(payload.size());
+    info->rawData.raw_data_len = static_cast<std::int32_t>(payload.size());
+    info->rawData.data = const_cast<unsigned char*>(payload.data());
+
+    KeepAlive keep;
+    m_controller->fillPictureInfo(*info, frame, ids, keep);
+
+    // Sized by the engine, so that large sensors fit.
+    unsigned int size = 0;
+    if (Offline_Pic_Get_Size(info.get(), &size) != 0 || size == 0 || size > 0x7FFFFFFFu) {
+        LOG(ERROR) << "Failed to size picture. [" << path << "]";
+        return false;
+    }
+    std::vector<unsigned char> out;
+    try {
+        out.resize(size);
+    } catch (const std::bad_alloc&) {
+        LOG(ERROR) << "Failed to allocate picture. [" << size << "]";
+        return false;
+    }
+    int length = static_cast<int>(size);
+    if (Offline_Pic_Generate_V2(info.get(), out.data(), &length) != 0 || length <= 0) {
+        LOG(ERROR) << "Failed to generate picture. [" << path << "]";
+        return false;
+    }
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        LOG(ERROR) << "Failed to open picture file. [" << path << "]";
+        return false;
+    }
+    bool ok = std::fwrite(out.data(), 1, static_cast<std::size_t>(length), f) == static_cast<std::size_t>(length);
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::remove(path); // a cut picture is no picture
+        LOG(ERROR) << "Failed to write picture file. [" << path << "]";
+    }
+    return ok;
+}
+
+} // namespace Rastrel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include <QObject>
+
+#include "src/Rastrel/DeviceParamCapture.h"
+#include "src/Rastrel/FrameInfo.h"
+
+namespace Rastrel {
+
+class CRecordControler;
+
+// The login handle and channel whose device parameters go into a picture.
+struct DeviceIds {
+    int userId = -1;
+    int channel = 0;
+};
+
+// The writer of the recorder's files: raw video frames, the closing block of a
+// raw video, thermal pictures.
+class COfflineStorage final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(COfflineStorage)
+
+public:
+    // What a failed writeRecordFrame left behind.
+    enum class Failure {
+        None,
+        NoFile, // nothing was recorded (the file could not be created, or held no frame and was removed)
+        FileKept, // the file was finished with the frames written before the failure
+    };
+
+    explicit COfflineStorage(CRecordControler* controller);
+    ~COfflineStorage() override;
+
+    // Record worker only. With finish clear, appends the frame (creating the
+    // file first); with finish set, finishes and closes the open file and
+    // tells the controller. False on failure, see lastFailure.
+    bool writeRecordFrame(FrameInfo frame, const char* path, bool finish);
+    Failure lastFailure() const { return m_lastFailure; }
+    bool isOpen() const { return m_file != nullptr; }
+
+    // Writes one thermal picture from a JPEG and a raw frame.
+    bool writePicture(FrameInfo frame, const unsigned char* jpeg, std::int32_t jpegLength, const char* path,
+                      const DeviceIds& ids);
+
+private:
+    bool finishFile();
+
+    CRecordControler* m_controller;
+    std::FILE* m_file = nullptr;
+    std::uint32_t m_frameCounter = 0;
+    Failure m_lastFailure = Failure::None;
+    std::string m_path;
+};
+
+} // namespace Rastrel

@@ -1,0 +1,478 @@
+#include "src/Rastrel/RecordControler.h"
+
+#include <cstring>
+#include <ctime>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <easylogging++.h>
+
+#include "platform/Base/CodePage.h"
+#include "platform/Sirrow/PlayRealStream.h"
+#include "src/Rastrel/BackgroundWorker.h"
+#include "src/Rastrel/RecorderUtil.h"
+#include "src/Rastrel/StreamParser.h"
+
+namespace Rastrel {
+
+namespace {
+
+constexpr std::uint32_t kStreamMagic = 0x70827773;
+constexpr int kHistoryFrames = 200;
+constexpr int kMaxFps = 120;
+constexpr int kMaxSnapshotReads = 1000;
+
+QString timeText() { return QDateTime::currentDateTime().toString("yyyyMMddhhmmsszzz"); }
+
+// The folder (created when missing) followed by the name, as given.
+QString preparePath(const QString& folder, const QString& name)
+{
+    if (!folder.isEmpty() && !QDir(folder).exists())
+        QDir().mkpath(folder);
+    return folder + name;
+}
+
+std::string localText(const QString& path) { return Base::UTF8ToLocal(path.toStdString()); }
+
+} // namespace
+
+CRecordControler::CRecordControler() : QObject(nullptr), m_storage(std::make_unique<COfflineStorage>(this))
+{
+    cplusplusx::RecordWorker().acquire();
+}
+
+CRecordControler::~CRecordControler()
+{
+    // A recording still running is finished, so that nothing recorded is
+    // lost; then every task that uses this object has run before it goes.
+    if (m_recording.load())
+        stopRecord();
+    std::shared_ptr<StreamParser> parser;
+    bool holdsWorker = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        parser = m_parser;
+        holdsWorker = m_parserHoldsWorker;
+    }
+    if (parser)
+        parser->detach();
+    cplusplusx::GeneralWorker().drain();
+    cplusplusx::RecordWorker().drain();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        holdsWorker = m_parserHoldsWorker;
+        m_parserHoldsWorker = false;
+        m_parser.reset();
+        m_history.reset();
+    }
+    if (holdsWorker)
+        cplusplusx::GeneralWorker().release();
+    m_storage.reset();
+    cplusplusx::RecordWorker().release();
+}
+
+void CRecordControler::waitIdle()
+{
+    cplusplusx::GeneralWorker().drain();
+    cplusplusx::RecordWorker().drain();
+}
+
+std::shared_ptr<FrameInfoBuffer> CRecordControler::history()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_history;
+}
+
+void CRecordControler::init()
+{
+    std::shared_future<void> release;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        release = m_release;
+    }
+    // A release posted by unInit runs first, so this init builds a new parser
+    // and history instead of reusing ones about to go.
+    if (release.valid())
+        release.wait();
+
+    std::shared_ptr<StreamParser> parser;
+    bool created = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_release = {};
+        if (!m_parser) {
+            m_parser = std::make_shared<StreamParser>([this](const FrameInfo& f) { onFrame(f); });
+            created = true;
+        }
+        parser = m_parser;
+        if (!m_history)
+            m_history = std::make_shared<FrameInfoBuffer>(kHistoryFrames);
+        m_history->clear();
+    }
+    if (created) {
+        cplusplusx::GeneralWorker().acquire();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_parserHoldsWorker = true;
+    }
+    auto& general = cplusplusx::GeneralWorker();
+    general.post([parser] { parser->setMagic(kStreamMagic); });
+    general.post([parser] { parser->reset(); });
+    if (parser->arm())
+        general.post([parser] { parser->reset(); });
+    cplusplusx::RecordWorker().post([this] { m_batch.clear(); });
+    m_streamFrameRate.store(-1);
+}
+
+void CRecordControler::unInit()
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::shared_future<void> f = done->get_future().share();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_release = f;
+    }
+    const bool posted = cplusplusx::RecordWorker().post([this, done] {
+        std::shared_ptr<StreamParser> parser;
+        bool holdsWorker = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            parser.swap(m_parser);
+            holdsWorker = m_parserHoldsWorker;
+            m_parserHoldsWorker = false;
+            m_history.reset();
+        }
+        // Parse tasks still queued hold their own reference to the parser;
+        // detached, they deliver nothing more.
+        if (parser)
+            parser->detach();
+        if (holdsWorker)
+            cplusplusx::GeneralWorker().release();
+        done->set_value();
+    });
+    if (!posted)
+        done->set_value();
+}
+
+bool CRecordControler::setRecordParam(const RawRecordParam& param)
+{
+    if (param.fps < 1 || param.fps > kMaxFps) {
+        LOG(ERROR) << "Failed to start recording, frame rate out of range. [" << param.fps << "]";
+        callBack(param, FrameRateMismatch, std::string());
+        return false;
+    }
+    auto session = std::make_shared<RecordSession>();
+    session->param = param;
+    session->frameInterval = 1000 / param.fps;
+    m_pending = std::move(session);
+    return true;
+}
+
+void CRecordControler::callBack(const RawRecordParam& param, std::int32_t code, const std::string& path)
+{
+    if (!param.callback)
+        return;
+    param.callback(code, path.c_str(), path.empty() ? 0 : static_cast<std::int32_t>(path.size() + 1),
+                   param.userData);
+}
+
+void CRecordControler::startRecord()
+{
+    SessionPtr session = std::move(m_pending);
+    if (!session || session->param.userId < 0)
+        return;
+    const QString folder = QString::fromUtf8(session->param.saveDir.c_str());
+    session->path = preparePath(folder, "TR_" + timeText() + ".rv");
+    session->pathText = localText(session->path);
+    if (!hasFreeSpace(session->path, kMinFreeBytes)) {
+        callBack(session->param, FreeSpaceLow, std::string());
+        return;
+    }
+    session->pictureInfo = std::make_unique<OFFLINE_PIC_INFO_V2>();
+    std::memset(session->pictureInfo.get(), 0, sizeof(OFFLINE_PIC_INFO_V2));
+    {
+        // Only an accepted start replaces the recording whose path a later
+        // stop remakes the cover picture of.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_session = session;
+    }
+    m_recording.store(true);
+    LOG(INFO) << "Recording started. [" << session->pathText << "][" << session->param.fps << "]";
+    cplusplusx::RecordWorker().post([session] {
+        fillDeviceParams(*session->pictureInfo, session->param.userId, session->param.channel,
+                         session->pictureData);
+    });
+}
+
+void CRecordControler::stopRecord()
+{
+    SessionPtr session;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        session = m_session;
+    }
+    m_recording.store(false);
+    if (!session)
+        return;
+    stopSession(session);
+}
+
+void CRecordControler::stopSession(const SessionPtr& session)
+{
+    auto& worker = cplusplusx::RecordWorker();
+    worker.post([this, session] { collectFrame(FrameInfo(), false, session); });
+    worker.post([this, session] { makeCoverPicture(session); });
+}
+
+void CRecordControler::inputStream(const unsigned char* data, std::uint64_t length)
+{
+    if (!data || length == 0)
+        return;
+    std::shared_ptr<StreamParser> parser;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        parser = m_parser;
+    }
+    if (!parser)
+        return;
+    parser->inputStream(data, length);
+    cplusplusx::GeneralWorker().post([parser] { parser->parse(); });
+}
+
+void CRecordControler::onFrame(const FrameInfo& frame)
+{
+    if (const auto h = history())
+        h->put(frame);
+    if (!m_recording.load() || !frame.header)
+        return;
+    SessionPtr session;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        session = m_session;
+    }
+    if (!session)
+        return;
+    std::int32_t rate = m_streamFrameRate.load();
+    if (rate == -1) {
+        rate = frame.header->FrameRate;
+        m_streamFrameRate.store(rate);
+    }
+    if (rate < session->param.fps || rate > kMaxFps) {
+        if (m_recording.exchange(false)) {
+            LOG(WARNING) << "Recording stopped, stream frame rate does not fit. [" << rate << "]["
+                         << session->param.fps << "]";
+            callBack(session->param, FrameRateMismatch, std::string());
+        }
+        return;
+    }
+    if (frame.header->FrameRate != rate) {
+        stopRecord();
+        return;
+    }
+    cplusplusx::RecordWorker().post([this, frame, session] { collectFrame(frame, true, session); });
+}
+
+void CRecordControler::collectFrame(const FrameInfo& frame, bool recordingWhenPosted, const SessionPtr& session)
+{
+    if (frame.header && !recordingWhenPosted)
+        return;
+    const std::int32_t rate = m_streamFrameRate.load();
+    if (static_cast<std::int64_t>(m_batch.size()) > rate)
+        return;
+    m_batch.push_back({recordingWhenPosted, frame});
+    if (!recordingWhenPosted) {
+        while (static_cast<std::int64_t>(m_batch.size()) < rate)
+            m_batch.push_back({false, FrameInfo()});
+    }
+    if (static_cast<std::int64_t>(m_batch.size()) == rate) {
+        std::vector<BatchEntry> batch;
+        batch.swap(m_batch);
+        writeBatch(std::move(batch), session);
+    }
+}
+
+void CRecordControler::writeBatch(std::vector<BatchEntry> batch, const SessionPtr& session)
+{
+    if (batch.empty())
+        return;
+    const std::int32_t fps = session->param.fps;
+    const std::int64_t rate = m_streamFrameRate.load();
+    for (std::int32_t i = 1; i <= fps; ++i) {
+        const std::int64_t n = (static_cast<std::int64_t>(i) * rate) / fps;
+        if (n < 1 || n > static_cast<std::int64_t>(batch.size()))
+            continue;
+        BatchEntry& entry = batch[static_cast<std::size_t>(n - 1)];
+        FrameInfo stored = entry.frame;
+        if (stored.header) {
+            // The stored frames carry the stored rate. A copy of the header
+            // is changed, so the history keeps the stream's own header.
+            auto header = std::make_shared<FRAME_PAYLOAD_HEADER>(*stored.header);
+            header->FrameRate = fps;
+            stored.header = std::move(header);
+        }
+        writeFrame(stored, entry.recording, session);
+    }
+}
+
+void CRecordControler::writeFrame(const FrameInfo& frame, bool recordingFlag, const SessionPtr& session)
+{
+    const bool close = session->closing || !recordingFlag;
+    m_fileSession = session;
+    const bool ok = m_storage->writeRecordFrame(frame, session->pathText.c_str(), close);
+    if (!ok) {
+        // The file has been finished with the frames written before the
+        // failure (or removed when it held none); the host learns which.
+        const bool kept = m_storage->lastFailure() == COfflineStorage::Failure::FileKept;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_session == session)
+                m_recording.store(false);
+        }
+        stopSession(session);
+        callBack(session->param, WriteFailed, kept ? session->pathText : std::string());
+        session->closing = true;
+        return;
+    }
+    if (close)
+        return;
+    bool stop = false;
+    if (exceedsFileSizeLimit(session->path)) {
+        session->stopReason = RecordSizeLimit;
+        stop = true;
+    }
+    if (!hasFreeSpace(session->path, kMinFreeBytes)) {
+        session->stopReason = FreeSpaceLow;
+        stop = true;
+    }
+    if (stop) {
+        session->closing = true;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_session == session)
+                m_recording.store(false);
+        }
+        stopSession(session);
+    }
+}
+
+void CRecordControler::notifyRecordFinished()
+{
+    const SessionPtr session = m_fileSession;
+    if (!session)
+        return;
+    LOG(INFO) << "Recording finished. [" << session->pathText << "][" << session->stopReason << "]";
+    callBack(session->param, session->stopReason, session->pathText);
+    session->stopReason = RecordFinished;
+}
+
+std::int32_t CRecordControler::frameTimeOffset(std::int32_t count) const
+{
+    const SessionPtr session = m_fileSession;
+    return session ? session->frameInterval * count : 0;
+}
+
+void CRecordControler::fillPictureInfo(OFFLINE_PIC_INFO_V2& info, const FrameInfo& frame, const DeviceIds& ids,
+                                       KeepAlive& keep)
+{
+    fillDeviceParams(info, ids.userId, ids.channel, keep);
+    applyFrameParams(info, ids.userId, ids.channel, frame);
+}
+
+void CRecordControler::copyPictureInfo(OFFLINE_PIC_INFO_V2& info, const FrameInfo& /*frame*/)
+{
+    const SessionPtr session = m_fileSession;
+    if (!session)
+        return;
+    if (session->pictureInfo)
+        std::memcpy(&info, session->pictureInfo.get(), sizeof(OFFLINE_PIC_INFO_V2));
+    FrameInfo current;
+    if (const auto h = history())
+        current = h->current();
+    applyFrameParams(info, session->param.userId, session->param.channel, current);
+}
+
+void CRecordControler::makeCoverPicture(const SessionPtr& session)
+{
+    if (session->path.isEmpty())
+        return;
+    QString cover = session->path;
+    cover.replace(".rv", ".jpeg", Qt::CaseSensitive);
+    const DeviceIds ids{session->param.userId, session->param.channel};
+    makePicture(session->param.snapshotOption, session->param.playerText1, session->param.playerText2, ids, cover);
+}
+
+bool CRecordControler::makePicture(int option, const std::string& text1, const std::string& text2,
+                                   const DeviceIds& ids, const QString& picturePath)
+{
+    Sirrow::CPlayRealStream stream(true, true);
+    Sirrow::SnapshotParam param;
+    param.camera = text1;
+    param.folder = text2;
+    param.format = 0;
+    param.wait = true;
+    stream.Snapshot(param, option);
+    const Sirrow::PictureFileInfo file = stream.GetLastSnapshotFileInfo();
+    const std::tm when = unpackDeviceTime(file.captureTime);
+
+    FrameInfo match;
+    if (const auto h = history()) {
+        for (int i = 0; i < kMaxSnapshotReads; ++i) {
+            const FrameInfo f = h->next();
+            if (!f.header && !f.payload)
+                break; // empty history
+            if (!f.header)
+                continue;
+            const OFFLINE_SYSTEMTIME& t = f.header->SysTime;
+            if (t.wHour == when.tm_hour && t.wMinute == when.tm_min && t.wSecond == when.tm_sec) {
+                match = f;
+                break;
+            }
+        }
+    }
+    if (!match.header) {
+        LOG(WARNING) << "Failed to make picture, no frame of its second. [" << picturePath.toStdString() << "]";
+        return false;
+    }
+    QFile jpegFile(QString::fromStdString(Base::LocalToUTF8(file.path)));
+    if (file.path.empty() || !jpegFile.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray jpeg = jpegFile.readAll();
+    jpegFile.close();
+    jpegFile.remove();
+    // The length read bounds the length the player reported.
+    const std::int32_t length = static_cast<std::int32_t>(std::min<qint64>(jpeg.size(), file.length));
+    return m_storage->writePicture(match, reinterpret_cast<const unsigned char*>(jpeg.constData()), length,
+                                   localText(picturePath).c_str(), ids);
+}
+
+bool CRecordControler::snapshot(const RawSnapshotParam& param)
+{
+    const QString path = preparePath(QString::fromUtf8(param.saveDir.c_str()), "IR_" + timeText() + ".jpeg");
+    const std::string pathText = localText(path);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_picturePathText = pathText;
+    }
+    const auto report = [&param](std::int32_t code, const std::string& p) {
+        if (param.callback)
+            param.callback(code, p.c_str(), p.empty() ? 0 : static_cast<std::int32_t>(p.size() + 1), param.userData);
+    };
+    if (!hasFreeSpace(path, kMinFreeBytes)) {
+        report(FreeSpaceLow, std::string());
+        return false;
+    }
+    const DeviceIds ids{param.userId, param.channel};
+    if (!makePicture(param.snapshotOption, param.playerText1, param.playerText2, ids, path))
+        return false;
+    report(SnapshotWritten, pathText);
+    return true;
+}
+
+std::string CRecordControler::getLastPicturePath()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_picturePathText;
+}
+
+} // namespace Rastrel

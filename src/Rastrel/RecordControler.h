@@ -1,0 +1,114 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "src/Rastrel/DeviceParamCapture.h"
+#include "src/Rastrel/FrameInfo.h"
+#include "src/Rastrel/OfflineStorage.h"
+#include "src/Rastrel/Rastrel.h"
+
+namespace Rastrel {
+
+class StreamParser;
+
+// One recording, from start to the close of its file: its parameters, file
+// path and picture information. Tasks of the recording carry it, so a new
+// start never changes what a queued task of the previous recording uses.
+struct RecordSession {
+    RawRecordParam param;
+    std::int32_t frameInterval = 0;
+    QString path;
+    std::string pathText; // local 8-bit, the path handed back to the host
+    // Filled by the device capture on the record worker, read there only.
+    std::unique_ptr<OFFLINE_PIC_INFO_V2> pictureInfo;
+    KeepAlive pictureData;
+    // Record worker only.
+    bool closing = false;
+    std::int32_t stopReason = RecordFinished;
+};
+
+// The work behind the exported recorder: frame receipt, one-second batches,
+// raw video storage, limits, snapshots and cover pictures.
+//
+// Threads: the host's (every public operation), the general worker (onFrame)
+// and the record worker (batches, files, pictures, device queries). Shared
+// state is guarded by m_mutex or atomic; the batch and the storage's file are
+// touched on the record worker only.
+class CRecordControler final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CRecordControler)
+
+public:
+    CRecordControler();
+    ~CRecordControler() override;
+
+    void init();
+    void unInit();
+    // False (nothing done) when the parameters are refused.
+    bool setRecordParam(const RawRecordParam& param);
+    void startRecord();
+    void stopRecord();
+    void inputStream(const unsigned char* data, std::uint64_t length);
+    bool snapshot(const RawSnapshotParam& param);
+    bool isRecording() const { return m_recording.load(); }
+    std::string getLastPicturePath();
+
+    // General worker: one complete frame of the stream.
+    void onFrame(const FrameInfo& frame);
+
+    // Called by storage on the record worker, for the file being written.
+    void notifyRecordFinished();
+    std::int32_t frameTimeOffset(std::int32_t count) const;
+    void fillPictureInfo(OFFLINE_PIC_INFO_V2& info, const FrameInfo& frame, const DeviceIds& ids, KeepAlive& keep);
+    void copyPictureInfo(OFFLINE_PIC_INFO_V2& info, const FrameInfo& frame);
+
+    // For tests and hosts that must know the workers are idle: waits until
+    // every task posted so far has run.
+    void waitIdle();
+
+private:
+    struct BatchEntry {
+        bool recording = false;
+        FrameInfo frame;
+    };
+    using SessionPtr = std::shared_ptr<RecordSession>;
+
+    void collectFrame(const FrameInfo& frame, bool recordingWhenPosted, const SessionPtr& session);
+    void writeBatch(std::vector<BatchEntry> batch, const SessionPtr& session);
+    void writeFrame(const FrameInfo& frame, bool recordingFlag, const SessionPtr& session);
+    void stopSession(const SessionPtr& session);
+    void makeCoverPicture(const SessionPtr& session);
+    bool makePicture(int option, const std::string& text1, const std::string& text2, const DeviceIds& ids,
+                     const QString& picturePath);
+    void callBack(const RawRecordParam& param, std::int32_t code, const std::string& path);
+    std::shared_ptr<FrameInfoBuffer> history();
+
+    std::unique_ptr<COfflineStorage> m_storage;
+    SessionPtr m_pending; // host's thread only: parameters of the next start
+
+    std::mutex m_mutex; // guards m_parser, m_history, m_session, m_picturePathText, m_release
+    std::shared_ptr<StreamParser> m_parser;
+    bool m_parserHoldsWorker = false;
+    std::shared_ptr<FrameInfoBuffer> m_history;
+    SessionPtr m_session;
+    std::string m_picturePathText;
+    std::shared_future<void> m_release; // the release posted by unInit
+
+    std::atomic<bool> m_recording{false};
+    std::atomic<std::int32_t> m_streamFrameRate{-1};
+
+    // Record worker only.
+    std::vector<BatchEntry> m_batch;
+    SessionPtr m_fileSession; // the session whose file storage is writing
+};
+
+} // namespace Rastrel

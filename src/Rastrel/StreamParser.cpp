@@ -1,0 +1,379 @@
+#include "src/Rastrel/StreamParser.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <easylogging++.h>
+
+namespace Rastrel {
+
+namespace {
+
+std::uint64_t ringSizeFor(std::uint64_t wanted)
+{
+    std::uint64_t n = kMinRingSize;
+    while (n < wanted && n < kMaxRingSize)
+        n <<= 1;
+    return n;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- SyncPattern
+
+void SyncPattern::setPattern(const std::vector<std::uint8_t>& bytes)
+{
+    m_pattern = bytes;
+    const std::size_t m = bytes.size();
+    m_failure.assign(m, -1);
+    // Patterns are at most 16 bytes: the table is built directly from its
+    // definition. Entry k is the longest proper border j of pattern[0..k-1]
+    // whose next byte differs from pattern[k], or -1.
+    for (std::size_t k = 1; k < m; ++k) {
+        std::int32_t best = -1;
+        for (std::size_t j = k; j-- > 0;) {
+            if (std::memcmp(bytes.data(), bytes.data() + (k - j), j) == 0 && bytes[j] != bytes[k]) {
+                best = static_cast<std::int32_t>(j);
+                break;
+            }
+        }
+        m_failure[k] = best;
+    }
+}
+
+std::int64_t SyncPattern::find(const std::uint8_t* data, std::size_t length) const
+{
+    if (!data)
+        return -1;
+    return findIn([data](std::int64_t i) { return data[i]; }, 0, static_cast<std::int64_t>(length));
+}
+
+// ------------------------------------------------------------------- ByteRing
+
+ByteRing::ByteRing() : m_buffer(kMinRingSize, 0) {}
+
+std::size_t ByteRing::write(const std::uint8_t* src, std::size_t n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::uint64_t size = m_buffer.size();
+    if (size < m_wantedSize && !m_spareHeld) {
+        std::vector<std::uint8_t> grown(ringSizeFor(m_wantedSize), 0);
+        const std::uint64_t newMask = grown.size() - 1;
+        const std::uint64_t oldMask = size - 1;
+        // The unread bytes keep their counts; they may wrap in either buffer.
+        for (std::uint64_t c = m_readCount; c < m_writeCount;) {
+            const std::uint64_t oldRun = size - (c & oldMask);
+            const std::uint64_t newRun = grown.size() - (c & newMask);
+            const std::uint64_t run = std::min({oldRun, newRun, m_writeCount - c});
+            std::memcpy(grown.data() + (c & newMask), m_buffer.data() + (c & oldMask), run);
+            c += run;
+        }
+        m_buffer.swap(grown);
+        m_spareHeld = true;
+        m_wantedSize = size;
+    }
+    return writeLocked(src, n);
+}
+
+std::size_t ByteRing::writeLocked(const std::uint8_t* src, std::size_t n)
+{
+    const std::uint64_t size = m_buffer.size();
+    const std::uint64_t used = m_writeCount - m_readCount;
+    const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, size - used));
+    const std::uint64_t mask = size - 1;
+    std::size_t done = 0;
+    while (done < k) {
+        const std::uint64_t at = (m_writeCount + done) & mask;
+        const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(k - done, size - at));
+        std::memcpy(m_buffer.data() + at, src + done, run);
+        done += run;
+    }
+    m_writeCount += k;
+    return k;
+}
+
+std::size_t ByteRing::read(std::uint8_t* dst, std::size_t n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_spareHeld = false;
+    if (m_readCount >= m_writeCount)
+        return 0;
+    const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_writeCount - m_readCount));
+    const std::uint64_t size = m_buffer.size();
+    const std::uint64_t mask = size - 1;
+    std::size_t done = 0;
+    while (done < k) {
+        const std::uint64_t at = (m_readCount + done) & mask;
+        const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(k - done, size - at));
+        std::memcpy(dst + done, m_buffer.data() + at, run);
+        done += run;
+    }
+    m_readCount += k;
+    return k;
+}
+
+bool ByteRing::peek(std::uint64_t count, std::uint8_t* dst, std::size_t n) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (count < m_readCount || count + n > m_writeCount)
+        return false;
+    const std::uint64_t size = m_buffer.size();
+    const std::uint64_t mask = size - 1;
+    std::size_t done = 0;
+    while (done < n) {
+        const std::uint64_t at = (count + done) & mask;
+        const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, size - at));
+        std::memcpy(dst + done, m_buffer.data() + at, run);
+        done += run;
+    }
+    return true;
+}
+
+void ByteRing::skipTo(std::uint64_t count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_spareHeld = false;
+    if (m_readCount < m_writeCount && m_readCount < count)
+        m_readCount = std::min(m_writeCount, count);
+}
+
+void ByteRing::dropAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_readCount = m_writeCount;
+}
+
+std::int64_t ByteRing::find(const SyncPattern& pattern, std::uint64_t start, std::uint64_t count) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (start < m_readCount || start + count > m_writeCount)
+        return -1;
+    const std::uint8_t* data = m_buffer.data();
+    const std::uint64_t mask = m_buffer.size() - 1;
+    return pattern.findIn([data, mask](std::int64_t i) { return data[static_cast<std::uint64_t>(i) & mask]; },
+                          static_cast<std::int64_t>(start), static_cast<std::int64_t>(count));
+}
+
+std::uint64_t ByteRing::readCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_readCount;
+}
+
+std::uint64_t ByteRing::writeCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_writeCount;
+}
+
+std::uint64_t ByteRing::size() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_buffer.size();
+}
+
+std::uint64_t ByteRing::wantedSize() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_wantedSize;
+}
+
+void ByteRing::setWantedSize(std::uint64_t size)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_wantedSize = std::min(size, kMaxRingSize);
+}
+
+void ByteRing::releaseSpare()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_spareHeld = false;
+}
+
+bool ByteRing::spareHeld() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_spareHeld;
+}
+
+// --------------------------------------------------------------- StreamParser
+
+StreamParser::StreamParser(Receiver receiver) : m_receiver(std::move(receiver)) {}
+
+void StreamParser::inputStream(const std::uint8_t* src, std::uint64_t n)
+{
+    if (!src || n == 0)
+        return;
+    const std::uint64_t size = m_ring.size();
+    if (size < n && m_ring.wantedSize() < n)
+        m_ring.setWantedSize(n);
+    const std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(n, SIZE_MAX));
+    const std::size_t k = m_ring.write(src, len);
+    if (k < len) {
+        m_ring.setWantedSize(std::max(m_ring.wantedSize(), 2 * m_ring.size()));
+        // Whatever does not fit now is dropped; the parser resynchronises at
+        // the next header.
+        m_ring.write(src + k, len - k);
+    }
+}
+
+void StreamParser::magicPattern()
+{
+    std::vector<std::uint8_t> bytes(4);
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(m_magic >> (8 * i));
+    m_pattern.setPattern(bytes);
+}
+
+void StreamParser::setMagic(std::uint32_t value)
+{
+    m_state.store(2);
+    m_magic = value;
+    magicPattern();
+}
+
+void StreamParser::reset()
+{
+    m_ring.dropAll();
+    m_payload.clear();
+    m_state.store(2);
+    magicPattern();
+}
+
+bool StreamParser::arm()
+{
+    if (m_state.load() == 2)
+        return false;
+    m_state.store(2);
+    return true;
+}
+
+void StreamParser::detach()
+{
+    std::lock_guard<std::mutex> lock(m_receiverMutex);
+    m_receiver = nullptr;
+}
+
+void StreamParser::deliver(const FrameInfo& frame)
+{
+    Receiver receiver;
+    {
+        std::lock_guard<std::mutex> lock(m_receiverMutex);
+        receiver = m_receiver;
+    }
+    if (receiver)
+        receiver(frame);
+}
+
+StreamParser::Found StreamParser::findHeader(std::shared_ptr<FRAME_PAYLOAD_HEADER>& header, std::uint64_t& skip)
+{
+    const std::uint64_t r = m_ring.readCount();
+    const std::uint64_t w = m_ring.writeCount();
+    const std::uint64_t available = w - r;
+    const std::uint64_t plen = m_pattern.size();
+    std::int64_t m = -1;
+    if (plen > 0 && plen < available)
+        m = m_ring.find(m_pattern, r, available);
+    if (m >= 0) {
+        m_ring.skipTo(static_cast<std::uint64_t>(m));
+    } else {
+        // Bytes that cannot begin a match are dropped, so input without the
+        // pattern never makes the ring grow; the last plen - 1 bytes may be
+        // the start of a header still arriving.
+        m_ring.skipTo(available > plen ? w - (plen > 0 ? plen - 1 : 0) : r);
+        return Found::None;
+    }
+    const std::uint64_t at = static_cast<std::uint64_t>(m);
+    if (m_ring.writeCount() - at < static_cast<std::uint64_t>(kHeaderSize))
+        return Found::None; // a header still arriving stays for the next attempt
+    header = std::make_shared<FRAME_PAYLOAD_HEADER>();
+    m_ring.peek(at, reinterpret_cast<std::uint8_t*>(header.get()), kHeaderSize);
+    skip = kHeaderSize;
+    return Found::Header;
+}
+
+StreamParser::Found StreamParser::firstHeader()
+{
+    std::shared_ptr<FRAME_PAYLOAD_HEADER> header;
+    std::uint64_t skip = 0;
+    const Found found = findHeader(header, skip);
+    if (found != Found::Header)
+        return found;
+    const std::uint64_t declared = static_cast<std::uint32_t>(header->PayloadLen);
+    if (declared > kMaxPayloadLength) {
+        // Not a frame this recorder can hold: look for the next header.
+        LOG(WARNING) << "Failed to accept frame header, payload too long. [" << declared << "]";
+        m_ring.skipTo(m_ring.readCount() + 1);
+        return Found::Rejected;
+    }
+    m_header = header;
+    m_payloadLength = declared;
+    m_payload.clear();
+    m_payload.reserve(static_cast<std::size_t>(declared));
+    const std::uint64_t need = 2 * declared + 2 * kHeaderSize;
+    if (m_ring.size() < need && m_ring.wantedSize() < need)
+        m_ring.setWantedSize(need);
+    // Later frames are found only when they begin with the same 16 bytes:
+    // magic, header length, data type and payload length.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(header.get());
+    m_pattern.setPattern(std::vector<std::uint8_t>(bytes, bytes + 16));
+    m_ring.releaseSpare();
+    m_ring.skipTo(m_ring.readCount() + skip);
+    return Found::Header;
+}
+
+bool StreamParser::readPayload()
+{
+    const std::uint64_t available = m_ring.writeCount() - m_ring.readCount();
+    if (available == 0)
+        return false;
+    const std::uint64_t gathered = m_payload.size();
+    if (gathered == 0 && available >= m_payloadLength) {
+        auto payload = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(m_payloadLength));
+        m_ring.read(payload->data(), payload->size());
+        deliver(FrameInfo{m_header, std::move(payload)});
+        return true;
+    }
+    const std::uint64_t rest = m_payloadLength - gathered;
+    const std::uint64_t take = std::min(available, rest);
+    m_payload.resize(static_cast<std::size_t>(gathered + take));
+    m_ring.read(m_payload.data() + gathered, static_cast<std::size_t>(take));
+    if (take < rest)
+        return false;
+    auto payload = std::make_shared<std::vector<std::uint8_t>>(std::move(m_payload));
+    m_payload = std::vector<std::uint8_t>();
+    m_payload.reserve(static_cast<std::size_t>(m_payloadLength));
+    deliver(FrameInfo{m_header, std::move(payload)});
+    return true;
+}
+
+void StreamParser::parse()
+{
+    for (;;) {
+        const int state = m_state.load();
+        if (state == 0 || state == 2) {
+            Found f = firstHeader();
+            while (f == Found::Rejected)
+                f = firstHeader();
+            if (f == Found::None)
+                return;
+            m_state.store(4);
+        } else if (state == 3) {
+            std::shared_ptr<FRAME_PAYLOAD_HEADER> header;
+            std::uint64_t skip = 0;
+            if (findHeader(header, skip) != Found::Header)
+                return;
+            m_header = header;
+            m_ring.releaseSpare();
+            m_ring.skipTo(m_ring.readCount() + skip);
+            m_state.store(4);
+        } else if (state != 4) {
+            return;
+        }
+        if (!readPayload())
+            return;
+        m_state.store(3);
+    }
+}
+
+} // namespace Rastrel
