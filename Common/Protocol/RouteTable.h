@@ -135,9 +135,10 @@ constexpr std::size_t PlaceholderCount(const char* path)
     return n;
 }
 
-// Percent-encodes a path segment or a query value: every byte outside the
-// unreserved set A-Z a-z 0-9 - . _ ~ becomes %XX (upper-case hex), so "/",
-// "?", "&", "=", "#", "%", "+" and blanks never keep a meaning of their own.
+// Percent-encodes a path segment or a query value: every byte outside
+// A-Z a-z 0-9 - _ ~ becomes %XX (upper-case hex), so "/", "?", "&", "=", "#",
+// "%", "+" and blanks never keep a meaning of their own, and "." is encoded
+// too so that no value can become a "." or ".." segment.
 inline std::string PercentEncode(const std::string& value)
 {
     static const char kHex[] = "0123456789ABCDEF";
@@ -145,8 +146,7 @@ inline std::string PercentEncode(const std::string& value)
     out.reserve(value.size());
     for (const unsigned char c : value) {
         const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                                c == '~';
+                                (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~';
         if (unreserved) {
             out.push_back(static_cast<char>(c));
         } else {
