@@ -5,6 +5,7 @@
 #include <easylogging++.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -56,8 +57,7 @@ const char* processId(const el::LogMessage*)
 const char* threadId(const el::LogMessage*)
 {
     thread_local char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%llX",
-                  static_cast<unsigned long long>(std::hash<std::thread::id>()(std::this_thread::get_id())));
+    std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(::syscall(SYS_gettid)));
     return buf;
 }
 

@@ -1,0 +1,158 @@
+// The service's start-up, framework callbacks, restart in place and quit, in
+// one process with the real application object.
+#include "ServiceTestSupport.h"
+
+#include "platform/Base/FileUtil.h"
+#include "platform/Caddon/Caddon.h"
+#include "platform/Common/WatchDog.h"
+#include "src/Brovin/FrameworkGui/FrameworkMgr.h"
+#include "src/Brovin/FrameworkGui/MainWindow.h"
+#include "src/Brovin/FrameworkGui/OrvoApplication.h"
+#include "src/Brovin/FrameworkGui/UserDataPath.h"
+#include "src/Brovin/FrameworkGui/WaringDlg.h"
+#include "src/Brovin/FrameworkGui/logical/PortMgr.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using serverframework::COrvoApplication;
+
+namespace {
+
+COrvoApplication* g_app = nullptr;
+
+std::vector<std::string> callsSince(std::size_t from)
+{
+    const auto all = caddon::recordedCalls();
+    return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+TEST(ServiceApp, StartRunsTheThreeStagesThenRegistersTheCallbacks)
+{
+    // Ports of the shipped settings may be taken on a test machine; only the
+    // owner tables of this test decide.
+    serverframework::CPortMgr::Instance().setOwnerTableReader([] { return std::vector<serverframework::PortEntry> {}; });
+    ASSERT_TRUE(g_app->initApp());
+    const std::vector<std::string> expected = {
+        "setCaddonStoragePointer", "initFrameworkFirst Varnok Atelon", "initFrameworkSecond",
+        "initFrameworkLast Varnok Atelon", "setRebootCallback", "setCloseCallback",
+        "setRegisterRccCallback", "setLanguageCallback"};
+    EXPECT_EQ(caddon::recordedCalls(), expected);
+    ASSERT_NE(g_app->frameworkMgr(), nullptr);
+    const auto records = common_watchdog::recorded();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].kind, common_watchdog::Record::Open);
+    EXPECT_EQ(records[0].value, 5);
+
+    QMenu* menu = g_app->frameworkMgr()->trayMenu();
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList {"Show", "Modify Port", "Quit"})) << "English translations are loaded";
+}
+
+TEST(ServiceApp, LanguageCallbackFromTheLibraryThreadSwitchesTranslations)
+{
+    ASSERT_TRUE(caddon::fireLanguage(1));
+    QMenu* menu = g_app->frameworkMgr()->trayMenu();
+    ASSERT_TRUE(waitFor([&] { return menu->actions().at(2)->text() == QStringLiteral("退出"); }));
+    auto* window = g_app->frameworkMgr()->mainWindow();
+    EXPECT_EQ(brovintest::child<QLabel>(window, "m_AppName")->text(), QStringLiteral("Varnok Atelon"))
+        << "the live texts survive the language change";
+    ASSERT_TRUE(caddon::fireLanguage(0));
+    ASSERT_TRUE(waitFor([&] { return menu->actions().at(2)->text() == QStringLiteral("Quit"); }));
+}
+
+TEST(ServiceApp, SkinCallbackReloadsTheWindowStyleSheet)
+{
+    auto* window = g_app->frameworkMgr()->mainWindow();
+    window->setStyleSheet(QString());
+    ASSERT_TRUE(caddon::fireRegisterRcc("BlackRed"));
+    EXPECT_TRUE(waitFor([&] { return window->styleSheet().contains(QStringLiteral("bgwidget")); }));
+}
+
+TEST(ServiceApp, RestartAfterAPortChangeRestartsTheFrameworkInPlace)
+{
+    const std::size_t mark = caddon::recordedCalls().size();
+    auto* mgr = g_app->frameworkMgr();
+    emit mgr->mainWindow()->signalRestarServer();
+    const std::vector<std::string> expected = {"uninitFramework", "initFrameworkFirst Varnok Atelon",
+                                               "initFrameworkSecond", "initFrameworkLast Varnok Atelon"};
+    EXPECT_EQ(callsSince(mark), expected);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g_app->frameworkMgr(), mgr) << "tray and window stay";
+    EXPECT_TRUE(g_app->frameworkActive()) << "the stop at exit is still owed";
+}
+
+TEST(ServiceApp, FailedRestartStageIsShownInTheWarningDialog)
+{
+    caddon::setStageResult(caddon::Stage::First, false);
+    QString shown;
+    brovintest::onNextModal([&](QWidget* w) {
+        if (auto* dlg = qobject_cast<serverframework::CWaringDlg*>(w)) {
+            shown = dlg->waringText();
+            dlg->accept();
+        }
+    });
+    emit g_app->frameworkMgr()->mainWindow()->signalRestarServer();
+    caddon::setStageResult(caddon::Stage::First, true);
+    EXPECT_EQ(shown, QStringLiteral("The service framework failed to start."));
+}
+
+TEST(ServiceApp, QuitFromTheWindowSendsHeartbeatTwoAndStopsTheFrameworkOnce)
+{
+    const std::size_t mark = caddon::recordedCalls().size();
+    auto* window = g_app->frameworkMgr()->mainWindow();
+    brovintest::onNextModal([](QWidget* w) {
+        if (auto* dlg = qobject_cast<serverframework::CWaringDlg*>(w))
+            dlg->accept();
+    });
+    QTimer::singleShot(0, window, &serverframework::CMainWindow::onCloseApp);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the quit ended the event loop";
+
+    const auto calls = callsSince(mark);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "uninitFramework"), 1);
+    const auto beats = common_watchdog::recordedHeartbeats();
+    EXPECT_EQ(std::count(beats.begin(), beats.end(), 2), 1);
+    ASSERT_FALSE(beats.empty());
+    EXPECT_EQ(beats.back(), 2);
+    EXPECT_EQ(g_app->frameworkMgr(), nullptr);
+    EXPECT_FALSE(g_app->frameworkActive());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    const std::string exeDir = brovintest::stageServerCopy(root.path());
+    Base::FileUtil::SetCurExeDir(exeDir);
+    CUserDataPath::Instance().init(exeDir, "Brovin", "Varnok Atelon");
+    serverframework::CMainWindow::setAdminCheck([] { return false; });
+    ::testing::InitGoogleTest(&argc, argv);
+    COrvoApplication app(QStringLiteral("test-service-") + QUuid::createUuid().toString(), argc, argv);
+    g_app = &app;
+    return RUN_ALL_TESTS();
+}
