@@ -56,7 +56,9 @@ std::size_t ByteRing::write(const std::uint8_t* src, std::size_t n)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::uint64_t size = m_buffer.size();
-    if (size < m_wantedSize && !m_spareHeld) {
+    // Both sides hold the lock, so the buffer can be exchanged at any write: a
+    // burst from the host is kept as long as the ring may still grow.
+    if (size < m_wantedSize && size < kMaxRingSize) {
         std::vector<std::uint8_t> grown(ringSizeFor(m_wantedSize), 0);
         const std::uint64_t newMask = grown.size() - 1;
         const std::uint64_t oldMask = size - 1;
@@ -69,7 +71,6 @@ std::size_t ByteRing::write(const std::uint8_t* src, std::size_t n)
             c += run;
         }
         m_buffer.swap(grown);
-        m_spareHeld = true;
         m_wantedSize = size;
     }
     return writeLocked(src, n);
@@ -95,7 +96,6 @@ std::size_t ByteRing::writeLocked(const std::uint8_t* src, std::size_t n)
 std::size_t ByteRing::read(std::uint8_t* dst, std::size_t n)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_spareHeld = false;
     if (m_readCount >= m_writeCount)
         return 0;
     const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_writeCount - m_readCount));
@@ -132,7 +132,6 @@ bool ByteRing::peek(std::uint64_t count, std::uint8_t* dst, std::size_t n) const
 void ByteRing::skipTo(std::uint64_t count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_spareHeld = false;
     if (m_readCount < m_writeCount && m_readCount < count)
         m_readCount = std::min(m_writeCount, count);
 }
@@ -182,18 +181,6 @@ void ByteRing::setWantedSize(std::uint64_t size)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_wantedSize = std::min(size, kMaxRingSize);
-}
-
-void ByteRing::releaseSpare()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_spareHeld = false;
-}
-
-bool ByteRing::spareHeld() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_spareHeld;
 }
 
 // --------------------------------------------------------------- StreamParser
@@ -317,7 +304,6 @@ StreamParser::Found StreamParser::firstHeader()
     // magic, header length, data type and payload length.
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(header.get());
     m_pattern.setPattern(std::vector<std::uint8_t>(bytes, bytes + 16));
-    m_ring.releaseSpare();
     m_ring.skipTo(m_ring.readCount() + skip);
     return Found::Header;
 }
@@ -364,7 +350,6 @@ void StreamParser::parse()
             if (findHeader(header, skip) != Found::Header)
                 return;
             m_header = header;
-            m_ring.releaseSpare();
             m_ring.skipTo(m_ring.readCount() + skip);
             m_state.store(4);
         } else if (state != 4) {

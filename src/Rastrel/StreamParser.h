@@ -46,8 +46,8 @@ class ByteRing final {
 public:
     ByteRing();
 
-    // Stores up to n bytes; grows first when a larger size is wanted and no
-    // growth happened since the reader's last call. Returns the bytes stored.
+    // Stores up to n bytes; grows first when a larger size is wanted (up to
+    // kMaxRingSize). Returns the bytes stored.
     std::size_t write(const std::uint8_t* src, std::size_t n);
     std::size_t read(std::uint8_t* dst, std::size_t n);
     // Copies n bytes from count on without consuming them; false when fewer
@@ -63,9 +63,6 @@ public:
     std::uint64_t size() const;
     std::uint64_t wantedSize() const;
     void setWantedSize(std::uint64_t size);
-    // A reader call: allows the next growth (the old buffer's turn is over).
-    void releaseSpare();
-    bool spareHeld() const;
 
 private:
     std::size_t writeLocked(const std::uint8_t* src, std::size_t n);
@@ -75,10 +72,6 @@ private:
     std::uint64_t m_readCount = 0;
     std::uint64_t m_writeCount = 0;
     std::uint64_t m_wantedSize = kMinRingSize;
-    // Set by a growth, cleared by the reader's next call: at most one growth
-    // happens between two reader calls, so the ring grows no faster than the
-    // reader drains it.
-    bool m_spareHeld = false;
 };
 
 // Cuts the stream into frames: finds each header by its pattern, takes the

@@ -1,0 +1,182 @@
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "src/Rastrel/StreamParser.h"
+#include "tests/src/Rastrel/RecorderTestSupport.h"
+
+using namespace Rastrel;
+
+namespace {
+
+// A channel small enough that a few frames wrap the ring.
+simsite::Channel smallChannel(int w = 16, int h = 6)
+{
+    simsite::Channel c;
+    c.sensorW = w;
+    c.sensorH = h;
+    c.scene.background = 30;
+    return c;
+}
+
+struct Parsed {
+    std::vector<FrameInfo> frames;
+    StreamParser parser{[this](const FrameInfo& f) { frames.push_back(f); }};
+    Parsed()
+    {
+        parser.setMagic(simsite::kFrameMagic);
+        parser.reset();
+    }
+    void feed(const std::uint8_t* p, std::size_t n)
+    {
+        parser.inputStream(p, n);
+        parser.parse();
+    }
+    void feed(const std::vector<std::uint8_t>& bytes) { feed(bytes.data(), bytes.size()); }
+};
+
+std::vector<std::uint8_t> frames(const simsite::Channel& c, std::uint32_t from, std::uint32_t n, int fps = 25)
+{
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t i = from; i < from + n; ++i) {
+        const auto f = simsite::rawFrame(c, 1718000000000 + i * 40, i, fps);
+        out.insert(out.end(), f.begin(), f.end());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(SyncPattern, FailureTableAndSearch)
+{
+    struct Case {
+        std::vector<std::uint8_t> pattern;
+        std::vector<std::int32_t> failure;
+    };
+    const Case cases[] = {
+        {{'a', 'b', 'c', 'd'}, {-1, 0, 0, 0}},
+        {{'a', 'a', 'a', 'b'}, {-1, -1, -1, 2}},
+        {{'a', 'b', 'a', 'b', 'c'}, {-1, 0, -1, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SyncPattern p;
+        p.setPattern(c.pattern);
+        EXPECT_EQ(p.failure(), c.failure);
+    }
+    SyncPattern p;
+    p.setPattern({'a', 'b', 'a', 'b', 'c'});
+    const std::string text = "abababaababcabababc";
+    EXPECT_EQ(p.find(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 7);
+    EXPECT_EQ(p.find(reinterpret_cast<const std::uint8_t*>(text.data()), 11), -1);
+    const std::uint8_t marker[] = {1, 2, 0xDD, 0xCC, 0xBB, 0xAA, 3};
+    p.setPattern({0xDD, 0xCC, 0xBB, 0xAA});
+    EXPECT_EQ(p.find(marker, sizeof(marker)), 2);
+}
+
+TEST(ByteRing, GrowsBeforeStoringUpToItsLimit)
+{
+    StreamParser parser([](const FrameInfo&) {});
+    std::vector<std::uint8_t> big(5000, 7);
+    parser.inputStream(big.data(), big.size());
+    EXPECT_EQ(parser.ring().size(), 8192u);
+    EXPECT_EQ(parser.ring().writeCount(), 5000u);
+
+    // More than the free space: what fits is stored, the ring doubles and
+    // takes the rest, unread bytes kept in order across the growth.
+    std::vector<std::uint8_t> more(6000);
+    for (std::size_t i = 0; i < more.size(); ++i)
+        more[i] = static_cast<std::uint8_t>(i);
+    parser.inputStream(more.data(), more.size());
+    EXPECT_EQ(parser.ring().size(), 16384u);
+    EXPECT_EQ(parser.ring().writeCount(), 11000u);
+    std::vector<std::uint8_t> back(11000);
+    ASSERT_EQ(parser.ring().read(back.data(), back.size()), 11000u);
+    EXPECT_EQ(std::vector<std::uint8_t>(back.begin(), back.begin() + 5000), big);
+    EXPECT_EQ(std::vector<std::uint8_t>(back.begin() + 5000, back.end()), more);
+
+    // The ring never grows beyond its limit: a write larger than it is cut.
+    parser.ring().setWantedSize(~0ull);
+    EXPECT_EQ(parser.ring().wantedSize(), kMaxRingSize);
+}
+
+TEST(StreamParser, CutsFramesFedInAnyPieces)
+{
+    const simsite::Channel c = smallChannel();
+    const auto stream = frames(c, 0, 40);
+    struct Case {
+        const char* name;
+        std::size_t maxChunk;
+    };
+    for (const Case& k : {Case{"bytewise", 1}, Case{"small", 37}, Case{"random", 700}, Case{"whole", stream.size()}}) {
+        SCOPED_TRACE(k.name);
+        Parsed p;
+        std::mt19937 rng(3);
+        rectest::feedRandomly(stream, rng, [&](const std::uint8_t* d, std::size_t n) { p.feed(d, n); }, k.maxChunk);
+        ASSERT_EQ(p.frames.size(), 40u);
+        for (std::uint32_t i = 0; i < 40; ++i) {
+            EXPECT_EQ(static_cast<std::uint32_t>(p.frames[i].header->FrmNum), i);
+            EXPECT_EQ(*p.frames[i].payload, simsite::rawPayload(c, 1718000000000 + i * 40));
+        }
+    }
+}
+
+TEST(StreamParser, ResynchronisesOnGarbageAndForeignHeaders)
+{
+    const simsite::Channel c = smallChannel();
+    Parsed p;
+    std::vector<std::uint8_t> garbage(3000, 0x73); // starts like the magic, never completes it
+    p.feed(garbage);
+    p.feed(frames(c, 0, 2));
+    ASSERT_EQ(p.frames.size(), 2u);
+
+    // A frame of another size does not begin with the first header's 16
+    // bytes: skipped until a matching header follows.
+    p.feed(frames(smallChannel(8, 4), 2, 1));
+    p.feed(frames(c, 3, 1));
+    ASSERT_EQ(p.frames.size(), 3u);
+    EXPECT_EQ(p.frames[2].header->FrmNum, 3);
+}
+
+TEST(StreamParser, InputWithoutThePatternDoesNotGrowTheRing)
+{
+    Parsed p;
+    std::vector<std::uint8_t> noise(4096);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<std::uint8_t>(i * 31 + 5) == 0x73 ? 0 : static_cast<std::uint8_t>(i * 31 + 5);
+    for (int i = 0; i < 200; ++i)
+        p.feed(noise);
+    EXPECT_LE(p.parser.ring().size(), 8192u);
+    EXPECT_TRUE(p.frames.empty());
+    p.feed(frames(smallChannel(), 0, 1));
+    EXPECT_EQ(p.frames.size(), 1u);
+}
+
+TEST(StreamParser, ADeclaredPayloadBeyondTheLimitIsNoFrame)
+{
+    const simsite::Channel c = smallChannel();
+    std::vector<std::uint8_t> huge(132);
+    simsite::FrameHeaderFields f;
+    f.payloadLength = 0xFFFFFFF0u;
+    simsite::writeFrameHeader(huge.data(), f);
+    Parsed p;
+    p.feed(huge);
+    p.feed(frames(c, 0, 2));
+    ASSERT_EQ(p.frames.size(), 2u);
+    EXPECT_EQ(p.parser.payloadLength(), simsite::rawPayload(c, 0).size());
+    EXPECT_LT(p.parser.ring().size(), 1u << 20);
+}
+
+TEST(StreamParser, ResetDropsWhatIsBuffered)
+{
+    const simsite::Channel c = smallChannel();
+    Parsed p;
+    const auto two = frames(c, 0, 2);
+    p.feed(two.data(), two.size() - 10);
+    ASSERT_EQ(p.frames.size(), 1u);
+    p.parser.reset();
+    EXPECT_EQ(p.parser.state(), 2);
+    p.feed(two.data() + two.size() - 10, 10); // the tail of a dropped frame
+    p.feed(frames(c, 5, 1));
+    ASSERT_EQ(p.frames.size(), 2u);
+    EXPECT_EQ(p.frames[1].header->FrmNum, 5);
+}
