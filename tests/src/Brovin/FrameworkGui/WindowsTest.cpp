@@ -1,0 +1,246 @@
+// The management window (run time, automatic start), the tray manager's menu
+// and the style-sheet reload notifier.
+#include "ServiceTestSupport.h"
+
+#include "platform/Base/FileUtil.h"
+#include "platform/os/OsUtil.h"
+#include "src/Brovin/FrameworkGui/FrameworkMgr.h"
+#include "src/Brovin/FrameworkGui/MainWindow.h"
+#include "src/Brovin/FrameworkGui/QssReloadNotifyMgr.h"
+#include "src/Brovin/FrameworkGui/RegModify.h"
+#include "src/Brovin/FrameworkGui/SystemDatabase.h"
+#include "src/Brovin/FrameworkGui/WaringDlg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+using serverframework::CMainWindow;
+
+namespace {
+
+QTemporaryDir* g_root = nullptr;
+
+std::vector<int> storedRows()
+{
+    std::vector<int> rows;
+    sqlite3* db = nullptr;
+    sqlite3_open(serverframework::systemdb::databasePath().c_str(), &db);
+    sqlite3_exec(db, "SELECT EnableAutoRun FROM AutoRunConfig",
+                 [](void* out, int, char** v, char**) {
+                     static_cast<std::vector<int>*>(out)->push_back(std::atoi(v[0]));
+                     return 0;
+                 },
+                 &rows, nullptr);
+    sqlite3_close(db);
+    return rows;
+}
+
+std::string autoStartFolder() { return os::AutoStartFolder(true); }
+
+TEST(MainWindow, RunTimeCountsTicksIntoDays)
+{
+    CMainWindow window;
+    auto* show = brovintest::child<QLabel>(&window, "m_timeShow");
+    struct Case {
+        int ticks;
+        const char* text;
+    };
+    const Case cases[] = {{60, "00:01:00"}, {3600, "01:00:00"}, {86400, "1Sky00:00:00"}, {90061, "1Sky01:01:01"}};
+    int done = 0;
+    for (const Case& c : cases) {
+        for (; done < c.ticks; ++done)
+            window.onUpdateTime();
+        EXPECT_EQ(show->text(), QString::fromLatin1(c.text)) << c.ticks;
+    }
+}
+
+TEST(MainWindow, AutoStartBoxWritesAndRemovesTheEntryAndTheRow)
+{
+    CMainWindow::setAdminCheck([] { return true; });
+    CMainWindow window;
+    auto* box = brovintest::child<QCheckBox>(&window, "m_AutoStart");
+    EXPECT_FALSE(box->isChecked()) << "an empty table reads as off";
+    EXPECT_TRUE(storedRows().empty()) << "and writes nothing";
+
+    box->setCheckState(Qt::Checked);
+    std::string command;
+    ASSERT_TRUE(os::ReadAutoStartEntry(autoStartFolder(), CMainWindow::kAutoRunValueName, command));
+    EXPECT_EQ(command, "\"" + QCoreApplication::applicationFilePath().toStdString() + "\"");
+    EXPECT_EQ(storedRows(), std::vector<int> {1});
+
+    box->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(os::ReadAutoStartEntry(autoStartFolder(), CMainWindow::kAutoRunValueName, command));
+    EXPECT_EQ(storedRows(), std::vector<int> {0});
+
+    box->setCheckState(Qt::Checked);
+    CMainWindow again;
+    EXPECT_TRUE(brovintest::child<QCheckBox>(&again, "m_AutoStart")->isChecked()) << "the stored flag is shown";
+}
+
+TEST(MainWindow, FailedEntryIsShownAndNothingIsStored)
+{
+    CMainWindow::setAdminCheck([] { return true; });
+    serverframework::systemdb::writeAutoRun(false);
+    CMainWindow window;
+    auto* box = brovintest::child<QCheckBox>(&window, "m_AutoStart");
+    // A file where the autostart folder must be makes the entry fail.
+    const QString blocked = g_root->filePath(QStringLiteral("blocked"));
+    QFile(blocked).open(QIODevice::WriteOnly);
+    qputenv("XDG_CONFIG_DIRS", blocked.toUtf8());
+    QString shown;
+    brovintest::onNextModal([&](QWidget* w) {
+        if (auto* d = qobject_cast<serverframework::CWaringDlg*>(w)) {
+            shown = d->waringText();
+            d->accept();
+        }
+    });
+    box->setCheckState(Qt::Checked);
+    qputenv("XDG_CONFIG_DIRS", g_root->filePath(QStringLiteral("xdg")).toUtf8());
+    EXPECT_EQ(shown, QStringLiteral("SetAutoLaunchFailed"));
+    EXPECT_FALSE(box->isChecked()) << "the box is put back";
+    EXPECT_EQ(storedRows(), std::vector<int> {0}) << "the flag follows the entry";
+}
+
+TEST(MainWindow, WithoutAdministratorRightsTheBoxIsHiddenAndRefused)
+{
+    CMainWindow::setAdminCheck([] { return false; });
+    int warnings = 0;
+    QString shown;
+    brovintest::onNextModal([&](QWidget* w) {
+        ++warnings;
+        shown = qobject_cast<serverframework::CWaringDlg*>(w)->waringText();
+        qobject_cast<QDialog*>(w)->accept();
+    });
+    CMainWindow window;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(warnings, 0) << "no warning at every start";
+    auto* box = brovintest::child<QCheckBox>(&window, "m_AutoStart");
+    EXPECT_TRUE(box->isHidden());
+    box->setCheckState(Qt::Checked);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(shown, QStringLiteral("FailedPrivilegesOfAdministratorAreRequired"));
+    EXPECT_FALSE(box->isChecked());
+}
+
+TEST(RegModify, OnlyWellFormedRunKeysHoldAFolder)
+{
+    using serverframework::CRegModify;
+    EXPECT_TRUE(CRegModify(CMainWindow::kRunKey, 0).isOpen());
+    EXPECT_TRUE(CRegModify(CMainWindow::kRunKey, 1).isOpen());
+    for (const auto& [path, view] : std::vector<std::pair<std::string, int>> {
+             {"HKEY_LOCAL_MACHINE", 0}, {"\\SOFTWARE\\Run", 0}, {"HKEY_LOCAL_MACHINE\\", 0},
+             {CMainWindow::kRunKey, 2}, {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Other", 0}}) {
+        CRegModify key(path, view);
+        EXPECT_FALSE(key.isOpen()) << path << " view " << view;
+        EXPECT_FALSE(key.setValue("x", "\"/y\""));
+    }
+    EXPECT_EQ(CRegModify::rootKeyFromName("HKEY_PERFORMANCE_DATA"), CRegModify::RootKey::CurrentUser);
+    EXPECT_EQ(CRegModify::rootKeyFromName("hkey_local_machine"), CRegModify::RootKey::CurrentUser);
+    EXPECT_EQ(CRegModify::rootKeyFromName("HKEY_LOCAL_MACHINE"), CRegModify::RootKey::LocalMachine);
+}
+
+TEST(TrayManager, MenuHoldsShowModifyPortQuitAndQuitNeedsConfirmation)
+{
+    CMainWindow::setAdminCheck([] { return false; });
+    serverframework::CFrameworkMgr mgr;
+    QStringList names;
+    for (QAction* a : mgr.trayMenu()->actions())
+        names << a->text();
+    EXPECT_EQ(names, (QStringList {"Show", "ModifyPort", "Quit"}));
+
+    QSignalSpy quit(&mgr, &serverframework::CFrameworkMgr::signalQuitApp);
+    brovintest::onNextModal([](QWidget* w) { brovintest::child<QPushButton>(w, "m_CloseBtn")->click(); });
+    mgr.menu_clicked(mgr.trayMenu()->actions().at(2));
+    EXPECT_EQ(quit.count(), 0) << "cancelled";
+    brovintest::onNextModal([](QWidget* w) { brovintest::child<QPushButton>(w, "m_ConfirmBtn")->click(); });
+    mgr.menu_clicked(mgr.trayMenu()->actions().at(2));
+    EXPECT_EQ(quit.count(), 1);
+
+    mgr.onActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(mgr.mainWindow()->isHidden());
+    mgr.onActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(mgr.mainWindow()->isVisible());
+    EXPECT_EQ(mgr.mainWindow()->size(), QSize(700, 347));
+    mgr.mainWindow()->hide();
+}
+
+struct Observer : comm_method::IQssReloadNotifyMgrObserver {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<std::string> names;
+    void onQssReload(const Param& p) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        names.push_back(p.strName);
+        cv.notify_all();
+    }
+    bool waitFor(std::size_t n)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(3), [&] { return names.size() >= n; });
+    }
+};
+
+TEST(QssReloadNotifier, DeliversInOrderOnItsOwnThreadOncePerRegistration)
+{
+    auto& notifier = comm_method::CQssReloadNotifyMgr::Instance();
+    Observer twice;
+    EXPECT_FALSE(notifier.RegisterObserver(nullptr));
+    notifier.RegisterObserver(&twice);
+    notifier.RegisterObserver(&twice);
+    notifier.notifyQssReload("a");
+    notifier.notifyQssReload("b");
+    ASSERT_TRUE(twice.waitFor(4));
+    EXPECT_EQ(twice.names, (std::vector<std::string> {"a", "a", "b", "b"}));
+    notifier.SyncUnregisterObserver(&twice);
+    notifier.notifyQssReload("c");
+    Observer probe;
+    notifier.RegisterObserver(&probe);
+    notifier.notifyQssReload("d");
+    ASSERT_TRUE(probe.waitFor(1));
+    EXPECT_EQ(twice.names.size(), 5u) << "one registration is left";
+    notifier.SyncUnregisterObserver(&twice);
+    notifier.SyncUnregisterObserver(&probe);
+}
+
+TEST(QssReloadNotifier, WindowReloadsItsStyleSheetOnTheGuiThread)
+{
+    CMainWindow window;
+    window.setStyleSheet(QString());
+    comm_method::CQssReloadNotifyMgr::Instance().notifyQssReload("BlackRed");
+    QElapsedTimer t;
+    t.start();
+    while (window.styleSheet().isEmpty() && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(window.styleSheet().contains(QStringLiteral("#bgwidget")));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir root;
+    g_root = &root;
+    qputenv("XDG_CONFIG_DIRS", root.filePath(QStringLiteral("xdg")).toUtf8());
+    const std::string exeDir = brovintest::stageServerCopy(root.path());
+    Base::FileUtil::SetCurExeDir(exeDir);
+    CUserDataPath::Instance().init(exeDir, "Brovin", "Varnok Atelon");
+    brovintest::setUpServiceBasics(exeDir);
+    serverframework::systemdb::ensureSchema();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
