@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/thread.hpp>
@@ -14,9 +15,9 @@
 namespace comm_method {
 
 namespace {
-const boost::chrono::milliseconds kIdleWait(5000);
+const boost::posix_time::milliseconds kIdleWait(5000);
 // Back-off of the dispatcher when no thread can take the next task.
-const boost::chrono::milliseconds kRetryWait(5);
+const boost::posix_time::milliseconds kRetryWait(5);
 
 using TaskList = std::deque<std::unique_ptr<CDelegateTask>>;
 
@@ -29,11 +30,21 @@ void tellUnrun(TaskList& tasks)
 }
 } // namespace
 
+static std::atomic<std::int64_t (*)()> g_clock{nullptr};
+
 std::int64_t delegateNowMs()
 {
+    if (auto clock = g_clock.load()) {
+        return clock();
+    }
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+void setDelegateClock(std::int64_t (*clock)())
+{
+    g_clock.store(clock);
 }
 
 CDelegateTask::CDelegateTask(const std::string& name, std::int32_t timeoutMs)
@@ -112,7 +123,7 @@ private:
                         return;
                     }
                     m_idle.exchange(true);
-                    m_cv.wait_for(lock, kIdleWait);
+                    m_cv.timed_wait(lock, kIdleWait);
                     continue;
                 }
                 task = std::move(m_queue.front());
@@ -187,7 +198,7 @@ void CThreadPoolDelegateModel::dispatcherLoop()
             }
             if (!st.deferred.empty()) {
                 if (st.work.empty()) {
-                    boost::this_thread::sleep_for(kRetryWait);
+                    boost::this_thread::sleep(kRetryWait);
                 }
                 while (!st.deferred.empty()) {
                     st.work.push_front(std::move(st.deferred.back()));
@@ -197,7 +208,7 @@ void CThreadPoolDelegateModel::dispatcherLoop()
             if (st.work.empty()) {
                 boost::unique_lock<boost::mutex> lock(st.mutex);
                 if (!st.stopping.load() && st.incoming.empty()) {
-                    st.cv.wait_for(lock, kIdleWait);
+                    st.cv.timed_wait(lock, kIdleWait);
                 }
                 continue;
             }
@@ -237,7 +248,7 @@ void CThreadPoolDelegateModel::dispatcherLoop()
             chosen->assignTask(std::move(owned));
             --st.pendingCount;
         } else if (!nameBusy) {
-            boost::this_thread::sleep_for(kRetryWait);
+            boost::this_thread::sleep(kRetryWait);
         } else {
             st.deferred.push_back(std::move(st.work.front()));
             st.work.pop_front();

@@ -6,8 +6,11 @@
 
 namespace comm_method {
 
-// Monotonic milliseconds of the delegate pool's time-outs.
+// Monotonic milliseconds of the delegate pool's time-outs (steady clock).
 std::int64_t delegateNowMs();
+// Replaces the clock of delegateNowMs; null restores the steady clock. For
+// tests, which cannot wait for real time-outs.
+void setDelegateClock(std::int64_t (*clock)());
 
 // A task of the delegate pool. Tasks with equal names never run at the same
 // time on two primary threads. The waiting that timeoutMs limits is measured

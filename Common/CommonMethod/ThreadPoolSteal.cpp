@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/shared_mutex.hpp>
@@ -16,8 +17,8 @@ namespace comm_method {
 
 namespace {
 // Every idle wait is bounded, so a lost wake-up delays work by at most this.
-const boost::chrono::milliseconds kIdleWait(5000);
-const boost::chrono::milliseconds kSurplusIdleWait(100);
+const boost::posix_time::milliseconds kIdleWait(5000);
+const boost::posix_time::milliseconds kSurplusIdleWait(100);
 } // namespace
 
 // One worker: a queue and the threads that run it.
@@ -127,7 +128,7 @@ private:
                     if (m_stop.load()) {
                         return;
                     }
-                    m_cv.wait_for(lock, kIdleWait);
+                    m_cv.timed_wait(lock, kIdleWait);
                     continue;
                 }
             }
@@ -212,7 +213,7 @@ private:
             if (m_stop.load()) {
                 return;
             }
-            m_cv.wait_for(lock, kSurplusIdleWait);
+            m_cv.timed_wait(lock, kSurplusIdleWait);
         }
     }
 
@@ -256,7 +257,7 @@ void CThreadPoolStealModel::dispatcherLoop()
                 if (st.stop.load()) {
                     return;
                 }
-                st.cv.wait_for(lock, kIdleWait);
+                st.cv.timed_wait(lock, kIdleWait);
                 continue;
             }
             taken.swap(st.pending);
