@@ -6,19 +6,19 @@ const KeyTable<Element>& Element::Keys()
 {
     using T = Element;
     static const KeyTable<T> keys({
-        {"guid", &T::guid},
-        {"name", &T::name},
-        {"type", &T::type},
-        {"sequence", &T::sequence},
-        {"online", &T::online},
-        {"enable", &T::enable},
-        {"resourceNo", &T::resourceNo},
-        {"resourceSubtype", &T::resourceSubtype},
-        {"resourceGuid", &T::resourceGuid},
-        {"deviceGuid", &T::deviceGuid},
-        {"extInfo", &T::extInfo},
-        {"ip", &T::ip},
-        {"serialNo", &T::serialNo},
+        { "guid", &T::guid },
+        { "name", &T::name },
+        { "type", &T::type },
+        { "sequence", &T::sequence },
+        { "online", &T::online },
+        { "enable", &T::enable },
+        { "resourceNo", &T::resourceNo },
+        { "resourceSubtype", &T::resourceSubtype },
+        { "resourceGuid", &T::resourceGuid },
+        { "deviceGuid", &T::deviceGuid },
+        { "extInfo", &T::extInfo },
+        { "ip", &T::ip },
+        { "serialNo", &T::serialNo },
     });
     return keys;
 }
@@ -27,17 +27,17 @@ const KeyTable<CameraExtInfo>& CameraExtInfo::Keys()
 {
     using T = CameraExtInfo;
     static const KeyTable<T> keys({
-        {"streamType", &T::streamType},
-        {"protocolType", &T::protocolType},
-        {"previewMode", &T::previewMode},
-        {"showTemp", &T::showTemp},
-        {"rotateType", &T::rotateType},
-        {"streamProtocolType", &T::streamProtocolType},
-        {"streamTypeDisplay", &T::streamTypeDisplay},
-        {"enableAutoSwitchStreamType", &T::enableAutoSwitchStreamType},
-        {"openRVStream", &T::openRVStream},
-        {"deviceType", &T::deviceType},
-        {"connectionType", &T::connectionType},
+        { "streamType", &T::streamType },
+        { "protocolType", &T::protocolType },
+        { "previewMode", &T::previewMode },
+        { "showTemp", &T::showTemp },
+        { "rotateType", &T::rotateType },
+        { "streamProtocolType", &T::streamProtocolType },
+        { "streamTypeDisplay", &T::streamTypeDisplay },
+        { "enableAutoSwitchStreamType", &T::enableAutoSwitchStreamType },
+        { "openRVStream", &T::openRVStream },
+        { "deviceType", &T::deviceType },
+        { "connectionType", &T::connectionType },
     });
     return keys;
 }
@@ -47,11 +47,11 @@ const KeyTable<Group>& Group::Keys()
     using T = Group;
     static const KeyTable<T> keys(
         {
-            {"guid", &T::guid},
-            {"sequence", &T::sequence},
-            {"name", &T::name},
-            {"elementType", &T::elementType},
-            {"elementList", &T::elementList},
+            { "guid", &T::guid },
+            { "sequence", &T::sequence },
+            { "name", &T::name },
+            { "elementType", &T::elementType },
+            { "elementList", &T::elementList },
         },
         KeyRecording::AllButLists);
     return keys;
@@ -60,7 +60,7 @@ const KeyTable<Group>& Group::Keys()
 const KeyTable<GroupListData>& GroupListData::Keys()
 {
     using T = GroupListData;
-    static const KeyTable<T> keys({{"groupList", &T::groupList}}, KeyRecording::AllButLists);
+    static const KeyTable<T> keys({ { "groupList", &T::groupList } }, KeyRecording::AllButLists);
     return keys;
 }
 
@@ -69,9 +69,9 @@ const KeyTable<QueryGroupCondition>& QueryGroupCondition::Keys()
     using T = QueryGroupCondition;
     static const KeyTable<T> keys(
         {
-            {"containElements", &T::containElements},
-            {"elementType", &T::elementType},
-            {"additionalFieldList", &T::additionalFieldList},
+            { "containElements", &T::containElements },
+            { "elementType", &T::elementType },
+            { "additionalFieldList", &T::additionalFieldList },
         },
         KeyRecording::AllButLists);
     return keys;
@@ -80,7 +80,7 @@ const KeyTable<QueryGroupCondition>& QueryGroupCondition::Keys()
 const KeyTable<ElementData>& ElementData::Keys()
 {
     using T = ElementData;
-    static const KeyTable<T> keys({{"element", &T::element}});
+    static const KeyTable<T> keys({ { "element", &T::element } });
     return keys;
 }
 
@@ -88,7 +88,7 @@ const KeyTable<QueryElementsCondition>& QueryElementsCondition::Keys()
 {
     using T = QueryElementsCondition;
     static const KeyTable<T> keys(
-        {{"elementType", &T::elementType}, {"additionalFieldList", &T::additionalFieldList}},
+        { { "elementType", &T::elementType }, { "additionalFieldList", &T::additionalFieldList } },
         KeyRecording::AllButLists);
     return keys;
 }
@@ -96,15 +96,15 @@ const KeyTable<QueryElementsCondition>& QueryElementsCondition::Keys()
 const KeyTable<QueryElementsResult>& QueryElementsResult::Keys()
 {
     using T = QueryElementsResult;
-    static const KeyTable<T> keys({{"elementType", &T::elementType}, {"elementList", &T::elementList}},
-                                  KeyRecording::AllButLists);
+    static const KeyTable<T> keys(
+        { { "elementType", &T::elementType }, { "elementList", &T::elementList } }, KeyRecording::AllButLists);
     return keys;
 }
 
 const KeyTable<QueryElementsResultData>& QueryElementsResultData::Keys()
 {
     using T = QueryElementsResultData;
-    static const KeyTable<T> keys({{"queryElementsResult", &T::queryElementsResult}});
+    static const KeyTable<T> keys({ { "queryElementsResult", &T::queryElementsResult } });
     return keys;
 }
 

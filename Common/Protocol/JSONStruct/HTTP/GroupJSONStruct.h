@@ -38,13 +38,13 @@ struct Element final : IReturnData {
 // keys it edits in a white-list filter.
 struct CameraExtInfo final : IInboundData {
     explicit CameraExtInfo(const cJSON* item = nullptr) { Parse(item); }
-    int streamType = 0;         // 0 main stream, 1 sub-stream
-    int protocolType = 0;       // 0 TCP, 1 UDP, 2 MCAST, 5 RTP over HTTP, 6 HRUDP, 7 RTP over HTTPS (8 carried through)
+    int streamType = 0; // 0 main stream, 1 sub-stream
+    int protocolType = 0; // 0 TCP, 1 UDP, 2 MCAST, 5 RTP over HTTP, 6 HRUDP, 7 RTP over HTTPS (8 carried through)
     int previewMode = 0;
     bool showTemp = false;
-    int rotateType = 0;         // 0 normal, 1 left 90, 2 right 90, 3 180 degrees
+    int rotateType = 0; // 0 normal, 1 left 90, 2 right 90, 3 180 degrees
     int streamProtocolType = 0; // 0 private, 1 RTSP, 2 SRTP
-    int streamTypeDisplay = 7;  // bit n: stream type n offered; bits 0 to 2 by default
+    int streamTypeDisplay = 7; // bit n: stream type n offered; bits 0 to 2 by default
     bool enableAutoSwitchStreamType = true;
     bool openRVStream = false;
     int deviceType = 0;

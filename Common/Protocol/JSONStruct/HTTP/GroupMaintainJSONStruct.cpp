@@ -5,7 +5,7 @@ namespace protocol {
 const KeyTable<DeviceID>& DeviceID::Keys()
 {
     using T = DeviceID;
-    static const KeyTable<T> keys({{"deviceGuid", &T::deviceGuid}, {"componentID", &T::componentID}});
+    static const KeyTable<T> keys({ { "deviceGuid", &T::deviceGuid }, { "componentID", &T::componentID } });
     return keys;
 }
 
@@ -13,9 +13,8 @@ const KeyTable<GroupAdd>& GroupAdd::Keys()
 {
     using T = GroupAdd;
     static const KeyTable<T> keys({
-        {"defaultName", &T::defaultName},
-        {"name", &T::name},
-        {"deviceIDList", &T::deviceIDList}, // the one list key of these bodies that is recorded
+        { "defaultName", &T::defaultName }, { "name", &T::name },
+        { "deviceIDList", &T::deviceIDList }, // the one list key of these bodies that is recorded
     });
     return keys;
 }
@@ -23,29 +22,29 @@ const KeyTable<GroupAdd>& GroupAdd::Keys()
 const KeyTable<GroupModify>& GroupModify::Keys()
 {
     using T = GroupModify;
-    static const KeyTable<T> keys({{"name", &T::name}, {"insertSequence", &T::insertSequence}});
+    static const KeyTable<T> keys({ { "name", &T::name }, { "insertSequence", &T::insertSequence } });
     return keys;
 }
 
 const KeyTable<GroupDelete>& GroupDelete::Keys()
 {
     using T = GroupDelete;
-    static const KeyTable<T> keys({{"groupGuidList", &T::groupGuidList}}, KeyRecording::AllButLists);
+    static const KeyTable<T> keys({ { "groupGuidList", &T::groupGuidList } }, KeyRecording::AllButLists);
     return keys;
 }
 
 const KeyTable<GroupDeleteResult>& GroupDeleteResult::Keys()
 {
     using T = GroupDeleteResult;
-    static const KeyTable<T> keys({{"guid", &T::guid}, {"name", &T::name}, {"code", &T::code}});
+    static const KeyTable<T> keys({ { "guid", &T::guid }, { "name", &T::name }, { "code", &T::code } });
     return keys;
 }
 
 const KeyTable<GroupDeleteResultListData>& GroupDeleteResultListData::Keys()
 {
     using T = GroupDeleteResultListData;
-    static const KeyTable<T> keys({{"groupDeleteResultList", &T::groupDeleteResultList}},
-                                  KeyRecording::AllButLists);
+    static const KeyTable<T> keys(
+        { { "groupDeleteResultList", &T::groupDeleteResultList } }, KeyRecording::AllButLists);
     return keys;
 }
 
@@ -53,58 +52,58 @@ const KeyTable<ElementModify>& ElementModify::Keys()
 {
     using T = ElementModify;
     static const KeyTable<T> keys(
-        {{"name", &T::name}, {"insertSequence", &T::insertSequence}, {"extInfo", &T::extInfo}});
+        { { "name", &T::name }, { "insertSequence", &T::insertSequence }, { "extInfo", &T::extInfo } });
     return keys;
 }
 
 const KeyTable<ElementDelete>& ElementDelete::Keys()
 {
     using T = ElementDelete;
-    static const KeyTable<T> keys({{"elementGuidList", &T::elementGuidList}}, KeyRecording::AllButLists);
+    static const KeyTable<T> keys({ { "elementGuidList", &T::elementGuidList } }, KeyRecording::AllButLists);
     return keys;
 }
 
 const KeyTable<ElementDeleteResult>& ElementDeleteResult::Keys()
 {
     using T = ElementDeleteResult;
-    static const KeyTable<T> keys({{"guid", &T::guid}, {"name", &T::name}, {"code", &T::code}});
+    static const KeyTable<T> keys({ { "guid", &T::guid }, { "name", &T::name }, { "code", &T::code } });
     return keys;
 }
 
 const KeyTable<ElementDeleteResultListData>& ElementDeleteResultListData::Keys()
 {
     using T = ElementDeleteResultListData;
-    static const KeyTable<T> keys({{"elementDeleteResultList", &T::elementDeleteResultList}},
-                                  KeyRecording::AllButLists);
+    static const KeyTable<T> keys(
+        { { "elementDeleteResultList", &T::elementDeleteResultList } }, KeyRecording::AllButLists);
     return keys;
 }
 
 const KeyTable<GroupImport>& GroupImport::Keys()
 {
     using T = GroupImport;
-    static const KeyTable<T> keys({{"guid", &T::guid}, {"name", &T::name}, {"elementList", &T::elementList}},
-                                  KeyRecording::AllButLists);
+    static const KeyTable<T> keys(
+        { { "guid", &T::guid }, { "name", &T::name }, { "elementList", &T::elementList } }, KeyRecording::AllButLists);
     return keys;
 }
 
 const KeyTable<ElementResult>& ElementResult::Keys()
 {
     using T = ElementResult;
-    static const KeyTable<T> keys({{"guid", &T::guid}, {"resourceGuid", &T::resourceGuid}, {"code", &T::code}});
+    static const KeyTable<T> keys({ { "guid", &T::guid }, { "resourceGuid", &T::resourceGuid }, { "code", &T::code } });
     return keys;
 }
 
 const KeyTable<GroupImportResult>& GroupImportResult::Keys()
 {
     using T = GroupImportResult;
-    static const KeyTable<T> keys({{"elementResultList", &T::elementResultList}}, KeyRecording::AllButLists);
+    static const KeyTable<T> keys({ { "elementResultList", &T::elementResultList } }, KeyRecording::AllButLists);
     return keys;
 }
 
 const KeyTable<GroupImportResultData>& GroupImportResultData::Keys()
 {
     using T = GroupImportResultData;
-    static const KeyTable<T> keys({{"groupImportResult", &T::groupImportResult}});
+    static const KeyTable<T> keys({ { "groupImportResult", &T::groupImportResult } });
     return keys;
 }
 

@@ -5,29 +5,29 @@ namespace protocol {
 const KeyTable<PermissionItem>& PermissionItem::Keys()
 {
     using T = PermissionItem;
-    static const KeyTable<T> keys({{"permissionCode", &T::permissionCode}, {"describe", &T::describe}},
-                                  KeyRecording::None);
+    static const KeyTable<T> keys(
+        { { "permissionCode", &T::permissionCode }, { "describe", &T::describe } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<PermissionItemListData>& PermissionItemListData::Keys()
 {
     using T = PermissionItemListData;
-    static const KeyTable<T> keys({{"permissionItemList", &T::permissionItemList}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "permissionItemList", &T::permissionItemList } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<PermissionCodeInfos>& PermissionCodeInfos::Keys()
 {
     using T = PermissionCodeInfos;
-    static const KeyTable<T> keys({{"permissionCodeList", &T::permissionCodeList}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "permissionCodeList", &T::permissionCodeList } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<PermissionItemInfos>& PermissionItemInfos::Keys()
 {
     using T = PermissionItemInfos;
-    static const KeyTable<T> keys({{"permissionItemList", &T::permissionItemList}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "permissionItemList", &T::permissionItemList } }, KeyRecording::None);
     return keys;
 }
 

@@ -5,36 +5,36 @@ namespace protocol {
 const KeyTable<Resource>& Resource::Keys()
 {
     using T = Resource;
-    static const KeyTable<T> keys({{"guid", &T::guid}, {"type", &T::type}, {"deviceGuid", &T::deviceGuid}});
+    static const KeyTable<T> keys({ { "guid", &T::guid }, { "type", &T::type }, { "deviceGuid", &T::deviceGuid } });
     return keys;
 }
 
 const KeyTable<ResourceToGroup>& ResourceToGroup::Keys()
 {
     using T = ResourceToGroup;
-    static const KeyTable<T> keys({{"resourceList", &T::resourceList}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "resourceList", &T::resourceList } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<ResourceToGroupResult>& ResourceToGroupResult::Keys()
 {
     using T = ResourceToGroupResult;
-    static const KeyTable<T> keys({{"guid", &T::guid}, {"elementGuid", &T::elementGuid}, {"code", &T::code}});
+    static const KeyTable<T> keys({ { "guid", &T::guid }, { "elementGuid", &T::elementGuid }, { "code", &T::code } });
     return keys;
 }
 
 const KeyTable<ResourceToGroupResultListData>& ResourceToGroupResultListData::Keys()
 {
     using T = ResourceToGroupResultListData;
-    static const KeyTable<T> keys({{"resourceToGroupResultList", &T::resourceToGroupResultList}},
-                                  KeyRecording::None);
+    static const KeyTable<T> keys(
+        { { "resourceToGroupResultList", &T::resourceToGroupResultList } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<QuerySingleElementCondition>& QuerySingleElementCondition::Keys()
 {
     using T = QuerySingleElementCondition;
-    static const KeyTable<T> keys({{"additionalFieldList", &T::additionalFieldList}});
+    static const KeyTable<T> keys({ { "additionalFieldList", &T::additionalFieldList } });
     return keys;
 }
 
@@ -42,7 +42,7 @@ const KeyTable<QueryGroupByResourceCondition>& QueryGroupByResourceCondition::Ke
 {
     using T = QueryGroupByResourceCondition;
     static const KeyTable<T> keys(
-        {{"resourceGuid", &T::resourceGuid}, {"deviceGuid", &T::deviceGuid}, {"queryAll", &T::queryAll}});
+        { { "resourceGuid", &T::resourceGuid }, { "deviceGuid", &T::deviceGuid }, { "queryAll", &T::queryAll } });
     return keys;
 }
 
@@ -50,10 +50,10 @@ const KeyTable<DeviceToGroupResult>& DeviceToGroupResult::Keys()
 {
     using T = DeviceToGroupResult;
     static const KeyTable<T> keys({
-        {"deviceGuid", &T::deviceGuid},
-        {"groupGuid", &T::groupGuid},
-        {"sequence", &T::sequence},
-        {"code", &T::code},
+        { "deviceGuid", &T::deviceGuid },
+        { "groupGuid", &T::groupGuid },
+        { "sequence", &T::sequence },
+        { "code", &T::code },
     });
     return keys;
 }
@@ -62,28 +62,28 @@ const KeyTable<GroupAddData>& GroupAddData::Keys()
 {
     using T = GroupAddData;
     static const KeyTable<T> keys(
-        {{"group", &T::group}, {"deviceToGroupResultList", &T::deviceToGroupResultList}});
+        { { "group", &T::group }, { "deviceToGroupResultList", &T::deviceToGroupResultList } });
     return keys;
 }
 
 const KeyTable<SyncElementNameReq>& SyncElementNameReq::Keys()
 {
     using T = SyncElementNameReq;
-    static const KeyTable<T> keys({{"elementType", &T::elementType}, {"guidList", &T::guidList}});
+    static const KeyTable<T> keys({ { "elementType", &T::elementType }, { "guidList", &T::guidList } });
     return keys;
 }
 
 const KeyTable<SyncElementNameRsp>& SyncElementNameRsp::Keys()
 {
     using T = SyncElementNameRsp;
-    static const KeyTable<T> keys({{"guid", &T::guid}, {"code", &T::code}});
+    static const KeyTable<T> keys({ { "guid", &T::guid }, { "code", &T::code } });
     return keys;
 }
 
 const KeyTable<SyncElementNameRspListData>& SyncElementNameRspListData::Keys()
 {
     using T = SyncElementNameRspListData;
-    static const KeyTable<T> keys({{"syncElementNameRspList", &T::syncElementNameRspList}});
+    static const KeyTable<T> keys({ { "syncElementNameRspList", &T::syncElementNameRspList } });
     return keys;
 }
 

@@ -19,7 +19,7 @@ bool CheckNoSInfoSeparator(std::string& error, const std::string& field, const s
 }
 
 bool MakeSInfoText(std::string& text, std::string& error, const std::string& userName, const std::string& digest,
-                   const std::string& sessionId, const std::string& serverTime)
+    const std::string& sessionId, const std::string& serverTime)
 {
     error.clear();
     if (!CheckNoSInfoSeparator(error, "userName", userName))
@@ -33,10 +33,10 @@ const KeyTable<PreInfo>& PreInfo::Keys()
     using T = PreInfo;
     static const KeyTable<T> keys(
         {
-            {"sessionID", &T::sessionID},
-            {"serverTime", &T::serverTime},
-            {"needRegister", &T::needRegister},
-            {"serverPublicKey", &T::serverPublicKey},
+            { "sessionID", &T::sessionID },
+            { "serverTime", &T::serverTime },
+            { "needRegister", &T::needRegister },
+            { "serverPublicKey", &T::serverPublicKey },
         },
         KeyRecording::None);
     return keys;
@@ -45,14 +45,14 @@ const KeyTable<PreInfo>& PreInfo::Keys()
 const KeyTable<PreInfoData>& PreInfoData::Keys()
 {
     using T = PreInfoData;
-    static const KeyTable<T> keys({{"preInfo", &T::preInfo}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "preInfo", &T::preInfo } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<ServerTime>& ServerTime::Keys()
 {
     using T = ServerTime;
-    static const KeyTable<T> keys({{"serverTime", &T::serverTime}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "serverTime", &T::serverTime } }, KeyRecording::None);
     return keys;
 }
 
@@ -61,9 +61,9 @@ const KeyTable<UserRequestInfo>& UserRequestInfo::Keys()
     using T = UserRequestInfo;
     static const KeyTable<T> keys(
         {
-            {"sInfo", &T::sInfo},
-            {"clientPublicKey", &T::clientPublicKey},
-            {"languageType", &T::languageType},
+            { "sInfo", &T::sInfo },
+            { "clientPublicKey", &T::clientPublicKey },
+            { "languageType", &T::languageType },
         },
         KeyRecording::None);
     return keys;
@@ -74,9 +74,9 @@ const KeyTable<UserResponseInfo>& UserResponseInfo::Keys()
     using T = UserResponseInfo;
     static const KeyTable<T> keys(
         {
-            {"sToken", &T::sToken},
-            {"websocketPort", &T::websocketPort},
-            {"guid", &T::guid},
+            { "sToken", &T::sToken },
+            { "websocketPort", &T::websocketPort },
+            { "guid", &T::guid },
         },
         KeyRecording::None);
     return keys;
@@ -91,7 +91,7 @@ bool UserResponseInfo::Validate(std::string& error) const
 const KeyTable<UserResponseInfoData>& UserResponseInfoData::Keys()
 {
     using T = UserResponseInfoData;
-    static const KeyTable<T> keys({{"userResponseInfo", &T::userResponseInfo}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "userResponseInfo", &T::userResponseInfo } }, KeyRecording::None);
     return keys;
 }
 

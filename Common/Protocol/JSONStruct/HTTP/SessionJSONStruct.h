@@ -17,7 +17,7 @@ namespace protocol {
 // such a name is refused ("<field> can't contain ','.") and `text` is left as
 // it was.
 bool MakeSInfoText(std::string& text, std::string& error, const std::string& userName, const std::string& digest,
-                   const std::string& sessionId, const std::string& serverTime);
+    const std::string& sessionId, const std::string& serverTime);
 
 // The check MakeSInfoText and the user bodies share: false with
 // "<field> can't contain ','." when `value` holds the "sInfo" separator.
@@ -26,9 +26,9 @@ bool CheckNoSInfoSeparator(std::string& error, const std::string& field, const s
 // What the service tells before log-in ("data" member "preInfo").
 struct PreInfo final : IReturnData {
     explicit PreInfo(const cJSON* item = nullptr) { Parse(item); }
-    std::string sessionID;       // appended to the log-in path after "?sessionID="
-    std::string serverTime;      // UTC date-time text
-    bool needRegister = false;   // no user exists yet: the first log-in creates the super user
+    std::string sessionID; // appended to the log-in path after "?sessionID="
+    std::string serverTime; // UTC date-time text
+    bool needRegister = false; // no user exists yet: the first log-in creates the super user
     std::string serverPublicKey; // the service's half of the session key agreement
     PROTOCOL_KEY_TABLE(PreInfo)
 };
@@ -49,18 +49,18 @@ struct ServerTime final : IReturnData {
 // Log-in and registration request.
 struct UserRequestInfo final : IInboundData {
     explicit UserRequestInfo(const cJSON* item = nullptr) { Parse(item); }
-    std::string sInfo;           // MakeSInfoText, then encrypted with the session key
+    std::string sInfo; // MakeSInfoText, then encrypted with the session key
     std::string clientPublicKey; // the client's half of the session key agreement
-    int languageType = 0;        // 0 English, 1 Chinese
+    int languageType = 0; // 0 English, 1 Chinese
     PROTOCOL_KEY_TABLE(UserRequestInfo)
     const char* GetTypeName() const override { return "userRequestInfo"; }
 };
 
 struct UserResponseInfo final : IReturnData {
     explicit UserResponseInfo(const cJSON* item = nullptr) { Parse(item); }
-    std::string sToken;    // the session token every later session id derives from
+    std::string sToken; // the session token every later session id derives from
     int websocketPort = 0; // the push channel's TCP port on the service's host
-    std::string guid;      // the user who logged in
+    std::string guid; // the user who logged in
     PROTOCOL_KEY_TABLE(UserResponseInfo)
 
     // The session keeps the port as 16 bits: a value outside 1..65535 would be

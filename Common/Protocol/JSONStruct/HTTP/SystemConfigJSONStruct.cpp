@@ -6,7 +6,7 @@ const KeyTable<ServerDisks>& ServerDisks::Keys()
 {
     using T = ServerDisks;
     static const KeyTable<T> keys(
-        {{"diskName", &T::diskName}, {"diskSize", &T::diskSize}, {"diskUsedSize", &T::diskUsedSize}},
+        { { "diskName", &T::diskName }, { "diskSize", &T::diskSize }, { "diskUsedSize", &T::diskUsedSize } },
         KeyRecording::None);
     return keys;
 }
@@ -15,21 +15,21 @@ const KeyTable<SystemConfigAdd>& SystemConfigAdd::Keys()
 {
     using T = SystemConfigAdd;
     static const KeyTable<T> keys({
-        {"uLogRetentionTime", &T::uLogRetentionTime},
-        {"isEnableTempSave", &T::isEnableTempSave},
-        {"uTempDataSaveInterval", &T::uTempDataSaveInterval},
-        {"uPyrometerTempSaveInterval", &T::uPyrometerTempSaveInterval},
-        {"uNetworkPerfor", &T::uNetworkPerfor},
-        {"isEnableAlarmPicSave", &T::isEnableAlarmPicSave},
-        {"diskName", &T::diskName},
-        {"uTempUnit", &T::uTempUnit},
-        {"comPort", &T::comPort},
-        {"baudRate", &T::baudRate},
-        {"byteSize", &T::byteSize},
-        {"stopBits", &T::stopBits},
-        {"parity", &T::parity},
-        {"decoderType", &T::decoderType},
-        {"crcRepalyMode", &T::crcRepalyMode},
+        { "uLogRetentionTime", &T::uLogRetentionTime },
+        { "isEnableTempSave", &T::isEnableTempSave },
+        { "uTempDataSaveInterval", &T::uTempDataSaveInterval },
+        { "uPyrometerTempSaveInterval", &T::uPyrometerTempSaveInterval },
+        { "uNetworkPerfor", &T::uNetworkPerfor },
+        { "isEnableAlarmPicSave", &T::isEnableAlarmPicSave },
+        { "diskName", &T::diskName },
+        { "uTempUnit", &T::uTempUnit },
+        { "comPort", &T::comPort },
+        { "baudRate", &T::baudRate },
+        { "byteSize", &T::byteSize },
+        { "stopBits", &T::stopBits },
+        { "parity", &T::parity },
+        { "decoderType", &T::decoderType },
+        { "crcRepalyMode", &T::crcRepalyMode },
     });
     return keys;
 }
@@ -38,21 +38,21 @@ const KeyTable<SystemConfigAdd>& SystemConfigAdd::BuildKeys()
 {
     using T = SystemConfigAdd;
     static const KeyTable<T> keys({
-        {"uLogRetentionTime", &T::uLogRetentionTime},
-        {"uTempDataSaveInterval", &T::uTempDataSaveInterval},
-        {"uPyrometerTempSaveInterval", &T::uPyrometerTempSaveInterval},
-        {"isEnableTempSave", &T::isEnableTempSave},
-        {"uNetworkPerfor", &T::uNetworkPerfor},
-        {"isEnableAlarmPicSave", &T::isEnableAlarmPicSave},
-        {"diskName", &T::diskName},
-        {"uTempUnit", &T::uTempUnit},
-        {"comPort", &T::comPort},
-        {"baudRate", &T::baudRate},
-        {"byteSize", &T::byteSize},
-        {"stopBits", &T::stopBits},
-        {"parity", &T::parity},
-        {"decoderType", &T::decoderType},
-        {"crcRepalyMode", &T::crcRepalyMode},
+        { "uLogRetentionTime", &T::uLogRetentionTime },
+        { "uTempDataSaveInterval", &T::uTempDataSaveInterval },
+        { "uPyrometerTempSaveInterval", &T::uPyrometerTempSaveInterval },
+        { "isEnableTempSave", &T::isEnableTempSave },
+        { "uNetworkPerfor", &T::uNetworkPerfor },
+        { "isEnableAlarmPicSave", &T::isEnableAlarmPicSave },
+        { "diskName", &T::diskName },
+        { "uTempUnit", &T::uTempUnit },
+        { "comPort", &T::comPort },
+        { "baudRate", &T::baudRate },
+        { "byteSize", &T::byteSize },
+        { "stopBits", &T::stopBits },
+        { "parity", &T::parity },
+        { "decoderType", &T::decoderType },
+        { "crcRepalyMode", &T::crcRepalyMode },
     });
     return keys;
 }
@@ -66,22 +66,22 @@ const KeyTable<SystemResponse>& SystemResponse::Keys()
 {
     using T = SystemResponse;
     static const KeyTable<T> keys({
-        {"uLogRetentionTime", &T::uLogRetentionTime},
-        {"isEnableTempSave", &T::isEnableTempSave},
-        {"uTempDataSaveInterval", &T::uTempDataSaveInterval},
-        {"uPyrometerTempSaveInterval", &T::uPyrometerTempSaveInterval},
-        {"uNetworkPerfor", &T::uNetworkPerfor},
-        {"isEnableAlarmPicSave", &T::isEnableAlarmPicSave},
-        {"diskName", &T::diskName},
-        {"serverDisksInfo", &T::serverDisksInfo, Record::No},
-        {"uTempUnit", &T::uTempUnit},
-        {"comPort", &T::comPort},
-        {"baudRate", &T::baudRate},
-        {"byteSize", &T::byteSize},
-        {"stopBits", &T::stopBits},
-        {"parity", &T::parity},
-        {"decoderType", &T::decoderType},
-        {"crcRepalyMode", &T::crcRepalyMode},
+        { "uLogRetentionTime", &T::uLogRetentionTime },
+        { "isEnableTempSave", &T::isEnableTempSave },
+        { "uTempDataSaveInterval", &T::uTempDataSaveInterval },
+        { "uPyrometerTempSaveInterval", &T::uPyrometerTempSaveInterval },
+        { "uNetworkPerfor", &T::uNetworkPerfor },
+        { "isEnableAlarmPicSave", &T::isEnableAlarmPicSave },
+        { "diskName", &T::diskName },
+        { "serverDisksInfo", &T::serverDisksInfo, Record::No },
+        { "uTempUnit", &T::uTempUnit },
+        { "comPort", &T::comPort },
+        { "baudRate", &T::baudRate },
+        { "byteSize", &T::byteSize },
+        { "stopBits", &T::stopBits },
+        { "parity", &T::parity },
+        { "decoderType", &T::decoderType },
+        { "crcRepalyMode", &T::crcRepalyMode },
     });
     return keys;
 }
@@ -89,7 +89,7 @@ const KeyTable<SystemResponse>& SystemResponse::Keys()
 const KeyTable<SystemResponseData>& SystemResponseData::Keys()
 {
     using T = SystemResponseData;
-    static const KeyTable<T> keys({{"systemResponse", &T::systemResponse}});
+    static const KeyTable<T> keys({ { "systemResponse", &T::systemResponse } });
     return keys;
 }
 

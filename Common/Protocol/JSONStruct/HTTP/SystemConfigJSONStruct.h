@@ -17,7 +17,7 @@ namespace protocol {
 struct ServerDisks final : IInboundData, IReturnData {
     explicit ServerDisks(const cJSON* item = nullptr) { Parse(item); }
     std::string diskName;
-    int diskSize = 0;     // whole gigabytes
+    int diskSize = 0; // whole gigabytes
     int diskUsedSize = 0; // whole gigabytes; free = diskSize - diskUsedSize
     PROTOCOL_KEY_TABLE(ServerDisks)
     const char* GetTypeName() const override { return "serverDisks"; }
@@ -30,13 +30,13 @@ struct SystemConfigAdd final : IInboundData {
     explicit SystemConfigAdd(const cJSON* item = nullptr) { Parse(item); }
     int uLogRetentionTime = 0; // a code: 0 two years, 1 one year, 2 six months, 3 "MonthsDGxcJdGw", 4 one month
     bool isEnableTempSave = false;
-    int uTempDataSaveInterval = 0;      // seconds
+    int uTempDataSaveInterval = 0; // seconds
     int uPyrometerTempSaveInterval = 0; // milliseconds
-    int uNetworkPerfor = 0;             // 0 best, 1 better, 2 normal
+    int uNetworkPerfor = 0; // 0 best, 1 better, 2 normal
     bool isEnableAlarmPicSave = false;
     std::string diskName; // one of the disks the service offers
-    int uTempUnit = 0;    // 0 Celsius, 1 Fahrenheit, 2 kelvin
-    std::string comPort;  // "COM1" .. "COM32"
+    int uTempUnit = 0; // 0 Celsius, 1 Fahrenheit, 2 kelvin
+    std::string comPort; // "COM1" .. "COM32"
     int baudRate = 9600;
     int byteSize = 8;
     int stopBits = 1; // as a code: 0 one stop bit, 2 two

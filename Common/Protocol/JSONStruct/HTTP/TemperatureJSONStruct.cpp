@@ -10,10 +10,10 @@ const KeyTable<RealTimeDataReq>& RealTimeDataReq::Keys()
     using T = RealTimeDataReq;
     // The trailing blanks are part of the service's keys.
     static const KeyTable<T> keys({
-        {"mode", &T::mode},
-        {"interval ", &T::interval},
-        {"temperatureDiff ", &T::temperatureDiff},
-        {"sensorType ", &T::sensorType},
+        { "mode", &T::mode },
+        { "interval ", &T::interval },
+        { "temperatureDiff ", &T::temperatureDiff },
+        { "sensorType ", &T::sensorType },
     });
     return keys;
 }
@@ -22,22 +22,22 @@ const KeyTable<HistoricalTempDataReq>& HistoricalTempDataReq::Keys()
 {
     using T = HistoricalTempDataReq;
     static const KeyTable<T> keys({
-        {"DataType", &T::DataType},
-        {"FilePath", &T::FilePath},
-        {"CameraName", &T::CameraName},
-        {"RuleName", &T::RuleName},
-        {"ExportRuler", &T::ExportRuler},
-        {"presetNo", &T::presetNo},
-        {"beginTime", &T::beginTime},
-        {"endTime", &T::endTime},
+        { "DataType", &T::DataType },
+        { "FilePath", &T::FilePath },
+        { "CameraName", &T::CameraName },
+        { "RuleName", &T::RuleName },
+        { "ExportRuler", &T::ExportRuler },
+        { "presetNo", &T::presetNo },
+        { "beginTime", &T::beginTime },
+        { "endTime", &T::endTime },
     });
     return keys;
 }
 
 const char* HistoricalTempDataReq::DataTypeOfKind(int kind)
 {
-    static const char* const kTypes[] = {"minTempData",     "hourTempData",   "dailyTempData",
-                                         "weeklyTempData",  "monthlyTempData", "yearlyTempData"};
+    static const char* const kTypes[]
+        = { "minTempData", "hourTempData", "dailyTempData", "weeklyTempData", "monthlyTempData", "yearlyTempData" };
     constexpr int kCount = static_cast<int>(sizeof(kTypes) / sizeof(kTypes[0]));
     return (kind >= 0 && kind < kCount) ? kTypes[kind] : "rawTempData";
 }
@@ -45,7 +45,7 @@ const char* HistoricalTempDataReq::DataTypeOfKind(int kind)
 std::string HistoricalTempDataReq::MakeExportRuler(bool maximum, bool minimum, bool average, bool single)
 {
     std::string text;
-    for (bool chosen : {maximum, minimum, average, single}) {
+    for (bool chosen : { maximum, minimum, average, single }) {
         if (!text.empty())
             text += ';';
         text += chosen ? '1' : '0';
@@ -56,28 +56,28 @@ std::string HistoricalTempDataReq::MakeExportRuler(bool maximum, bool minimum, b
 const KeyTable<Timestamps>& Timestamps::Keys()
 {
     using T = Timestamps;
-    static const KeyTable<T> keys({{"timestamp", &T::timestamp}, {"timestampMs", &T::timestampMs}});
+    static const KeyTable<T> keys({ { "timestamp", &T::timestamp }, { "timestampMs", &T::timestampMs } });
     return keys;
 }
 
 const KeyTable<MaxTemps>& MaxTemps::Keys()
 {
     using T = MaxTemps;
-    static const KeyTable<T> keys({{"maxTemp", &T::maxTemp}});
+    static const KeyTable<T> keys({ { "maxTemp", &T::maxTemp } });
     return keys;
 }
 
 const KeyTable<MinTemps>& MinTemps::Keys()
 {
     using T = MinTemps;
-    static const KeyTable<T> keys({{"minTemp", &T::minTemp}});
+    static const KeyTable<T> keys({ { "minTemp", &T::minTemp } });
     return keys;
 }
 
 const KeyTable<AverageTemp>& AverageTemp::Keys()
 {
     using T = AverageTemp;
-    static const KeyTable<T> keys({{"avgTemp", &T::avgTemp}});
+    static const KeyTable<T> keys({ { "avgTemp", &T::avgTemp } });
     return keys;
 }
 
@@ -85,12 +85,12 @@ const KeyTable<RuleTempData>& RuleTempData::Keys()
 {
     using T = RuleTempData;
     static const KeyTable<T> keys({
-        {"ruleName", &T::ruleName},
-        {"number", &T::number},
-        {"timestampsData", &T::timestampsData},
-        {"maxTempsData", &T::maxTempsData},
-        {"minTempsData", &T::minTempsData},
-        {"averageTempData", &T::averageTempData},
+        { "ruleName", &T::ruleName },
+        { "number", &T::number },
+        { "timestampsData", &T::timestampsData },
+        { "maxTempsData", &T::maxTempsData },
+        { "minTempsData", &T::minTempsData },
+        { "averageTempData", &T::averageTempData },
     });
     return keys;
 }
@@ -99,8 +99,8 @@ int RuleTempData::SampleCount() const
 {
     if (number <= 0)
         return 0;
-    const std::size_t shortest = std::min({timestampsData.size(), maxTempsData.size(), minTempsData.size(),
-                                           averageTempData.size(), static_cast<std::size_t>(number)});
+    const std::size_t shortest = std::min({ timestampsData.size(), maxTempsData.size(), minTempsData.size(),
+        averageTempData.size(), static_cast<std::size_t>(number) });
     return static_cast<int>(shortest);
 }
 
@@ -108,11 +108,11 @@ const KeyTable<HistoricalTempData>& HistoricalTempData::Keys()
 {
     using T = HistoricalTempData;
     static const KeyTable<T> keys({
-        {"guid", &T::guid},
-        {"presetNo", &T::presetNo},
-        {"beginTime", &T::beginTime},
-        {"endTime", &T::endTime},
-        {"ruleTempDataList", &T::ruleTempDataList},
+        { "guid", &T::guid },
+        { "presetNo", &T::presetNo },
+        { "beginTime", &T::beginTime },
+        { "endTime", &T::endTime },
+        { "ruleTempDataList", &T::ruleTempDataList },
     });
     return keys;
 }
@@ -120,56 +120,56 @@ const KeyTable<HistoricalTempData>& HistoricalTempData::Keys()
 const KeyTable<HistoricalTempDataData>& HistoricalTempDataData::Keys()
 {
     using T = HistoricalTempDataData;
-    static const KeyTable<T> keys({{"HistoricalTempData", &T::historicalTempData}});
+    static const KeyTable<T> keys({ { "HistoricalTempData", &T::historicalTempData } });
     return keys;
 }
 
 const KeyTable<HistoricalTempDataLongTime>& HistoricalTempDataLongTime::Keys()
 {
     using T = HistoricalTempDataLongTime;
-    static const KeyTable<T> keys({{"DataSize", &T::DataSize}});
+    static const KeyTable<T> keys({ { "DataSize", &T::DataSize } });
     return keys;
 }
 
 const KeyTable<TempDataIsExport>& TempDataIsExport::Keys()
 {
     using T = TempDataIsExport;
-    static const KeyTable<T> keys({{"DataSize", &T::DataSize}});
+    static const KeyTable<T> keys({ { "DataSize", &T::DataSize } });
     return keys;
 }
 
 const KeyTable<Ruler>& Ruler::Keys()
 {
     using T = Ruler;
-    static const KeyTable<T> keys({{"ruleName", &T::ruleName}});
+    static const KeyTable<T> keys({ { "ruleName", &T::ruleName } });
     return keys;
 }
 
 const KeyTable<DeviceChan>& DeviceChan::Keys()
 {
     using T = DeviceChan;
-    static const KeyTable<T> keys({{"chanNo", &T::chanNo}, {"rulerList", &T::rulerList}});
+    static const KeyTable<T> keys({ { "chanNo", &T::chanNo }, { "rulerList", &T::rulerList } });
     return keys;
 }
 
 const KeyTable<DevData>& DevData::Keys()
 {
     using T = DevData;
-    static const KeyTable<T> keys({{"deviceGuid", &T::deviceGuid}, {"deviceChanList", &T::deviceChanList}});
+    static const KeyTable<T> keys({ { "deviceGuid", &T::deviceGuid }, { "deviceChanList", &T::deviceChanList } });
     return keys;
 }
 
 const KeyTable<HistoricalData>& HistoricalData::Keys()
 {
     using T = HistoricalData;
-    static const KeyTable<T> keys({{"devDataList", &T::devDataList}});
+    static const KeyTable<T> keys({ { "devDataList", &T::devDataList } });
     return keys;
 }
 
 const KeyTable<HistoricalDataData>& HistoricalDataData::Keys()
 {
     using T = HistoricalDataData;
-    static const KeyTable<T> keys({{"historicalData", &T::historicalData}});
+    static const KeyTable<T> keys({ { "historicalData", &T::historicalData } });
     return keys;
 }
 

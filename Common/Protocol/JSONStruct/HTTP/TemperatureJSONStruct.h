@@ -18,17 +18,20 @@
 namespace protocol {
 
 // Degrees Celsius of a temperature member.
-inline double ThousandthsToDegrees(int thousandths) { return thousandths / 1000.0; }
+inline double ThousandthsToDegrees(int thousandths)
+{
+    return thousandths / 1000.0;
+}
 
 // Asks the service to push a camera's temperatures. Three of the wire keys end
 // in a blank ("interval ", "temperatureDiff ", "sensorType "): the service
 // reads them so, and a key without the blank is not theirs.
 struct RealTimeDataReq final : IInboundData {
     explicit RealTimeDataReq(const cJSON* item = nullptr) { Parse(item); }
-    std::string mode;        // the client sends "timing"
-    int interval = 0;        // "interval "; the client sends 1
+    std::string mode; // the client sends "timing"
+    int interval = 0; // "interval "; the client sends 1
     int temperatureDiff = 0; // "temperatureDiff "; the client sends 1
-    std::string sensorType;  // "sensorType "; the client sends "TemperatureSensor"
+    std::string sensorType; // "sensorType "; the client sends "TemperatureSensor"
     PROTOCOL_KEY_TABLE(RealTimeDataReq)
     const char* GetTypeName() const override { return "realTimeDataReq"; }
 };
@@ -41,13 +44,13 @@ struct RealTimeDataReq final : IInboundData {
 // "..", no absolute path. The service refuses any other path.
 struct HistoricalTempDataReq final : IInboundData {
     explicit HistoricalTempDataReq(const cJSON* item = nullptr) { Parse(item); }
-    std::string DataType;    // see DataTypeOfKind
-    std::string FilePath;    // export only (see above)
-    std::string CameraName;  // export only
+    std::string DataType; // see DataTypeOfKind
+    std::string FilePath; // export only (see above)
+    std::string CameraName; // export only
     std::string RuleName;
     std::string ExportRuler; // export only: MakeExportRuler
-    int presetNo = 0;        // the client sends 0
-    int beginTime = 0;       // seconds since 1970 UTC
+    int presetNo = 0; // the client sends 0
+    int beginTime = 0; // seconds since 1970 UTC
     int endTime = 0;
     PROTOCOL_KEY_TABLE(HistoricalTempDataReq)
     const char* GetTypeName() const override { return "HistoricalTempDataReq"; }
@@ -63,7 +66,7 @@ struct HistoricalTempDataReq final : IInboundData {
 
 struct Timestamps final : IReturnData {
     explicit Timestamps(const cJSON* item = nullptr) { Parse(item); }
-    int timestamp = 0;   // seconds since 1970 UTC
+    int timestamp = 0; // seconds since 1970 UTC
     int timestampMs = 0; // milliseconds to add
     PROTOCOL_KEY_TABLE(Timestamps)
 

@@ -21,13 +21,13 @@ const KeyTable<UserInfo>& UserInfo::Keys()
     using T = UserInfo;
     static const KeyTable<T> keys(
         {
-            {"guid", &T::guid},
-            {"type", &T::type},
-            {"sname", &T::sname},
-            {"soldPasswd", &T::soldPasswd},
-            {"spasswd", &T::spasswd},
-            {"validPermissionList", &T::validPermissionList},
-            {"invalidPermissionList", &T::invalidPermissionList},
+            { "guid", &T::guid },
+            { "type", &T::type },
+            { "sname", &T::sname },
+            { "soldPasswd", &T::soldPasswd },
+            { "spasswd", &T::spasswd },
+            { "validPermissionList", &T::validPermissionList },
+            { "invalidPermissionList", &T::invalidPermissionList },
         },
         KeyRecording::None);
     return keys;
@@ -42,63 +42,63 @@ bool UserInfo::Validate(std::string& error) const
 const KeyTable<UserList>& UserList::Keys()
 {
     using T = UserList;
-    static const KeyTable<T> keys({{"guidList", &T::guidList}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "guidList", &T::guidList } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<UserinfoResult>& UserinfoResult::Keys()
 {
     using T = UserinfoResult;
-    static const KeyTable<T> keys({{"guid", &T::guid}, {"code", &T::code}});
+    static const KeyTable<T> keys({ { "guid", &T::guid }, { "code", &T::code } });
     return keys;
 }
 
 const KeyTable<UserinfoResultListData>& UserinfoResultListData::Keys()
 {
     using T = UserinfoResultListData;
-    static const KeyTable<T> keys({{"userinfoResultList", &T::userinfoResultList}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "userinfoResultList", &T::userinfoResultList } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<UserInfoListData>& UserInfoListData::Keys()
 {
     using T = UserInfoListData;
-    static const KeyTable<T> keys({{"userInfoList", &T::userInfoList}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "userInfoList", &T::userInfoList } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<CurrentUserInfo>& CurrentUserInfo::Keys()
 {
     using T = CurrentUserInfo;
-    static const KeyTable<T> keys({{"guid", &T::guid}, {"name", &T::name}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "guid", &T::guid }, { "name", &T::name } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<CurrentUserInfoData>& CurrentUserInfoData::Keys()
 {
     using T = CurrentUserInfoData;
-    static const KeyTable<T> keys({{"currentUserInfo", &T::currentUserInfo}}, KeyRecording::None);
+    static const KeyTable<T> keys({ { "currentUserInfo", &T::currentUserInfo } }, KeyRecording::None);
     return keys;
 }
 
 const KeyTable<UserIsExist>& UserIsExist::Keys()
 {
     using T = UserIsExist;
-    static const KeyTable<T> keys({{"bExist", &T::bExist}});
+    static const KeyTable<T> keys({ { "bExist", &T::bExist } });
     return keys;
 }
 
 const KeyTable<UserIsExistData>& UserIsExistData::Keys()
 {
     using T = UserIsExistData;
-    static const KeyTable<T> keys({{"userIsExist", &T::userIsExist}});
+    static const KeyTable<T> keys({ { "userIsExist", &T::userIsExist } });
     return keys;
 }
 
 const KeyTable<UserExist>& UserExist::Keys()
 {
     using T = UserExist;
-    static const KeyTable<T> keys({{"name", &T::name}});
+    static const KeyTable<T> keys({ { "name", &T::name } });
     return keys;
 }
 
@@ -106,9 +106,9 @@ const KeyTable<ResetPassword>& ResetPassword::Keys()
 {
     using T = ResetPassword;
     static const KeyTable<T> keys({
-        {"userName", &T::userName},
-        {"password", &T::password},
-        {"checkCode", &T::checkCode},
+        { "userName", &T::userName },
+        { "password", &T::password },
+        { "checkCode", &T::checkCode },
     });
     return keys;
 }

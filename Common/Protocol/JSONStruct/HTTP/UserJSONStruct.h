@@ -31,7 +31,7 @@ struct UserInfo final : IInboundData, IReturnData {
     std::string sname;
     std::string soldPasswd;
     std::string spasswd;
-    std::vector<std::string> validPermissionList;   // held codes, or the codes granted by a change
+    std::vector<std::string> validPermissionList; // held codes, or the codes granted by a change
     std::vector<std::string> invalidPermissionList; // the codes withdrawn by a change
     PROTOCOL_KEY_TABLE(UserInfo)
     const char* GetTypeName() const override { return "userInfo"; }

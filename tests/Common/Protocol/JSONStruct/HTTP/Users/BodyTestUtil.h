@@ -14,7 +14,10 @@ namespace bodytest {
 
 // A parsed fixture, deleted with the test.
 struct Tree {
-    explicit Tree(const std::string& text) : root(cJSON_Parse(text.c_str())) {}
+    explicit Tree(const std::string& text)
+        : root(cJSON_Parse(text.c_str()))
+    {
+    }
     ~Tree() { cJSON_Delete(root); }
     Tree(const Tree&) = delete;
     Tree& operator=(const Tree&) = delete;
@@ -34,16 +37,21 @@ inline std::string Compact(cJSON* tree)
 }
 
 // A formatted text printed again without blanks ("" when it is not JSON).
-inline std::string Compact(const std::string& text) { return Compact(cJSON_Parse(text.c_str())); }
+inline std::string Compact(const std::string& text)
+{
+    return Compact(cJSON_Parse(text.c_str()));
+}
 
-template <class Body>
-std::string Built(const Body& body)
+template <class Body> std::string Built(const Body& body)
 {
     return Compact(body.Build());
 }
 
 // The wrapped request text {"<wire name>": body}, without blanks.
-inline std::string Request(const protocol::IInboundData& body) { return Compact(protocol::BuildRequestText(body)); }
+inline std::string Request(const protocol::IInboundData& body)
+{
+    return Compact(protocol::BuildRequestText(body));
+}
 
 inline std::set<std::string> Seen(const protocol::IJSONStruct& body)
 {
@@ -51,8 +59,7 @@ inline std::set<std::string> Seen(const protocol::IJSONStruct& body)
 }
 
 // A body of type Body parsed from `text`.
-template <class Body>
-Body From(const std::string& text)
+template <class Body> Body From(const std::string& text)
 {
     Tree tree(text);
     return Body(tree.root);

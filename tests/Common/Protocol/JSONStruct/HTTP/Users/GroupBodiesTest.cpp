@@ -41,11 +41,11 @@ TEST(GroupList, ReadsGroupsWithTheirElementsAndRecordsNoListKey)
     EXPECT_EQ(cam.ip, "127.0.0.5");
     EXPECT_EQ(cam.serialNo, "SN5");
     EXPECT_EQ(Seen(cam).size(), 13u);
-    EXPECT_EQ(Seen(hall.elementList[1]), std::set<std::string>{"guid"});
+    EXPECT_EQ(Seen(hall.elementList[1]), std::set<std::string> { "guid" });
 
     EXPECT_TRUE(Seen(*body).empty());
-    EXPECT_EQ(Seen(hall), (std::set<std::string>{"guid", "sequence", "name", "elementType"}));
-    EXPECT_EQ(Seen(body->groupList[1]), std::set<std::string>{"guid"});
+    EXPECT_EQ(Seen(hall), (std::set<std::string> { "guid", "sequence", "name", "elementType" }));
+    EXPECT_EQ(Seen(body->groupList[1]), std::set<std::string> { "guid" });
 
     // Parsed again without "elementList", a group has no elements left.
     Group again = hall;
@@ -61,21 +61,24 @@ TEST(GroupQuery, ConditionAsTheUserPermissionPageSendsIt)
     EXPECT_EQ(Built(query), R"({"containElements":false,"elementType":0,"additionalFieldList":[]})");
     query.containElements = true;
     query.elementType = 1;
-    EXPECT_EQ(Request(query), R"({"queryGroupCondition":{"containElements":true,"elementType":1,"additionalFieldList":[]}})");
+    EXPECT_EQ(
+        Request(query), R"({"queryGroupCondition":{"containElements":true,"elementType":1,"additionalFieldList":[]}})");
 
-    for (const auto& c : {std::make_pair("1", true), std::make_pair("2", false), std::make_pair("\"true\"", false)})
-        EXPECT_EQ(From<QueryGroupCondition>(std::string(R"({"containElements":)") + c.first + "}").containElements, c.second)
+    for (const auto& c : { std::make_pair("1", true), std::make_pair("2", false), std::make_pair("\"true\"", false) })
+        EXPECT_EQ(
+            From<QueryGroupCondition>(std::string(R"({"containElements":)") + c.first + "}").containElements, c.second)
             << c.first;
-    const QueryGroupCondition read = From<QueryGroupCondition>(R"({"elementType":2,"additionalFieldList":["extInfo"]})");
-    EXPECT_EQ(Seen(read), std::set<std::string>{"elementType"});
+    const QueryGroupCondition read
+        = From<QueryGroupCondition>(R"({"elementType":2,"additionalFieldList":["extInfo"]})");
+    EXPECT_EQ(Seen(read), std::set<std::string> { "elementType" });
 }
 
 TEST(CameraExtInfoText, TheEditorWritesOnlyItsKeysInTheBodyOrder)
 {
     CameraExtInfo ext;
     ext.mode = 1;
-    ext.items = {"protocolType", "streamType", "enableAutoSwitchStreamType", "streamTypeDisplay", "rotateType",
-                 "streamProtocolType"};
+    ext.items = { "protocolType", "streamType", "enableAutoSwitchStreamType", "streamTypeDisplay", "rotateType",
+        "streamProtocolType" };
     ext.streamType = 1;
     ext.protocolType = 8; // carried through, although the editor offers no choice for it
     ext.rotateType = 3;
@@ -84,16 +87,17 @@ TEST(CameraExtInfoText, TheEditorWritesOnlyItsKeysInTheBodyOrder)
     ext.enableAutoSwitchStreamType = false;
 
     const std::string text = BuildRequestText(ext);
-    EXPECT_EQ(text, "{\n"
-                    "\t\"cameraExtInfo\":\t{\n"
-                    "\t\t\"streamType\":\t1,\n"
-                    "\t\t\"protocolType\":\t8,\n"
-                    "\t\t\"rotateType\":\t3,\n"
-                    "\t\t\"streamProtocolType\":\t1,\n"
-                    "\t\t\"streamTypeDisplay\":\t23,\n"
-                    "\t\t\"enableAutoSwitchStreamType\":\tfalse\n"
-                    "\t}\n"
-                    "}");
+    EXPECT_EQ(text,
+        "{\n"
+        "\t\"cameraExtInfo\":\t{\n"
+        "\t\t\"streamType\":\t1,\n"
+        "\t\t\"protocolType\":\t8,\n"
+        "\t\t\"rotateType\":\t3,\n"
+        "\t\t\"streamProtocolType\":\t1,\n"
+        "\t\t\"streamTypeDisplay\":\t23,\n"
+        "\t\t\"enableAutoSwitchStreamType\":\tfalse\n"
+        "\t}\n"
+        "}");
 
     // Carried in an element and read back; missing keys keep their defaults.
     Element element;
@@ -117,9 +121,10 @@ TEST(CameraExtInfoText, AnElementWithoutExtensionGivesTheDefaults)
     EXPECT_TRUE(read.enableAutoSwitchStreamType);
 
     const CameraExtInfo empty = From<CameraExtInfo>("{}");
-    EXPECT_EQ(Built(empty), R"({"streamType":0,"protocolType":0,"previewMode":0,"showTemp":false,"rotateType":0,)"
-                            R"("streamProtocolType":0,"streamTypeDisplay":7,"enableAutoSwitchStreamType":true,)"
-                            R"("openRVStream":false,"deviceType":0,"connectionType":0})");
+    EXPECT_EQ(Built(empty),
+        R"({"streamType":0,"protocolType":0,"previewMode":0,"showTemp":false,"rotateType":0,)"
+        R"("streamProtocolType":0,"streamTypeDisplay":7,"enableAutoSwitchStreamType":true,)"
+        R"("openRVStream":false,"deviceType":0,"connectionType":0})");
 
     // The wrapper is found in any letter case.
     ASSERT_TRUE(TParseJSONStr(read, R"({"CAMERAEXTINFO":{"rotateType":2}})"));
@@ -129,23 +134,24 @@ TEST(CameraExtInfoText, AnElementWithoutExtensionGivesTheDefaults)
 // The element query bodies the client does not send, as golden round trips.
 TEST(ElementQueries, RoundTrip)
 {
-    const std::string element = R"({"element":{"guid":"e1","name":"n","type":1,"sequence":2,"online":true,"enable":false,)"
-                                R"("resourceNo":3,"resourceSubtype":4,"resourceGuid":"r","deviceGuid":"d","extInfo":"",)"
-                                R"("ip":"127.0.0.9","serialNo":"s"}})";
+    const std::string element
+        = R"({"element":{"guid":"e1","name":"n","type":1,"sequence":2,"online":true,"enable":false,)"
+          R"("resourceNo":3,"resourceSubtype":4,"resourceGuid":"r","deviceGuid":"d","extInfo":"",)"
+          R"("ip":"127.0.0.9","serialNo":"s"}})";
     const ElementData data = From<ElementData>(element);
     EXPECT_EQ(Built(data), element);
-    EXPECT_EQ(Seen(data), std::set<std::string>{"element"});
+    EXPECT_EQ(Seen(data), std::set<std::string> { "element" });
 
     const std::string condition = R"({"elementType":1,"additionalFieldList":["ip","serialNo"]})";
     const QueryElementsCondition cond = From<QueryElementsCondition>(condition);
     EXPECT_EQ(Request(cond), std::string(R"({"queryElementsCondition":)") + condition + "}");
-    EXPECT_EQ(Seen(cond), std::set<std::string>{"elementType"});
+    EXPECT_EQ(Seen(cond), std::set<std::string> { "elementType" });
 
     const std::string result = R"({"queryElementsResult":{"elementType":1,"elementList":[]}})";
     const QueryElementsResultData res = From<QueryElementsResultData>(result);
     EXPECT_EQ(Built(res), result);
-    EXPECT_EQ(Seen(res), std::set<std::string>{"queryElementsResult"});
-    EXPECT_EQ(Seen(res.queryElementsResult), std::set<std::string>{"elementType"});
+    EXPECT_EQ(Seen(res), std::set<std::string> { "queryElementsResult" });
+    EXPECT_EQ(Seen(res.queryElementsResult), std::set<std::string> { "elementType" });
 }
 
 } // namespace

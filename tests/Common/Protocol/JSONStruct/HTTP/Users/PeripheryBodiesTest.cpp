@@ -25,14 +25,13 @@ struct Outcome {
     std::string built;
     Keys keys;
     std::string typeName; // empty for a reply body
-    std::string wrapped;  // the request text, for a request body
+    std::string wrapped; // the request text, for a request body
 };
 
-template <class Body>
-Outcome Golden(const std::string& text)
+template <class Body> Outcome Golden(const std::string& text)
 {
     const Body body = bodytest::From<Body>(text);
-    Outcome out{bodytest::Built(body), bodytest::Seen(body), "", ""};
+    Outcome out { bodytest::Built(body), bodytest::Seen(body), "", "" };
     if constexpr (std::is_base_of<IInboundData, Body>::value) {
         out.typeName = body.GetTypeName();
         out.wrapped = bodytest::Request(body);
@@ -49,7 +48,7 @@ struct Row {
     const char* typeName; // null for a reply body
 };
 
-class RoundTrip : public ::testing::TestWithParam<Row> {};
+class RoundTrip : public ::testing::TestWithParam<Row> { };
 
 TEST_P(RoundTrip, ParsesAndBuildsTheSameText)
 {
@@ -66,99 +65,101 @@ TEST_P(RoundTrip, ParsesAndBuildsTheSameText)
     }
 }
 
-std::string RowName(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
+std::string RowName(const ::testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
 
 const std::string kElement = R"({"guid":"e1","name":"Cam","type":1,"sequence":0,"online":true,"enable":true,)"
                              R"("resourceNo":1,"resourceSubtype":0,"resourceGuid":"r1","deviceGuid":"d1",)"
                              R"("extInfo":"","ip":"127.0.0.7","serialNo":"SN7"})";
 
-INSTANTIATE_TEST_SUITE_P(
-    SubscriptionsAndAdministration, RoundTrip,
+INSTANTIATE_TEST_SUITE_P(SubscriptionsAndAdministration, RoundTrip,
     ::testing::Values(
-        Row{"Subscribe", &Golden<Subscribe>, R"({"typeList":["alarm","device"]})", "", {}, "subscribe"},
-        Row{"Unsubscribe", &Golden<Unsubscribe>, R"({"TYPELIST":["alarm"]})", R"({"typeList":["alarm"]})", {},
-            "unsubscribe"},
-        Row{"EncryptionInfo", &Golden<EncryptionInfo>, R"({"plaintextList":[]})", "", {}, "encryptionInfo"},
-        Row{"CiphertextListData", &Golden<CiphertextListData>,
+        Row { "Subscribe", &Golden<Subscribe>, R"({"typeList":["alarm","device"]})", "", {}, "subscribe" },
+        Row { "Unsubscribe", &Golden<Unsubscribe>, R"({"TYPELIST":["alarm"]})", R"({"typeList":["alarm"]})", {},
+            "unsubscribe" },
+        Row { "EncryptionInfo", &Golden<EncryptionInfo>, R"({"plaintextList":[]})", "", {}, "encryptionInfo" },
+        Row { "CiphertextListData", &Golden<CiphertextListData>,
             R"({"ciphertextList":[{"ciphertext":"b","plaintext":"a"},"loose"]})",
-            R"({"ciphertextList":[{"plaintext":"a","ciphertext":"b"},{"plaintext":"","ciphertext":""}]})", {}, nullptr},
-        Row{"DecryptionInfo", &Golden<DecryptionInfo>, R"({"ciphertextList":["Yg=="]})", "", {}, "decryptionInfo"},
-        Row{"PlaintextListData", &Golden<PlaintextListData>, R"({"plaintextList":[{"plaintext":"a","ciphertext":"b"}]})",
-            R"({"plaintextList":[{"ciphertext":"b","plaintext":"a"}]})", {}, nullptr},
-        Row{"ServerPortData", &Golden<ServerPortData>, R"({"serverPort":{"nginxPort":8443}})", "", {"serverPort"},
-            nullptr},
-        Row{"ServerPort", &Golden<ServerPort>, R"({"NGINXPORT":80})", R"({"nginxPort":80})", {"nginxPort"}, nullptr},
-        Row{"Reboot", &Golden<Reboot>, R"({"delaySecond":5})", "", {"delaySecond"}, "reboot"},
-        Row{"SkinInfo", &Golden<SkinInfo>, R"({"skinType":"BlackRedSkin"})", "", {"skinType"}, "skinInfo"},
-        Row{"Setserverlang", &Golden<Setserverlang>, R"({"langType":1})", "", {"langType"}, "setserverlang"}),
+            R"({"ciphertextList":[{"plaintext":"a","ciphertext":"b"},{"plaintext":"","ciphertext":""}]})", {},
+            nullptr },
+        Row { "DecryptionInfo", &Golden<DecryptionInfo>, R"({"ciphertextList":["Yg=="]})", "", {}, "decryptionInfo" },
+        Row { "PlaintextListData", &Golden<PlaintextListData>,
+            R"({"plaintextList":[{"plaintext":"a","ciphertext":"b"}]})",
+            R"({"plaintextList":[{"ciphertext":"b","plaintext":"a"}]})", {}, nullptr },
+        Row { "ServerPortData", &Golden<ServerPortData>, R"({"serverPort":{"nginxPort":8443}})", "", { "serverPort" },
+            nullptr },
+        Row {
+            "ServerPort", &Golden<ServerPort>, R"({"NGINXPORT":80})", R"({"nginxPort":80})", { "nginxPort" }, nullptr },
+        Row { "Reboot", &Golden<Reboot>, R"({"delaySecond":5})", "", { "delaySecond" }, "reboot" },
+        Row { "SkinInfo", &Golden<SkinInfo>, R"({"skinType":"BlackRedSkin"})", "", { "skinType" }, "skinInfo" },
+        Row { "Setserverlang", &Golden<Setserverlang>, R"({"langType":1})", "", { "langType" }, "setserverlang" }),
     RowName);
 
-INSTANTIATE_TEST_SUITE_P(
-    GroupMaintenance, RoundTrip,
+INSTANTIATE_TEST_SUITE_P(GroupMaintenance, RoundTrip,
     ::testing::Values(
-        Row{"GroupAdd", &Golden<GroupAdd>,
+        Row { "GroupAdd", &Golden<GroupAdd>,
             R"({"defaultName":true,"name":"Hall","deviceIDList":[{"deviceGuid":"d1","componentID":"c1"}]})", "",
-            {"defaultName", "name", "deviceIDList"}, "groupAdd"},
-        Row{"GroupAddEmptyDevices", &Golden<GroupAdd>, R"({"deviceIDList":[],"defaultName":2})",
-            R"({"defaultName":false,"name":"","deviceIDList":[]})", {"defaultName", "deviceIDList"}, "groupAdd"},
-        Row{"DeviceID", &Golden<DeviceID>, R"({"deviceGuid":"d1","componentID":"c1"})", "",
-            {"deviceGuid", "componentID"}, "deviceID"},
-        Row{"GroupModify", &Golden<GroupModify>, R"({"name":"Hall 2","insertSequence":3})", "",
-            {"name", "insertSequence"}, "groupModify"},
-        Row{"GroupDelete", &Golden<GroupDelete>, R"({"groupGuidList":["a",5,null]})",
-            R"({"groupGuidList":["a","",""]})", {}, "groupDelete"},
-        Row{"GroupDeleteResultListData", &Golden<GroupDeleteResultListData>,
+            { "defaultName", "name", "deviceIDList" }, "groupAdd" },
+        Row { "GroupAddEmptyDevices", &Golden<GroupAdd>, R"({"deviceIDList":[],"defaultName":2})",
+            R"({"defaultName":false,"name":"","deviceIDList":[]})", { "defaultName", "deviceIDList" }, "groupAdd" },
+        Row { "DeviceID", &Golden<DeviceID>, R"({"deviceGuid":"d1","componentID":"c1"})", "",
+            { "deviceGuid", "componentID" }, "deviceID" },
+        Row { "GroupModify", &Golden<GroupModify>, R"({"name":"Hall 2","insertSequence":3})", "",
+            { "name", "insertSequence" }, "groupModify" },
+        Row { "GroupDelete", &Golden<GroupDelete>, R"({"groupGuidList":["a",5,null]})",
+            R"({"groupGuidList":["a","",""]})", {}, "groupDelete" },
+        Row { "GroupDeleteResultListData", &Golden<GroupDeleteResultListData>,
             R"({"groupDeleteResultList":[{"guid":"g1","name":"Hall","code":5}]})",
-            R"({"groupDeleteResultList":[{"guid":"g1","name":"Hall","code":""}]})", {}, nullptr},
-        Row{"GroupDeleteResult", &Golden<GroupDeleteResult>, R"({"guid":"g1","name":"Hall","code":"0-0"})", "",
-            {"guid", "name", "code"}, nullptr},
-        Row{"ElementModify", &Golden<ElementModify>,
+            R"({"groupDeleteResultList":[{"guid":"g1","name":"Hall","code":""}]})", {}, nullptr },
+        Row { "GroupDeleteResult", &Golden<GroupDeleteResult>, R"({"guid":"g1","name":"Hall","code":"0-0"})", "",
+            { "guid", "name", "code" }, nullptr },
+        Row { "ElementModify", &Golden<ElementModify>,
             R"({"name":"Cam 2","insertSequence":1,"extInfo":"{\"cameraExtInfo\":{}}"})", "",
-            {"name", "insertSequence", "extInfo"}, "elementModify"},
-        Row{"ElementDelete", &Golden<ElementDelete>, R"({"elementGuidList":["e1","e2"]})", "", {}, "elementDelete"},
-        Row{"ElementDeleteResultListData", &Golden<ElementDeleteResultListData>,
-            R"({"elementDeleteResultList":[{"guid":"e1","name":"Cam","code":"1-450"}]})", "", {}, nullptr},
-        Row{"ElementDeleteResult", &Golden<ElementDeleteResult>, R"({"code":5})",
-            R"({"guid":"","name":"","code":""})", {"code"}, nullptr},
-        Row{"GroupImport", &Golden<GroupImport>, R"({"guid":"g1","name":"Hall","elementList":[)" + kElement + "]}",
-            "", {"guid", "name"}, "groupImport"},
-        Row{"GroupImportEmpty", &Golden<GroupImport>, R"({"elementList":[]})",
-            R"({"guid":"","name":"","elementList":[]})", {}, "groupImport"},
-        Row{"GroupImportResultData", &Golden<GroupImportResultData>,
+            { "name", "insertSequence", "extInfo" }, "elementModify" },
+        Row { "ElementDelete", &Golden<ElementDelete>, R"({"elementGuidList":["e1","e2"]})", "", {}, "elementDelete" },
+        Row { "ElementDeleteResultListData", &Golden<ElementDeleteResultListData>,
+            R"({"elementDeleteResultList":[{"guid":"e1","name":"Cam","code":"1-450"}]})", "", {}, nullptr },
+        Row { "ElementDeleteResult", &Golden<ElementDeleteResult>, R"({"code":5})",
+            R"({"guid":"","name":"","code":""})", { "code" }, nullptr },
+        Row { "GroupImport", &Golden<GroupImport>, R"({"guid":"g1","name":"Hall","elementList":[)" + kElement + "]}",
+            "", { "guid", "name" }, "groupImport" },
+        Row { "GroupImportEmpty", &Golden<GroupImport>, R"({"elementList":[]})",
+            R"({"guid":"","name":"","elementList":[]})", {}, "groupImport" },
+        Row { "GroupImportResultData", &Golden<GroupImportResultData>,
             R"({"groupImportResult":{"elementResultList":[{"guid":"e1","resourceGuid":"r1","code":"0-0"}]}})", "",
-            {"groupImportResult"}, nullptr},
-        Row{"ElementResult", &Golden<ElementResult>, R"({"guid":"e1","resourceGuid":"r1","code":7})",
-            R"({"guid":"e1","resourceGuid":"r1","code":""})", {"guid", "resourceGuid", "code"}, nullptr}),
+            { "groupImportResult" }, nullptr },
+        Row { "ElementResult", &Golden<ElementResult>, R"({"guid":"e1","resourceGuid":"r1","code":7})",
+            R"({"guid":"e1","resourceGuid":"r1","code":""})", { "guid", "resourceGuid", "code" }, nullptr }),
     RowName);
 
-INSTANTIATE_TEST_SUITE_P(
-    ResourceAssignment, RoundTrip,
-    ::testing::Values(
-        Row{"ResourceToGroup", &Golden<ResourceToGroup>,
-            R"({"resourceList":[{"guid":"r1","type":1,"deviceGuid":"d1"}]})", "", {}, "resourceToGroup"},
-        Row{"Resource", &Golden<Resource>, R"({"guid":"r1","type":1,"deviceGuid":"d1"})", "",
-            {"guid", "type", "deviceGuid"}, "resource"},
-        Row{"ResourceToGroupResultListData", &Golden<ResourceToGroupResultListData>,
+INSTANTIATE_TEST_SUITE_P(ResourceAssignment, RoundTrip,
+    ::testing::Values(Row { "ResourceToGroup", &Golden<ResourceToGroup>,
+                          R"({"resourceList":[{"guid":"r1","type":1,"deviceGuid":"d1"}]})", "", {}, "resourceToGroup" },
+        Row { "Resource", &Golden<Resource>, R"({"guid":"r1","type":1,"deviceGuid":"d1"})", "",
+            { "guid", "type", "deviceGuid" }, "resource" },
+        Row { "ResourceToGroupResultListData", &Golden<ResourceToGroupResultListData>,
             R"({"resourceToGroupResultList":[{"guid":"r1","elementGuid":"e1","code":5}]})",
-            R"({"resourceToGroupResultList":[{"guid":"r1","elementGuid":"e1","code":""}]})", {}, nullptr},
-        Row{"ResourceToGroupResult", &Golden<ResourceToGroupResult>, R"({"guid":"r1","elementGuid":"e1","code":"0-0"})",
-            "", {"guid", "elementGuid", "code"}, nullptr},
-        Row{"QuerySingleElementCondition", &Golden<QuerySingleElementCondition>,
-            R"({"additionalFieldList":["extInfo"]})", "", {"additionalFieldList"}, "querySingleElementCondition"},
-        Row{"QueryGroupByResourceCondition", &Golden<QueryGroupByResourceCondition>,
+            R"({"resourceToGroupResultList":[{"guid":"r1","elementGuid":"e1","code":""}]})", {}, nullptr },
+        Row { "ResourceToGroupResult", &Golden<ResourceToGroupResult>,
+            R"({"guid":"r1","elementGuid":"e1","code":"0-0"})", "", { "guid", "elementGuid", "code" }, nullptr },
+        Row { "QuerySingleElementCondition", &Golden<QuerySingleElementCondition>,
+            R"({"additionalFieldList":["extInfo"]})", "", { "additionalFieldList" }, "querySingleElementCondition" },
+        Row { "QueryGroupByResourceCondition", &Golden<QueryGroupByResourceCondition>,
             R"({"resourceGuid":"r1","deviceGuid":"d1","queryAll":"true"})",
-            R"({"resourceGuid":"r1","deviceGuid":"d1","queryAll":false})", {"resourceGuid", "deviceGuid", "queryAll"},
-            "queryGroupByResourceCondition"},
-        Row{"GroupAddData", &Golden<GroupAddData>,
+            R"({"resourceGuid":"r1","deviceGuid":"d1","queryAll":false})", { "resourceGuid", "deviceGuid", "queryAll" },
+            "queryGroupByResourceCondition" },
+        Row { "GroupAddData", &Golden<GroupAddData>,
             R"({"group":{"guid":"g1","sequence":1,"name":"Hall","elementType":1,"elementList":[]},)"
             R"("deviceToGroupResultList":[{"deviceGuid":"d1","groupGuid":"g1","sequence":1,"code":5}]})",
             R"({"group":{"guid":"g1","sequence":1,"name":"Hall","elementType":1,"elementList":[]},)"
             R"("deviceToGroupResultList":[{"deviceGuid":"d1","groupGuid":"g1","sequence":1,"code":""}]})",
-            {"group", "deviceToGroupResultList"}, nullptr},
-        Row{"SyncElementNameReq", &Golden<SyncElementNameReq>, R"({"elementType":1,"guidList":["e1",2]})",
-            R"({"elementType":1,"guidList":["e1",""]})", {"elementType", "guidList"}, "syncElementNameReq"},
-        Row{"SyncElementNameRspListData", &Golden<SyncElementNameRspListData>,
-            R"({"syncElementNameRspList":[{"guid":"e1","code":"0-0"}]})", "", {"syncElementNameRspList"}, nullptr}),
+            { "group", "deviceToGroupResultList" }, nullptr },
+        Row { "SyncElementNameReq", &Golden<SyncElementNameReq>, R"({"elementType":1,"guidList":["e1",2]})",
+            R"({"elementType":1,"guidList":["e1",""]})", { "elementType", "guidList" }, "syncElementNameReq" },
+        Row { "SyncElementNameRspListData", &Golden<SyncElementNameRspListData>,
+            R"({"syncElementNameRspList":[{"guid":"e1","code":"0-0"}]})", "", { "syncElementNameRspList" }, nullptr }),
     RowName);
 
 // The defaults every body starts with, as built without a parse.
@@ -189,8 +190,8 @@ TEST(PeripheryReparse, ListsAndNestedBodies)
     assign.Parse(empty.root);
     EXPECT_TRUE(assign.resourceList.empty());
 
-    GroupAddData added = bodytest::From<GroupAddData>(
-        R"({"group":{"guid":"g1"},"deviceToGroupResultList":[{"deviceGuid":"d1"}]})");
+    GroupAddData added
+        = bodytest::From<GroupAddData>(R"({"group":{"guid":"g1"},"deviceToGroupResultList":[{"deviceGuid":"d1"}]})");
     bodytest::Tree noGroup(R"({"other":1})");
     added.Parse(noGroup.root);
     EXPECT_EQ(added.group.guid, "g1");

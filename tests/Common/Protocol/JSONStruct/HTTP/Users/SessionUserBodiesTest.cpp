@@ -34,16 +34,17 @@ TEST(LoginRequest, IsSentAsTheFormattedWrappedObject)
     login.clientPublicKey = "BPub";
     login.languageType = 1;
 
-    EXPECT_EQ(BuildRequestText(login), "{\n"
-                                       "\t\"userRequestInfo\":\t{\n"
-                                       "\t\t\"sInfo\":\t\"U2FsdGVk\",\n"
-                                       "\t\t\"clientPublicKey\":\t\"BPub\",\n"
-                                       "\t\t\"languageType\":\t1\n"
-                                       "\t}\n"
-                                       "}");
+    EXPECT_EQ(BuildRequestText(login),
+        "{\n"
+        "\t\"userRequestInfo\":\t{\n"
+        "\t\t\"sInfo\":\t\"U2FsdGVk\",\n"
+        "\t\t\"clientPublicKey\":\t\"BPub\",\n"
+        "\t\t\"languageType\":\t1\n"
+        "\t}\n"
+        "}");
 
     login.mode = 1;
-    login.items = {"sInfo"};
+    login.items = { "sInfo" };
     EXPECT_EQ(Request(login), R"({"userRequestInfo":{"sInfo":"U2FsdGVk"}})");
 }
 
@@ -68,7 +69,7 @@ struct UserChange {
     const char* sent;
 };
 
-class UserChanges : public ::testing::TestWithParam<UserChange> {};
+class UserChanges : public ::testing::TestWithParam<UserChange> { };
 
 TEST_P(UserChanges, SendOnlyTheWhiteListedKeys)
 {
@@ -80,59 +81,57 @@ TEST_P(UserChanges, SendOnlyTheWhiteListedKeys)
     EXPECT_EQ(Request(user), GetParam().sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sent, UserChanges,
-    ::testing::Values(
-        UserChange{"PasswordWithOld",
-                   [](UserInfo& u) {
-                       u.soldPasswd = "b2xk";
-                       u.spasswd = "bmV3";
-                       u.mode = 1;
-                       u.items = {"soldPasswd", "spasswd"};
-                   },
-                   R"({"userInfo":{"soldPasswd":"b2xk","spasswd":"bmV3"}})"},
-        UserChange{"PasswordWithoutOld",
-                   [](UserInfo& u) {
-                       u.spasswd = "bmV3";
-                       u.mode = 1;
-                       u.items = {"spasswd"};
-                   },
-                   R"({"userInfo":{"spasswd":"bmV3"}})"},
-        UserChange{"Permissions",
-                   [](UserInfo& u) {
-                       u.validPermissionList = {"p.a"};
-                       u.invalidPermissionList = {};
-                       u.mode = 1;
-                       u.items = {"validPermissionList", "invalidPermissionList"};
-                   },
-                   R"({"userInfo":{"validPermissionList":["p.a"],"invalidPermissionList":[]}})"},
+INSTANTIATE_TEST_SUITE_P(Sent, UserChanges,
+    ::testing::Values(UserChange { "PasswordWithOld",
+                          [](UserInfo& u) {
+                              u.soldPasswd = "b2xk";
+                              u.spasswd = "bmV3";
+                              u.mode = 1;
+                              u.items = { "soldPasswd", "spasswd" };
+                          },
+                          R"({"userInfo":{"soldPasswd":"b2xk","spasswd":"bmV3"}})" },
+        UserChange { "PasswordWithoutOld",
+            [](UserInfo& u) {
+                u.spasswd = "bmV3";
+                u.mode = 1;
+                u.items = { "spasswd" };
+            },
+            R"({"userInfo":{"spasswd":"bmV3"}})" },
+        UserChange { "Permissions",
+            [](UserInfo& u) {
+                u.validPermissionList = { "p.a" };
+                u.invalidPermissionList = {};
+                u.mode = 1;
+                u.items = { "validPermissionList", "invalidPermissionList" };
+            },
+            R"({"userInfo":{"validPermissionList":["p.a"],"invalidPermissionList":[]}})" },
         // Listed in another order than on the wire: the body's order wins.
-        UserChange{"NameAndType",
-                   [](UserInfo& u) {
-                       u.type = kUserTypeOperator;
-                       u.mode = 1;
-                       u.items = {"sname", "type"};
-                   },
-                   R"({"userInfo":{"type":3,"sname":"ZW5jTmFtZQ=="}})"},
-        UserChange{"NothingChanged",
-                   [](UserInfo& u) {
-                       u.mode = 1;
-                       u.items = {};
-                   },
-                   R"({"userInfo":{}})"},
-        UserChange{"AllUsersQuery",
-                   [](UserInfo& u) {
-                       u.mode = 1;
-                       u.items = {"guid"};
-                   },
-                   R"({"userInfo":{"guid":"u-1"}})"},
-        UserChange{"AddUserSendsAllSeven",
-                   [](UserInfo& u) {
-                       u.guid.clear();
-                       u.spasswd = "cHc=";
-                   },
-                   R"({"userInfo":{"guid":"","type":2,"sname":"ZW5jTmFtZQ==","soldPasswd":"","spasswd":"cHc=",)"
-                   R"("validPermissionList":[],"invalidPermissionList":[]}})"}),
+        UserChange { "NameAndType",
+            [](UserInfo& u) {
+                u.type = kUserTypeOperator;
+                u.mode = 1;
+                u.items = { "sname", "type" };
+            },
+            R"({"userInfo":{"type":3,"sname":"ZW5jTmFtZQ=="}})" },
+        UserChange { "NothingChanged",
+            [](UserInfo& u) {
+                u.mode = 1;
+                u.items = {};
+            },
+            R"({"userInfo":{}})" },
+        UserChange { "AllUsersQuery",
+            [](UserInfo& u) {
+                u.mode = 1;
+                u.items = { "guid" };
+            },
+            R"({"userInfo":{"guid":"u-1"}})" },
+        UserChange { "AddUserSendsAllSeven",
+            [](UserInfo& u) {
+                u.guid.clear();
+                u.spasswd = "cHc=";
+            },
+            R"({"userInfo":{"guid":"","type":2,"sname":"ZW5jTmFtZQ==","soldPasswd":"","spasswd":"cHc=",)"
+            R"("validPermissionList":[],"invalidPermissionList":[]}})" }),
     [](const ::testing::TestParamInfo<UserChange>& info) { return std::string(info.param.name); });
 
 TEST(UserInfoBody, OneFilterServesTheRequestAndTheReplySide)
@@ -141,7 +140,7 @@ TEST(UserInfoBody, OneFilterServesTheRequestAndTheReplySide)
     user.guid = "u-1";
     IReturnData& reply = user;
     reply.mode = 1;
-    reply.items = {"guid"};
+    reply.items = { "guid" };
     const IInboundData& request = user;
     EXPECT_EQ(bodytest::Compact(request.Build()), R"({"guid":"u-1"})");
     EXPECT_EQ(request.mode, 1);
@@ -165,8 +164,8 @@ TEST(UserType, UnknownOrMissingTypesReadAsOperator)
     const struct {
         int wire;
         int read;
-    } cases[] = {{1, kUserTypeSuperUser}, {2, kUserTypeAdministrator}, {3, kUserTypeOperator},
-                 {0, kUserTypeOperator},  {4, kUserTypeOperator},      {-1, kUserTypeOperator}};
+    } cases[] = { { 1, kUserTypeSuperUser }, { 2, kUserTypeAdministrator }, { 3, kUserTypeOperator },
+        { 0, kUserTypeOperator }, { 4, kUserTypeOperator }, { -1, kUserTypeOperator } };
     for (const auto& c : cases)
         EXPECT_EQ(ReadUserType(c.wire), c.read) << "wire type " << c.wire;
 
@@ -185,19 +184,19 @@ TEST(ServerLanguage, IsSentUnderItsOneWordName)
 
     const Setserverlang read = From<Setserverlang>(R"({"LANGTYPE":1})");
     EXPECT_EQ(read.langType, 1);
-    EXPECT_EQ(Seen(read), std::set<std::string>{"langType"});
+    EXPECT_EQ(Seen(read), std::set<std::string> { "langType" });
 }
 
 TEST(PermissionCheck, RequestHoldsTheCodeAndTheReplyMatchesExactly)
 {
     PermissionCodeInfos ask;
-    ask.permissionCodeList = {"device.add"};
+    ask.permissionCodeList = { "device.add" };
     EXPECT_EQ(Request(ask), R"({"permissionCodeInfos":{"permissionCodeList":["device.add"]}})");
 
     ReturnData envelope(std::make_shared<PermissionCodeInfos>());
     ASSERT_TRUE(envelope.Parse(R"({"code":"0-0","msg":"","data":{"permissionCodeList":["DEVICE.ADD","log.read"]}})"));
     const auto& held = static_cast<const PermissionCodeInfos&>(*envelope.data).permissionCodeList;
-    EXPECT_EQ(held, (std::vector<std::string>{"DEVICE.ADD", "log.read"}));
+    EXPECT_EQ(held, (std::vector<std::string> { "DEVICE.ADD", "log.read" }));
     EXPECT_EQ(std::find(held.begin(), held.end(), "device.add"), held.end());
 }
 
@@ -207,8 +206,9 @@ TEST(PreLoginReply, FillsTheSessionMembersFromTheEnvelope)
 {
     auto body = std::make_shared<PreInfoData>();
     ReturnData envelope(body);
-    ASSERT_TRUE(envelope.Parse(R"({"code":"0-0","msg":"ok","data":{"preInfo":{"sessionID":"s-17",)"
-                               R"("serverTime":"2024-05-06T07:08:09Z","needRegister":true,"serverPublicKey":"BSrv"}}})"));
+    ASSERT_TRUE(
+        envelope.Parse(R"({"code":"0-0","msg":"ok","data":{"preInfo":{"sessionID":"s-17",)"
+                       R"("serverTime":"2024-05-06T07:08:09Z","needRegister":true,"serverPublicKey":"BSrv"}}})"));
     EXPECT_EQ(envelope.code.code, 0);
     EXPECT_EQ(body->preInfo.sessionID, "s-17");
     EXPECT_EQ(body->preInfo.serverTime, "2024-05-06T07:08:09Z");
@@ -223,7 +223,8 @@ TEST(PreLoginReply, NeedRegisterIsTrueOnlyForTrueOrOne)
     const struct {
         const char* value;
         bool flag;
-    } cases[] = {{"true", true}, {"1", true}, {"2", false}, {"0", false}, {"\"true\"", false}, {"null", false}};
+    } cases[]
+        = { { "true", true }, { "1", true }, { "2", false }, { "0", false }, { "\"true\"", false }, { "null", false } };
     for (const auto& c : cases) {
         const PreInfoData data = From<PreInfoData>(std::string(R"({"preInfo":{"needRegister":)") + c.value + "}}");
         EXPECT_EQ(data.preInfo.needRegister, c.flag) << c.value;
@@ -239,7 +240,7 @@ TEST(PreLoginReply, KeysAreFoundInAnyCaseAndAMissingWrapperKeepsDefaults)
 
     PreInfoData dropped;
     dropped.mode = 0;
-    dropped.items = {"preInfo"};
+    dropped.items = { "preInfo" };
     EXPECT_EQ(Built(dropped), "{}");
 }
 
@@ -263,7 +264,8 @@ TEST(LoginReply, FillsTokenPortAndUser)
     EXPECT_EQ(body->userResponseInfo.guid, "u-1");
 
     // Values of the wrong kind.
-    const UserResponseInfoData odd = From<UserResponseInfoData>(R"({"userResponseInfo":{"sToken":5,"websocketPort":"8081"}})");
+    const UserResponseInfoData odd
+        = From<UserResponseInfoData>(R"({"userResponseInfo":{"sToken":5,"websocketPort":"8081"}})");
     EXPECT_EQ(odd.userResponseInfo.sToken, "");
     EXPECT_EQ(odd.userResponseInfo.websocketPort, 0);
 }
@@ -274,12 +276,9 @@ TEST(LoginReply, APortOutside16BitsIsRefused)
         int port;
         bool valid;
         const char* error;
-    } cases[] = {{1, true, ""},
-                 {65535, true, ""},
-                 {0, false, "websocketPort is lesser than 1."},
-                 {-8081, false, "websocketPort is lesser than 1."},
-                 {65536, false, "websocketPort is greater than 65535."},
-                 {73617, false, "websocketPort is greater than 65535."}};
+    } cases[] = { { 1, true, "" }, { 65535, true, "" }, { 0, false, "websocketPort is lesser than 1." },
+        { -8081, false, "websocketPort is lesser than 1." }, { 65536, false, "websocketPort is greater than 65535." },
+        { 73617, false, "websocketPort is greater than 65535." } };
     for (const auto& c : cases) {
         UserResponseInfo info;
         info.websocketPort = c.port;
@@ -301,17 +300,18 @@ TEST(UserListReply, FillsOneUserPerEntryInServiceOrder)
 {
     auto body = std::make_shared<UserInfoListData>();
     ReturnData envelope(body);
-    ASSERT_TRUE(envelope.Parse(R"({"code":"0-0","msg":"","data":{"USERINFOLIST":[)"
-                               R"({"guid":"u-1","type":1,"sname":"YWRtaW4=","spasswd":"cDE=","validPermissionList":["a","b"]},)"
-                               R"({"guid":"u-2","type":3,"sname":"b3A=","spasswd":"cDI="},)"
-                               R"("not a user"]}})"));
+    ASSERT_TRUE(
+        envelope.Parse(R"({"code":"0-0","msg":"","data":{"USERINFOLIST":[)"
+                       R"({"guid":"u-1","type":1,"sname":"YWRtaW4=","spasswd":"cDE=","validPermissionList":["a","b"]},)"
+                       R"({"guid":"u-2","type":3,"sname":"b3A=","spasswd":"cDI="},)"
+                       R"("not a user"]}})"));
     ASSERT_EQ(body->userInfoList.size(), 3u);
     const UserInfo& admin = body->userInfoList[0];
     EXPECT_EQ(admin.guid, "u-1");
     EXPECT_EQ(admin.type, 1);
     EXPECT_EQ(admin.sname, "YWRtaW4=");
     EXPECT_EQ(admin.spasswd, "cDE=");
-    EXPECT_EQ(admin.validPermissionList, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(admin.validPermissionList, (std::vector<std::string> { "a", "b" }));
     EXPECT_EQ(body->userInfoList[1].guid, "u-2");
     EXPECT_EQ(ReadUserType(body->userInfoList[1].type), kUserTypeOperator);
     EXPECT_EQ(Built(body->userInfoList[2]), Built(UserInfo()));
@@ -323,16 +323,16 @@ TEST(UserResults, AddAndDeleteRepliesAndTheirKeysSeen)
     const UserinfoResult added = From<UserinfoResult>(R"({"guid":"u-3"})");
     EXPECT_EQ(added.guid, "u-3");
     EXPECT_EQ(added.code, "");
-    EXPECT_EQ(Seen(added), std::set<std::string>{"guid"});
+    EXPECT_EQ(Seen(added), std::set<std::string> { "guid" });
 
-    const UserinfoResultListData deleted =
-        From<UserinfoResultListData>(R"({"userinfoResultList":[{"guid":"u-3","code":"0-0"}]})");
+    const UserinfoResultListData deleted
+        = From<UserinfoResultListData>(R"({"userinfoResultList":[{"guid":"u-3","code":"0-0"}]})");
     ASSERT_EQ(deleted.userinfoResultList.size(), 1u);
     EXPECT_EQ(deleted.userinfoResultList[0].code, "0-0");
     EXPECT_TRUE(Seen(deleted).empty());
 
     UserList del;
-    del.guidList = {"u-3"};
+    del.guidList = { "u-3" };
     EXPECT_EQ(Request(del), R"({"userList":{"guidList":["u-3"]}})");
 }
 
@@ -340,7 +340,7 @@ TEST(UserInfoBody, ARecordWithoutTheWithdrawnListEndsWithItEmpty)
 {
     UserInfo user;
     user.sname = "kept";
-    user.invalidPermissionList = {"x"};
+    user.invalidPermissionList = { "x" };
     Tree reply(R"({"guid":"u-1"})");
     user.Parse(reply.root);
     EXPECT_EQ(user.sname, "kept");
@@ -366,25 +366,28 @@ TEST(AccountBodies, RoundTripAndRecording)
 {
     const UserIsExistData exist = From<UserIsExistData>(R"({"userIsExist":{"bExist":1}})");
     EXPECT_TRUE(exist.userIsExist.bExist);
-    EXPECT_EQ(Seen(exist), std::set<std::string>{"userIsExist"});
-    EXPECT_EQ(Seen(exist.userIsExist), std::set<std::string>{"bExist"});
-    for (const char* value : {"0", "2", "\"1\""})
+    EXPECT_EQ(Seen(exist), std::set<std::string> { "userIsExist" });
+    EXPECT_EQ(Seen(exist.userIsExist), std::set<std::string> { "bExist" });
+    for (const char* value : { "0", "2", "\"1\"" })
         EXPECT_FALSE(From<UserIsExist>(std::string(R"({"bExist":)") + value + "}").bExist) << value;
 
-    const CurrentUserInfoData current = From<CurrentUserInfoData>(R"({"currentUserInfo":{"guid":"u-1","name":"admin"}})");
+    const CurrentUserInfoData current
+        = From<CurrentUserInfoData>(R"({"currentUserInfo":{"guid":"u-1","name":"admin"}})");
     EXPECT_EQ(Built(current), R"({"currentUserInfo":{"guid":"u-1","name":"admin"}})");
     EXPECT_TRUE(Seen(current).empty());
 
     const UserExist ask = From<UserExist>(R"({"name":"admin"})");
     EXPECT_EQ(Request(ask), R"({"userExist":{"name":"admin"}})");
-    EXPECT_EQ(Seen(ask), std::set<std::string>{"name"});
+    EXPECT_EQ(Seen(ask), std::set<std::string> { "name" });
 
     const ResetPassword reset = From<ResetPassword>(R"({"userName":"admin","password":"cHc=","checkCode":"42"})");
     EXPECT_EQ(Request(reset), R"({"resetPassword":{"userName":"admin","password":"cHc=","checkCode":"42"}})");
-    EXPECT_EQ(Seen(reset), (std::set<std::string>{"userName", "password", "checkCode"}));
+    EXPECT_EQ(Seen(reset), (std::set<std::string> { "userName", "password", "checkCode" }));
 
-    const PermissionItemInfos items = From<PermissionItemInfos>(R"({"permissionItemList":[{"permissionCode":"p","describe":"d"}]})");
-    EXPECT_EQ(Request(items), R"({"permissionItemInfos":{"permissionItemList":[{"permissionCode":"p","describe":"d"}]}})");
+    const PermissionItemInfos items
+        = From<PermissionItemInfos>(R"({"permissionItemList":[{"permissionCode":"p","describe":"d"}]})");
+    EXPECT_EQ(
+        Request(items), R"({"permissionItemInfos":{"permissionItemList":[{"permissionCode":"p","describe":"d"}]}})");
     EXPECT_TRUE(Seen(items).empty());
 }
 

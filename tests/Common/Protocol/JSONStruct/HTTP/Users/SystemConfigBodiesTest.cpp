@@ -19,10 +19,10 @@ using bodytest::Tree;
 
 namespace {
 
-const char* const kDefaultsInWriteOrder =
-    R"("uLogRetentionTime":0,"uTempDataSaveInterval":0,"uPyrometerTempSaveInterval":0,"isEnableTempSave":false,)"
-    R"("uNetworkPerfor":0,"isEnableAlarmPicSave":false,"diskName":"","uTempUnit":0,"comPort":"","baudRate":9600,)"
-    R"("byteSize":8,"stopBits":1,"parity":0,"decoderType":0,"crcRepalyMode":0)";
+const char* const kDefaultsInWriteOrder
+    = R"("uLogRetentionTime":0,"uTempDataSaveInterval":0,"uPyrometerTempSaveInterval":0,"isEnableTempSave":false,)"
+      R"("uNetworkPerfor":0,"isEnableAlarmPicSave":false,"diskName":"","uTempUnit":0,"comPort":"","baudRate":9600,)"
+      R"("byteSize":8,"stopBits":1,"parity":0,"decoderType":0,"crcRepalyMode":0)";
 
 TEST(SystemConfigAdd, WritesTheFifteenSettingsInTheServiceOrder)
 {
@@ -45,13 +45,13 @@ TEST(SystemConfigAdd, WritesTheFifteenSettingsInTheServiceOrder)
     add.decoderType = 0;
     add.crcRepalyMode = 1;
     EXPECT_EQ(Request(add),
-              R"({"systemConfigAdd":{"uLogRetentionTime":1,"uTempDataSaveInterval":60,"uPyrometerTempSaveInterval":500,)"
-              R"("isEnableTempSave":true,"uNetworkPerfor":2,"isEnableAlarmPicSave":true,"diskName":"D:","uTempUnit":1,)"
-              R"("comPort":"COM3","baudRate":19200,"byteSize":8,"stopBits":2,"parity":1,"decoderType":0,"crcRepalyMode":1}})");
+        R"({"systemConfigAdd":{"uLogRetentionTime":1,"uTempDataSaveInterval":60,"uPyrometerTempSaveInterval":500,)"
+        R"("isEnableTempSave":true,"uNetworkPerfor":2,"isEnableAlarmPicSave":true,"diskName":"D:","uTempUnit":1,)"
+        R"("comPort":"COM3","baudRate":19200,"byteSize":8,"stopBits":2,"parity":1,"decoderType":0,"crcRepalyMode":1}})");
 
     // The filter still applies to the service-order build.
     add.mode = 1;
-    add.items = {"crcRepalyMode", "isEnableTempSave"};
+    add.items = { "crcRepalyMode", "isEnableTempSave" };
     EXPECT_EQ(Built(add), R"({"isEnableTempSave":true,"crcRepalyMode":1})");
 }
 
@@ -61,16 +61,17 @@ TEST(SystemConfigAdd, ReadsEveryKeyWhateverItsPlaceAndRecordsIt)
     EXPECT_EQ(add.crcRepalyMode, 1);
     EXPECT_EQ(add.baudRate, 4800);
     EXPECT_TRUE(add.isEnableTempSave);
-    EXPECT_EQ(Seen(add), (std::set<std::string>{"crcRepalyMode", "baudRate", "isEnableTempSave"}));
+    EXPECT_EQ(Seen(add), (std::set<std::string> { "crcRepalyMode", "baudRate", "isEnableTempSave" }));
 }
 
-const char* const kReadReply = R"({"code":"0-0","msg":"","data":{"systemResponse":{)"
-                               R"("uLogRetentionTime":2,"isEnableTempSave":true,"uTempDataSaveInterval":30,)"
-                               R"("uPyrometerTempSaveInterval":1000,"uNetworkPerfor":1,"isEnableAlarmPicSave":true,)"
-                               R"("diskName":"E:","serverDisksInfo":[{"diskName":"D:","diskSize":500,"diskUsedSize":120},)"
-                               R"({"diskName":"E:","diskSize":1000,"diskUsedSize":999},"junk"],)"
-                               R"("uTempUnit":2,"comPort":"COM32","baudRate":38400,"byteSize":8,"stopBits":0,)"
-                               R"("parity":2,"decoderType":0,"CRCREPALYMODE":1}}})";
+const char* const kReadReply
+    = R"({"code":"0-0","msg":"","data":{"systemResponse":{)"
+      R"("uLogRetentionTime":2,"isEnableTempSave":true,"uTempDataSaveInterval":30,)"
+      R"("uPyrometerTempSaveInterval":1000,"uNetworkPerfor":1,"isEnableAlarmPicSave":true,)"
+      R"("diskName":"E:","serverDisksInfo":[{"diskName":"D:","diskSize":500,"diskUsedSize":120},)"
+      R"({"diskName":"E:","diskSize":1000,"diskUsedSize":999},"junk"],)"
+      R"("uTempUnit":2,"comPort":"COM32","baudRate":38400,"byteSize":8,"stopBits":0,)"
+      R"("parity":2,"decoderType":0,"CRCREPALYMODE":1}}})";
 
 TEST(SystemConfigRead, FillsTheSettingsAndTheDisks)
 {
@@ -99,7 +100,7 @@ TEST(SystemConfigRead, FillsTheSettingsAndTheDisks)
     EXPECT_EQ(r.serverDisksInfo[1].diskSize - r.serverDisksInfo[1].diskUsedSize, 1);
     EXPECT_EQ(Built(r.serverDisksInfo[2]), R"({"diskName":"","diskSize":0,"diskUsedSize":0})");
 
-    EXPECT_EQ(Seen(*body), std::set<std::string>{"systemResponse"});
+    EXPECT_EQ(Seen(*body), std::set<std::string> { "systemResponse" });
     EXPECT_EQ(Seen(r).size(), 15u);
     EXPECT_EQ(Seen(r).count("serverDisksInfo"), 0u);
     EXPECT_EQ(Seen(r).count("crcRepalyMode"), 1u);
@@ -112,10 +113,10 @@ TEST(SystemConfigRead, BuildsTheSixteenKeysWithTheDisksInPlace)
         R"({"systemResponse":{"diskName":"D:","serverDisksInfo":[{"diskName":"D:","diskSize":1,"diskUsedSize":0},)"
         R"({"diskName":"E:","diskSize":2,"diskUsedSize":1}]}})");
     EXPECT_EQ(Built(data),
-              R"({"systemResponse":{"uLogRetentionTime":0,"isEnableTempSave":false,"uTempDataSaveInterval":0,)"
-              R"("uPyrometerTempSaveInterval":0,"uNetworkPerfor":0,"isEnableAlarmPicSave":false,"diskName":"D:",)"
-              R"("serverDisksInfo":[{"diskName":"D:","diskSize":1,"diskUsedSize":0},{"diskName":"E:","diskSize":2,"diskUsedSize":1}],)"
-              R"("uTempUnit":0,"comPort":"","baudRate":9600,"byteSize":8,"stopBits":1,"parity":0,"decoderType":0,"crcRepalyMode":0}})");
+        R"({"systemResponse":{"uLogRetentionTime":0,"isEnableTempSave":false,"uTempDataSaveInterval":0,)"
+        R"("uPyrometerTempSaveInterval":0,"uNetworkPerfor":0,"isEnableAlarmPicSave":false,"diskName":"D:",)"
+        R"("serverDisksInfo":[{"diskName":"D:","diskSize":1,"diskUsedSize":0},{"diskName":"E:","diskSize":2,"diskUsedSize":1}],)"
+        R"("uTempUnit":0,"comPort":"","baudRate":9600,"byteSize":8,"stopBits":1,"parity":0,"decoderType":0,"crcRepalyMode":0}})");
 }
 
 TEST(SystemConfigRead, MissingNullAndRepeatedReplies)
@@ -148,7 +149,7 @@ TEST(ServerDisksBody, IsARequestAndAReplyWithOneFilter)
 {
     ServerDisks disk = From<ServerDisks>(R"({"diskName":"D:","diskSize":7,"diskUsedSize":3})");
     static_cast<IReturnData&>(disk).mode = 1;
-    static_cast<IReturnData&>(disk).items = {"diskName"};
+    static_cast<IReturnData&>(disk).items = { "diskName" };
     EXPECT_EQ(Request(disk), R"({"serverDisks":{"diskName":"D:"}})");
     EXPECT_TRUE(Seen(static_cast<const IInboundData&>(disk)).empty());
 }

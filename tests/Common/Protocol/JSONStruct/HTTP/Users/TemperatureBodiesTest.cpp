@@ -29,24 +29,25 @@ TEST(RealTimeRequest, KeepsTheTrailingBlanksOfItsKeys)
     req.interval = 1;
     req.temperatureDiff = 1;
     req.sensorType = "TemperatureSensor";
-    EXPECT_EQ(BuildRequestText(req), "{\n"
-                                     "\t\"realTimeDataReq\":\t{\n"
-                                     "\t\t\"mode\":\t\"timing\",\n"
-                                     "\t\t\"interval \":\t1,\n"
-                                     "\t\t\"temperatureDiff \":\t1,\n"
-                                     "\t\t\"sensorType \":\t\"TemperatureSensor\"\n"
-                                     "\t}\n"
-                                     "}");
+    EXPECT_EQ(BuildRequestText(req),
+        "{\n"
+        "\t\"realTimeDataReq\":\t{\n"
+        "\t\t\"mode\":\t\"timing\",\n"
+        "\t\t\"interval \":\t1,\n"
+        "\t\t\"temperatureDiff \":\t1,\n"
+        "\t\t\"sensorType \":\t\"TemperatureSensor\"\n"
+        "\t}\n"
+        "}");
 
     // Without the blank a key is not the body's; in other letter case it is.
     const RealTimeDataReq bare = From<RealTimeDataReq>(R"({"interval":5,"sensorType":"x","mode":"m"})");
     EXPECT_EQ(bare.interval, 0);
     EXPECT_EQ(bare.sensorType, "");
-    EXPECT_EQ(Seen(bare), std::set<std::string>{"mode"});
+    EXPECT_EQ(Seen(bare), std::set<std::string> { "mode" });
     const RealTimeDataReq cased = From<RealTimeDataReq>(R"({"INTERVAL ":5,"SensorType ":"x"})");
     EXPECT_EQ(cased.interval, 5);
     EXPECT_EQ(cased.sensorType, "x");
-    EXPECT_EQ(Seen(cased), (std::set<std::string>{"interval ", "sensorType "}));
+    EXPECT_EQ(Seen(cased), (std::set<std::string> { "interval ", "sensorType " }));
 }
 
 TEST(HistoryRequest, HistoryAndExportTexts)
@@ -57,19 +58,21 @@ TEST(HistoryRequest, HistoryAndExportTexts)
     req.presetNo = 0;
     req.beginTime = 1700000000;
     req.endTime = 1700003600;
-    EXPECT_EQ(Request(req), R"({"HistoricalTempDataReq":{"DataType":"hourTempData","FilePath":"","CameraName":"",)"
-                            R"("RuleName":"Box 1","ExportRuler":"","presetNo":0,"beginTime":1700000000,"endTime":1700003600}})");
+    EXPECT_EQ(Request(req),
+        R"({"HistoricalTempDataReq":{"DataType":"hourTempData","FilePath":"","CameraName":"",)"
+        R"("RuleName":"Box 1","ExportRuler":"","presetNo":0,"beginTime":1700000000,"endTime":1700003600}})");
 
     req.DataType = HistoricalTempDataReq::DataTypeOfKind(6);
     req.FilePath = "box1.csv";
     req.CameraName = "Gate";
     req.ExportRuler = HistoricalTempDataReq::MakeExportRuler(true, false, true, false);
-    EXPECT_EQ(Request(req), R"({"HistoricalTempDataReq":{"DataType":"rawTempData","FilePath":"box1.csv","CameraName":"Gate",)"
-                            R"("RuleName":"Box 1","ExportRuler":"1;0;1;0","presetNo":0,"beginTime":1700000000,"endTime":1700003600}})");
+    EXPECT_EQ(Request(req),
+        R"({"HistoricalTempDataReq":{"DataType":"rawTempData","FilePath":"box1.csv","CameraName":"Gate",)"
+        R"("RuleName":"Box 1","ExportRuler":"1;0;1;0","presetNo":0,"beginTime":1700000000,"endTime":1700003600}})");
 
     const HistoricalTempDataReq read = From<HistoricalTempDataReq>(R"({"presetNo":2,"datatype":"x"})");
     EXPECT_EQ(read.DataType, "x");
-    EXPECT_EQ(Seen(read), (std::set<std::string>{"presetNo", "DataType"}));
+    EXPECT_EQ(Seen(read), (std::set<std::string> { "presetNo", "DataType" }));
 }
 
 TEST(HistoryRequest, DataTypeAndExportRulerTexts)
@@ -77,9 +80,9 @@ TEST(HistoryRequest, DataTypeAndExportRulerTexts)
     const struct {
         int kind;
         const char* type;
-    } kinds[] = {{0, "minTempData"},     {1, "hourTempData"},   {2, "dailyTempData"}, {3, "weeklyTempData"},
-                 {4, "monthlyTempData"}, {5, "yearlyTempData"}, {6, "rawTempData"},   {-1, "rawTempData"},
-                 {99, "rawTempData"}};
+    } kinds[] = { { 0, "minTempData" }, { 1, "hourTempData" }, { 2, "dailyTempData" }, { 3, "weeklyTempData" },
+        { 4, "monthlyTempData" }, { 5, "yearlyTempData" }, { 6, "rawTempData" }, { -1, "rawTempData" },
+        { 99, "rawTempData" } };
     for (const auto& k : kinds)
         EXPECT_STREQ(HistoricalTempDataReq::DataTypeOfKind(k.kind), k.type) << k.kind;
 
@@ -89,15 +92,15 @@ TEST(HistoryRequest, DataTypeAndExportRulerTexts)
 }
 
 // A history whose first rule has uneven lists: three times, two maxima.
-const char* const kHistoryReply =
-    R"({"code":"0-0","msg":"","data":{"HISTORICALTEMPDATA":{"guid":"cam-1","presetNo":0,"beginTime":1700000000,)"
-    R"("endTime":1700000100,"ruleTempDataList":[)"
-    R"({"ruleName":"Box 1","number":3,)"
-    R"("timestampsData":[{"timestamp":1700000000,"timestampMs":500},{"timestamp":1700000001},{"timestamp":1700000002}],)"
-    R"("maxTempsData":[{"maxTemp":36500},{"maxTemp":-1250}],)"
-    R"("minTempsData":[{"minTemp":20000},{"minTemp":20001},{"minTemp":20002}],)"
-    R"("averageTempData":[{"avgTemp":30000},{"avgTemp":30001},{"avgTemp":30002}]},)"
-    R"({"ruleName":"Line 2","number":0}]}}})";
+const char* const kHistoryReply
+    = R"({"code":"0-0","msg":"","data":{"HISTORICALTEMPDATA":{"guid":"cam-1","presetNo":0,"beginTime":1700000000,)"
+      R"("endTime":1700000100,"ruleTempDataList":[)"
+      R"({"ruleName":"Box 1","number":3,)"
+      R"("timestampsData":[{"timestamp":1700000000,"timestampMs":500},{"timestamp":1700000001},{"timestamp":1700000002}],)"
+      R"("maxTempsData":[{"maxTemp":36500},{"maxTemp":-1250}],)"
+      R"("minTempsData":[{"minTemp":20000},{"minTemp":20001},{"minTemp":20002}],)"
+      R"("averageTempData":[{"avgTemp":30000},{"avgTemp":30001},{"avgTemp":30002}]},)"
+      R"({"ruleName":"Line 2","number":0}]}}})";
 
 TEST(HistoryReply, ReadsTheTreeAndBoundsTheSamplesByTheShortestList)
 {
@@ -125,11 +128,12 @@ TEST(HistoryReply, ReadsTheTreeAndBoundsTheSamplesByTheShortestList)
     EXPECT_EQ(line.SampleCount(), 0);
     EXPECT_TRUE(line.timestampsData.empty());
 
-    EXPECT_EQ(Seen(*body), std::set<std::string>{"HistoricalTempData"});
-    EXPECT_EQ(Seen(h), (std::set<std::string>{"guid", "presetNo", "beginTime", "endTime", "ruleTempDataList"}));
-    EXPECT_EQ(Seen(box), (std::set<std::string>{"ruleName", "number", "timestampsData", "maxTempsData", "minTempsData",
-                                                "averageTempData"}));
-    EXPECT_EQ(Seen(box.timestampsData[1]), std::set<std::string>{"timestamp"});
+    EXPECT_EQ(Seen(*body), std::set<std::string> { "HistoricalTempData" });
+    EXPECT_EQ(Seen(h), (std::set<std::string> { "guid", "presetNo", "beginTime", "endTime", "ruleTempDataList" }));
+    EXPECT_EQ(Seen(box),
+        (std::set<std::string> {
+            "ruleName", "number", "timestampsData", "maxTempsData", "minTempsData", "averageTempData" }));
+    EXPECT_EQ(Seen(box.timestampsData[1]), std::set<std::string> { "timestamp" });
 
     // Built back under the key's own spelling.
     EXPECT_EQ(bodytest::Compact(body->Build()).rfind(R"({"HistoricalTempData":{"guid":"cam-1")", 0), 0u);
@@ -145,10 +149,11 @@ TEST(HistoryReply, SampleCountNeverPassesAListOrTheNumber)
         const char* text;
         int samples;
     } cases[] = {
-        {R"({"number":5,"timestampsData":[{},{}],"maxTempsData":[{},{}]})", 0}, // no minima, no averages
-        {R"({"number":1,"timestampsData":[{},{}],"maxTempsData":[{},{}],"minTempsData":[{},{}],"averageTempData":[{},{}]})", 1},
-        {R"({"number":-3,"timestampsData":[{}],"maxTempsData":[{}],"minTempsData":[{}],"averageTempData":[{}]})", 0},
-        {R"({"number":9,"timestampsData":[{}],"maxTempsData":[{}],"minTempsData":[{}],"averageTempData":[{}]})", 1},
+        { R"({"number":5,"timestampsData":[{},{}],"maxTempsData":[{},{}]})", 0 }, // no minima, no averages
+        { R"({"number":1,"timestampsData":[{},{}],"maxTempsData":[{},{}],"minTempsData":[{},{}],"averageTempData":[{},{}]})",
+            1 },
+        { R"({"number":-3,"timestampsData":[{}],"maxTempsData":[{}],"minTempsData":[{}],"averageTempData":[{}]})", 0 },
+        { R"({"number":9,"timestampsData":[{}],"maxTempsData":[{}],"minTempsData":[{}],"averageTempData":[{}]})", 1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(From<RuleTempData>(c.text).SampleCount(), c.samples) << c.text;
@@ -156,19 +161,21 @@ TEST(HistoryReply, SampleCountNeverPassesAListOrTheNumber)
 
 TEST(SizeAndExportReplies, ShareTheirKeyAndReadEachOther)
 {
-    const TempDataIsExport exported = From<TempDataIsExport>(Built(From<HistoricalTempDataLongTime>(R"({"DataSize":250})")));
+    const TempDataIsExport exported
+        = From<TempDataIsExport>(Built(From<HistoricalTempDataLongTime>(R"({"DataSize":250})")));
     EXPECT_EQ(exported.DataSize, 250);
     const HistoricalTempDataLongTime size = From<HistoricalTempDataLongTime>(Built(exported));
     EXPECT_EQ(size.DataSize, 250);
-    EXPECT_EQ(Seen(size), std::set<std::string>{"DataSize"});
+    EXPECT_EQ(Seen(size), std::set<std::string> { "DataSize" });
 }
 
 TEST(RuleCatalogue, ReadsDevicesChannelsAndRulesAndBuildsThemBack)
 {
-    const std::string data = R"({"historicalData":{"devDataList":[)"
-                             R"({"deviceGuid":"dev-1","deviceChanList":[{"chanNo":1,"rulerList":[{"ruleName":"Box 1"},{"ruleName":"Line 2"}]},)"
-                             R"({"chanNo":2,"rulerList":[]}]},)"
-                             R"({"deviceGuid":"dev-2","deviceChanList":[]}]}})";
+    const std::string data
+        = R"({"historicalData":{"devDataList":[)"
+          R"({"deviceGuid":"dev-1","deviceChanList":[{"chanNo":1,"rulerList":[{"ruleName":"Box 1"},{"ruleName":"Line 2"}]},)"
+          R"({"chanNo":2,"rulerList":[]}]},)"
+          R"({"deviceGuid":"dev-2","deviceChanList":[]}]}})";
     auto body = std::make_shared<HistoricalDataData>();
     ReturnData envelope(body);
     ASSERT_TRUE(envelope.Parse(R"({"code":"0-0","msg":"","data":)" + data + "}"));
@@ -181,8 +188,8 @@ TEST(RuleCatalogue, ReadsDevicesChannelsAndRulesAndBuildsThemBack)
     EXPECT_EQ(devices[0].deviceChanList[0].rulerList[1].ruleName, "Line 2");
     EXPECT_TRUE(devices[0].deviceChanList[1].rulerList.empty());
     EXPECT_TRUE(devices[1].deviceChanList.empty());
-    EXPECT_EQ(Seen(devices[1]), (std::set<std::string>{"deviceGuid", "deviceChanList"}));
-    EXPECT_EQ(Seen(body->historicalData), std::set<std::string>{"devDataList"});
+    EXPECT_EQ(Seen(devices[1]), (std::set<std::string> { "deviceGuid", "deviceChanList" }));
+    EXPECT_EQ(Seen(body->historicalData), std::set<std::string> { "devDataList" });
 
     EXPECT_EQ(Built(*body), data);
 }
