@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/SystemConfigJSONStruct.h"
@@ -18,6 +19,9 @@ using bodytest::Seen;
 using bodytest::Tree;
 
 namespace {
+
+// The system options keep the last reply by assignment.
+static_assert(std::is_copy_assignable<SystemResponseData>::value, "the read reply is kept by assignment");
 
 const char* const kDefaultsInWriteOrder
     = R"("uLogRetentionTime":0,"uTempDataSaveInterval":0,"uPyrometerTempSaveInterval":0,"isEnableTempSave":false,)"
