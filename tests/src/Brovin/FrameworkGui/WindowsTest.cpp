@@ -21,6 +21,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -186,6 +187,12 @@ struct Observer : comm_method::IQssReloadNotifyMgrObserver {
         names.push_back(p.strName);
         cv.notify_all();
     }
+    bool waitForName(const std::string& name)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(3),
+                           [&] { return std::find(names.begin(), names.end(), name) != names.end(); });
+    }
     bool waitFor(std::size_t n)
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -209,8 +216,8 @@ TEST(QssReloadNotifier, DeliversInOrderOnItsOwnThreadOncePerRegistration)
     Observer probe;
     notifier.RegisterObserver(&probe);
     notifier.notifyQssReload("d");
-    ASSERT_TRUE(probe.waitFor(1));
-    EXPECT_EQ(twice.names.size(), 5u) << "one registration is left";
+    ASSERT_TRUE(probe.waitForName("d")); // delivered to `twice` first
+    EXPECT_EQ(twice.names, (std::vector<std::string> {"a", "a", "b", "b", "c", "d"})) << "one registration is left";
     notifier.SyncUnregisterObserver(&twice);
     notifier.SyncUnregisterObserver(&probe);
 }
