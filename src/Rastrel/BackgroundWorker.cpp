@@ -28,10 +28,12 @@ void NormalBackgroundWorker::enqueue(Task task)
 
 void NormalBackgroundWorker::stop()
 {
-    m_stopped.store(true);
     std::deque<Task> dropped;
     {
+        // Set under the lock that the running task's successor must take, so
+        // no pending task starts once a caller has seen the worker stopped.
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped.store(true);
         dropped.swap(m_queue);
     }
     // Pending tasks are destroyed here, outside the lock, unrun.
