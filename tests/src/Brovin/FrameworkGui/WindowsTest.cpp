@@ -4,6 +4,7 @@
 
 #include "platform/Base/FileUtil.h"
 #include "platform/os/OsUtil.h"
+#include "src/Brovin/FrameworkGui/EditPortDlg.h"
 #include "src/Brovin/FrameworkGui/FrameworkMgr.h"
 #include "src/Brovin/FrameworkGui/MainWindow.h"
 #include "src/Brovin/FrameworkGui/QssReloadNotifyMgr.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <sqlite3.h>
 
@@ -232,6 +234,38 @@ TEST(QssReloadNotifier, WindowReloadsItsStyleSheetOnTheGuiThread)
     while (window.styleSheet().isEmpty() && t.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(window.styleSheet().contains(QStringLiteral("#bgwidget")));
+}
+
+// Renders the two windows people see; with BROVIN_SCREENSHOT_DIR set the
+// pictures are kept there.
+TEST(Screens, ManagementWindowAndPortDialogRenderWithTheSkin)
+{
+    CMainWindow::setAdminCheck([] { return true; });
+    const QString dir = qEnvironmentVariableIsSet("BROVIN_SCREENSHOT_DIR")
+                            ? QString::fromLocal8Bit(qgetenv("BROVIN_SCREENSHOT_DIR"))
+                            : g_root->path();
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral("Brovin.qm"),
+                             QString::fromStdString(Base::FileUtil::GetCurExeDir()) + "translations/English"));
+    QCoreApplication::installTranslator(&english);
+    CMainWindow window;
+    for (int i = 0; i < 3725; ++i)
+        window.onUpdateTime();
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(700, 347));
+    EXPECT_NE(shot.pixelColor(350, 5), QColor(Qt::white)) << "the dark skin is applied";
+    EXPECT_TRUE(shot.save(dir + "/management-window.png"));
+
+    serverframework::CEditPortDlg dlg(&window);
+    dlg.setUsedPorts({{8081, true}});
+    dlg.setPortText(QStringLiteral("8081"));
+    dlg.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.grab().save(dir + "/port-dialog.png"));
+    window.hide();
+    QCoreApplication::removeTranslator(&english);
 }
 
 } // namespace
