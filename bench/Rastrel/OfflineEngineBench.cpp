@@ -60,7 +60,7 @@ void BM_PictureGenerateDecompose(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
-BENCHMARK(BM_PictureGenerateDecompose);
+BENCHMARK(BM_PictureGenerateDecompose)->UseRealTime();
 
 void BM_PictureMemcpy(benchmark::State &state)
 {
@@ -74,7 +74,7 @@ void BM_PictureMemcpy(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
-BENCHMARK(BM_PictureMemcpy);
+BENCHMARK(BM_PictureMemcpy)->UseRealTime();
 
 // Writes the 250 frames and the closing block through the stream writer,
 // then reads the head and splits every frame back.
@@ -123,7 +123,7 @@ void BM_VideoGenerateDecompose(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (120 + int64_t{kFrames} * (192 + kFrameBytes)));
     state.counters["file_bytes"] = static_cast<double>(fileSize);
 }
-BENCHMARK(BM_VideoGenerateDecompose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoGenerateDecompose)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same 250 frames through the in-memory writer variant and the splitter.
 void BM_VideoGenerateDecomposeInMemory(benchmark::State &state)
@@ -152,7 +152,7 @@ void BM_VideoGenerateDecomposeInMemory(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(total));
 }
-BENCHMARK(BM_VideoGenerateDecomposeInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoGenerateDecomposeInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VideoMemcpy(benchmark::State &state)
 {
@@ -164,7 +164,7 @@ void BM_VideoMemcpy(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(total));
 }
-BENCHMARK(BM_VideoMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,0 +1,102 @@
+// Ingest of a 640x512 16-bit 25 fps raw stream fed as fast as possible
+// (stream parsing, batching, raw video writing), against a plain sequential
+// write of the same bytes to the same folder.
+
+#include <cstdio>
+#include <filesystem>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/Base/FileUtil.h"
+#include "platform/SimSite/Disk.h"
+#include "src/Rastrel/RecordControler.h"
+#include "tests/src/Rastrel/RecorderTestSupport.h"
+
+namespace {
+
+constexpr int kFrames = 100; // four seconds of stream
+
+std::filesystem::path folder()
+{
+    const char* dir = std::getenv("ATELON_BENCH_DIR");
+    std::filesystem::path p = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "atelon_ingest";
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+const std::vector<std::uint8_t>& streamBytes()
+{
+    static const std::vector<std::uint8_t> bytes = [] {
+        Json::Value site = rectest::demoSite();
+        Json::Value& ch = rectest::device(site, "D1")["channels"][0];
+        ch["sensor"]["w"] = 640;
+        ch["sensor"]["h"] = 512;
+        rectest::loadSite(site);
+        rectest::Stream s;
+        s.channel = rectest::d1Thermal();
+        s.startMs = 1718000000000;
+        return s.take(kFrames);
+    }();
+    return bytes;
+}
+
+void BM_RecorderIngest(benchmark::State& state)
+{
+    const auto& bytes = streamBytes();
+    Base::FileUtil::SetCurExeDir(folder().string() + "/");
+    simsite::setFreeBytesOverride(1ull << 40);
+    const std::size_t chunk = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        rectest::Collector calls;
+        Rastrel::CRecordControler ctl;
+        ctl.init();
+        Rastrel::RawRecordParam p;
+        p.fps = 25;
+        p.userId = 1001;
+        p.channel = 1;
+        p.saveDir = folder().string() + "/";
+        p.userData = calls.userData();
+        p.callback = &rectest::Collector::callback;
+        ctl.setRecordParam(p);
+        ctl.startRecord();
+        for (std::size_t at = 0; at < bytes.size(); at += chunk)
+            ctl.inputStream(bytes.data() + at, std::min(chunk, bytes.size() - at));
+        ctl.waitIdle();
+        ctl.stopRecord();
+        rectest::Collector::Call done;
+        if (!calls.waitFor(RecordFinished, done)) {
+            state.SkipWithError("recording did not finish");
+            break;
+        }
+        state.PauseTiming();
+        std::filesystem::remove(done.path);
+        std::filesystem::path cover(done.path);
+        std::filesystem::remove(cover.replace_extension(".jpeg"));
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_RecorderIngest)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainSequentialWrite(benchmark::State& state)
+{
+    const auto& bytes = streamBytes();
+    const std::size_t chunk = static_cast<std::size_t>(state.range(0));
+    const std::string path = (folder() / "plain.bin").string();
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        for (std::size_t at = 0; at < bytes.size(); at += chunk)
+            std::fwrite(bytes.data() + at, 1, std::min(chunk, bytes.size() - at), f);
+        std::fflush(f);
+        std::fclose(f);
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PlainSequentialWrite)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
