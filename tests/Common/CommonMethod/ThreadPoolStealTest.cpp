@@ -272,7 +272,11 @@ TEST(ThreadPoolSteal, StopRunsOrDropsQueuedTasksAsTheirWorkerSays)
         Probe<0> key(ledger, "key");
         ASSERT_TRUE(waitFor([&] { return pool.getQueuedTaskCount(key) == 10; }));
         std::thread opener([&] {
-            std::this_thread::yield();
+            // Dropping empties the queue while the gate still holds the
+            // running task; queued tasks that stop runs need no wait.
+            if (!runQueued) {
+                EXPECT_TRUE(waitFor([&] { return pool.getQueuedTaskCount(key) == 0; }));
+            }
             gate.open.set_value();
         });
         pool.stop();
