@@ -40,12 +40,12 @@ public:
     // Called instead of run when the worker's queue is full.
     virtual void onQueueFull() {}
 
-    const CInnerTaskSettings& settings() const { return *m_settings; }
+    const CInnerTaskSettings& settings() const { return m_settings; }
     // The name, or for an unnamed task a text naming its class.
     std::string taskKey() const;
 
 private:
-    std::unique_ptr<CInnerTaskSettings> m_settings;
+    CInnerTaskSettings m_settings;
 };
 
 // The entry in which the pool queues a task; it owns the task.

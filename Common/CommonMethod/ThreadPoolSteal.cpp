@@ -4,6 +4,8 @@
 #include <deque>
 #include <list>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -16,6 +18,14 @@
 namespace comm_method {
 
 namespace {
+// The task key without building a string: the name, or the class's name
+// from the run-time type information (static storage).
+std::string_view keyOf(const CInnerTask& task)
+{
+    const std::string& name = task.settings().name;
+    return name.empty() ? std::string_view(typeid(task).name()) : std::string_view(name);
+}
+
 // Every idle wait is bounded, so a lost wake-up delays work by at most this.
 const boost::posix_time::milliseconds kIdleWait(5000);
 const boost::posix_time::milliseconds kSurplusIdleWait(100);
@@ -48,25 +58,42 @@ public:
     }
 
     const std::string& key() const { return m_key; }
+    bool matches(const CPriorityInnerTask& entry) const { return keyOf(entry.task()) == m_key; }
     bool stealable() const { return m_stealable; }
 
-    // Dispatcher thread: queue the entry or refuse it when the queue is full.
-    void post(std::unique_ptr<CPriorityInnerTask> entry)
+    // Dispatcher thread: queue a run of entries under one lock; each is
+    // refused on its own when the queue is full as it arrives.
+    template <typename It>
+    void postRange(It first, It last)
     {
-        boost::unique_lock<boost::mutex> lock(m_mutex);
-        const auto limit = static_cast<std::uint32_t>(entry->task().settings().maxQueued);
-        if (m_queue.size() > limit) {
-            lock.unlock();
+        std::vector<std::unique_ptr<CPriorityInnerTask>> refused;
+        {
+            boost::lock_guard<boost::mutex> lock(m_mutex);
+            std::size_t accepted = 0;
+            for (It it = first; it != last; ++it) {
+                std::unique_ptr<CPriorityInnerTask>& entry = *it;
+                const auto limit = static_cast<std::uint32_t>(entry->task().settings().maxQueued);
+                if (m_queue.size() > limit) {
+                    refused.push_back(std::move(entry));
+                    continue;
+                }
+                if (entry->priority() == 1) {
+                    m_queue.push_front(std::move(entry));
+                } else {
+                    m_queue.push_back(std::move(entry));
+                }
+                ++accepted;
+            }
+            m_size.store(m_queue.size(), std::memory_order_relaxed);
+            if (accepted == 1) {
+                m_cv.notify_one();
+            } else if (accepted > 1) {
+                m_cv.notify_all();
+            }
+        }
+        for (auto& entry : refused) {
             entry->onQueueFull();
-            return; // entry and task deleted here
         }
-        if (entry->priority() == 1) {
-            m_queue.push_front(std::move(entry));
-        } else {
-            m_queue.push_back(std::move(entry));
-        }
-        m_size.store(m_queue.size(), std::memory_order_relaxed);
-        m_cv.notify_one();
     }
 
     // Surplus thread: take the front entry, if any.
@@ -233,14 +260,14 @@ CThreadPoolStealModel::~CThreadPoolStealModel() = default;
 std::shared_ptr<CThreadStealWork> CThreadPoolStealModel::findOrCreateWorker(const CPriorityInnerTask& entry)
 {
     const CInnerTask& task = entry.task();
-    const std::string key = task.taskKey();
+    const std::string_view key = keyOf(task);
     for (const auto& w : m_state->workers) {
         if (w->key() == key) {
             return w;
         }
     }
     const CInnerTaskSettings& s = task.settings();
-    auto worker = std::make_shared<CThreadStealWork>(key, s.threadCount, s.runQueuedOnStop, s.stealable);
+    auto worker = std::make_shared<CThreadStealWork>(std::string(key), s.threadCount, s.runQueuedOnStop, s.stealable);
     boost::unique_lock<boost::shared_mutex> lock(m_state->workersLock);
     m_state->workers.push_back(worker);
     return worker;
@@ -262,9 +289,16 @@ void CThreadPoolStealModel::dispatcherLoop()
             }
             taken.swap(st.pending);
         }
-        for (auto& entry : taken) {
-            std::shared_ptr<CThreadStealWork> worker = findOrCreateWorker(*entry);
-            worker->post(std::move(entry));
+        // Consecutive entries of one worker are handed over together.
+        auto first = taken.begin();
+        while (first != taken.end()) {
+            std::shared_ptr<CThreadStealWork> worker = findOrCreateWorker(**first);
+            auto last = std::next(first);
+            while (last != taken.end() && worker->matches(**last)) {
+                ++last;
+            }
+            worker->postRange(first, last);
+            first = last;
         }
     }
 }
@@ -349,7 +383,7 @@ void CThreadPoolSteal::post(CInnerTask* task, std::int32_t priority)
 
 std::uint64_t CThreadPoolSteal::getQueuedTaskCount(const CInnerTask& task) const
 {
-    const std::string key = task.taskKey();
+    const std::string_view key = keyOf(task);
     std::vector<std::shared_ptr<CThreadStealWork>> workers;
     {
         boost::shared_lock<boost::shared_mutex> lock(m_state->workersLock);
