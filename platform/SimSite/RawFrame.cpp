@@ -31,16 +31,41 @@ double noiseAt(std::uint64_t seed, int px, int py, std::int64_t second)
     return static_cast<double>(z >> 11) / static_cast<double>(1ull << 52) - 1.0;
 }
 
-double sceneValue(const Scene& scene, double x, double y, double t)
+double swingOf(const HotSpot& s, double t)
+{
+    // The phase of the swing is reduced first: t is seconds since 1970.
+    return s.period > 0 ? 0.75 + 0.25 * std::sin(2 * M_PI * std::fmod(t, s.period) / s.period + s.phase) : 1.0;
+}
+
+double sceneValue(const Scene& scene, double x, double y, const double* swings)
 {
     double v = scene.background;
-    for (const HotSpot& s : scene.hotSpots) {
-        const double swing = s.period > 0 ? 0.75 + 0.25 * std::sin(2 * M_PI * t / s.period + s.phase) : 1.0;
+    for (std::size_t i = 0; i < scene.hotSpots.size(); ++i) {
+        const HotSpot& s = scene.hotSpots[i];
+        const double swing = swings[i];
         const double dx = x - s.x;
         const double dy = y - s.y;
         const double r = s.radius > 0 ? s.radius : 1e-6;
         v += s.peak * swing * std::exp(-(dx * dx + dy * dy) / (2 * r * r));
     }
+    return v;
+}
+
+std::vector<double> swingsAt(const Scene& scene, double t)
+{
+    std::vector<double> swings;
+    for (const HotSpot& s : scene.hotSpots)
+        swings.push_back(swingOf(s, t));
+    return swings;
+}
+
+double pixelValue(const Scene& scene, int w, int h, int px, int py, double t, const double* swings)
+{
+    const double x = (px + 0.5) / (w > 0 ? w : 1);
+    const double y = (py + 0.5) / (h > 0 ? h : 1);
+    double v = sceneValue(scene, x, y, swings);
+    if (scene.noise > 0)
+        v += scene.noise * noiseAt(scene.seed, px, py, static_cast<std::int64_t>(std::floor(t)));
     return v;
 }
 
@@ -74,17 +99,24 @@ std::uint32_t packDeviceTime(std::int64_t ms)
 
 double temperature(const Scene& scene, double x, double y, double t)
 {
-    return sceneValue(scene, x, y, t);
+    const std::vector<double> swings = swingsAt(scene, t);
+    return sceneValue(scene, x, y, swings.data());
 }
 
 double pixelTemperature(const Scene& scene, int w, int h, int px, int py, double t)
 {
-    const double x = (px + 0.5) / (w > 0 ? w : 1);
-    const double y = (py + 0.5) / (h > 0 ? h : 1);
-    double v = sceneValue(scene, x, y, t);
-    if (scene.noise > 0)
-        v += scene.noise * noiseAt(scene.seed, px, py, static_cast<std::int64_t>(std::floor(t)));
-    return v;
+    const std::vector<double> swings = swingsAt(scene, t);
+    return pixelValue(scene, w, h, px, py, t, swings.data());
+}
+
+std::vector<double> renderTemperatures(const Scene& scene, int w, int h, double t)
+{
+    std::vector<double> out(static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0));
+    const std::vector<double> swings = swingsAt(scene, t);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out[static_cast<std::size_t>(y) * w + x] = pixelValue(scene, w, h, x, y, t, swings.data());
+    return out;
 }
 
 std::vector<std::uint8_t> rawPayload(const Channel& channel, std::int64_t ms)
@@ -94,13 +126,12 @@ std::vector<std::uint8_t> rawPayload(const Channel& channel, std::int64_t ms)
     if (w <= 0 || h <= 0)
         return {};
     std::vector<std::uint8_t> payload(static_cast<std::size_t>(w) * (h + 2) * 2, 0);
-    const double t = static_cast<double>(ms) / 1000.0;
+    const std::vector<double> temps = renderTemperatures(channel.scene, w, h, static_cast<double>(ms) / 1000.0);
     std::uint8_t* p = payload.data();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x, p += 2) {
-            const double raw = (pixelTemperature(channel.scene, w, h, x, y, t) + 500.0) * 10.0;
-            put16(p, static_cast<std::uint16_t>(std::lround(std::fmin(std::fmax(raw, 0.0), 65535.0))));
-        }
+    for (double v : temps) {
+        const double raw = (v + 500.0) * 10.0;
+        put16(p, static_cast<std::uint16_t>(std::lround(std::fmin(std::fmax(raw, 0.0), 65535.0))));
+        p += 2;
     }
     const Scene& s = channel.scene;
     // Row 1: focal-plane and cavity readings follow the environment.

@@ -30,6 +30,10 @@ double temperature(const Scene& scene, double x, double y, double t);
 // The same on the sensor grid (pixel centres), used by the frame renderer.
 double pixelTemperature(const Scene& scene, int w, int h, int px, int py, double t);
 
+// Every pixel's temperature at one time, row after row (what frames and
+// pictures of that time are made of).
+std::vector<double> renderTemperatures(const Scene& scene, int w, int h, double t);
+
 // The payload of the channel's raw frame at a time.
 std::vector<std::uint8_t> rawPayload(const Channel& channel, std::int64_t msSinceEpoch);
 

@@ -109,11 +109,7 @@ bool CPlayRealStream::Snapshot(const SnapshotParam& param, int /*option*/)
     const std::int64_t second = ms - ((ms % 1000) + 1000) % 1000;
     const int w = ch->sensorW;
     const int h = ch->sensorH;
-    std::vector<double> temps(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            temps[static_cast<std::size_t>(y) * w + x] =
-                simsite::pixelTemperature(ch->scene, w, h, x, y, static_cast<double>(second) / 1000.0);
+    const std::vector<double> temps = simsite::renderTemperatures(ch->scene, w, h, static_cast<double>(second) / 1000.0);
     const auto [lo, hi] = std::minmax_element(temps.begin(), temps.end());
     const double span = *hi - *lo > 1e-9 ? *hi - *lo : 1.0;
     std::vector<unsigned char> rgb(temps.size() * 3);

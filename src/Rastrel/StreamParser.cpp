@@ -50,66 +50,91 @@ std::int64_t SyncPattern::find(const std::uint8_t* data, std::size_t length) con
 
 // ------------------------------------------------------------------- ByteRing
 
-ByteRing::ByteRing() : m_buffer(kMinRingSize, 0) {}
+ByteRing::ByteRing() : m_buffer(new std::uint8_t[kMinRingSize]) {}
 
 std::size_t ByteRing::write(const std::uint8_t* src, std::size_t n)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const std::uint64_t size = m_buffer.size();
-    // Both sides hold the lock, so the buffer can be exchanged at any write: a
-    // burst from the host is kept as long as the ring may still grow.
-    if (size < m_wantedSize && size < kMaxRingSize) {
-        std::vector<std::uint8_t> grown(ringSizeFor(m_wantedSize), 0);
-        const std::uint64_t newMask = grown.size() - 1;
-        const std::uint64_t oldMask = size - 1;
-        // The unread bytes keep their counts; they may wrap in either buffer.
-        for (std::uint64_t c = m_readCount; c < m_writeCount;) {
-            const std::uint64_t oldRun = size - (c & oldMask);
-            const std::uint64_t newRun = grown.size() - (c & newMask);
-            const std::uint64_t run = std::min({oldRun, newRun, m_writeCount - c});
-            std::memcpy(grown.data() + (c & newMask), m_buffer.data() + (c & oldMask), run);
-            c += run;
+    Buffer buffer;
+    std::uint64_t size = 0;
+    std::uint64_t start = 0;
+    std::size_t k = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        size = m_size;
+        if (size < m_wantedSize && size < kMaxRingSize) {
+            const std::uint64_t newSize = ringSizeFor(m_wantedSize);
+            Buffer grown(new std::uint8_t[newSize]);
+            const std::uint64_t newMask = newSize - 1;
+            const std::uint64_t oldMask = size - 1;
+            // The unread bytes keep their counts; they may wrap in either
+            // buffer. A read under way still holds the old buffer.
+            for (std::uint64_t c = m_readCount; c < m_writeCount;) {
+                const std::uint64_t run = std::min({size - (c & oldMask), newSize - (c & newMask), m_writeCount - c});
+                std::memcpy(grown.get() + (c & newMask), m_buffer.get() + (c & oldMask), run);
+                c += run;
+            }
+            m_buffer = std::move(grown);
+            m_wantedSize = size;
+            m_size = size = newSize;
         }
-        m_buffer.swap(grown);
-        m_wantedSize = size;
+        k = static_cast<std::size_t>(std::min<std::uint64_t>(n, size - (m_writeCount - m_readCount)));
+        start = m_writeCount;
+        buffer = m_buffer;
     }
-    return writeLocked(src, n);
-}
-
-std::size_t ByteRing::writeLocked(const std::uint8_t* src, std::size_t n)
-{
-    const std::uint64_t size = m_buffer.size();
-    const std::uint64_t used = m_writeCount - m_readCount;
-    const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, size - used));
     const std::uint64_t mask = size - 1;
-    std::size_t done = 0;
-    while (done < k) {
-        const std::uint64_t at = (m_writeCount + done) & mask;
+    for (std::size_t done = 0; done < k;) {
+        const std::uint64_t at = (start + done) & mask;
         const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(k - done, size - at));
-        std::memcpy(m_buffer.data() + at, src + done, run);
+        std::memcpy(buffer.get() + at, src + done, run);
         done += run;
     }
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_writeCount += k;
+    return k;
+}
+
+template <typename Copy>
+std::size_t ByteRing::consume(std::size_t n, Copy copy)
+{
+    Buffer buffer;
+    std::uint64_t size = 0;
+    std::uint64_t start = 0;
+    std::size_t k = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_readCount >= m_writeCount)
+            return 0;
+        k = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_writeCount - m_readCount));
+        start = m_readCount;
+        size = m_size;
+        buffer = m_buffer;
+    }
+    const std::uint64_t mask = size - 1;
+    for (std::size_t done = 0; done < k;) {
+        const std::uint64_t at = (start + done) & mask;
+        const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(k - done, size - at));
+        copy(buffer.get() + at, run, done);
+        done += run;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // A reset meanwhile has already dropped these bytes.
+    if (m_readCount == start)
+        m_readCount += k;
     return k;
 }
 
 std::size_t ByteRing::read(std::uint8_t* dst, std::size_t n)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_readCount >= m_writeCount)
-        return 0;
-    const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_writeCount - m_readCount));
-    const std::uint64_t size = m_buffer.size();
-    const std::uint64_t mask = size - 1;
-    std::size_t done = 0;
-    while (done < k) {
-        const std::uint64_t at = (m_readCount + done) & mask;
-        const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(k - done, size - at));
-        std::memcpy(dst + done, m_buffer.data() + at, run);
-        done += run;
-    }
-    m_readCount += k;
-    return k;
+    return consume(n, [dst](const std::uint8_t* from, std::size_t run, std::size_t done) {
+        std::memcpy(dst + done, from, run);
+    });
+}
+
+std::size_t ByteRing::readAppend(std::vector<std::uint8_t>& dst, std::size_t n)
+{
+    return consume(n, [&dst](const std::uint8_t* from, std::size_t run, std::size_t) {
+        dst.insert(dst.end(), from, from + run);
+    });
 }
 
 bool ByteRing::peek(std::uint64_t count, std::uint8_t* dst, std::size_t n) const
@@ -117,13 +142,13 @@ bool ByteRing::peek(std::uint64_t count, std::uint8_t* dst, std::size_t n) const
     std::lock_guard<std::mutex> lock(m_mutex);
     if (count < m_readCount || count + n > m_writeCount)
         return false;
-    const std::uint64_t size = m_buffer.size();
+    const std::uint64_t size = m_size;
     const std::uint64_t mask = size - 1;
     std::size_t done = 0;
     while (done < n) {
         const std::uint64_t at = (count + done) & mask;
         const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, size - at));
-        std::memcpy(dst + done, m_buffer.data() + at, run);
+        std::memcpy(dst + done, m_buffer.get() + at, run);
         done += run;
     }
     return true;
@@ -147,8 +172,8 @@ std::int64_t ByteRing::find(const SyncPattern& pattern, std::uint64_t start, std
     std::lock_guard<std::mutex> lock(m_mutex);
     if (start < m_readCount || start + count > m_writeCount)
         return -1;
-    const std::uint8_t* data = m_buffer.data();
-    const std::uint64_t mask = m_buffer.size() - 1;
+    const std::uint8_t* data = m_buffer.get();
+    const std::uint64_t mask = m_size - 1;
     return pattern.findIn([data, mask](std::int64_t i) { return data[static_cast<std::uint64_t>(i) & mask]; },
                           static_cast<std::int64_t>(start), static_cast<std::int64_t>(count));
 }
@@ -168,7 +193,7 @@ std::uint64_t ByteRing::writeCount() const
 std::uint64_t ByteRing::size() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_buffer.size();
+    return m_size;
 }
 
 std::uint64_t ByteRing::wantedSize() const
@@ -315,15 +340,15 @@ bool StreamParser::readPayload()
         return false;
     const std::uint64_t gathered = m_payload.size();
     if (gathered == 0 && available >= m_payloadLength) {
-        auto payload = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(m_payloadLength));
-        m_ring.read(payload->data(), payload->size());
+        auto payload = std::make_shared<std::vector<std::uint8_t>>();
+        payload->reserve(static_cast<std::size_t>(m_payloadLength));
+        m_ring.readAppend(*payload, static_cast<std::size_t>(m_payloadLength));
         deliver(FrameInfo{m_header, std::move(payload)});
         return true;
     }
     const std::uint64_t rest = m_payloadLength - gathered;
     const std::uint64_t take = std::min(available, rest);
-    m_payload.resize(static_cast<std::size_t>(gathered + take));
-    m_ring.read(m_payload.data() + gathered, static_cast<std::size_t>(take));
+    m_ring.readAppend(m_payload, static_cast<std::size_t>(take));
     if (take < rest)
         return false;
     auto payload = std::make_shared<std::vector<std::uint8_t>>(std::move(m_payload));

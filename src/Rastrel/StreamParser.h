@@ -50,6 +50,8 @@ public:
     // kMaxRingSize). Returns the bytes stored.
     std::size_t write(const std::uint8_t* src, std::size_t n);
     std::size_t read(std::uint8_t* dst, std::size_t n);
+    // Appends up to n bytes to dst (no zero-filling of the room first).
+    std::size_t readAppend(std::vector<std::uint8_t>& dst, std::size_t n);
     // Copies n bytes from count on without consuming them; false when fewer
     // are stored.
     bool peek(std::uint64_t count, std::uint8_t* dst, std::size_t n) const;
@@ -65,10 +67,16 @@ public:
     void setWantedSize(std::uint64_t size);
 
 private:
-    std::size_t writeLocked(const std::uint8_t* src, std::size_t n);
+    using Buffer = std::shared_ptr<std::uint8_t[]>;
+    template <typename Copy>
+    std::size_t consume(std::size_t n, Copy copy);
 
-    mutable std::mutex m_mutex; // guards every member below
-    std::vector<std::uint8_t> m_buffer; // data bytes; size is a power of two
+    // Guards every member below. The bulk copies run outside it: the writer
+    // fills only free room, the reader drains only stored bytes, and each
+    // holds the buffer it copies with, so a growth meanwhile cannot free it.
+    mutable std::mutex m_mutex;
+    Buffer m_buffer; // data bytes
+    std::uint64_t m_size = kMinRingSize; // a power of two
     std::uint64_t m_readCount = 0;
     std::uint64_t m_writeCount = 0;
     std::uint64_t m_wantedSize = kMinRingSize;

@@ -46,10 +46,11 @@ void BM_RecorderIngest(benchmark::State& state)
     Base::FileUtil::SetCurExeDir(folder().string() + "/");
     simsite::setFreeBytesOverride(1ull << 40);
     const std::size_t chunk = static_cast<std::size_t>(state.range(0));
+    // A host keeps one recorder per stream and records again and again.
+    Rastrel::CRecordControler ctl;
+    ctl.init();
     for (auto _ : state) {
         rectest::Collector calls;
-        Rastrel::CRecordControler ctl;
-        ctl.init();
         Rastrel::RawRecordParam p;
         p.fps = 25;
         p.userId = 1001;
