@@ -24,7 +24,7 @@ constexpr int kHistoryFrames = 200;
 constexpr int kMaxFps = 120;
 constexpr int kMaxSnapshotReads = 1000;
 
-QString timeText() { return QDateTime::currentDateTime().toString("yyyyMMddhhmmsszzz"); }
+QString timeText() { return localTimeText(); }
 
 // The folder (created when missing) followed by the name, as given.
 QString preparePath(const QString& folder, const QString& name)

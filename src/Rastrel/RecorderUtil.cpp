@@ -1,6 +1,7 @@
 #include "src/Rastrel/RecorderUtil.h"
 
 #include <cmath>
+#include <mutex>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,6 +11,13 @@
 #include "platform/SimSite/Disk.h"
 
 namespace Rastrel {
+
+namespace {
+// Local-time conversions reach the C library's time-zone state, which
+// mktime and localtime rebuild without a lock this library can see: the
+// recorder's own conversions, on any of its threads, take turns.
+std::mutex g_localTimeMutex;
+} // namespace
 
 bool hasFreeSpace(const QString& path, std::uint64_t minBytes)
 {
@@ -67,9 +75,16 @@ double roundTo(double value, std::int32_t decimals)
 
 std::uint32_t toTimeT(const OFFLINE_SYSTEMTIME& time)
 {
+    std::lock_guard<std::mutex> lock(g_localTimeMutex);
     const QDateTime dt(QDate(time.wYear, time.wMonth, time.wDay),
                        QTime(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds));
     return dt.toTime_t();
+}
+
+QString localTimeText()
+{
+    std::lock_guard<std::mutex> lock(g_localTimeMutex);
+    return QDateTime::currentDateTime().toString("yyyyMMddhhmmsszzz");
 }
 
 } // namespace Rastrel

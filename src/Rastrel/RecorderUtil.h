@@ -26,5 +26,7 @@ std::tm unpackDeviceTime(std::uint32_t packed);
 // Rounding half away from zero to the given decimals; negative decimals give 0.
 double roundTo(double value, std::int32_t decimals);
 std::uint32_t toTimeT(const OFFLINE_SYSTEMTIME& time);
+// The current local time as "yyyyMMddhhmmsszzz" (17 digits).
+QString localTimeText();
 
 } // namespace Rastrel
