@@ -50,6 +50,10 @@ void BM_RecorderIngest(benchmark::State& state)
     Rastrel::CRecordControler ctl;
     ctl.init();
     for (auto _ : state) {
+        // Timed: from the first byte fed to the closed file. Starting (the
+        // device capture) and the previous cover picture are not ingest.
+        state.PauseTiming();
+        ctl.waitIdle();
         rectest::Collector calls;
         Rastrel::RawRecordParam p;
         p.fps = 25;
@@ -60,9 +64,11 @@ void BM_RecorderIngest(benchmark::State& state)
         p.callback = &rectest::Collector::callback;
         ctl.setRecordParam(p);
         ctl.startRecord();
+        ctl.waitIdle();
+        state.ResumeTiming();
         for (std::size_t at = 0; at < bytes.size(); at += chunk)
             ctl.inputStream(bytes.data() + at, std::min(chunk, bytes.size() - at));
-        ctl.waitIdle();
+        ctl.waitIdle(); // every fed frame parsed and stored
         ctl.stopRecord();
         rectest::Collector::Call done;
         if (!calls.waitFor(RecordFinished, done)) {
