@@ -320,6 +320,9 @@ public:
     {
         if (!item)
             return;
+        // One bucket array for a fresh body instead of a rehash per growth step.
+        if (seen && seen->empty())
+            seen->reserve(m_members.size());
         for (const auto& d : m_members) {
             d->Clear(body);
             const cJSON* found = json::FindMember(item, d->Key());
