@@ -7,8 +7,9 @@
 
 namespace serverframework {
 
-// What the service shows of itself: its name (8-bit text, UTF-8 here), the
-// tray icon and the logo of the management window (both from the skin).
+// What the service shows of itself, from the installation's software
+// information: its name (8-bit text, UTF-8 here), the tray icon and the logo
+// of the management window (the skin's logo when none is configured).
 namespace softinfo {
 
 std::string backgroundSoftwareName();

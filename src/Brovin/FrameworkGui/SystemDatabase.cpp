@@ -2,10 +2,10 @@
 
 #include "platform/Base/CodePage.h"
 #include "platform/Base/FileUtil.h"
+#include "platform/Ostrel/SQLite3Conn.h"
 #include "src/Brovin/FrameworkGui/UserDataPath.h"
 
 #include <easylogging++.h>
-#include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
@@ -15,31 +15,15 @@ namespace systemdb {
 
 namespace {
 
-// One short-lived connection per operation, closed on every path.
-struct Connection {
-    sqlite3* db = nullptr;
-    explicit Connection(const std::string& path)
-    {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            LOG(ERROR) << "Failed to open the database. [path-" << path << "] ["
-                       << (db ? sqlite3_errmsg(db) : "out of memory") << "]";
-            sqlite3_close(db);
-            db = nullptr;
-        } else {
-            sqlite3_busy_timeout(db, 2000);
-        }
-    }
-    ~Connection() { sqlite3_close(db); }
-    bool exec(const char* sql)
-    {
-        char* error = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
-            return true;
-        LOG(ERROR) << "Failed to run a statement. [" << (error ? error : "") << "]";
-        sqlite3_free(error);
-        return false;
-    }
-};
+// The database has no key of its own: an empty key text opens it plain (or
+// with the process-wide key, which the service never sets). One short-lived
+// connection per operation; its destructor closes it on every path.
+void open(Ostrel::CSQLite3Conn& conn) { conn.Open(databasePath(), true, std::string()); }
+
+void logError(const char* what, const Ostrel::CSQlite3Error& e)
+{
+    LOG(ERROR) << what << " [code-" << e.GetErrorCode() << "] [" << e.GetErrorMessage() << "]";
+}
 
 } // namespace
 
@@ -53,43 +37,57 @@ bool ensureSchema()
         schema << in.rdbuf();
     else // the table the service needs, when the shipped schema is missing
         schema << "CREATE TABLE IF NOT EXISTS AutoRunConfig (EnableAutoRun INTEGER NOT NULL DEFAULT 0);";
-    Connection c(databasePath());
-    return c.db && c.exec(schema.str().c_str());
+    try {
+        Ostrel::CSQLite3Conn conn;
+        open(conn);
+        return conn.Execute(schema.str());
+    } catch (const Ostrel::CSQlite3Error& e) {
+        logError("Failed to prepare the System database.", e);
+        return false;
+    }
 }
 
 bool readAutoRun(bool& found, bool& value)
 {
     found = false;
     value = false;
-    Connection c(databasePath());
-    if (!c.db)
-        return false;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(c.db, "SELECT  * FROM AutoRunConfig", -1, &stmt, nullptr) != SQLITE_OK) {
-        LOG(ERROR) << "Failed to read AutoRunConfig. [" << sqlite3_errmsg(c.db) << "]";
+    try {
+        Ostrel::CSQLite3Conn conn;
+        open(conn);
+        Ostrel::CSQLite3Recordset rows;
+        if (!conn.Execute("SELECT  * FROM AutoRunConfig", rows))
+            return false;
+        if (!rows.IsEOF()) {
+            found = true;
+            value = rows.GetInt(0) != 0;
+        }
+        return true;
+    } catch (const Ostrel::CSQlite3Error& e) {
+        logError("Failed to read AutoRunConfig.", e);
         return false;
     }
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        found = true;
-        value = sqlite3_column_int(stmt, 0) != 0;
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
 bool writeAutoRun(bool value)
 {
-    Connection c(databasePath());
-    if (!c.db)
-        return false;
-    const std::string insert =
-        std::string("INSERT INTO AutoRunConfig (EnableAutoRun ) VALUES (") + (value ? "1" : "0") + ") ";
-    if (!c.exec("BEGIN IMMEDIATE"))
-        return false;
-    if (c.exec("DELETE FROM AutoRunConfig") && c.exec(insert.c_str()) && c.exec("COMMIT"))
-        return true;
-    c.exec("ROLLBACK");
+    Ostrel::CSQLite3Conn conn;
+    try {
+        open(conn);
+        conn.Begin();
+        conn.Execute("DELETE FROM AutoRunConfig");
+        conn.Execute("INSERT INTO AutoRunConfig (EnableAutoRun ) VALUES (?) ", Ostrel::CSQLite3Params {value ? 1 : 0});
+        return conn.Commit();
+    } catch (const Ostrel::CSQlite3Error& e) {
+        logError("Failed to write AutoRunConfig.", e);
+    }
+    // Leave the table as it was: the old row stays when the new one failed.
+    if (conn.IsOpen() && !conn.IsAutoCommit()) {
+        try {
+            conn.Rollback();
+        } catch (const Ostrel::CSQlite3Error& e) {
+            logError("Failed to roll back AutoRunConfig.", e);
+        }
+    }
     return false;
 }
 

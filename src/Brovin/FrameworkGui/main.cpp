@@ -1,5 +1,6 @@
 #include "platform/Base/CodePage.h"
 #include "platform/Base/FileUtil.h"
+#include "platform/Pemrose/Pemrose.h"
 #include "src/Brovin/FrameworkGui/OrvoApplication.h"
 #include "src/Brovin/FrameworkGui/SoftwareInfo.h"
 #include "src/Brovin/FrameworkGui/UserDataPath.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    PemroseSpace::Pemrose::initPemrose();
     const std::string exeDir = Base::FileUtil::GetCurExeDir();
     const std::string exeDirUtf8 = Base::LocalToUTF8(exeDir);
     CUserDataPath::Instance().init(exeDir, "Brovin", serverframework::softinfo::backgroundSoftwareName());

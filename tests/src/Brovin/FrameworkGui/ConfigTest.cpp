@@ -1,7 +1,10 @@
-// Setup.xml handling, the user-data folders and the logging configuration.
+// Setup.xml handling, the user-data folders, the logging configuration and
+// the System database.
 #include "ServiceTestSupport.h"
 
 #include "platform/Base/FileUtil.h"
+#include "platform/Ostrel/SQLite3Conn.h"
+#include "src/Brovin/FrameworkGui/SystemDatabase.h"
 #include "src/Brovin/FrameworkGui/UserDataPath.h"
 #include "src/Brovin/FrameworkGui/controller/ServerConfigManager.h"
 
@@ -127,6 +130,60 @@ TEST(SetupFile, BrokenFileIsRestoredAndPortsAreReadAndWritten)
     config.init();
     EXPECT_EQ(config.m_httpPort, 81) << "leading digits";
     EXPECT_EQ(config.m_language, 65535) << "missing key";
+}
+
+std::vector<int> autoRunRows()
+{
+    Ostrel::CSQLite3Conn db;
+    Ostrel::CSQLite3Recordset set;
+    db.Open(serverframework::systemdb::databasePath(), false, std::string());
+    db.Execute("SELECT EnableAutoRun FROM AutoRunConfig", set);
+    std::vector<int> rows;
+    for (; !set.IsEOF(); set.Next())
+        rows.push_back(set.GetInt(0));
+    return rows;
+}
+
+void execute(const std::string& sql)
+{
+    Ostrel::CSQLite3Conn db;
+    db.Open(serverframework::systemdb::databasePath(), false, std::string());
+    db.Execute(sql);
+}
+
+TEST(SystemDatabase, AutoRunFlagIsStoredAsOneRowAndAFailedWriteKeepsTheOldRow)
+{
+    namespace db = serverframework::systemdb;
+    EXPECT_EQ(db::databasePath(), CUserDataPath::Instance().componentPath() + "System");
+    bool found = true;
+    bool value = true;
+    EXPECT_FALSE(db::readAutoRun(found, value)) << "no table yet";
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(db::writeAutoRun(true));
+
+    ASSERT_TRUE(db::ensureSchema());
+    ASSERT_TRUE(db::ensureSchema()) << "the schema may run again";
+    ASSERT_TRUE(db::readAutoRun(found, value));
+    EXPECT_FALSE(found) << "an empty table";
+
+    for (const bool flag : {true, false, true}) {
+        ASSERT_TRUE(db::writeAutoRun(flag));
+        ASSERT_TRUE(db::readAutoRun(found, value));
+        EXPECT_TRUE(found);
+        EXPECT_EQ(value, flag);
+        EXPECT_EQ(autoRunRows(), std::vector<int> {flag ? 1 : 0});
+    }
+
+    // The file is a plain database: it is opened without a key.
+    EXPECT_EQ(readText(db::databasePath()).substr(0, 16), std::string("SQLite format 3\0", 16));
+
+    // An insert that fails must not leave the table empty.
+    execute("CREATE TRIGGER refuse BEFORE INSERT ON AutoRunConfig BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_FALSE(db::writeAutoRun(false));
+    EXPECT_EQ(autoRunRows(), std::vector<int> {1});
+    execute("DROP TRIGGER refuse");
+    EXPECT_TRUE(db::writeAutoRun(false));
+    EXPECT_EQ(autoRunRows(), std::vector<int> {0});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/Base/FileUtil.h"
 #include "platform/Caddon/Caddon.h"
 #include "platform/Common/WatchDog.h"
+#include "platform/Pemrose/Pemrose.h"
 #include "src/Brovin/FrameworkGui/FrameworkMgr.h"
 #include "src/Brovin/FrameworkGui/MainWindow.h"
 #include "src/Brovin/FrameworkGui/OrvoApplication.h"
@@ -29,6 +30,9 @@ namespace {
 
 COrvoApplication* g_app = nullptr;
 
+// The name the framework stages receive: the installation's service name.
+std::string softwareName() { return PemroseSpace::Pemrose::getBackgroundSoftwareName(); }
+
 std::vector<std::string> callsSince(std::size_t from)
 {
     const auto all = caddon::recordedCalls();
@@ -49,10 +53,11 @@ TEST(ServiceApp, StartRunsTheThreeStagesThenRegistersTheCallbacks)
     // Ports of the shipped settings may be taken on a test machine; only the
     // owner tables of this test decide.
     serverframework::CPortMgr::Instance().setOwnerTableReader([] { return std::vector<serverframework::PortEntry> {}; });
+    ASSERT_FALSE(softwareName().empty());
     ASSERT_TRUE(g_app->initApp());
     const std::vector<std::string> expected = {
-        "setCaddonStoragePointer", "initFrameworkFirst Varnok Atelon", "initFrameworkSecond",
-        "initFrameworkLast Varnok Atelon", "setRebootCallback", "setCloseCallback",
+        "setCaddonStoragePointer", "initFrameworkFirst " + softwareName(), "initFrameworkSecond",
+        "initFrameworkLast " + softwareName(), "setRebootCallback", "setCloseCallback",
         "setRegisterRccCallback", "setLanguageCallback"};
     EXPECT_EQ(caddon::recordedCalls(), expected);
     ASSERT_NE(g_app->frameworkMgr(), nullptr);
@@ -74,7 +79,7 @@ TEST(ServiceApp, LanguageCallbackFromTheLibraryThreadSwitchesTranslations)
     QMenu* menu = g_app->frameworkMgr()->trayMenu();
     ASSERT_TRUE(waitFor([&] { return menu->actions().at(2)->text() == QStringLiteral("退出"); }));
     auto* window = g_app->frameworkMgr()->mainWindow();
-    EXPECT_EQ(brovintest::child<QLabel>(window, "m_AppName")->text(), QStringLiteral("Varnok Atelon"))
+    EXPECT_EQ(brovintest::child<QLabel>(window, "m_AppName")->text(), QString::fromStdString(softwareName()))
         << "the live texts survive the language change";
     ASSERT_TRUE(caddon::fireLanguage(0));
     ASSERT_TRUE(waitFor([&] { return menu->actions().at(2)->text() == QStringLiteral("Quit"); }));
@@ -93,8 +98,8 @@ TEST(ServiceApp, RestartAfterAPortChangeRestartsTheFrameworkInPlace)
     const std::size_t mark = caddon::recordedCalls().size();
     auto* mgr = g_app->frameworkMgr();
     emit mgr->mainWindow()->signalRestarServer();
-    const std::vector<std::string> expected = {"uninitFramework", "initFrameworkFirst Varnok Atelon",
-                                               "initFrameworkSecond", "initFrameworkLast Varnok Atelon"};
+    const std::vector<std::string> expected = {"uninitFramework", "initFrameworkFirst " + softwareName(),
+                                               "initFrameworkSecond", "initFrameworkLast " + softwareName()};
     EXPECT_EQ(callsSince(mark), expected);
     QCoreApplication::processEvents();
     EXPECT_EQ(g_app->frameworkMgr(), mgr) << "tray and window stay";

@@ -3,6 +3,7 @@
 #include "ServiceTestSupport.h"
 
 #include "platform/Base/FileUtil.h"
+#include "platform/Ostrel/SQLite3Conn.h"
 #include "platform/os/OsUtil.h"
 #include "src/Brovin/FrameworkGui/EditPortDlg.h"
 #include "src/Brovin/FrameworkGui/FrameworkMgr.h"
@@ -21,8 +22,6 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -38,15 +37,12 @@ QTemporaryDir* g_root = nullptr;
 std::vector<int> storedRows()
 {
     std::vector<int> rows;
-    sqlite3* db = nullptr;
-    sqlite3_open(serverframework::systemdb::databasePath().c_str(), &db);
-    sqlite3_exec(db, "SELECT EnableAutoRun FROM AutoRunConfig",
-                 [](void* out, int, char** v, char**) {
-                     static_cast<std::vector<int>*>(out)->push_back(std::atoi(v[0]));
-                     return 0;
-                 },
-                 &rows, nullptr);
-    sqlite3_close(db);
+    Ostrel::CSQLite3Conn db;
+    Ostrel::CSQLite3Recordset set;
+    db.Open(serverframework::systemdb::databasePath(), false, std::string());
+    db.Execute("SELECT EnableAutoRun FROM AutoRunConfig", set);
+    for (; !set.IsEOF(); set.Next())
+        rows.push_back(set.GetInt(0));
     return rows;
 }
 
