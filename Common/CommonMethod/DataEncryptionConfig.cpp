@@ -167,7 +167,7 @@ std::string CDataEncryptionConfig::decryptionXML(const std::string& path)
     return text;
 }
 
-bool CDataEncryptionConfig::loadConfig(const std::string& path)
+bool CDataEncryptionConfig::openConfig(const std::string& path, proto::CXmlProto& xml)
 {
     const std::string text = decryptionXML(path);
     if (text.empty()) {
@@ -175,11 +175,18 @@ bool CDataEncryptionConfig::loadConfig(const std::string& path)
         return false;
     }
     m_path = path;
-    proto::CXmlProto xml;
     if (!xml.set_str(text)) {
         LogError("Faild to load config file [%s].", path);
         return false;
     }
+    return true;
+}
+
+bool CDataEncryptionConfig::loadConfig(const std::string& path)
+{
+    proto::CXmlProto xml;
+    if (!openConfig(path, xml))
+        return false;
     std::string segments[kSegments];
     for (int n = 1; n <= kSegments; ++n) {
         segments[n - 1] = xml.get_value(SegmentPath(n), std::string());
@@ -204,17 +211,9 @@ bool CDataEncryptionConfig::loadConfig(const std::string& path)
 
 bool CDataEncryptionConfig::regenerateConfig(const std::string& path)
 {
-    const std::string text = decryptionXML(path);
-    if (text.empty()) {
-        LogError("Faild to decryption config file [%s].", path);
-        return false;
-    }
-    m_path = path;
     proto::CXmlProto xml;
-    if (!xml.set_str(text)) {
-        LogError("Faild to load config file [%s].", path);
+    if (!openConfig(path, xml))
         return false;
-    }
     for (int n = 1; n <= kSegments; ++n) {
         if (!xml.set_value(SegmentPath(n), Base::GuidUtil::CreateGuid())) {
             LogError("Faild to load config file [%s].", path);

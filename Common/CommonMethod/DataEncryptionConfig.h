@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Common/CommonMethod/XmlProto.h"
 #include "platform/Base/Encrypt.h"
 
 namespace comm_method {
@@ -44,6 +45,8 @@ public:
     static bool encryptionXML(const std::string& xml, std::string& out);
 
 private:
+    // Deciphers the file at `path` into `xml` and remembers the path.
+    bool openConfig(const std::string& path, proto::CXmlProto& xml);
     std::string m_path;
     Base::Encrypt::AESParams m_aesParams;
     std::string m_staticKey;

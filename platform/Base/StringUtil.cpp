@@ -7,12 +7,10 @@
 namespace Base {
 namespace StringUtil {
 
-std::string FormatString(const char* format, ...)
+std::string FormatStringV(const char* format, va_list args)
 {
     if (!format)
         return std::string();
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     const int needed = std::vsnprintf(nullptr, 0, format, copy);
@@ -23,6 +21,14 @@ std::string FormatString(const char* format, ...)
         std::vsnprintf(&out[0], out.size(), format, args);
         out.resize(static_cast<std::size_t>(needed));
     }
+    return out;
+}
+
+std::string FormatString(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string out = FormatStringV(format, args);
     va_end(args);
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@ namespace StringUtil {
 
 // printf-style formatting into a std::string.
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatStringV(const char* format, va_list args);
 
 // Pieces of text between separators, in order. Empty pieces are kept unless
 // skipEmpty is set.

@@ -1,5 +1,7 @@
 #include "platform/Zyr/Zyr.h"
 
+#include "platform/Base/StringUtil.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -97,16 +99,7 @@ void Zyr_OutputDebug(const char* format, ...)
     }
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (needed > 0) {
-        text.resize(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(&text[0], text.size(), format, args);
-        text.resize(static_cast<std::size_t>(needed));
-    }
+    const std::string text = Base::StringUtil::FormatStringV(format, args);
     va_end(args);
 
     std::lock_guard<std::mutex> lock(g_hookMutex);

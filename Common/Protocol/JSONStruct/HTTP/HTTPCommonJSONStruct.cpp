@@ -33,14 +33,9 @@ ReturnData::~ReturnData() = default;
 
 bool ReturnData::Parse(const std::string& text)
 {
-    if (text.empty())
+    cJSON* root = detail::ParseTextOrLog(text);
+    if (!root)
         return false;
-    const char* stop = nullptr;
-    cJSON* root = cJSON_ParseWithLengthOpts(text.data(), text.size(), &stop, 0);
-    if (!root) {
-        detail::LogTextParseFailure(text, stop);
-        return false;
-    }
     const cJSON* codeItem = json::FindMember(root, "code");
     Base::Error::ErrorCode parsed;
     if (codeItem && cJSON_IsString(codeItem) && TryStr2ErrorCode(json::TextOf(codeItem), parsed)) {

@@ -19,5 +19,16 @@ void LogWrapperMissing(const char* typeName)
     CLOG(ERROR, "default") << "Failed to cJSON_GetObjectItem([" << (typeName ? typeName : "") << "]). Error info: [].";
 }
 
+cJSON* ParseTextOrLog(const std::string& text)
+{
+    if (text.empty())
+        return nullptr;
+    const char* stop = nullptr;
+    cJSON* root = cJSON_ParseWithLengthOpts(text.data(), text.size(), &stop, 0);
+    if (!root)
+        LogTextParseFailure(text, stop);
+    return root;
+}
+
 } // namespace detail
 } // namespace protocol

@@ -13,6 +13,10 @@ namespace detail {
 // text are logged: request texts carry passwords and session data.
 void LogTextParseFailure(const std::string& text, const char* stop);
 void LogWrapperMissing(const char* typeName);
+
+// Parses a whole text; null (with the short failure line logged) for an empty
+// text or one that is not JSON. The caller deletes the tree.
+cJSON* ParseTextOrLog(const std::string& text);
 } // namespace detail
 
 // Reads `body` from a text of the form {"<body.GetTypeName()>": {...}}; the
@@ -21,14 +25,9 @@ void LogWrapperMissing(const char* typeName);
 template <class Body>
 bool TParseJSONStr(Body& body, const std::string& text)
 {
-    if (text.empty())
+    cJSON* root = detail::ParseTextOrLog(text);
+    if (!root)
         return false;
-    const char* stop = nullptr;
-    cJSON* root = cJSON_ParseWithLengthOpts(text.data(), text.size(), &stop, 0);
-    if (!root) {
-        detail::LogTextParseFailure(text, stop);
-        return false;
-    }
     const cJSON* member = json::FindMember(root, body.GetTypeName());
     if (!member) {
         detail::LogWrapperMissing(body.GetTypeName());

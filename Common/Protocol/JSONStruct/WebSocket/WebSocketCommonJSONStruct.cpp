@@ -15,14 +15,9 @@ WebSocketNotifyData::~WebSocketNotifyData() = default;
 
 bool WebSocketNotifyData::Parse(const std::string& text)
 {
-    if (text.empty())
+    cJSON* root = detail::ParseTextOrLog(text);
+    if (!root)
         return false;
-    const char* stop = nullptr;
-    cJSON* root = cJSON_ParseWithLengthOpts(text.data(), text.size(), &stop, 0);
-    if (!root) {
-        detail::LogTextParseFailure(text, stop);
-        return false;
-    }
     if (const cJSON* item = json::FindMember(root, "guid"))
         guid = json::TextOf(item);
     if (const cJSON* item = json::FindMember(root, "type"))
