@@ -265,10 +265,14 @@ TEST(CronLoop, TheLoopThreadStepsOncePerCycleUntilStopped)
     time.mono = time.mono + 10000;
     ASSERT_TRUE(loop.start(2, 1));
     // The clock stands still after the first run, so only moving it on
-    // makes the job due again.
+    // makes the job due again. It is moved while waiting: the run stamps its
+    // end time after the callback has counted, so a single step taken right
+    // after the count could land before that stamp.
     ASSERT_TRUE(waitFor([&] { return runs.load() >= 1; }));
-    time.mono = time.mono + 10;
-    EXPECT_TRUE(waitFor([&] { return runs.load() >= 2; }));
+    EXPECT_TRUE(waitFor([&] {
+        time.mono = time.mono + 10;
+        return runs.load() >= 2;
+    }));
     loop.stop();
     CThreadPoolSteal::getInstance().stop();
     EXPECT_EQ(&CMessageLoopForCronTask::Instance(), &Base::CSingleton<CMessageLoopForCronTask>::Instance());
