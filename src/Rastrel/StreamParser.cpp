@@ -333,6 +333,33 @@ StreamParser::Found StreamParser::firstHeader()
     return Found::Header;
 }
 
+std::shared_ptr<std::vector<std::uint8_t>> StreamParser::takePayload(std::size_t capacity)
+{
+    // A few seconds of frames at most wait in the history and the workers.
+    constexpr std::size_t kMaxPooled = 64;
+    std::unique_ptr<std::vector<std::uint8_t>> buffer;
+    {
+        std::lock_guard<std::mutex> lock(m_pool->mutex);
+        if (!m_pool->free.empty()) {
+            buffer = std::move(m_pool->free.back());
+            m_pool->free.pop_back();
+        }
+    }
+    if (!buffer)
+        buffer = std::make_unique<std::vector<std::uint8_t>>();
+    buffer->clear();
+    buffer->reserve(capacity);
+    std::weak_ptr<PayloadPool> pool = m_pool;
+    return std::shared_ptr<std::vector<std::uint8_t>>(buffer.release(), [pool](std::vector<std::uint8_t>* v) {
+        std::unique_ptr<std::vector<std::uint8_t>> owned(v);
+        if (const auto p = pool.lock()) {
+            std::lock_guard<std::mutex> lock(p->mutex);
+            if (p->free.size() < kMaxPooled)
+                p->free.push_back(std::move(owned));
+        }
+    });
+}
+
 bool StreamParser::readPayload()
 {
     const std::uint64_t available = m_ring.writeCount() - m_ring.readCount();
@@ -340,8 +367,7 @@ bool StreamParser::readPayload()
         return false;
     const std::uint64_t gathered = m_payload.size();
     if (gathered == 0 && available >= m_payloadLength) {
-        auto payload = std::make_shared<std::vector<std::uint8_t>>();
-        payload->reserve(static_cast<std::size_t>(m_payloadLength));
+        auto payload = takePayload(static_cast<std::size_t>(m_payloadLength));
         m_ring.readAppend(*payload, static_cast<std::size_t>(m_payloadLength));
         deliver(FrameInfo{m_header, std::move(payload)});
         return true;
@@ -351,8 +377,11 @@ bool StreamParser::readPayload()
     m_ring.readAppend(m_payload, static_cast<std::size_t>(take));
     if (take < rest)
         return false;
-    auto payload = std::make_shared<std::vector<std::uint8_t>>(std::move(m_payload));
-    m_payload = std::vector<std::uint8_t>();
+    // The gathered bytes go out in a pooled buffer; the parser keeps that
+    // buffer's old storage for the next frame.
+    auto payload = takePayload(static_cast<std::size_t>(m_payloadLength));
+    payload->swap(m_payload);
+    m_payload.clear();
     m_payload.reserve(static_cast<std::size_t>(m_payloadLength));
     deliver(FrameInfo{m_header, std::move(payload)});
     return true;

@@ -117,6 +117,16 @@ private:
     void deliver(const FrameInfo& frame);
     void magicPattern();
 
+    // Payload buffers handed out with frames come back here when the last
+    // frame holding one goes, so a steady stream reuses touched memory
+    // instead of mapping fresh pages for every frame.
+    struct PayloadPool {
+        std::mutex mutex; // guards free
+        std::vector<std::unique_ptr<std::vector<std::uint8_t>>> free;
+    };
+    std::shared_ptr<std::vector<std::uint8_t>> takePayload(std::size_t capacity);
+
+    std::shared_ptr<PayloadPool> m_pool = std::make_shared<PayloadPool>();
     std::atomic<int> m_state{0}; // 0 new, 2 search the first header, 3 search the next, 4 read the payload
     std::shared_ptr<FRAME_PAYLOAD_HEADER> m_header;
     std::uint64_t m_payloadLength = 0;

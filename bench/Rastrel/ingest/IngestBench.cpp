@@ -40,7 +40,9 @@ const std::vector<std::uint8_t>& streamBytes()
     return bytes;
 }
 
-void BM_RecorderIngest(benchmark::State& state)
+// closeInTiming: whether finishing the file (the cover picture, the final
+// header) counts; without it the time ends when every fed frame is written.
+void recorderIngest(benchmark::State& state, bool closeInTiming)
 {
     const auto& bytes = streamBytes();
     Base::FileUtil::SetCurExeDir(folder().string() + "/");
@@ -69,13 +71,16 @@ void BM_RecorderIngest(benchmark::State& state)
         for (std::size_t at = 0; at < bytes.size(); at += chunk)
             ctl.inputStream(bytes.data() + at, std::min(chunk, bytes.size() - at));
         ctl.waitIdle(); // every fed frame parsed and stored
+        if (!closeInTiming)
+            state.PauseTiming();
         ctl.stopRecord();
         rectest::Collector::Call done;
         if (!calls.waitFor(RecordFinished, done)) {
             state.SkipWithError("recording did not finish");
             break;
         }
-        state.PauseTiming();
+        if (closeInTiming)
+            state.PauseTiming();
         std::filesystem::remove(done.path);
         std::filesystem::path cover(done.path);
         std::filesystem::remove(cover.replace_extension(".jpeg"));
@@ -83,7 +88,10 @@ void BM_RecorderIngest(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
+void BM_RecorderIngest(benchmark::State& state) { recorderIngest(state, false); }
+void BM_RecorderIngestAndClose(benchmark::State& state) { recorderIngest(state, true); }
 BENCHMARK(BM_RecorderIngest)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecorderIngestAndClose)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainSequentialWrite(benchmark::State& state)
 {
