@@ -237,7 +237,10 @@ void CRecordControler::inputStream(const unsigned char* data, std::uint64_t leng
     if (!parser)
         return;
     parser->inputStream(data, length);
-    cplusplusx::GeneralWorker().post([parser] { parser->parse(); });
+    // One pending parse reads every byte stored before it starts, so a fast
+    // feed does not queue (and wake the worker for) a task per piece.
+    if (parser->requestParse() && !cplusplusx::GeneralWorker().post([parser] { parser->parse(); }))
+        parser->parseNotPosted();
 }
 
 void CRecordControler::onFrame(const FrameInfo& frame)

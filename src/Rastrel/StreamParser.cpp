@@ -1,7 +1,11 @@
 #include "src/Rastrel/StreamParser.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 #include <easylogging++.h>
 
@@ -15,6 +19,23 @@ std::uint64_t ringSizeFor(std::uint64_t wanted)
     while (n < wanted && n < kMaxRingSize)
         n <<= 1;
     return n;
+}
+
+// Large rings are placed on huge-page boundaries and marked for huge pages, so
+// filling a freshly grown ring takes a few faults instead of one per 4 KiB.
+constexpr std::size_t kHugePage = 2u << 20;
+
+std::shared_ptr<std::uint8_t[]> ringBuffer(std::uint64_t size)
+{
+    const std::size_t n = static_cast<std::size_t>(size);
+    void* p = n >= kHugePage ? std::aligned_alloc(kHugePage, n) : std::malloc(n);
+    if (!p)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    if (n >= kHugePage)
+        ::madvise(p, n, MADV_HUGEPAGE);
+#endif
+    return std::shared_ptr<std::uint8_t[]>(static_cast<std::uint8_t*>(p), [](std::uint8_t* q) { std::free(q); });
 }
 
 } // namespace
@@ -50,7 +71,7 @@ std::int64_t SyncPattern::find(const std::uint8_t* data, std::size_t length) con
 
 // ------------------------------------------------------------------- ByteRing
 
-ByteRing::ByteRing() : m_buffer(new std::uint8_t[kMinRingSize]) {}
+ByteRing::ByteRing() : m_buffer(ringBuffer(kMinRingSize)) {}
 
 std::size_t ByteRing::write(const std::uint8_t* src, std::size_t n)
 {
@@ -63,7 +84,7 @@ std::size_t ByteRing::write(const std::uint8_t* src, std::size_t n)
         size = m_size;
         if (size < m_wantedSize && size < kMaxRingSize) {
             const std::uint64_t newSize = ringSizeFor(m_wantedSize);
-            Buffer grown(new std::uint8_t[newSize]);
+            Buffer grown = ringBuffer(newSize);
             const std::uint64_t newMask = newSize - 1;
             const std::uint64_t oldMask = size - 1;
             // The unread bytes keep their counts; they may wrap in either
@@ -387,8 +408,13 @@ bool StreamParser::readPayload()
     return true;
 }
 
+bool StreamParser::requestParse() { return !m_parseRequested.exchange(true); }
+
 void StreamParser::parse()
 {
+    // Cleared before the ring is read: bytes stored after this point post a
+    // new parse, bytes stored before it are read by this one.
+    m_parseRequested.store(false);
     for (;;) {
         const int state = m_state.load();
         if (state == 0 || state == 2) {

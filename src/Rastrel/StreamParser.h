@@ -91,8 +91,14 @@ public:
 
     explicit StreamParser(Receiver receiver);
 
-    // Host's thread: copies the bytes into the ring. The caller posts parse().
+    // Host's thread: copies the bytes into the ring. The caller posts parse()
+    // when requestParse() says so.
     void inputStream(const std::uint8_t* src, std::uint64_t n);
+    // True when no parse is pending yet (the caller must post one); false
+    // when a posted parse has not started and will read the new bytes too.
+    // A caller whose post failed calls parseNotPosted().
+    bool requestParse();
+    void parseNotPosted() { m_parseRequested.store(false); }
 
     // Tasks of the general worker.
     void setMagic(std::uint32_t value);
@@ -127,6 +133,7 @@ private:
     std::shared_ptr<std::vector<std::uint8_t>> takePayload(std::size_t capacity);
 
     std::shared_ptr<PayloadPool> m_pool = std::make_shared<PayloadPool>();
+    std::atomic<bool> m_parseRequested{false};
     std::atomic<int> m_state{0}; // 0 new, 2 search the first header, 3 search the next, 4 read the payload
     std::shared_ptr<FRAME_PAYLOAD_HEADER> m_header;
     std::uint64_t m_payloadLength = 0;
