@@ -31,6 +31,15 @@ std::shared_ptr<IJSONStruct> CMessageFactory::Create(const std::string& typeName
 
 std::shared_ptr<IJSONStruct> CMessageFactory::Create(const std::string& name, int kind) const
 {
+    // Every push asks for its body here: for the one-digit kinds the key is
+    // assembled in a buffer kept per thread instead of a new text per call.
+    if (kind >= 0 && kind <= 9) {
+        thread_local std::string key;
+        key.assign(name);
+        key.push_back(static_cast<char>('0' + kind));
+        const auto it = creators.find(key);
+        return it == creators.end() ? nullptr : it->second();
+    }
     const auto it = creators.find(MakeKey(name, kind));
     if (it == creators.end())
         return nullptr;

@@ -6,6 +6,62 @@
 
 namespace protocol {
 
+ParsedKeySet::const_iterator ParsedKeySet::find(std::string_view key) const
+{
+    for (auto it = m_keys.begin(); it != m_keys.end(); ++it) {
+        if (it->key == key)
+            return const_iterator(it);
+    }
+    return end();
+}
+
+bool ParsedKeySet::insert(std::string_view key)
+{
+    if (find(key) != end())
+        return false;
+    auto owned = std::make_shared<const std::string>(key);
+    const std::string_view view(*owned);
+    m_keys.push_back(Entry{view, std::move(owned)});
+    return true;
+}
+
+void ParsedKeySet::RecordTableKey(const char* key)
+{
+    const std::string_view view(key ? key : "");
+    if (find(view) == end())
+        m_keys.push_back(Entry{view, nullptr});
+}
+
+ParsedKeySet::operator std::unordered_set<std::string>() const
+{
+    std::unordered_set<std::string> keys;
+    for (const Entry& e : m_keys)
+        keys.emplace(e.key);
+    return keys;
+}
+
+bool operator==(const ParsedKeySet& a, const ParsedKeySet& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const ParsedKeySet::Entry& e : a.m_keys) {
+        if (!b.count(e.key))
+            return false;
+    }
+    return true;
+}
+
+bool operator==(const ParsedKeySet& a, const std::unordered_set<std::string>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const ParsedKeySet::Entry& e : a.m_keys) {
+        if (!b.count(std::string(e.key)))
+            return false;
+    }
+    return true;
+}
+
 bool SerializationIgnoreItemFeatures::IsIgnored(const char* key) const
 {
     if (!key || !*key)

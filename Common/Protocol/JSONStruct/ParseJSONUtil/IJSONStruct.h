@@ -1,12 +1,103 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 struct cJSON;
 
 namespace protocol {
+
+// The set of keys a body's parses recorded. A body has a few dozen keys at
+// most, so the keys are kept in a short list in the order first recorded and
+// searched byte for byte; a key given by a key table is held as a view of the
+// table's own text (which lives as long as the program), so recording it
+// allocates nothing per key. Any other key is held as a copy shared between
+// copies of the set.
+class ParsedKeySet {
+public:
+    using value_type = std::string_view;
+    using size_type = std::size_t;
+
+private:
+    struct Entry {
+        std::string_view key;
+        std::shared_ptr<const std::string> owned; // null for a key table's text
+    };
+
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string_view*;
+        using reference = const std::string_view&;
+
+        const_iterator() = default;
+        reference operator*() const { return m_it->key; }
+        pointer operator->() const { return &m_it->key; }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++m_it;
+            return old;
+        }
+        bool operator==(const const_iterator& o) const { return m_it == o.m_it; }
+        bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
+
+    private:
+        friend class ParsedKeySet;
+        explicit const_iterator(std::vector<Entry>::const_iterator it) : m_it(it) {}
+        std::vector<Entry>::const_iterator m_it;
+    };
+    using iterator = const_iterator;
+
+    ParsedKeySet() = default;
+
+    bool empty() const { return m_keys.empty(); }
+    size_type size() const { return m_keys.size(); }
+    const_iterator begin() const { return const_iterator(m_keys.begin()); }
+    const_iterator end() const { return const_iterator(m_keys.end()); }
+    const_iterator find(std::string_view key) const;
+    size_type count(std::string_view key) const { return find(key) != end() ? 1 : 0; }
+    void clear() { m_keys.clear(); }
+
+    // Adds a copy of `key` unless it is held already; true when added.
+    bool insert(std::string_view key);
+    template <class It>
+    void insert(It first, It last)
+    {
+        for (; first != last; ++first)
+            insert(std::string_view(*first));
+    }
+    bool emplace(std::string_view key) { return insert(key); }
+
+    // Adds a key table's own text (never freed) unless it is held already.
+    void RecordTableKey(const char* key);
+    // Room for `n` keys in all.
+    void reserve(size_type n) { m_keys.reserve(n); }
+
+    operator std::unordered_set<std::string>() const;
+
+    friend bool operator==(const ParsedKeySet& a, const ParsedKeySet& b);
+    friend bool operator==(const ParsedKeySet& a, const std::unordered_set<std::string>& b);
+    friend bool operator==(const std::unordered_set<std::string>& a, const ParsedKeySet& b) { return b == a; }
+    friend bool operator!=(const ParsedKeySet& a, const ParsedKeySet& b) { return !(a == b); }
+    friend bool operator!=(const ParsedKeySet& a, const std::unordered_set<std::string>& b) { return !(a == b); }
+    friend bool operator!=(const std::unordered_set<std::string>& a, const ParsedKeySet& b) { return !(b == a); }
+
+private:
+    std::vector<Entry> m_keys;
+};
 
 // Root of every message body: it is filled from a cJSON tree and builds a new
 // one. The communication layer reaches Parse and Build through these slots, so
@@ -16,7 +107,7 @@ namespace protocol {
 struct IJSONStruct {
     // Every key recorded by every parse since construction (as the body spells
     // it, not as the text did). Never cleared by a parse.
-    std::unordered_set<std::string> parsedKeys;
+    ParsedKeySet parsedKeys;
 
     virtual void Parse(const cJSON* item) = 0;
     // A new tree owned by the caller; null only when the object itself cannot

@@ -52,8 +52,12 @@ const cJSON* FindMember(const cJSON* object, const char* key)
 {
     if (!object || !key || !cJSON_IsObject(object))
         return nullptr;
+    // The first bytes are compared here so that most members are passed over
+    // without a call.
+    const unsigned char first = Lower(static_cast<unsigned char>(*key));
     for (const cJSON* child = object->child; child; child = child->next) {
-        if (child->string && KeyEquals(child->string, key))
+        const char* name = child->string;
+        if (name && Lower(static_cast<unsigned char>(*name)) == first && KeyEquals(name, key))
             return child;
     }
     return nullptr;

@@ -1,6 +1,7 @@
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace protocol {
 
@@ -8,12 +9,34 @@ std::string PrintJSON(cJSON* tree)
 {
     if (!tree)
         return std::string();
-    char* printed = cJSON_Print(tree);
+    // Printed into a buffer kept per thread, so a message costs one
+    // allocation (the returned text) instead of the library's growing buffer.
+    // The library may ask for a few bytes more than it writes; a buffer too
+    // small is doubled and the print repeated, up to a size past which the
+    // library's own allocating print is used. The kept buffer never grows
+    // beyond that size.
+    constexpr std::size_t kSlack = 8;
+    constexpr std::size_t kLargest = std::size_t(1) << 20;
+    thread_local std::vector<char> buffer(4096);
+    std::string text;
+    bool printed = false;
+    for (;;) {
+        if (cJSON_PrintPreallocated(tree, buffer.data(), static_cast<int>(buffer.size() - kSlack), 1)) {
+            text.assign(buffer.data());
+            printed = true;
+            break;
+        }
+        if (buffer.size() >= kLargest)
+            break;
+        buffer.resize(buffer.size() * 2);
+    }
+    if (!printed) {
+        if (char* out = cJSON_Print(tree)) {
+            text.assign(out);
+            cJSON_free(out);
+        }
+    }
     cJSON_Delete(tree);
-    if (!printed)
-        return std::string();
-    std::string text(printed);
-    cJSON_free(printed);
     return text;
 }
 

@@ -17,8 +17,8 @@
 //     kind (a non-string gives "", the integer view of JSONValue.h gives ints
 //     and flags, an object's member values count as list elements) and is
 //     recorded, unless the table says otherwise.
-//   - Build writes the members in table order, each under its own copy of the
-//     key, unless the body's filter (SerializationIgnoreItemFeatures) ignores
+//   - Build writes the members in table order, each under the table's key text
+//     (not copied), unless the body's filter (SerializationIgnoreItemFeatures) ignores
 //     the key; list elements are always written; nested bodies and list
 //     elements are built under their own filters.
 //
@@ -163,10 +163,15 @@ inline void ReadValue(std::vector<int>& m, const cJSON* v)
 template <class B>
 void ReadValue(std::vector<B>& m, const cJSON* v)
 {
+    // Each element is parsed where it will stay: no temporary body to move
+    // and destroy per element.
+    std::size_t count = 0;
+    for (const cJSON* c = json::FirstChild(v); c; c = c->next)
+        ++count;
+    m.reserve(m.size() + count);
     for (const cJSON* c = json::FirstChild(v); c; c = c->next) {
-        B element;
-        element.Parse(c);
-        m.push_back(std::move(element));
+        m.emplace_back();
+        m.back().Parse(c);
     }
 }
 
@@ -316,11 +321,11 @@ public:
     const Descriptor& operator[](std::size_t i) const { return *m_members[i]; }
 
     // Fills `body` from `item` (see the rules at the top of this header).
-    void Parse(T& body, const cJSON* item, std::unordered_set<std::string>* seen) const
+    void Parse(T& body, const cJSON* item, ParsedKeySet* seen) const
     {
         if (!item)
             return;
-        // One bucket array for a fresh body instead of a rehash per growth step.
+        // Room for every key of a fresh body at once.
         if (seen && seen->empty())
             seen->reserve(m_members.size());
         for (const auto& d : m_members) {
@@ -330,7 +335,7 @@ public:
                 continue;
             d->Read(body, found);
             if (seen && d->Recorded())
-                seen->emplace(d->Key());
+                seen->RecordTableKey(d->Key());
         }
     }
 
@@ -345,7 +350,9 @@ public:
             if (filter.IsIgnored(d->Key()))
                 continue;
             cJSON* value = d->Write(body);
-            if (value && !cJSON_AddItemToObject(object, d->Key(), value))
+            // The table's key texts live as long as the program, so the tree
+            // refers to them instead of holding copies of its own.
+            if (value && !cJSON_AddItemToObjectCS(object, d->Key(), value))
                 cJSON_Delete(value);
         }
         return object;
@@ -359,7 +366,7 @@ namespace detail {
 
 // The key set a body records into; none for a body with two root bases.
 template <class T>
-std::unordered_set<std::string>* KeySetOf(T& body)
+ParsedKeySet* KeySetOf(T& body)
 {
     if constexpr (std::is_convertible<T*, IJSONStruct*>::value)
         return &static_cast<IJSONStruct&>(body).parsedKeys;
