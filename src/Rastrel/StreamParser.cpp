@@ -82,8 +82,13 @@ std::size_t ByteRing::write(const std::uint8_t* src, std::size_t n)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         size = m_size;
-        if (size < m_wantedSize && size < kMaxRingSize) {
-            const std::uint64_t newSize = ringSizeFor(m_wantedSize);
+        // The ring also grows to fit the piece being written (up to its cap):
+        // before the first header sets the wanted size, a large piece would
+        // otherwise be cut and its bytes lost.
+        const std::uint64_t fit = (m_writeCount - m_readCount) + n;
+        const std::uint64_t want = std::max<std::uint64_t>(m_wantedSize, fit);
+        if (size < want && size < kMaxRingSize) {
+            const std::uint64_t newSize = ringSizeFor(want);
             Buffer grown = ringBuffer(newSize);
             const std::uint64_t newMask = newSize - 1;
             const std::uint64_t oldMask = size - 1;

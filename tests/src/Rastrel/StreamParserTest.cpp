@@ -99,6 +99,20 @@ TEST(ByteRing, GrowsBeforeStoringUpToItsLimit)
     EXPECT_EQ(parser.ring().wantedSize(), kMaxRingSize);
 }
 
+TEST(ByteRing, AFreshRingTakesAWholeLargePiece)
+{
+    // Before any header has set the wanted size, a piece far larger than the
+    // ring is still stored whole rather than cut.
+    ByteRing ring;
+    std::vector<std::uint8_t> piece(1 << 20);
+    for (std::size_t i = 0; i < piece.size(); ++i)
+        piece[i] = static_cast<std::uint8_t>(i * 7);
+    EXPECT_EQ(ring.write(piece.data(), piece.size()), piece.size());
+    std::vector<std::uint8_t> back(piece.size());
+    ASSERT_EQ(ring.read(back.data(), back.size()), piece.size());
+    EXPECT_EQ(back, piece);
+}
+
 TEST(StreamParser, CutsFramesFedInAnyPieces)
 {
     const simsite::Channel c = smallChannel();
