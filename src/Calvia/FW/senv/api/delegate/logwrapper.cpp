@@ -1,6 +1,9 @@
 #include "src/Calvia/FW/senv/api/delegate/logwrapper.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <ios>
 #include <mutex>
 #include <shared_mutex>
@@ -131,12 +134,33 @@ void LogObject::onLoginfo(int type, QString qstrLogInfo)
     ATELON_WRITE_LOG_LINE(type, qstrLogInfo);
 }
 
+namespace {
+
+// The current UTC time as "2024-01-31T08:15:30.123Z". Formatted with
+// gmtime_r: QDateTime's text forms were seen to come back empty now and then
+// when many threads format at once.
+QString utcTimeWithMs()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03lldZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms < 0 ? ms + 1000 : ms);
+    return QString::fromLatin1(buf);
+}
+
+} // namespace
+
 QString EasyLog::formatLine(QtMsgType type, const QMessageLogContext& context, const QString& msg)
 {
     // Through the local code page and back; the text ends at its first NUL.
     const std::string local = Base::UTF8ToLocal(msg.toUtf8().toStdString());
     const QString text = QString::fromUtf8(local.c_str());
-    const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    const QString time = utcTimeWithMs();
     const QString thread = QString::asprintf("%p", static_cast<void*>(QThread::currentThreadId()));
     return QStringLiteral("[%1] [%2] [%3] [%4:%5/%6] %7")
         .arg(time, QString::fromLatin1(labelOf(type)), thread, QString::fromUtf8(context.file),
