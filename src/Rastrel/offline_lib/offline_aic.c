@@ -7,35 +7,25 @@
 /* Offline_Aic_Pic_Get_Size answers this much more than the generator writes. */
 #define AIC_SIZE_MARGIN 100
 
-static int aic_jpeg_present(uint8_t flag, const OFFLINE_JPEG_DATA *j)
-{
-    return flag == 1 && j->length > 0 && j->data != NULL;
-}
-
 static int aic_raw_present(const OFFLINE_AIC_PIC_INFO *p)
 {
     return p->has_rawData_flag == 1 && p->rawData.raw_data_len >= 0 &&
            (p->rawData.raw_data_len == 0 || p->rawData.data != NULL);
 }
 
-static int aic_data_present(uint8_t flag, uint32_t len, const unsigned char *data)
-{
-    return flag == 1 && len > 0 && len <= 0x7FFFFFFFu && data != NULL;
-}
-
 static uint64_t aic_size(const OFFLINE_AIC_PIC_INFO *p)
 {
     uint64_t n = 0;
-    if (aic_jpeg_present(p->has_aic_JPEG_flag, &p->aic_JPEG)) n += (uint64_t)p->aic_JPEG.length;
-    if (aic_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) n += (uint64_t)p->visible_JPEG.length;
+    if (offline_jpeg_present(p->has_aic_JPEG_flag, &p->aic_JPEG)) n += (uint64_t)p->aic_JPEG.length;
+    if (offline_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) n += (uint64_t)p->visible_JPEG.length;
     if (aic_raw_present(p)) n += 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len;
     n += sizeof(AIC_RAW_DATA_INFO_HEADER);
     if (p->has_acoustic_cfg_param_flag == 1) n += 28 + sizeof(OFFLINE_ACOUSTIC_CFG_PARAM);
     if (p->has_device_info_flag == 1) n += 28 + sizeof(OFFLINE_DEVICE_INFO);
     if (p->has_fusion_info_flag == 1) n += 28 + sizeof(OFFLINE_COORDINATE_PARAM);
-    if (aic_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data))
+    if (offline_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data))
         n += 44 + (uint64_t)p->audio_remark.audio_file_length;
-    if (aic_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data))
+    if (offline_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data))
         n += 44 + (uint64_t)p->text_remark.text_file_length;
     if (p->has_aic_extend_info_flag == 1) n += 28 + sizeof(AIC_EXTEND_INFO_HEADER);
     n += sizeof(OFFLINE_PIC_IDENTIFY_BLOCK);
@@ -117,11 +107,11 @@ int Offline_Aic_Pic_Generate(const OFFLINE_AIC_PIC_INFO *p, unsigned char *out_b
         return OFFLINE_PIC_INPUT_PIC_INFO_ERR;
     }
     aic_writer w = {out_buf, *length, 0, 0};
-    if (aic_jpeg_present(p->has_aic_JPEG_flag, &p->aic_JPEG)) {
+    if (offline_jpeg_present(p->has_aic_JPEG_flag, &p->aic_JPEG)) {
         if (!aic_room(&w, (uint64_t)p->aic_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
         aic_put(&w, p->aic_JPEG.data, (size_t)p->aic_JPEG.length);
     }
-    if (aic_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) {
+    if (offline_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) {
         if (!aic_room(&w, (uint64_t)p->visible_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
         aic_put(&w, p->visible_JPEG.data, (size_t)p->visible_JPEG.length);
     }
@@ -158,11 +148,11 @@ int Offline_Aic_Pic_Generate(const OFFLINE_AIC_PIC_INFO *p, unsigned char *out_b
         ret = aic_block(&w, &hdr.st_fusion_coordinate_info, &hdr.total_len, EN_OFF_LINE_DATA_COORDINATE,
                         COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), &p->coordinate_param,
                         sizeof(OFFLINE_COORDINATE_PARAM), NULL, 0);
-    if (ret == 0 && aic_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data))
+    if (ret == 0 && offline_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data))
         ret = aic_block(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK,
                         AUDIO_RAMARK_INFO_MAGIC_HEAD, 16 + p->audio_remark.audio_file_length, &p->audio_remark_info, 16,
                         p->audio_remark.data, p->audio_remark.audio_file_length);
-    if (ret == 0 && aic_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data))
+    if (ret == 0 && offline_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data))
         ret = aic_block(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK,
                         TEXT_RAMARK_INFO_MAGIC_HEAD, 16 + p->text_remark.text_file_length, &p->text_remark_info, 16,
                         p->text_remark.data, p->text_remark.text_file_length);

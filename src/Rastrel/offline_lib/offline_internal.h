@@ -17,6 +17,18 @@ static inline int off_fits(int64_t offset, int64_t size, int64_t length)
     return offset >= 0 && size >= 0 && length >= 0 && offset <= length && size <= length - offset;
 }
 
+/* Which parts of a record the generators write; the size functions use the
+ * same tests, so a computed size is exactly the generated length. */
+static inline int offline_jpeg_present(uint8_t flag, const OFFLINE_JPEG_DATA *j)
+{
+    return flag == 1 && j->length > 0 && j->data != NULL;
+}
+
+static inline int offline_data_present(uint8_t flag, uint32_t len, const unsigned char *data)
+{
+    return flag == 1 && len > 0 && len <= 0x7FFFFFFFu && data != NULL;
+}
+
 static inline uint32_t rd_u32(const unsigned char *p)
 {
     uint32_t v;

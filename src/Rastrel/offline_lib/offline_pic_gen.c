@@ -8,20 +8,10 @@ static const unsigned char k_binary_tag[16] = {0x37, 0x66, 0x07, 0x1a, 0x12, 0x3
 
 /* Which parts of a record are written; Offline_Pic_Get_Size and the generator
  * share these so that the size is exactly the generated length. */
-static int jpeg_present(uint8_t flag, const OFFLINE_JPEG_DATA *j)
-{
-    return flag == 1 && j->length > 0 && j->data != NULL;
-}
-
 static int raw_present(const OFFLINE_PIC_INFO_V2 *p)
 {
     return p->has_rawData_flag == 1 && p->rawData.raw_data_len >= 0 &&
            (p->rawData.raw_data_len == 0 || p->rawData.data != NULL);
-}
-
-static int data_present(uint8_t flag, uint32_t len, const unsigned char *data)
-{
-    return flag == 1 && len > 0 && len <= 0x7FFFFFFFu && data != NULL;
 }
 
 static int rules_valid(const OFFLINE_PIC_INFO_V2 *p)
@@ -38,7 +28,7 @@ static uint32_t rule_total(const OFFLINE_PIC_INFO_V2 *p)
 static int calibration_present(const OFFLINE_PIC_INFO_V2 *p)
 {
     return p->has_calibration_info_flag == 1 && p->calibration_file_cnt > 0 &&
-           data_present(1, p->calibration_file[0].calibration_file_length, p->calibration_file[0].data);
+           offline_data_present(1, p->calibration_file[0].calibration_file_length, p->calibration_file[0].data);
 }
 
 static int ex2_present(const OFFLINE_PIC_INFO_V2 *p)
@@ -58,9 +48,9 @@ static uint64_t extend_second_level_size(const OFFLINE_PIC_INFO_V2 *p)
     if (f->has_general_info_flag == 1) n += 28 + sizeof(OFFLINE_GENERAL_INFO);
     if (f->has_diagnosis_result_info_flag == 1) n += 28 + sizeof(OFFLINE_DIAGNOSIS_RESULT);
     if (f->has_diagnosis_result_info_ex_flag == 1) n += 28 + sizeof(OFFLINE_DIAGNOSIS_RESULT_EX);
-    if (data_present(f->has_client_fusion_bin_flag, p->client_fusion_file.fusion_file_length, p->client_fusion_file.data))
+    if (offline_data_present(f->has_client_fusion_bin_flag, p->client_fusion_file.fusion_file_length, p->client_fusion_file.data))
         n += 28 + (uint64_t)p->client_fusion_file.fusion_file_length;
-    if (data_present(f->has_client_isp_bin_flag, p->client_isp_file.isp_file_length, p->client_isp_file.data))
+    if (offline_data_present(f->has_client_isp_bin_flag, p->client_isp_file.isp_file_length, p->client_isp_file.data))
         n += 28 + (uint64_t)p->client_isp_file.isp_file_length;
     if (ex2_present(p)) {
         n += 28 + sizeof(EXTEND_PARAM_EX2_HEADER);
@@ -72,16 +62,16 @@ static uint64_t extend_second_level_size(const OFFLINE_PIC_INFO_V2 *p)
 static uint64_t pic_size(const OFFLINE_PIC_INFO_V2 *p)
 {
     uint64_t n = 0;
-    if (jpeg_present(p->has_thermal_JPEG_flag, &p->thermal_JPEG)) n += (uint64_t)p->thermal_JPEG.length;
-    if (jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) n += (uint64_t)p->visible_JPEG.length;
+    if (offline_jpeg_present(p->has_thermal_JPEG_flag, &p->thermal_JPEG)) n += (uint64_t)p->thermal_JPEG.length;
+    if (offline_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) n += (uint64_t)p->visible_JPEG.length;
     if (raw_present(p)) n += 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len;
     n += sizeof(RAW_DATA_INFO_HEADER);
     if (p->has_temp_info_flag == 1) n += 28 + sizeof(TEMP_PARAM_BODY_V1_2_2) + 92ull * rule_total(p);
     if (p->has_device_info_flag == 1) n += 28 + sizeof(OFFLINE_DEVICE_INFO);
     if (p->has_fusion_info_flag == 1) n += 28 + sizeof(OFFLINE_COORDINATE_PARAM);
-    if (data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data))
+    if (offline_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data))
         n += 44 + (uint64_t)p->text_remark.text_file_length;
-    if (data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data))
+    if (offline_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data))
         n += 44 + (uint64_t)p->audio_remark.audio_file_length;
     if (calibration_present(p)) n += 28 + (uint64_t)p->calibration_file[0].calibration_file_length;
     if (p->has_extend_info_flag == 1) n += 28 + sizeof(EXTEND_INFO_HEADER) + extend_second_level_size(p);
@@ -243,14 +233,14 @@ static int put_extend(pic_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_INFO
     EXT_FIXED(f->has_diagnosis_result_info_ex_flag, st_diagnosis_result_info_ex, EN_OFF_LINE_DIAGNOSIS_RESULT_INFO_EX,
               DIAGNOSIS_RESULT_EX_MAGIC_HEAD, diagnosis_result_ex);
 #undef EXT_FIXED
-    if (ret == 0 && data_present(f->has_client_fusion_bin_flag, p->client_fusion_file.fusion_file_length,
+    if (ret == 0 && offline_data_present(f->has_client_fusion_bin_flag, p->client_fusion_file.fusion_file_length,
                                  p->client_fusion_file.data)) {
         ret = put_block(w, &ext.st_client_fusion_bin_param, &sub_total, EN_OFF_LINE_CLIENT_FUSION_BIN_PARAM,
                         CLINET_FUSION_BIN_MAGIC_HEAD, p->client_fusion_file.fusion_file_length, 0,
                         p->client_fusion_file.data, p->client_fusion_file.fusion_file_length, NULL, 0);
     }
     if (ret == 0 &&
-        data_present(f->has_client_isp_bin_flag, p->client_isp_file.isp_file_length, p->client_isp_file.data)) {
+        offline_data_present(f->has_client_isp_bin_flag, p->client_isp_file.isp_file_length, p->client_isp_file.data)) {
         ret = put_block(w, &ext.st_client_isp_bin_param, &sub_total, EN_OFF_LINE_CLIENT_ISP_BIN_PARAM,
                         CLINET_ISP_BIN_MAGIC_HEAD, p->client_isp_file.isp_file_length, 0, p->client_isp_file.data,
                         p->client_isp_file.isp_file_length, NULL, 0);
@@ -309,11 +299,11 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
     pic_writer w = {out_buf, *length, 0, 0};
     int ret;
 
-    if (jpeg_present(p->has_thermal_JPEG_flag, &p->thermal_JPEG)) {
+    if (offline_jpeg_present(p->has_thermal_JPEG_flag, &p->thermal_JPEG)) {
         if (!room(&w, (uint64_t)p->thermal_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
         put(&w, p->thermal_JPEG.data, (size_t)p->thermal_JPEG.length);
     }
-    if (jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) {
+    if (offline_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) {
         if (!room(&w, (uint64_t)p->visible_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
         put(&w, p->visible_JPEG.data, (size_t)p->visible_JPEG.length);
     }
@@ -355,12 +345,12 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
                         COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), COORDINATE_PARAM_VERSION,
                         &p->coordinate_param, sizeof(OFFLINE_COORDINATE_PARAM), NULL, 0);
     }
-    if (ret == 0 && data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data)) {
+    if (ret == 0 && offline_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data)) {
         ret = put_block(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK,
                         TEXT_RAMARK_INFO_MAGIC_HEAD, 16 + p->text_remark.text_file_length, 0, &p->text_remark_info, 16,
                         p->text_remark.data, p->text_remark.text_file_length);
     }
-    if (ret == 0 && data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data)) {
+    if (ret == 0 && offline_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data)) {
         ret = put_block(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK,
                         AUDIO_RAMARK_INFO_MAGIC_HEAD, 16 + p->audio_remark.audio_file_length, 0, &p->audio_remark_info,
                         16, p->audio_remark.data, p->audio_remark.audio_file_length);
