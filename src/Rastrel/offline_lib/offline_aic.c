@@ -47,35 +47,13 @@ int Offline_Aic_Pic_Get_Size(const OFFLINE_AIC_PIC_INFO *pic_info, unsigned int 
     return 0;
 }
 
-typedef struct {
-    unsigned char *out;
-    int64_t cap;
-    int64_t pos;
-    int64_t info_pos;
-} aic_writer;
-
-static int aic_room(const aic_writer *w, uint64_t size)
-{
-    if (size > (uint64_t)(w->cap - w->pos)) {
-        OFFLINE_LOG_ERR("Input parameters error = <buf out of memmory>.\n");
-        return 0;
-    }
-    return 1;
-}
-
-static void aic_put(aic_writer *w, const void *data, size_t size)
-{
-    if (size > 0) {
-        memcpy(w->out + w->pos, data, size);
-        w->pos += (int64_t)size;
-    }
-}
+typedef offline_writer aic_writer;
 
 static int aic_block(aic_writer *w, OFFLINE_DATA_ENTRY *e, uint32_t *total, uint8_t type, uint32_t magic,
                      uint32_t head_length, const void *a, size_t a_len, const void *b, size_t b_len)
 {
     const uint64_t len = 28 + (uint64_t)a_len + b_len;
-    if (!aic_room(w, len)) {
+    if (!offline_room(w, len)) {
         return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
     }
     e->off_line_data_type = type;
@@ -85,9 +63,9 @@ static int aic_block(aic_writer *w, OFFLINE_DATA_ENTRY *e, uint32_t *total, uint
     memset(&h, 0, sizeof(h));
     h.magic_head = magic;
     h.length = head_length;
-    aic_put(w, &h, sizeof(h));
-    aic_put(w, a, a_len);
-    aic_put(w, b, b_len);
+    offline_put(w, &h, sizeof(h));
+    offline_put(w, a, a_len);
+    offline_put(w, b, b_len);
     *total += (uint32_t)len;
     return 0;
 }
@@ -108,25 +86,25 @@ int Offline_Aic_Pic_Generate(const OFFLINE_AIC_PIC_INFO *p, unsigned char *out_b
     }
     aic_writer w = {out_buf, *length, 0, 0};
     if (offline_jpeg_present(p->has_aic_JPEG_flag, &p->aic_JPEG)) {
-        if (!aic_room(&w, (uint64_t)p->aic_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-        aic_put(&w, p->aic_JPEG.data, (size_t)p->aic_JPEG.length);
+        if (!offline_room(&w, (uint64_t)p->aic_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+        offline_put(&w, p->aic_JPEG.data, (size_t)p->aic_JPEG.length);
     }
     if (offline_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) {
-        if (!aic_room(&w, (uint64_t)p->visible_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-        aic_put(&w, p->visible_JPEG.data, (size_t)p->visible_JPEG.length);
+        if (!offline_room(&w, (uint64_t)p->visible_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+        offline_put(&w, p->visible_JPEG.data, (size_t)p->visible_JPEG.length);
     }
     if (aic_raw_present(p)) {
-        if (!aic_room(&w, 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len +
+        if (!offline_room(&w, 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len +
                               sizeof(AIC_RAW_DATA_INFO_HEADER)))
             return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
         uint32_t magic = IMAGE_RAW_DATA_MAGIC_HEAD;
         IFR_RAW_PACK_HEADER raw = p->ifr_raw_pack_header;
         raw.totalLen = (uint32_t)p->rawData.raw_data_len;
-        aic_put(&w, &magic, 4);
-        aic_put(&w, &raw, sizeof(raw));
-        aic_put(&w, p->rawData.data, (size_t)p->rawData.raw_data_len);
+        offline_put(&w, &magic, 4);
+        offline_put(&w, &raw, sizeof(raw));
+        offline_put(&w, p->rawData.data, (size_t)p->rawData.raw_data_len);
     }
-    if (!aic_room(&w, sizeof(AIC_RAW_DATA_INFO_HEADER))) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+    if (!offline_room(&w, sizeof(AIC_RAW_DATA_INFO_HEADER))) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
     AIC_RAW_DATA_INFO_HEADER hdr;
     memset(&hdr, 0, sizeof(hdr));
     hdr.raw_data_info_head = RAW_DATA_INFO_MAGIC_HEAD;
@@ -134,7 +112,7 @@ int Offline_Aic_Pic_Generate(const OFFLINE_AIC_PIC_INFO *p, unsigned char *out_b
     hdr.has_ext = 1;
     hdr.total_len = sizeof(AIC_RAW_DATA_INFO_HEADER);
     w.info_pos = w.pos;
-    aic_put(&w, &hdr, sizeof(hdr));
+    offline_put(&w, &hdr, sizeof(hdr));
 
     int ret = 0;
     if (p->has_acoustic_cfg_param_flag == 1)
@@ -166,14 +144,14 @@ int Offline_Aic_Pic_Generate(const OFFLINE_AIC_PIC_INFO *p, unsigned char *out_b
         ret = aic_block(&w, &hdr.st_extend_param_info, &hdr.total_len, EN_OFF_LINE_EXTEND_PARAM_INFO,
                         EXTEND_INFO_MAGIC_HEAD, sizeof(ext), &ext, sizeof(ext), NULL, 0);
     }
-    if (ret == 0 && !aic_room(&w, sizeof(OFFLINE_PIC_IDENTIFY_BLOCK))) ret = OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+    if (ret == 0 && !offline_room(&w, sizeof(OFFLINE_PIC_IDENTIFY_BLOCK))) ret = OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
     if (ret != 0) return ret;
     OFFLINE_PIC_IDENTIFY_BLOCK id;
     memset(&id, 0, sizeof(id));
     id.head.magic_head = PIC_IDENTIFY_MAGIC_HEAD;
     id.head.length = OFFLINE_PIC_IDENTIFY_TAG_LEN;
     memcpy(id.tag, OFFLINE_PIC_IDENTIFY_TAG, OFFLINE_PIC_IDENTIFY_TAG_LEN);
-    aic_put(&w, &id, sizeof(id));
+    offline_put(&w, &id, sizeof(id));
     memcpy(out_buf + w.info_pos, &hdr, sizeof(hdr));
     OFFLINE_LOG_INFO("Refresh rawData Header succeed...\n");
     *length = (int)w.pos;

@@ -29,6 +29,32 @@ static inline int offline_data_present(uint8_t flag, uint32_t len, const unsigne
     return flag == 1 && len > 0 && len <= 0x7FFFFFFFu && data != NULL;
 }
 
+/* Output cursor of the picture generators. */
+typedef struct {
+    unsigned char *out;
+    int64_t cap;
+    int64_t pos;
+    int64_t info_pos; /* start of the raw-data information header */
+} offline_writer;
+
+/* True when `size` more bytes fit; logs the overflow otherwise. */
+static inline int offline_room(const offline_writer *w, uint64_t size)
+{
+    if (size > (uint64_t)(w->cap - w->pos)) {
+        OFFLINE_LOG_ERR("Input parameters error = <buf out of memmory>.\n");
+        return 0;
+    }
+    return 1;
+}
+
+static inline void offline_put(offline_writer *w, const void *data, size_t size)
+{
+    if (size > 0) {
+        memcpy(w->out + w->pos, data, size);
+        w->pos += (int64_t)size;
+    }
+}
+
 static inline uint32_t rd_u32(const unsigned char *p)
 {
     uint32_t v;

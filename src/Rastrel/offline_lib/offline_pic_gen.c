@@ -101,29 +101,7 @@ int Offline_Pic_Get_Size(const OFFLINE_PIC_INFO_V2 *pic_info, unsigned int *size
 /* Generate                                                                 */
 /* ------------------------------------------------------------------------ */
 
-typedef struct {
-    unsigned char *out;
-    int64_t cap;
-    int64_t pos;
-    int64_t info_pos; /* start of the raw-data information header */
-} pic_writer;
-
-static int room(const pic_writer *w, uint64_t size)
-{
-    if (size > (uint64_t)(w->cap - w->pos)) {
-        OFFLINE_LOG_ERR("Input parameters error = <buf out of memmory>.\n");
-        return 0;
-    }
-    return 1;
-}
-
-static void put(pic_writer *w, const void *data, size_t size)
-{
-    if (size > 0) {
-        memcpy(w->out + w->pos, data, size);
-        w->pos += (int64_t)size;
-    }
-}
+typedef offline_writer pic_writer;
 
 static void put_head(pic_writer *w, uint32_t magic, uint32_t length, uint32_t version)
 {
@@ -132,7 +110,7 @@ static void put_head(pic_writer *w, uint32_t magic, uint32_t length, uint32_t ve
     h.magic_head = magic;
     h.length = length;
     h.version = version;
-    put(w, &h, sizeof(h));
+    offline_put(w, &h, sizeof(h));
 }
 
 /* Writes one block (data head + up to two body parts) and its directory
@@ -141,15 +119,15 @@ static int put_block(pic_writer *w, OFFLINE_DATA_ENTRY *entry, uint32_t *total, 
                      uint32_t head_length, uint32_t version, const void *a, size_t a_len, const void *b, size_t b_len)
 {
     uint64_t len = sizeof(OFFLINE_DATA_HEAD) + (uint64_t)a_len + b_len;
-    if (!room(w, len)) {
+    if (!offline_room(w, len)) {
         return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
     }
     entry->off_line_data_type = type;
     entry->off_line_data_len = (uint32_t)len;
     entry->off_line_data_offset = (uint32_t)(w->pos - w->info_pos);
     put_head(w, magic, head_length, version);
-    put(w, a, a_len);
-    put(w, b, b_len);
+    offline_put(w, a, a_len);
+    offline_put(w, b, b_len);
     *total += (uint32_t)len;
     return 0;
 }
@@ -158,7 +136,7 @@ static int put_temp_block(pic_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_
 {
     uint32_t rules = rule_total(p);
     uint64_t body = sizeof(TEMP_PARAM_BODY_V1_2_2) + 92ull * rules;
-    if (!room(w, 28 + body)) {
+    if (!offline_room(w, 28 + body)) {
         return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
     }
     OFFLINE_LOG_ERR("temp_info head shift:%d\n", (int)(w->pos - w->info_pos));
@@ -182,11 +160,11 @@ static int put_temp_block(pic_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_
     hdr->st_temp_param_info.off_line_data_len = (uint32_t)(28 + body);
     hdr->st_temp_param_info.off_line_data_offset = (uint32_t)(w->pos - w->info_pos);
     put_head(w, TEMP_PARAM_INFO_MAGIC_HEAD, (uint32_t)body, TEMP_PARAM_VERSION_V1_2_2);
-    put(w, &t, sizeof(t));
-    put(w, p->point_rule, 92 * (size_t)p->point_rule_num);
-    put(w, p->line_rule, 92 * (size_t)p->line_rule_num);
-    put(w, p->polygon_rule, 92 * (size_t)p->polygon_rule_num);
-    put(w, p->ellipse_rule, 92 * (size_t)p->ellipse_rule_num);
+    offline_put(w, &t, sizeof(t));
+    offline_put(w, p->point_rule, 92 * (size_t)p->point_rule_num);
+    offline_put(w, p->line_rule, 92 * (size_t)p->line_rule_num);
+    offline_put(w, p->polygon_rule, 92 * (size_t)p->polygon_rule_num);
+    offline_put(w, p->ellipse_rule, 92 * (size_t)p->ellipse_rule_num);
     hdr->total_len += (uint32_t)(28 + body);
     return 0;
 }
@@ -195,7 +173,7 @@ static int put_extend(pic_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_INFO
 {
     const OFFLINE_EXTEND_INFO_FLAGS *f = &p->offline_extend_info;
     const uint32_t ext_len = 28 + sizeof(EXTEND_INFO_HEADER);
-    if (!room(w, ext_len)) {
+    if (!offline_room(w, ext_len)) {
         return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
     }
     EXTEND_INFO_HEADER ext;
@@ -209,7 +187,7 @@ static int put_extend(pic_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_INFO
     hdr->st_extend_param_info.off_line_data_offset = (uint32_t)(w->pos - w->info_pos);
     const int64_t ext_pos = w->pos;
     put_head(w, EXTEND_INFO_MAGIC_HEAD, sizeof(EXTEND_INFO_HEADER), 0);
-    put(w, &ext, sizeof(ext)); /* provisional, rewritten below */
+    offline_put(w, &ext, sizeof(ext)); /* provisional, rewritten below */
     hdr->total_len += ext_len;
 
     int ret = 0;
@@ -249,7 +227,7 @@ static int put_extend(pic_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_INFO
         const int with_ssid = p->has_ssid_info_flag == 1;
         const uint64_t ex2_len =
             28 + sizeof(EXTEND_PARAM_EX2_HEADER) + (with_ssid ? 28 + sizeof(OFFLINE_SSID_INFO) : 0);
-        if (!room(w, ex2_len)) {
+        if (!offline_room(w, ex2_len)) {
             ret = OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
         } else {
             EXTEND_PARAM_EX2_HEADER ex2;
@@ -263,7 +241,7 @@ static int put_extend(pic_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_INFO
             ext.st_res_extend.off_line_data_offset = (uint32_t)(w->pos - w->info_pos);
             const int64_t ex2_pos = w->pos;
             put_head(w, EXTEND_PARAM_EX2_MAGIC_HEAD, sizeof(EXTEND_PARAM_EX2_HEADER), 0);
-            put(w, &ex2, sizeof(ex2));
+            offline_put(w, &ex2, sizeof(ex2));
             if (with_ssid) {
                 uint32_t ssid_total = 0;
                 put_block(w, &ex2.st_ssid_info, &ssid_total, EN_OFF_LINE_SSID_INFO, EXTEND_SSID_INFO_MAGIC_INFO,
@@ -300,16 +278,16 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
     int ret;
 
     if (offline_jpeg_present(p->has_thermal_JPEG_flag, &p->thermal_JPEG)) {
-        if (!room(&w, (uint64_t)p->thermal_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-        put(&w, p->thermal_JPEG.data, (size_t)p->thermal_JPEG.length);
+        if (!offline_room(&w, (uint64_t)p->thermal_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+        offline_put(&w, p->thermal_JPEG.data, (size_t)p->thermal_JPEG.length);
     }
     if (offline_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) {
-        if (!room(&w, (uint64_t)p->visible_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-        put(&w, p->visible_JPEG.data, (size_t)p->visible_JPEG.length);
+        if (!offline_room(&w, (uint64_t)p->visible_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+        offline_put(&w, p->visible_JPEG.data, (size_t)p->visible_JPEG.length);
     }
     if (raw_present(p)) {
         uint64_t need = 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len + sizeof(RAW_DATA_INFO_HEADER);
-        if (!room(&w, need)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+        if (!offline_room(&w, need)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
         uint32_t magic = IMAGE_RAW_DATA_MAGIC_HEAD;
         IFR_RAW_PACK_HEADER raw = p->ifr_raw_pack_header;
         if (raw.totalLen != (uint32_t)p->rawData.raw_data_len) {
@@ -317,12 +295,12 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
                              p->rawData.raw_data_len);
             raw.totalLen = (uint32_t)p->rawData.raw_data_len;
         }
-        put(&w, &magic, 4);
-        put(&w, &raw, sizeof(raw));
-        put(&w, p->rawData.data, (size_t)p->rawData.raw_data_len);
+        offline_put(&w, &magic, 4);
+        offline_put(&w, &raw, sizeof(raw));
+        offline_put(&w, p->rawData.data, (size_t)p->rawData.raw_data_len);
     }
 
-    if (!room(&w, sizeof(RAW_DATA_INFO_HEADER))) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+    if (!offline_room(&w, sizeof(RAW_DATA_INFO_HEADER))) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
     RAW_DATA_INFO_HEADER hdr;
     memset(&hdr, 0, sizeof(hdr));
     hdr.raw_data_info_head = RAW_DATA_INFO_MAGIC_HEAD;
@@ -330,7 +308,7 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
     hdr.has_ext = 1;
     hdr.total_len = sizeof(RAW_DATA_INFO_HEADER);
     w.info_pos = w.pos;
-    put(&w, &hdr, sizeof(hdr)); /* provisional, rewritten once the directory is known */
+    offline_put(&w, &hdr, sizeof(hdr)); /* provisional, rewritten once the directory is known */
 
     ret = 0;
     if (p->has_temp_info_flag == 1) {
@@ -372,14 +350,14 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
         ret = put_block(&w, &hdr.st_bios_info, &hdr.total_len, EN_OFF_LINE_DATA_BIOS_INFO, BIOS_INFO_MAGIC_HEAD,
                         sizeof(OFFLINE_BIOS_INFO), 0, &p->bios_info, sizeof(OFFLINE_BIOS_INFO), NULL, 0);
     }
-    if (ret == 0 && !room(&w, sizeof(OFFLINE_PIC_IDENTIFY_BLOCK))) {
+    if (ret == 0 && !offline_room(&w, sizeof(OFFLINE_PIC_IDENTIFY_BLOCK))) {
         ret = OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
     }
     if (ret != 0) {
         return ret;
     }
     put_head(&w, PIC_IDENTIFY_MAGIC_HEAD, OFFLINE_PIC_IDENTIFY_TAG_LEN, 0);
-    put(&w, OFFLINE_PIC_IDENTIFY_TAG, OFFLINE_PIC_IDENTIFY_TAG_LEN);
+    offline_put(&w, OFFLINE_PIC_IDENTIFY_TAG, OFFLINE_PIC_IDENTIFY_TAG_LEN);
 
     memcpy(out_buf + w.info_pos, &hdr, sizeof(hdr));
     OFFLINE_LOG_INFO("Refresh rawData Header succeed...\n");
