@@ -418,6 +418,24 @@ void pic_type_test_demo(const char *path)
     free(buf);
 }
 
+/* Bytes the picture needs once it carries a diagnosis block; the picture's
+ * own length when it cannot be decomposed (the engine then reports why). */
+static int diagnosis_capacity(unsigned char *pic, int len)
+{
+    OFFLINE_PIC_INFO_V2 *info = (OFFLINE_PIC_INFO_V2 *)calloc(1, sizeof(*info));
+    int cap = len;
+    unsigned int size = 0;
+    if (info != NULL && Offline_Pic_Decompose_V2(pic, len, info) == 0) {
+        info->has_extend_info_flag = 1;
+        info->offline_extend_info.has_diagnosis_result_info_flag = 1;
+        if (Offline_Pic_Get_Size(info, &size) == 0 && size > (unsigned int)len) {
+            cap = (int)size;
+        }
+    }
+    free(info);
+    return cap;
+}
+
 void pic_write_demo(const char *path)
 {
     if (path == NULL) return;
@@ -426,6 +444,20 @@ void pic_write_demo(const char *path)
     int len = 0;
     unsigned char *buf = read_file(path, &len, 1);
     if (buf == NULL) return;
+    /* The engine regenerates into the picture's own buffer; a picture without
+     * a diagnosis block grows by it, so the buffer is made that large first. */
+    int cap = diagnosis_capacity(buf, len);
+    if (cap > len) {
+        unsigned char *grown = (unsigned char *)realloc(buf, (size_t)cap);
+        if (grown == NULL) {
+            OFFLINE_LOG_ERR("Malloc picture buffer failed!\n");
+            free(buf);
+            return;
+        }
+        buf = grown;
+        memset(buf + len, 0, (size_t)(cap - len));
+        len = cap;
+    }
     const int diag_result = 11;
     int ret = Offline_Pic_Write_info(buf, &len, OFFLINE_WRITE_DIAG_RESULT, &diag_result);
     if (ret != 0) {

@@ -153,6 +153,17 @@ inline OFFLINE_TEMP_RULE makeRule(uint8_t enable, uint8_t region, std::vector<st
     return r;
 }
 
+// Members of the packed records may lie at any address; binding one to a
+// reference (as EXPECT_EQ does) is a misaligned load, so it is read through
+// memcpy into a value of its own.
+template <typename T>
+T readPacked(const void *member)
+{
+    T value;
+    std::memcpy(&value, member, sizeof(T));
+    return value;
+}
+
 // Captures the engine log lines printed while fn runs.
 template <typename Fn>
 std::string captureLog(Fn &&fn)
