@@ -51,16 +51,13 @@ int Offline_Aic_Pic_Generate(const OFFLINE_AIC_PIC_INFO *p, unsigned char *out_b
         return ret;
     }
     offline_writer w = {out_buf, *length, 0, 0};
-    ret = offline_put_jpeg(&w, p->has_aic_JPEG_flag, &p->aic_JPEG);
-    if (ret == 0) ret = offline_put_jpeg(&w, p->has_visible_JPEG_flag, &p->visible_JPEG);
-    if (ret == 0 && offline_raw_present(p->has_rawData_flag, &p->rawData))
-        ret = offline_put_raw_pack(&w, &p->ifr_raw_pack_header, &p->rawData, sizeof(AIC_RAW_DATA_INFO_HEADER));
-    if (ret == 0 && !offline_room(&w, sizeof(AIC_RAW_DATA_INFO_HEADER))) ret = OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-    if (ret != 0) return ret;
+    const offline_front_parts front = {p->has_aic_JPEG_flag, &p->aic_JPEG, p->has_visible_JPEG_flag, &p->visible_JPEG,
+                                       p->has_rawData_flag, &p->ifr_raw_pack_header, &p->rawData};
     AIC_RAW_DATA_INFO_HEADER hdr;
-    offline_init_directory(&hdr, sizeof(hdr), RAW_DATA_INFO_MAGIC_HEAD);
-    w.info_pos = w.pos;
-    offline_put(&w, &hdr, sizeof(hdr)); /* provisional, rewritten once the directory is known */
+    ret = offline_begin_picture(&w, &front, &hdr, sizeof(hdr));
+    if (ret != 0) {
+        return ret;
+    }
 
     if (p->has_acoustic_cfg_param_flag == 1)
         ret = offline_put_block(&w, &hdr.st_acoustic_cfg_param_info, &hdr.total_len, EN_OFF_LINE_ACOUSTIC_CFG_PARAM,
@@ -75,16 +72,12 @@ int Offline_Aic_Pic_Generate(const OFFLINE_AIC_PIC_INFO *p, unsigned char *out_b
         ret = offline_put_block(&w, &hdr.st_fusion_coordinate_info, &hdr.total_len, EN_OFF_LINE_DATA_COORDINATE,
                                 COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), COORDINATE_PARAM_VERSION,
                                 &p->coordinate_param, sizeof(OFFLINE_COORDINATE_PARAM), NULL, 0);
-    if (ret == 0 && offline_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data))
-        ret = offline_put_block(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK,
-                                AUDIO_RAMARK_INFO_MAGIC_HEAD, OFFLINE_REMARK_DESC_SIZE + p->audio_remark.audio_file_length,
-                                0, &p->audio_remark_info, OFFLINE_REMARK_DESC_SIZE, p->audio_remark.data,
-                                p->audio_remark.audio_file_length);
-    if (ret == 0 && offline_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data))
-        ret = offline_put_block(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK,
-                                TEXT_RAMARK_INFO_MAGIC_HEAD, OFFLINE_REMARK_DESC_SIZE + p->text_remark.text_file_length,
-                                0, &p->text_remark_info, OFFLINE_REMARK_DESC_SIZE, p->text_remark.data,
-                                p->text_remark.text_file_length);
+    if (ret == 0)
+        ret = offline_put_remark(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD, p->has_audio_remark_flag,
+                                 &p->audio_remark_info, p->audio_remark.audio_file_length, p->audio_remark.data);
+    if (ret == 0)
+        ret = offline_put_remark(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD, p->has_text_remark_flag,
+                                 &p->text_remark_info, p->text_remark.text_file_length, p->text_remark.data);
     if (ret == 0 && p->has_aic_extend_info_flag == 1) {
         AIC_EXTEND_INFO_HEADER ext;
         offline_init_directory(&ext, sizeof(ext), EXTEND_INFO_MAGIC_HEAD);
@@ -114,16 +107,12 @@ int Offline_Aic_Pic_Decompose_Thm_Vis_Raw(unsigned char *pic, int length, int *s
 int Offline_Aic_Pic_Decompose_Add_Data_Info(unsigned char *base, const AIC_RAW_DATA_INFO_HEADER *header,
                                             int header_offset, int total_len, OFFLINE_AIC_PIC_INFO *p)
 {
-    int ret = offline_check_pic_args(header == NULL ? NULL : base, total_len, p, OFFLINE_PIC_OUTPUT_PIC_INFO_ERR);
+    AIC_RAW_DATA_INFO_HEADER hdr;
+    int ret = offline_open_directory(base, header, header_offset, total_len, p, &hdr, sizeof(hdr));
     if (ret != 0) {
         return ret;
     }
     const int64_t hpos = header_offset;
-    AIC_RAW_DATA_INFO_HEADER hdr;
-    ret = offline_read_info_header(base, header, hpos, total_len, &hdr, sizeof(hdr));
-    if (ret != 0) {
-        return ret;
-    }
     const unsigned char *b;
     OFFLINE_DATA_HEAD h;
     /* The acoustic block's data head gives no body length, so only the
@@ -161,27 +150,17 @@ int Offline_Aic_Pic_Decompose_Add_Data_Info(unsigned char *base, const AIC_RAW_D
     memcpy(&p->device_info, b + sizeof(OFFLINE_DATA_HEAD), sizeof(p->device_info));
     p->has_device_info_flag = 1;
 
-    if (offline_check_block(base, hpos, total_len, &hdr.st_fusion_coordinate_info, EN_OFF_LINE_DATA_COORDINATE,
-                            COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), &b, &h) == BLOCK_OK) {
-        if (h.version != 0 && h.version != COORDINATE_PARAM_VERSION) {
-            OFFLINE_LOG_ERR("int dsp_fusion_params_version error,0x%x\n", h.version);
-            p->coordinate_version = -1;
-            return OFFLINE_PIC_COORDINATE_VERSION_ERR;
-        }
-        p->coordinate_version = (int32_t)h.version;
-        memcpy(&p->coordinate_param, b + sizeof(OFFLINE_DATA_HEAD), sizeof(p->coordinate_param));
-        p->has_fusion_info_flag = 1;
+    int coordinate_read = 0;
+    ret = offline_read_coordinate(base, hpos, total_len, &hdr.st_fusion_coordinate_info, &p->coordinate_param,
+                                  &p->has_fusion_info_flag, &p->coordinate_version, &coordinate_read);
+    if (ret != 0) {
+        return ret;
     }
-    if (offline_check_block(base, hpos, total_len, &hdr.st_text_remark_info, EN_OFF_LINE_DATA_TEXT_REAMARK,
-                            TEXT_RAMARK_INFO_MAGIC_HEAD, 16, &b, &h) == BLOCK_OK) {
-        offline_read_remark(b, &hdr.st_text_remark_info, &h, &p->text_remark_info, &p->text_remark.text_file_length,
-                   &p->text_remark.data, &p->has_text_remark_flag, &p->text_remark_version, "text_remark");
-    }
-    if (offline_check_block(base, hpos, total_len, &hdr.st_audio_remark_info, EN_OFF_LINE_DATA_AUDIO_RAMARK,
-                            AUDIO_RAMARK_INFO_MAGIC_HEAD, 16, &b, &h) == BLOCK_OK) {
-        offline_read_remark(b, &hdr.st_audio_remark_info, &h, &p->audio_remark_info, &p->audio_remark.audio_file_length,
-                   &p->audio_remark.data, &p->has_audio_remark_flag, &p->audio_remark_version, "audio_remark");
-    }
+    const offline_remark_slot text = {&p->text_remark_info, &p->text_remark.text_file_length, &p->text_remark.data,
+                                      &p->has_text_remark_flag, &p->text_remark_version};
+    const offline_remark_slot audio = {&p->audio_remark_info, &p->audio_remark.audio_file_length,
+                                       &p->audio_remark.data, &p->has_audio_remark_flag, &p->audio_remark_version};
+    offline_read_remarks(base, hpos, total_len, &hdr.st_text_remark_info, &text, &hdr.st_audio_remark_info, &audio);
     if (offline_check_block(base, hpos, total_len, &hdr.st_extend_param_info, EN_OFF_LINE_EXTEND_PARAM_INFO,
                             EXTEND_INFO_MAGIC_HEAD, sizeof(AIC_EXTEND_INFO_HEADER), &b, &h) == BLOCK_OK) {
         AIC_EXTEND_INFO_HEADER ext;

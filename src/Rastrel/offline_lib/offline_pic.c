@@ -155,16 +155,12 @@ static int read_extend(const unsigned char *base, int64_t hpos, int64_t total_le
 int Offline_Pic_Decompose_Raw_Data_Info_Header(unsigned char *base, const RAW_DATA_INFO_HEADER *header,
                                                int header_offset, int total_len, OFFLINE_PIC_INFO_V2 *info)
 {
-    int ret = offline_check_pic_args(header == NULL ? NULL : base, total_len, info, OFFLINE_PIC_OUTPUT_PIC_INFO_ERR);
+    RAW_DATA_INFO_HEADER hdr;
+    int ret = offline_open_directory(base, header, header_offset, total_len, info, &hdr, sizeof(hdr));
     if (ret != 0) {
         return ret;
     }
     const int64_t hpos = header_offset;
-    RAW_DATA_INFO_HEADER hdr;
-    ret = offline_read_info_header(base, header, hpos, total_len, &hdr, sizeof(hdr));
-    if (ret != 0) {
-        return ret;
-    }
     OFFLINE_PIC_VERSIONS *v = &info->versions;
     const unsigned char *b;
     OFFLINE_DATA_HEAD h;
@@ -197,30 +193,19 @@ int Offline_Pic_Decompose_Raw_Data_Info_Header(unsigned char *base, const RAW_DA
 
     /* Coordinate (fusion) parameters. */
     int coordinate_read = 0;
-    if (offline_check_block(base, hpos, total_len, &hdr.st_fusion_coordinate_info, EN_OFF_LINE_DATA_COORDINATE,
-                            COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), &b, &h) == BLOCK_OK) {
-        if (h.version != 0 && h.version != COORDINATE_PARAM_VERSION) {
-            OFFLINE_LOG_ERR("int dsp_fusion_params_version error,0x%x\n", h.version);
-            v->coordinate_version = -1;
-            return OFFLINE_PIC_COORDINATE_VERSION_ERR;
-        }
-        v->coordinate_version = (int32_t)h.version;
-        memcpy(&info->coordinate_param, b + sizeof(OFFLINE_DATA_HEAD), sizeof(info->coordinate_param));
-        info->has_fusion_info_flag = 1;
-        coordinate_read = 1;
+    ret = offline_read_coordinate(base, hpos, total_len, &hdr.st_fusion_coordinate_info, &info->coordinate_param,
+                                  &info->has_fusion_info_flag, &v->coordinate_version, &coordinate_read);
+    if (ret != 0) {
+        return ret;
     }
 
     /* Remarks and calibration: a bad version drops the block. */
-    if (offline_check_block(base, hpos, total_len, &hdr.st_text_remark_info, EN_OFF_LINE_DATA_TEXT_REAMARK,
-                            TEXT_RAMARK_INFO_MAGIC_HEAD, 16, &b, &h) == BLOCK_OK) {
-        offline_read_remark(b, &hdr.st_text_remark_info, &h, &info->text_remark_info, &info->text_remark.text_file_length,
-                    &info->text_remark.data, &info->has_text_remark_flag, &v->text_remark_version, "text_remark");
-    }
-    if (offline_check_block(base, hpos, total_len, &hdr.st_audio_remark_info, EN_OFF_LINE_DATA_AUDIO_RAMARK,
-                            AUDIO_RAMARK_INFO_MAGIC_HEAD, 16, &b, &h) == BLOCK_OK) {
-        offline_read_remark(b, &hdr.st_audio_remark_info, &h, &info->audio_remark_info, &info->audio_remark.audio_file_length,
-                    &info->audio_remark.data, &info->has_audio_remark_flag, &v->audio_remark_version, "audio_remark");
-    }
+    const offline_remark_slot text = {&info->text_remark_info, &info->text_remark.text_file_length,
+                                      &info->text_remark.data, &info->has_text_remark_flag, &v->text_remark_version};
+    const offline_remark_slot audio = {&info->audio_remark_info, &info->audio_remark.audio_file_length,
+                                       &info->audio_remark.data, &info->has_audio_remark_flag,
+                                       &v->audio_remark_version};
+    offline_read_remarks(base, hpos, total_len, &hdr.st_text_remark_info, &text, &hdr.st_audio_remark_info, &audio);
     if (offline_check_block(base, hpos, total_len, &hdr.st_calibration_info, EN_OFF_LINE_DATA_CALIBRATION,
                             CALIBRATION_INFO_MAGIC_HEAD, 0, &b, &h) == BLOCK_OK) {
         if (h.version != 0) {

@@ -301,37 +301,49 @@ int offline_fix_general_info(OFFLINE_PIC_INFO_V2 *info)
 /* Single-block readers                                                     */
 /* ------------------------------------------------------------------------ */
 
-/* The directory header a single-block reader was handed, copied; 0 when it
- * is not where it is said to be or does not fit. */
-static int header_in_bounds(const unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
-                            int total_len, RAW_DATA_INFO_HEADER *copy)
+/* One block of a single-block reader: where its entry stands in
+ * RAW_DATA_INFO_HEADER, what it must be, and the reader's code for a block
+ * that is damaged or a header that is not usable. */
+typedef struct {
+    size_t entry_at;
+    uint8_t type;
+    uint32_t magic;
+    uint32_t min_body;
+    int bad_code;
+} reader_block;
+
+/* The common part of the single-block readers: the null checks (32), the
+ * handed header copied where it is said to be, the block checked. Returns
+ * 0 with *state set, or a code. */
+static int find_reader_block(const unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
+                             int total_len, const void *output, const reader_block *kind, OFFLINE_DATA_ENTRY *entry,
+                             const unsigned char **block, OFFLINE_DATA_HEAD *head, block_state *state)
 {
-    return offline_copy_info_header(base, header, header_offset, total_len, copy, sizeof(*copy));
+    if (base == NULL || header == NULL || output == NULL) {
+        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
+        return OFFLINE_PIC_BUF_ERR;
+    }
+    RAW_DATA_INFO_HEADER hdr;
+    if (!offline_copy_info_header(base, header, header_offset, total_len, &hdr, sizeof(hdr))) {
+        return kind->bad_code;
+    }
+    memcpy(entry, (const unsigned char *)&hdr + kind->entry_at, sizeof(*entry));
+    *state = offline_check_block(base, header_offset, total_len, entry, kind->type, kind->magic, kind->min_body,
+                                 block, head);
+    return 0;
 }
 
 /* The remark readers: an absent block 0 with the output untouched, a bad
- * block bad_code, another version 0 with length and pointer cleared. */
-typedef struct {
-    size_t entry_at; /* offset of the block's entry in RAW_DATA_INFO_HEADER */
-    uint8_t type;
-    uint32_t magic;
-    int bad_code;
-} remark_kind;
-
+ * block its code, another version 0 with length and pointer cleared. */
 static int read_remark_out(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset, int total_len,
-                           const remark_kind *kind, void *desc, uint32_t *len, unsigned char **data)
+                           const reader_block *kind, void *desc, uint32_t *len, unsigned char **data)
 {
-    RAW_DATA_INFO_HEADER hdr;
-    if (!header_in_bounds(base, header, header_offset, total_len, &hdr)) {
-        return kind->bad_code;
-    }
     OFFLINE_DATA_ENTRY entry;
-    memcpy(&entry, (const unsigned char *)&hdr + kind->entry_at, sizeof(entry));
-    const unsigned char *b;
+    const unsigned char *b = NULL;
     OFFLINE_DATA_HEAD h;
-    block_state st = offline_check_block(base, header_offset, total_len, &entry, kind->type, kind->magic,
-                                         OFFLINE_REMARK_DESC_SIZE, &b, &h);
-    if (st == BLOCK_ABSENT) return 0;
+    block_state st = BLOCK_ABSENT;
+    int ret = find_reader_block(base, header, header_offset, total_len, desc, kind, &entry, &b, &h, &st);
+    if (ret != 0 || st == BLOCK_ABSENT) return ret;
     if (st == BLOCK_BAD) return kind->bad_code;
     if (h.version != 0) {
         *len = 0;
@@ -347,48 +359,37 @@ static int read_remark_out(unsigned char *base, const RAW_DATA_INFO_HEADER *head
 int sub_Offline_Pic_Get_Audio_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
                                    int total_len, OFFLINE_AUDIO_REMARK_OUT *output)
 {
-    if (base == NULL || header == NULL || output == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    static const remark_kind audio = {offsetof(RAW_DATA_INFO_HEADER, st_audio_remark_info),
-                                      EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD,
-                                      OFFLINE_PIC_CHECK_AUDIOREMARK_ERR};
-    return read_remark_out(base, header, header_offset, total_len, &audio, &output->audio_remark_info,
-                           &output->audio_file_length, &output->data);
+    static const reader_block audio = {offsetof(RAW_DATA_INFO_HEADER, st_audio_remark_info),
+                                       EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD,
+                                       OFFLINE_REMARK_DESC_SIZE, OFFLINE_PIC_CHECK_AUDIOREMARK_ERR};
+    return read_remark_out(base, header, header_offset, total_len, &audio,
+                           output == NULL ? NULL : &output->audio_remark_info,
+                           output == NULL ? NULL : &output->audio_file_length, output == NULL ? NULL : &output->data);
 }
 
 int sub_Offline_Pic_Get_Text_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
                                   int total_len, OFFLINE_TEXT_REMARK_OUT *output)
 {
-    if (base == NULL || header == NULL || output == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    static const remark_kind text = {offsetof(RAW_DATA_INFO_HEADER, st_text_remark_info),
-                                     EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD,
-                                     OFFLINE_PIC_CHECK_TEXTREMARK_ERR};
-    return read_remark_out(base, header, header_offset, total_len, &text, &output->text_remark_info,
-                           &output->text_file_length, &output->data);
+    static const reader_block text = {offsetof(RAW_DATA_INFO_HEADER, st_text_remark_info),
+                                      EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD,
+                                      OFFLINE_REMARK_DESC_SIZE, OFFLINE_PIC_CHECK_TEXTREMARK_ERR};
+    return read_remark_out(base, header, header_offset, total_len, &text,
+                           output == NULL ? NULL : &output->text_remark_info,
+                           output == NULL ? NULL : &output->text_file_length, output == NULL ? NULL : &output->data);
 }
 
 int sub_Offline_Pic_Get_Device_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
                                     int total_len, OFFLINE_DEVICE_INFO *output)
 {
-    RAW_DATA_INFO_HEADER hdr;
-    if (base == NULL || header == NULL || output == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (!header_in_bounds(base, header, header_offset, total_len, &hdr)) {
-        return OFFLINE_PIC_CHECK_DEVICE_INFO_ERR;
-    }
-    const unsigned char *b;
+    static const reader_block device = {offsetof(RAW_DATA_INFO_HEADER, st_device_info), EN_OFF_LINE_DATA_DEVICE_INFO,
+                                        DEVICE_INFO_MAGIC_HEAD, sizeof(OFFLINE_DEVICE_INFO),
+                                        OFFLINE_PIC_CHECK_DEVICE_INFO_ERR};
+    OFFLINE_DATA_ENTRY entry;
+    const unsigned char *b = NULL;
     OFFLINE_DATA_HEAD h;
-    block_state st = offline_check_block(base, header_offset, total_len, &hdr.st_device_info,
-                                         EN_OFF_LINE_DATA_DEVICE_INFO, DEVICE_INFO_MAGIC_HEAD,
-                                         sizeof(OFFLINE_DEVICE_INFO), &b, &h);
-    if (st == BLOCK_ABSENT) return 0;
+    block_state st = BLOCK_ABSENT;
+    int ret = find_reader_block(base, header, header_offset, total_len, output, &device, &entry, &b, &h, &st);
+    if (ret != 0 || st == BLOCK_ABSENT) return ret;
     if (st == BLOCK_BAD) {
         OFFLINE_LOG_ERR("device_info block damaged.\n");
         return OFFLINE_PIC_CHECK_DEVICE_INFO_ERR;
@@ -404,20 +405,14 @@ int sub_Offline_Pic_Get_Device_Info(unsigned char *base, const RAW_DATA_INFO_HEA
 int sub_Offline_Pic_Get_Temp_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
                                   int total_len, TEMP_CTRL_CFG *output)
 {
-    RAW_DATA_INFO_HEADER hdr;
-    if (base == NULL || header == NULL || output == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (!header_in_bounds(base, header, header_offset, total_len, &hdr)) {
-        return OFFLINE_PIC_TEMP_PARAM_ERR;
-    }
-    const unsigned char *b;
+    static const reader_block temp = {offsetof(RAW_DATA_INFO_HEADER, st_temp_param_info), EN_OFF_LINE_DATA_TEMP_PARAM,
+                                      TEMP_PARAM_INFO_MAGIC_HEAD, sizeof(TEMP_CTRL_CFG), OFFLINE_PIC_TEMP_PARAM_ERR};
+    OFFLINE_DATA_ENTRY entry;
+    const unsigned char *b = NULL;
     OFFLINE_DATA_HEAD h;
-    block_state st = offline_check_block(base, header_offset, total_len, &hdr.st_temp_param_info,
-                                         EN_OFF_LINE_DATA_TEMP_PARAM, TEMP_PARAM_INFO_MAGIC_HEAD, sizeof(TEMP_CTRL_CFG),
-                                         &b, &h);
-    if (st == BLOCK_ABSENT) return 0;
+    block_state st = BLOCK_ABSENT;
+    int ret = find_reader_block(base, header, header_offset, total_len, output, &temp, &entry, &b, &h, &st);
+    if (ret != 0 || st == BLOCK_ABSENT) return ret;
     if (st == BLOCK_BAD) return OFFLINE_PIC_TEMP_PARAM_ERR;
     memcpy(output, b + sizeof(OFFLINE_DATA_HEAD), sizeof(*output));
     return 0;
@@ -425,13 +420,9 @@ int sub_Offline_Pic_Get_Temp_Info(unsigned char *base, const RAW_DATA_INFO_HEADE
 
 int Offline_Pic_Get_Additional_Info(unsigned char *pic, int length, int kind, void *output)
 {
-    if (pic == NULL || output == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
+    const int args = offline_check_buf_args(output == NULL ? NULL : pic, length);
+    if (args != 0) {
+        return args;
     }
     int offset = 0;
     const RAW_DATA_INFO_HEADER *hdr =
@@ -478,13 +469,9 @@ static float decode_sensor_word(uint16_t w)
 
 int Offline_Pic_Get_Raw_Adddata(unsigned char *pic, int length, int kind, float *value)
 {
-    if (pic == NULL || value == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
+    const int args = offline_check_buf_args(value == NULL ? NULL : pic, length);
+    if (args != 0) {
+        return args;
     }
     if (kind < RAW_ADDDATA_ENVIRTEMP || kind > RAW_ADDDATA_LENTEMP) {
         OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_DATA_TYPE_ERR>.\n");

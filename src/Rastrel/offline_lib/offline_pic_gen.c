@@ -263,16 +263,13 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
         return OFFLINE_PIC_INPUT_PIC_INFO_ERR;
     }
     offline_writer w = {out_buf, *length, 0, 0};
-    ret = offline_put_jpeg(&w, p->has_thermal_JPEG_flag, &p->thermal_JPEG);
-    if (ret == 0) ret = offline_put_jpeg(&w, p->has_visible_JPEG_flag, &p->visible_JPEG);
-    if (ret == 0 && offline_raw_present(p->has_rawData_flag, &p->rawData))
-        ret = offline_put_raw_pack(&w, &p->ifr_raw_pack_header, &p->rawData, sizeof(RAW_DATA_INFO_HEADER));
-    if (ret == 0 && !offline_room(&w, sizeof(RAW_DATA_INFO_HEADER))) ret = OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-    if (ret != 0) return ret;
+    const offline_front_parts front = {p->has_thermal_JPEG_flag, &p->thermal_JPEG, p->has_visible_JPEG_flag, &p->visible_JPEG,
+                                       p->has_rawData_flag, &p->ifr_raw_pack_header, &p->rawData};
     RAW_DATA_INFO_HEADER hdr;
-    offline_init_directory(&hdr, sizeof(hdr), RAW_DATA_INFO_MAGIC_HEAD);
-    w.info_pos = w.pos;
-    offline_put(&w, &hdr, sizeof(hdr)); /* provisional, rewritten once the directory is known */
+    ret = offline_begin_picture(&w, &front, &hdr, sizeof(hdr));
+    if (ret != 0) {
+        return ret;
+    }
 
     if (p->has_temp_info_flag == 1) {
         ret = put_temp_block(&w, p, &hdr);
@@ -287,18 +284,12 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
                                 COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), COORDINATE_PARAM_VERSION,
                                 &p->coordinate_param, sizeof(OFFLINE_COORDINATE_PARAM), NULL, 0);
     }
-    if (ret == 0 && offline_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data)) {
-        ret = offline_put_block(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK,
-                                TEXT_RAMARK_INFO_MAGIC_HEAD, OFFLINE_REMARK_DESC_SIZE + p->text_remark.text_file_length,
-                                0, &p->text_remark_info, OFFLINE_REMARK_DESC_SIZE, p->text_remark.data,
-                                p->text_remark.text_file_length);
-    }
-    if (ret == 0 && offline_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data)) {
-        ret = offline_put_block(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK,
-                                AUDIO_RAMARK_INFO_MAGIC_HEAD, OFFLINE_REMARK_DESC_SIZE + p->audio_remark.audio_file_length,
-                                0, &p->audio_remark_info, OFFLINE_REMARK_DESC_SIZE, p->audio_remark.data,
-                                p->audio_remark.audio_file_length);
-    }
+    if (ret == 0)
+        ret = offline_put_remark(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD, p->has_text_remark_flag,
+                                 &p->text_remark_info, p->text_remark.text_file_length, p->text_remark.data);
+    if (ret == 0)
+        ret = offline_put_remark(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD, p->has_audio_remark_flag,
+                                 &p->audio_remark_info, p->audio_remark.audio_file_length, p->audio_remark.data);
     if (ret == 0 && calibration_present(p)) {
         ret = offline_put_block(&w, &hdr.st_calibration_info, &hdr.total_len, EN_OFF_LINE_DATA_CALIBRATION,
                                 CALIBRATION_INFO_MAGIC_HEAD, p->calibration_file[0].calibration_file_length, 0,
@@ -328,16 +319,12 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
 
 int Sub_Offline_Pic_No_Tag_Identify(const unsigned char *pic, int length)
 {
-    if (pic == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
+    int ret = offline_check_buf_args(pic, length);
+    if (ret != 0) {
+        return ret;
     }
     pic_scan_result scan;
-    int ret = offline_scan_thm_vis_raw(pic, length, 0, 0, 1, &scan);
+    ret = offline_scan_thm_vis_raw(pic, length, 0, 0, 1, &scan);
     if (ret == OFFLINE_PIC_THM_JPEG_ERR) {
         return ret;
     }
@@ -350,13 +337,9 @@ int Sub_Offline_Pic_No_Tag_Identify(const unsigned char *pic, int length)
 
 int Sub_Pic_Type_Identification(const unsigned char *pic, int length)
 {
-    if (pic == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
+    const int args = offline_check_buf_args(pic, length);
+    if (args != 0) {
+        return args;
     }
     if (length >= OFFLINE_PIC_IDENTIFY_TAG_LEN) {
         const unsigned char *tail = pic + length - OFFLINE_PIC_IDENTIFY_TAG_LEN;

@@ -6,7 +6,7 @@
 
 #include "src/Rastrel/offline_lib/offline_internal.h"
 
-static int64_t find_marker(const unsigned char *p, int64_t from, int64_t length, unsigned char second)
+static int64_t find_marker(const unsigned char* p, int64_t from, int64_t length, unsigned char second)
 {
     for (int64_t i = from < 0 ? 0 : from; i + 1 < length; ++i) {
         if (p[i] == 0xFF && p[i + 1] == second) {
@@ -21,8 +21,8 @@ static int64_t find_marker(const unsigned char *p, int64_t from, int64_t length,
 
 /* One JPEG from start: its start marker, then (with the segment skip) the
  * big-endian length 4 bytes after it is skipped, then the end marker. */
-static int find_jpeg(const unsigned char *p, int64_t start, int64_t length, int segment_skip, int64_t *jpeg_start,
-                     int64_t *jpeg_len)
+static int find_jpeg(
+    const unsigned char* p, int64_t start, int64_t length, int segment_skip, int64_t* jpeg_start, int64_t* jpeg_len)
 {
     int64_t s = find_marker(p, start, length, 0xD8);
     if (s < 0) {
@@ -47,13 +47,13 @@ static int find_jpeg(const unsigned char *p, int64_t start, int64_t length, int 
     return 0;
 }
 
-static int raw_magic_at(const unsigned char *p, int64_t pos, int64_t length)
+static int raw_magic_at(const unsigned char* p, int64_t pos, int64_t length)
 {
     return off_fits(pos, 4, length) && rd_u32(p + pos) == IMAGE_RAW_DATA_MAGIC_HEAD;
 }
 
-int offline_scan_thm_vis_raw(const unsigned char *pic, int64_t length, int64_t start, int segment_skip, int quiet,
-                             pic_scan_result *out)
+int offline_scan_thm_vis_raw(
+    const unsigned char* pic, int64_t length, int64_t start, int segment_skip, int quiet, pic_scan_result* out)
 {
     memset(out, 0, sizeof(*out));
     if (find_jpeg(pic, start, length, segment_skip, &out->first_jpeg_start, &out->first_jpeg_len) != 0) {
@@ -65,14 +65,14 @@ int offline_scan_thm_vis_raw(const unsigned char *pic, int64_t length, int64_t s
     int64_t pos = out->first_jpeg_start + out->first_jpeg_len;
     /* Raw data right behind the first JPEG means there is no visible JPEG;
      * searching on would take marker bytes inside the raw frame for one. */
-    if (!raw_magic_at(pic, pos, length) &&
-        find_jpeg(pic, pos, length, 1, &out->visible_start, &out->visible_len) == 0) {
+    if (!raw_magic_at(pic, pos, length)
+        && find_jpeg(pic, pos, length, 1, &out->visible_start, &out->visible_len) == 0) {
         out->has_visible = 1;
         pos = out->visible_start + out->visible_len;
     } else if (!quiet) {
         OFFLINE_LOG_INFO("Not found visible_JPEG!\n");
     }
-    const char *fault = NULL;
+    const char* fault = NULL;
     if (pos >= length) {
         fault = "Normal JPEG file, do not have any useful thermal infomations!\n";
     } else if (!raw_magic_at(pic, pos, length)) {
@@ -100,7 +100,7 @@ int offline_scan_thm_vis_raw(const unsigned char *pic, int64_t length, int64_t s
     return 0;
 }
 
-int offline_check_pic_args(const void *buf, int length, const void *record, int record_code)
+int offline_check_buf_args(const void* buf, int length)
 {
     if (buf == NULL) {
         OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
@@ -110,17 +110,26 @@ int offline_check_pic_args(const void *buf, int length, const void *record, int 
         OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
         return OFFLINE_PIC_LENGTH_ERR;
     }
+    return 0;
+}
+
+int offline_check_pic_args(const void* buf, int length, const void* record, int record_code)
+{
+    const int ret = offline_check_buf_args(buf, length);
+    if (ret != 0) {
+        return ret;
+    }
     if (record == NULL) {
         OFFLINE_LOG_ERR(record_code == OFFLINE_PIC_OUTPUT_PIC_INFO_ERR
-                            ? "Input parameters error = <OFFLINE_PIC_OUTPUT_PIC_INFO_ERR>.\n"
-                            : "Input parameters error = <OFFLINE_PIC_INPUT_PIC_INFO_ERR>.\n");
+                ? "Input parameters error = <OFFLINE_PIC_OUTPUT_PIC_INFO_ERR>.\n"
+                : "Input parameters error = <OFFLINE_PIC_INPUT_PIC_INFO_ERR>.\n");
         return record_code;
     }
     return 0;
 }
 
-int offline_decompose_thm_vis_raw(unsigned char *pic, int length, int *scan_pos, int *header_offset,
-                                  const pic_scan_parts *parts)
+int offline_decompose_thm_vis_raw(
+    unsigned char* pic, int length, int* scan_pos, int* header_offset, const pic_scan_parts* parts)
 {
     pic_scan_result scan;
     int ret = offline_scan_thm_vis_raw(pic, length, *scan_pos, 1, 0, &scan);
@@ -148,25 +157,30 @@ int offline_decompose_thm_vis_raw(unsigned char *pic, int length, int *scan_pos,
     return 0;
 }
 
-int offline_copy_info_header(const unsigned char *base, const void *header, int64_t header_offset, int64_t total_len,
-                             void *copy, size_t size)
+int offline_copy_info_header(
+    const unsigned char* base, const void* header, int64_t header_offset, int64_t total_len, void* copy, size_t size)
 {
-    if ((const unsigned char *)header != base + header_offset || !off_fits(header_offset, (int64_t)size, total_len)) {
+    if ((const unsigned char*)header != base + header_offset || !off_fits(header_offset, (int64_t)size, total_len)) {
         return 0;
     }
     memcpy(copy, base + header_offset, size);
     return 1;
 }
 
-int offline_read_info_header(const unsigned char *base, const void *header, int64_t header_offset, int64_t total_len,
-                             void *copy, size_t size)
+int offline_open_directory(const unsigned char* base, const void* header, int header_offset, int total_len,
+    const void* record, void* copy, size_t size)
 {
+    const int ret
+        = offline_check_pic_args(header == NULL ? NULL : base, total_len, record, OFFLINE_PIC_OUTPUT_PIC_INFO_ERR);
+    if (ret != 0) {
+        return ret;
+    }
     if (!offline_copy_info_header(base, header, header_offset, total_len, copy, size)) {
-        OFFLINE_LOG_ERR("raw data info header lies outside the picture, offset=%lld length=%lld.\n",
-                        (long long)header_offset, (long long)total_len);
+        OFFLINE_LOG_ERR(
+            "raw data info header lies outside the picture, offset=%d length=%d.\n", header_offset, total_len);
         return OFFLINE_PIC_RAW_DATA_INFO_ERR;
     }
-    const uint32_t magic = rd_u32((const unsigned char *)copy + offsetof(OFFLINE_DIRECTORY_PREFIX, head));
+    const uint32_t magic = rd_u32((const unsigned char*)copy + offsetof(OFFLINE_DIRECTORY_PREFIX, head));
     if (magic != RAW_DATA_INFO_MAGIC_HEAD) {
         OFFLINE_LOG_ERR("RAW_DATA_INFO_MAGIC_HEAD != magic, 0x%x\n", magic);
         return OFFLINE_PIC_RAW_DATA_INFO_ERR;
@@ -174,50 +188,88 @@ int offline_read_info_header(const unsigned char *base, const void *header, int6
     return 0;
 }
 
-block_state offline_check_block(const unsigned char *base, int64_t header_pos, int64_t total_len,
-                                const OFFLINE_DATA_ENTRY *entry, uint8_t type, uint32_t magic, uint32_t min_body,
-                                const unsigned char **block, OFFLINE_DATA_HEAD *head)
+block_state offline_check_block(const unsigned char* base, int64_t header_pos, int64_t total_len,
+    const OFFLINE_DATA_ENTRY* entry, uint8_t type, uint32_t magic, uint32_t min_body, const unsigned char** block,
+    OFFLINE_DATA_HEAD* head)
 {
     if (entry->off_line_data_len == 0 || entry->off_line_data_offset == 0) {
         return BLOCK_ABSENT;
     }
     int64_t pos = header_pos + entry->off_line_data_offset;
-    if (entry->off_line_data_len < sizeof(OFFLINE_DATA_HEAD) + (uint64_t)min_body ||
-        !off_fits(pos, entry->off_line_data_len, total_len)) {
+    if (entry->off_line_data_len < sizeof(OFFLINE_DATA_HEAD) + (uint64_t)min_body
+        || !off_fits(pos, entry->off_line_data_len, total_len)) {
         OFFLINE_LOG_ERR("block type %d lies outside the picture, offset=%u length=%u.\n", type,
-                        entry->off_line_data_offset, entry->off_line_data_len);
+            entry->off_line_data_offset, entry->off_line_data_len);
         return BLOCK_BAD;
     }
     memcpy(head, base + pos, sizeof(*head));
     if (entry->off_line_data_type != type || head->magic_head != magic) {
-        OFFLINE_LOG_ERR("block type %d error, type=%d magic=0x%x.\n", type, entry->off_line_data_type,
-                        head->magic_head);
+        OFFLINE_LOG_ERR(
+            "block type %d error, type=%d magic=0x%x.\n", type, entry->off_line_data_type, head->magic_head);
         return BLOCK_BAD;
     }
     *block = base + pos;
     return BLOCK_OK;
 }
 
-void offline_read_remark(const unsigned char *block, const OFFLINE_DATA_ENTRY *entry, const OFFLINE_DATA_HEAD *head,
-                         void *desc, uint32_t *data_len, unsigned char **data, uint8_t *flag, int32_t *version,
-                         const char *what)
+static void read_remark(const unsigned char* base, int64_t header_pos, int64_t total_len,
+    const OFFLINE_DATA_ENTRY* entry, uint8_t type, uint32_t magic, const offline_remark_slot* slot, const char* what)
 {
-    if (head->version != 0) {
-        OFFLINE_LOG_ERR("%s version error,0x%x\n", what, head->version);
-        *version = -1;
-        *data_len = 0;
-        *data = NULL;
+    const unsigned char* block;
+    OFFLINE_DATA_HEAD head;
+    if (offline_check_block(base, header_pos, total_len, entry, type, magic, OFFLINE_REMARK_DESC_SIZE, &block, &head)
+        != BLOCK_OK) {
         return;
     }
-    *version = 0;
-    memcpy(desc, block + sizeof(OFFLINE_DATA_HEAD), OFFLINE_REMARK_DESC_SIZE);
-    *data_len = entry->off_line_data_len - (uint32_t)OFFLINE_REMARK_DATA_OFFSET;
-    *data = (unsigned char *)block + OFFLINE_REMARK_DATA_OFFSET;
-    *flag = 1;
+    if (head.version != 0) {
+        OFFLINE_LOG_ERR("%s version error,0x%x\n", what, head.version);
+        *slot->version = -1;
+        *slot->len = 0;
+        *slot->data = NULL;
+        return;
+    }
+    *slot->version = 0;
+    memcpy(slot->desc, block + sizeof(OFFLINE_DATA_HEAD), OFFLINE_REMARK_DESC_SIZE);
+    *slot->len = entry->off_line_data_len - (uint32_t)OFFLINE_REMARK_DATA_OFFSET;
+    *slot->data = (unsigned char*)block + OFFLINE_REMARK_DATA_OFFSET;
+    *slot->flag = 1;
 }
 
-void offline_read_identification(const unsigned char *base, int64_t total_len, uint8_t tag[16], uint8_t *flag,
-                                 int32_t *version)
+void offline_read_remarks(const unsigned char* base, int64_t header_pos, int64_t total_len,
+    const OFFLINE_DATA_ENTRY* text_entry, const offline_remark_slot* text, const OFFLINE_DATA_ENTRY* audio_entry,
+    const offline_remark_slot* audio)
+{
+    read_remark(base, header_pos, total_len, text_entry, EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD,
+        text, "text_remark");
+    read_remark(base, header_pos, total_len, audio_entry, EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD,
+        audio, "audio_remark");
+}
+
+int offline_read_coordinate(const unsigned char* base, int64_t header_pos, int64_t total_len,
+    const OFFLINE_DATA_ENTRY* entry, OFFLINE_COORDINATE_PARAM* dst, uint8_t* flag, int32_t* version, int* read)
+{
+    const unsigned char* block;
+    OFFLINE_DATA_HEAD head;
+    *read = 0;
+    if (offline_check_block(base, header_pos, total_len, entry, EN_OFF_LINE_DATA_COORDINATE,
+            COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), &block, &head)
+        != BLOCK_OK) {
+        return 0;
+    }
+    if (head.version != 0 && head.version != COORDINATE_PARAM_VERSION) {
+        OFFLINE_LOG_ERR("int dsp_fusion_params_version error,0x%x\n", head.version);
+        *version = -1;
+        return OFFLINE_PIC_COORDINATE_VERSION_ERR;
+    }
+    *version = (int32_t)head.version;
+    memcpy(dst, block + sizeof(OFFLINE_DATA_HEAD), sizeof(*dst));
+    *flag = 1;
+    *read = 1;
+    return 0;
+}
+
+void offline_read_identification(
+    const unsigned char* base, int64_t total_len, uint8_t tag[16], uint8_t* flag, int32_t* version)
 {
     OFFLINE_PIC_IDENTIFY_BLOCK id;
     memset(&id, 0, sizeof(id));
@@ -234,7 +286,7 @@ void offline_read_identification(const unsigned char *base, int64_t total_len, u
     }
 }
 
-unsigned char *sub_Offline_Pic_Get_Add_Data_Header(unsigned char *pic, int length, int selector, int *offset)
+unsigned char* sub_Offline_Pic_Get_Add_Data_Header(unsigned char* pic, int length, int selector, int* offset)
 {
     if (pic == NULL || offset == NULL || length <= 0) {
         OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");

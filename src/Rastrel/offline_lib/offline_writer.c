@@ -5,7 +5,7 @@
 
 #include "src/Rastrel/offline_lib/offline_internal.h"
 
-int offline_room(const offline_writer *w, uint64_t size)
+int offline_room(const offline_writer* w, uint64_t size)
 {
     if (size > (uint64_t)(w->cap - w->pos)) {
         OFFLINE_LOG_ERR("Input parameters error = <buf out of memmory>.\n");
@@ -14,7 +14,7 @@ int offline_room(const offline_writer *w, uint64_t size)
     return 1;
 }
 
-void offline_put(offline_writer *w, const void *data, size_t size)
+void offline_put(offline_writer* w, const void* data, size_t size)
 {
     if (size > 0) {
         memcpy(w->out + w->pos, data, size);
@@ -22,7 +22,7 @@ void offline_put(offline_writer *w, const void *data, size_t size)
     }
 }
 
-void offline_init_directory(void *header, size_t size, uint32_t magic)
+void offline_init_directory(void* header, size_t size, uint32_t magic)
 {
     OFFLINE_DIRECTORY_PREFIX prefix;
     memset(&prefix, 0, sizeof(prefix));
@@ -34,16 +34,15 @@ void offline_init_directory(void *header, size_t size, uint32_t magic)
     memcpy(header, &prefix, sizeof(prefix));
 }
 
-void offline_directory_add(void *header, uint32_t length)
+void offline_directory_add(void* header, uint32_t length)
 {
-    unsigned char *total = (unsigned char *)header + offsetof(OFFLINE_DIRECTORY_PREFIX, total_len);
+    unsigned char* total = (unsigned char*)header + offsetof(OFFLINE_DIRECTORY_PREFIX, total_len);
     const uint32_t sum = rd_u32(total) + length;
     memcpy(total, &sum, sizeof(sum));
 }
 
-int offline_put_block(offline_writer *w, OFFLINE_DATA_ENTRY *entry, uint32_t *total, uint8_t type, uint32_t magic,
-                      uint32_t head_length, uint32_t version, const void *a, size_t a_len, const void *b,
-                      size_t b_len)
+int offline_put_block(offline_writer* w, OFFLINE_DATA_ENTRY* entry, uint32_t* total, uint8_t type, uint32_t magic,
+    uint32_t head_length, uint32_t version, const void* a, size_t a_len, const void* b, size_t b_len)
 {
     const uint64_t len = sizeof(OFFLINE_DATA_HEAD) + (uint64_t)a_len + b_len;
     if (!offline_room(w, len)) {
@@ -64,8 +63,20 @@ int offline_put_block(offline_writer *w, OFFLINE_DATA_ENTRY *entry, uint32_t *to
     return 0;
 }
 
-int offline_put_raw_pack(offline_writer *w, const IFR_RAW_PACK_HEADER *header, const OFFLINE_RAW_DATA *raw,
-                         uint64_t room_after)
+int offline_put_remark(offline_writer* w, OFFLINE_DATA_ENTRY* entry, uint32_t* total, uint8_t type, uint32_t magic,
+    uint8_t flag, const void* desc, uint32_t len, const unsigned char* data)
+{
+    if (!offline_data_present(flag, len, data)) {
+        return 0;
+    }
+    return offline_put_block(
+        w, entry, total, type, magic, OFFLINE_REMARK_DESC_SIZE + len, 0, desc, OFFLINE_REMARK_DESC_SIZE, data, len);
+}
+
+/* The raw part: its magic, the raw pack header with the real data length,
+ * the data; room_after must still fit behind it. */
+static int put_raw_pack(
+    offline_writer* w, const IFR_RAW_PACK_HEADER* header, const OFFLINE_RAW_DATA* raw, uint64_t room_after)
 {
     if (!offline_room(w, 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)raw->raw_data_len + room_after)) {
         return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
@@ -73,8 +84,8 @@ int offline_put_raw_pack(offline_writer *w, const IFR_RAW_PACK_HEADER *header, c
     const uint32_t magic = IMAGE_RAW_DATA_MAGIC_HEAD;
     IFR_RAW_PACK_HEADER h = *header;
     if (h.totalLen != (uint32_t)raw->raw_data_len) {
-        OFFLINE_LOG_INFO("raw totalLen %u differs from raw_data_len %d, written as raw_data_len.\n", h.totalLen,
-                         raw->raw_data_len);
+        OFFLINE_LOG_INFO(
+            "raw totalLen %u differs from raw_data_len %d, written as raw_data_len.\n", h.totalLen, raw->raw_data_len);
         h.totalLen = (uint32_t)raw->raw_data_len;
     }
     offline_put(w, &magic, sizeof(magic));
@@ -83,7 +94,7 @@ int offline_put_raw_pack(offline_writer *w, const IFR_RAW_PACK_HEADER *header, c
     return 0;
 }
 
-int offline_put_jpeg(offline_writer *w, uint8_t flag, const OFFLINE_JPEG_DATA *jpeg)
+static int put_jpeg(offline_writer* w, uint8_t flag, const OFFLINE_JPEG_DATA* jpeg)
 {
     if (!offline_jpeg_present(flag, jpeg)) {
         return 0;
@@ -95,7 +106,28 @@ int offline_put_jpeg(offline_writer *w, uint8_t flag, const OFFLINE_JPEG_DATA *j
     return 0;
 }
 
-int offline_finish_picture(offline_writer *w, const void *header, size_t header_size)
+int offline_begin_picture(offline_writer* w, const offline_front_parts* parts, void* header, size_t header_size)
+{
+    int ret = put_jpeg(w, parts->first_flag, parts->first);
+    if (ret == 0) {
+        ret = put_jpeg(w, parts->visible_flag, parts->visible);
+    }
+    if (ret == 0 && offline_raw_present(parts->raw_flag, parts->raw)) {
+        ret = put_raw_pack(w, parts->raw_header, parts->raw, header_size);
+    }
+    if (ret == 0 && !offline_room(w, header_size)) {
+        ret = OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+    }
+    if (ret != 0) {
+        return ret;
+    }
+    offline_init_directory(header, header_size, RAW_DATA_INFO_MAGIC_HEAD);
+    w->info_pos = w->pos;
+    offline_put(w, header, header_size); /* provisional, rewritten once the directory is known */
+    return 0;
+}
+
+int offline_finish_picture(offline_writer* w, const void* header, size_t header_size)
 {
     if (!offline_room(w, sizeof(OFFLINE_PIC_IDENTIFY_BLOCK))) {
         return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
