@@ -34,13 +34,6 @@ void offline_init_directory(void* header, size_t size, uint32_t magic)
     memcpy(header, &prefix, sizeof(prefix));
 }
 
-void offline_directory_add(void* header, uint32_t length)
-{
-    unsigned char* total = (unsigned char*)header + offsetof(OFFLINE_DIRECTORY_PREFIX, total_len);
-    const uint32_t sum = rd_u32(total) + length;
-    memcpy(total, &sum, sizeof(sum));
-}
-
 int offline_put_block(offline_writer* w, OFFLINE_DATA_ENTRY* entry, uint32_t* total, uint8_t type, uint32_t magic,
     uint32_t head_length, uint32_t version, const void* a, size_t a_len, const void* b, size_t b_len)
 {

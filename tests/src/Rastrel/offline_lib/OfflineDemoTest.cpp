@@ -185,9 +185,7 @@ TEST(OfflineDemo, DiagnosisIsWrittenIntoARecorderPicture)
     Bytes jpeg = minimalJpeg();
     Bytes raw(32, 0x3C);
     auto info = newRecord();
-    info->has_thermal_JPEG_flag = info->has_rawData_flag = info->has_temp_info_flag = info->has_device_info_flag = 1;
-    info->thermal_JPEG = {10, jpeg.data()};
-    info->rawData = {32, raw.data()};
+    recorderParts(*info, jpeg, raw);
     info->temp_ctrl_cfg.enviro_temp = 23.5f;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -145,9 +145,7 @@ TEST(OfflineGeneralInfo, RangeTemperaturesAreDerivedWhenAllZero)
     auto info = newRecord();
     Bytes jpeg = minimalJpeg();
     Bytes raw(4, 0);
-    info->has_thermal_JPEG_flag = info->has_rawData_flag = info->has_temp_info_flag = info->has_device_info_flag = 1;
-    info->thermal_JPEG = {10, jpeg.data()};
-    info->rawData = {4, raw.data()};
+    recorderParts(*info, jpeg, raw);
     info->has_extend_info_flag = 1;
     info->offline_extend_info.has_general_info_flag = 1;
     info->temp_ctrl_cfg_ex.temprange_high_temperature = 100.0f;
@@ -192,9 +190,7 @@ TEST(OfflineGeneralInfo, RangeTemperaturesWithoutAnIntegerPartMakeTheBlockWrong)
     Bytes raw(4, 0);
     for (const auto &c : cases) {
         auto info = newRecord();
-        info->has_thermal_JPEG_flag = info->has_rawData_flag = info->has_temp_info_flag = info->has_device_info_flag = 1;
-        info->thermal_JPEG = {10, jpeg.data()};
-        info->rawData = {4, raw.data()};
+        recorderParts(*info, jpeg, raw);
         info->has_extend_info_flag = 1;
         info->offline_extend_info.has_general_info_flag = 1;
         info->temp_ctrl_cfg_ex.temprange_high_temperature = c.high;
@@ -285,9 +281,7 @@ TEST(OfflineSecondLevel, BadVersionsGiveTheirCodes)
     auto info = newRecord();
     Bytes jpeg = minimalJpeg();
     Bytes raw(4, 0);
-    info->has_thermal_JPEG_flag = info->has_rawData_flag = info->has_temp_info_flag = info->has_device_info_flag = 1;
-    info->thermal_JPEG = {10, jpeg.data()};
-    info->rawData = {4, raw.data()};
+    recorderParts(*info, jpeg, raw);
     info->has_extend_info_flag = 1;
     info->offline_extend_info.has_geography_flag = 1;
     Bytes pic = generate(*info);
@@ -308,9 +302,7 @@ TEST(OfflineBlockReaders, ReadSingleBlocksStraightFromAPicture)
     Bytes jpeg = minimalJpeg();
     Bytes raw(4, 0);
     Bytes text = {'h', 'e', 'l', 'l', 'o'};
-    info->has_thermal_JPEG_flag = info->has_rawData_flag = info->has_temp_info_flag = info->has_device_info_flag = 1;
-    info->thermal_JPEG = {10, jpeg.data()};
-    info->rawData = {4, raw.data()};
+    recorderParts(*info, jpeg, raw);
     std::strcpy(info->device_info.device_name, "cam-7");
     info->temp_ctrl_cfg.emission_ratio = 0.95f;
     info->has_text_remark_flag = 1;

@@ -285,9 +285,7 @@ TEST(OfflinePicWrite, DiagnosisResultIsRewrittenInPlace)
     auto info = newRecord();
     Bytes jpeg = minimalJpeg();
     Bytes raw(16, 3);
-    info->has_thermal_JPEG_flag = info->has_rawData_flag = info->has_temp_info_flag = info->has_device_info_flag = 1;
-    info->thermal_JPEG = {10, jpeg.data()};
-    info->rawData = {16, raw.data()};
+    recorderParts(*info, jpeg, raw);
     info->has_extend_info_flag = 1;
     info->offline_extend_info.has_diagnosis_result_info_flag = 1;
     info->diagnosis_result.diag_result = 3;
