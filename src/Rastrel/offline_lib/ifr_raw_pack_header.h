@@ -209,6 +209,13 @@ typedef struct IFR_RAW_PACK_HEADER {
 } IFR_RAW_PACK_HEADER;
 OFFLINE_STATIC_ASSERT(sizeof(IFR_RAW_PACK_HEADER) == 40, "IFR_RAW_PACK_HEADER is 40 bytes");
 
+/* The additional-data rows behind the w x h raw image: the FPA word at 0 and
+ * the CAV word at 2 of the first row; the environment temperature (uint32,
+ * thousandths of a degree) 16 bytes into the second row. */
+#define RAW_ADDDATA_FPA_AT 0
+#define RAW_ADDDATA_CAV_AT 2
+#define RAW_ADDDATA_ENVIRTEMP_IN_ROW_AT 16
+
 /* Directory entry; a length or offset of 0 marks an absent block. */
 typedef struct OFFLINE_DATA_ENTRY {
     uint8_t off_line_data_type;

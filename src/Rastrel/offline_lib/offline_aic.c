@@ -14,7 +14,8 @@ static uint64_t aic_size(const OFFLINE_AIC_PIC_INFO *p)
     uint64_t n = 0;
     if (offline_jpeg_present(p->has_aic_JPEG_flag, &p->aic_JPEG)) n += (uint64_t)p->aic_JPEG.length;
     if (offline_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) n += (uint64_t)p->visible_JPEG.length;
-    if (offline_raw_present(p->has_rawData_flag, &p->rawData)) n += 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len;
+    if (offline_raw_present(p->has_rawData_flag, &p->rawData))
+        n += 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len;
     n += sizeof(AIC_RAW_DATA_INFO_HEADER);
     if (p->has_acoustic_cfg_param_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_ACOUSTIC_CFG_PARAM);
     if (p->has_device_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_DEVICE_INFO);
@@ -73,11 +74,13 @@ int Offline_Aic_Pic_Generate(const OFFLINE_AIC_PIC_INFO *p, unsigned char *out_b
                                 COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), COORDINATE_PARAM_VERSION,
                                 &p->coordinate_param, sizeof(OFFLINE_COORDINATE_PARAM), NULL, 0);
     if (ret == 0)
-        ret = offline_put_remark(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD, p->has_audio_remark_flag,
-                                 &p->audio_remark_info, p->audio_remark.audio_file_length, p->audio_remark.data);
+        ret = offline_put_remark(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK,
+                                 AUDIO_RAMARK_INFO_MAGIC_HEAD, p->has_audio_remark_flag, &p->audio_remark_info,
+                                 p->audio_remark.audio_file_length, p->audio_remark.data);
     if (ret == 0)
-        ret = offline_put_remark(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD, p->has_text_remark_flag,
-                                 &p->text_remark_info, p->text_remark.text_file_length, p->text_remark.data);
+        ret = offline_put_remark(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK,
+                                 TEXT_RAMARK_INFO_MAGIC_HEAD, p->has_text_remark_flag, &p->text_remark_info,
+                                 p->text_remark.text_file_length, p->text_remark.data);
     if (ret == 0 && p->has_aic_extend_info_flag == 1) {
         AIC_EXTEND_INFO_HEADER ext;
         offline_init_directory(&ext, sizeof(ext), EXTEND_INFO_MAGIC_HEAD);

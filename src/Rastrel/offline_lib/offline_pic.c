@@ -217,7 +217,8 @@ int Offline_Pic_Decompose_Raw_Data_Info_Header(unsigned char *base, const RAW_DA
         } else {
             v->calibration_version = 0;
             info->calibration_file_cnt = 1;
-            info->calibration_file[0].calibration_file_length = hdr.st_calibration_info.off_line_data_len - (uint32_t)sizeof(OFFLINE_DATA_HEAD);
+            info->calibration_file[0].calibration_file_length =
+                hdr.st_calibration_info.off_line_data_len - (uint32_t)sizeof(OFFLINE_DATA_HEAD);
             info->calibration_file[0].data = (unsigned char *)b + sizeof(OFFLINE_DATA_HEAD);
             info->has_calibration_info_flag = 1;
         }
@@ -268,7 +269,8 @@ int Offline_Pic_Decompose_Raw_Data_Info_Header(unsigned char *base, const RAW_DA
         }
     }
 
-    offline_read_identification(base, total_len, info->pic_identify, &info->has_pic_identify_flag, &v->identify_version);
+    offline_read_identification(base, total_len, info->pic_identify, &info->has_pic_identify_flag,
+                                &v->identify_version);
     return 0;
 }
 

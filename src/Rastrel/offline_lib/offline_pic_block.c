@@ -146,7 +146,7 @@ static int decode_dynamic(const unsigned char *block, uint32_t dir_len, uint32_t
     memcpy(&t, block + sizeof(OFFLINE_DATA_HEAD), head_body);
     info->temp_ctrl_cfg = t.cfg;
     info->agc_param = t.agc_param;
-    memcpy(info->temp_cfg_word, t.temp_cfg_word, 4);
+    memcpy(info->temp_cfg_word, t.temp_cfg_word, sizeof(info->temp_cfg_word));
     if (with_second) {
         info->temp_ctrl_cfg_ex = t.cfg_ex;
         if (Offline_Pic_Temp_Ctrl_cfg_Print(info) != 0) {
@@ -194,7 +194,7 @@ static int decode_fixed(const unsigned char *block, uint32_t dir_len, uint32_t v
     }
     info->temp_ctrl_cfg = t.cfg;
     info->agc_param = t.agc_param;
-    memcpy(info->temp_cfg_word, t.temp_cfg_word, 4);
+    memcpy(info->temp_cfg_word, t.temp_cfg_word, sizeof(info->temp_cfg_word));
     if (Offline_Pic_Temp_Ctrl_cfg_Print(info) != 0) {
         OFFLINE_LOG_ERR("Offline_Pic_Temp_Ctrl_cfg_Print err!\n");
     }
@@ -356,26 +356,27 @@ static int read_remark_out(unsigned char *base, const RAW_DATA_INFO_HEADER *head
     return 0;
 }
 
+static const reader_block k_audio_block = {offsetof(RAW_DATA_INFO_HEADER, st_audio_remark_info),
+                                           EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD,
+                                           OFFLINE_REMARK_DESC_SIZE, OFFLINE_PIC_CHECK_AUDIOREMARK_ERR};
+static const reader_block k_text_block = {offsetof(RAW_DATA_INFO_HEADER, st_text_remark_info),
+                                          EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD,
+                                          OFFLINE_REMARK_DESC_SIZE, OFFLINE_PIC_CHECK_TEXTREMARK_ERR};
+
 int sub_Offline_Pic_Get_Audio_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
-                                   int total_len, OFFLINE_AUDIO_REMARK_OUT *output)
+                                   int total_len, OFFLINE_AUDIO_REMARK_OUT *o)
 {
-    static const reader_block audio = {offsetof(RAW_DATA_INFO_HEADER, st_audio_remark_info),
-                                       EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD,
-                                       OFFLINE_REMARK_DESC_SIZE, OFFLINE_PIC_CHECK_AUDIOREMARK_ERR};
-    return read_remark_out(base, header, header_offset, total_len, &audio,
-                           output == NULL ? NULL : &output->audio_remark_info,
-                           output == NULL ? NULL : &output->audio_file_length, output == NULL ? NULL : &output->data);
+    return o == NULL ? read_remark_out(base, header, header_offset, total_len, &k_audio_block, NULL, NULL, NULL)
+                     : read_remark_out(base, header, header_offset, total_len, &k_audio_block, &o->audio_remark_info,
+                                       &o->audio_file_length, &o->data);
 }
 
 int sub_Offline_Pic_Get_Text_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
-                                  int total_len, OFFLINE_TEXT_REMARK_OUT *output)
+                                  int total_len, OFFLINE_TEXT_REMARK_OUT *o)
 {
-    static const reader_block text = {offsetof(RAW_DATA_INFO_HEADER, st_text_remark_info),
-                                      EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD,
-                                      OFFLINE_REMARK_DESC_SIZE, OFFLINE_PIC_CHECK_TEXTREMARK_ERR};
-    return read_remark_out(base, header, header_offset, total_len, &text,
-                           output == NULL ? NULL : &output->text_remark_info,
-                           output == NULL ? NULL : &output->text_file_length, output == NULL ? NULL : &output->data);
+    return o == NULL ? read_remark_out(base, header, header_offset, total_len, &k_text_block, NULL, NULL, NULL)
+                     : read_remark_out(base, header, header_offset, total_len, &k_text_block, &o->text_remark_info,
+                                       &o->text_file_length, &o->data);
 }
 
 int sub_Offline_Pic_Get_Device_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
@@ -490,9 +491,12 @@ int Offline_Pic_Get_Raw_Adddata(unsigned char *pic, int length, int kind, float 
     int64_t at;
     int64_t size;
     switch (kind) {
-    case RAW_ADDDATA_ENVIRTEMP: at = add + (int64_t)((uint64_t)raw.w * raw.occupyBits / 8) + 16; size = 4; break;
-    case RAW_ADDDATA_CAV: at = add + 2; size = 2; break;
-    case RAW_ADDDATA_FPA: at = add; size = 2; break;
+    case RAW_ADDDATA_ENVIRTEMP:
+        at = add + (int64_t)((uint64_t)raw.w * raw.occupyBits / 8) + RAW_ADDDATA_ENVIRTEMP_IN_ROW_AT;
+        size = 4;
+        break;
+    case RAW_ADDDATA_CAV: at = add + RAW_ADDDATA_CAV_AT; size = 2; break;
+    case RAW_ADDDATA_FPA: at = add + RAW_ADDDATA_FPA_AT; size = 2; break;
     default:
         *value = 0.0f;
         OFFLINE_LOG_INFO("RAW_ADDDATA_LENTEMP=%f\n", *value);

@@ -5,7 +5,7 @@
 #include "src/Rastrel/offline_lib/offline_scan.h"
 #include "src/Rastrel/offline_lib/offline_writer.h"
 
-static const unsigned char k_binary_tag[16] = {0x37, 0x66, 0x07, 0x1a, 0x12, 0x3a, 0x4c, 0x9f,
+static const unsigned char k_binary_tag[OFFLINE_PIC_IDENTIFY_TAG_LEN] = {0x37, 0x66, 0x07, 0x1a, 0x12, 0x3a, 0x4c, 0x9f,
                                                0xa9, 0x5d, 0x21, 0xd2, 0xda, 0x7d, 0x26, 0xbc};
 
 /* Which parts of a record are written; Offline_Pic_Get_Size and the generator
@@ -60,16 +60,19 @@ static uint64_t pic_size(const OFFLINE_PIC_INFO_V2 *p)
     uint64_t n = 0;
     if (offline_jpeg_present(p->has_thermal_JPEG_flag, &p->thermal_JPEG)) n += (uint64_t)p->thermal_JPEG.length;
     if (offline_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) n += (uint64_t)p->visible_JPEG.length;
-    if (offline_raw_present(p->has_rawData_flag, &p->rawData)) n += 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len;
+    if (offline_raw_present(p->has_rawData_flag, &p->rawData))
+        n += 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len;
     n += sizeof(RAW_DATA_INFO_HEADER);
-    if (p->has_temp_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(TEMP_PARAM_BODY_V1_2_2) + (uint64_t)sizeof(OFFLINE_TEMP_RULE) * rule_total(p);
+    if (p->has_temp_info_flag == 1)
+        n += sizeof(OFFLINE_DATA_HEAD) + sizeof(TEMP_PARAM_BODY_V1_2_2) + (uint64_t)sizeof(OFFLINE_TEMP_RULE) * rule_total(p);
     if (p->has_device_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_DEVICE_INFO);
     if (p->has_fusion_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_COORDINATE_PARAM);
     if (offline_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data))
         n += OFFLINE_REMARK_DATA_OFFSET + (uint64_t)p->text_remark.text_file_length;
     if (offline_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data))
         n += OFFLINE_REMARK_DATA_OFFSET + (uint64_t)p->audio_remark.audio_file_length;
-    if (calibration_present(p)) n += sizeof(OFFLINE_DATA_HEAD) + (uint64_t)p->calibration_file[0].calibration_file_length;
+    if (calibration_present(p))
+        n += sizeof(OFFLINE_DATA_HEAD) + (uint64_t)p->calibration_file[0].calibration_file_length;
     if (p->has_extend_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(EXTEND_INFO_HEADER) + extend_second_level_size(p);
     if (p->has_body_param_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_BODY_PARAM);
     if (p->has_bios_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_BIOS_INFO);
@@ -125,7 +128,7 @@ static int put_temp_block(offline_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_D
         off += (uint32_t)rule_size * t.rule_num[k];
     }
     t.agc_param = p->agc_param;
-    memcpy(t.temp_cfg_word, p->temp_cfg_word, 4);
+    memcpy(t.temp_cfg_word, p->temp_cfg_word, sizeof(t.temp_cfg_word));
     t.cfg_ex = p->temp_ctrl_cfg_ex;
     const uint64_t body = sizeof(TEMP_PARAM_BODY_V1_2_2) + (uint64_t)rule_size * rule_total(p);
     if (!offline_room(w, sizeof(OFFLINE_DATA_HEAD) + body)) {
@@ -285,11 +288,13 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
                                 &p->coordinate_param, sizeof(OFFLINE_COORDINATE_PARAM), NULL, 0);
     }
     if (ret == 0)
-        ret = offline_put_remark(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD, p->has_text_remark_flag,
-                                 &p->text_remark_info, p->text_remark.text_file_length, p->text_remark.data);
+        ret = offline_put_remark(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK,
+                                 TEXT_RAMARK_INFO_MAGIC_HEAD, p->has_text_remark_flag, &p->text_remark_info,
+                                 p->text_remark.text_file_length, p->text_remark.data);
     if (ret == 0)
-        ret = offline_put_remark(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD, p->has_audio_remark_flag,
-                                 &p->audio_remark_info, p->audio_remark.audio_file_length, p->audio_remark.data);
+        ret = offline_put_remark(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK,
+                                 AUDIO_RAMARK_INFO_MAGIC_HEAD, p->has_audio_remark_flag, &p->audio_remark_info,
+                                 p->audio_remark.audio_file_length, p->audio_remark.data);
     if (ret == 0 && calibration_present(p)) {
         ret = offline_put_block(&w, &hdr.st_calibration_info, &hdr.total_len, EN_OFF_LINE_DATA_CALIBRATION,
                                 CALIBRATION_INFO_MAGIC_HEAD, p->calibration_file[0].calibration_file_length, 0,
@@ -343,11 +348,11 @@ int Sub_Pic_Type_Identification(const unsigned char *pic, int length)
     }
     if (length >= OFFLINE_PIC_IDENTIFY_TAG_LEN) {
         const unsigned char *tail = pic + length - OFFLINE_PIC_IDENTIFY_TAG_LEN;
-        if (memcmp(tail, k_binary_tag, 16) == 0) {
+        if (memcmp(tail, k_binary_tag, OFFLINE_PIC_IDENTIFY_TAG_LEN) == 0) {
             OFFLINE_LOG_INFO("offine_pic_identify_index=0x%x\n", OFFLINE_PIC_TYPE_BINARY);
             return OFFLINE_PIC_TYPE_BINARY;
         }
-        if (memcmp(tail, OFFLINE_PIC_IDENTIFY_TAG, 16) == 0) {
+        if (memcmp(tail, OFFLINE_PIC_IDENTIFY_TAG, OFFLINE_PIC_IDENTIFY_TAG_LEN) == 0) {
             OFFLINE_LOG_INFO("offine_pic_identify_index=0x%x\n", OFFLINE_PIC_TYPE_RADIOMETRIC);
             return OFFLINE_PIC_TYPE_RADIOMETRIC;
         }

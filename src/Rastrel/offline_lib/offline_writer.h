@@ -24,7 +24,6 @@ void offline_put(offline_writer* w, const void* data, size_t size);
  * has_ext 1 and a total length of its own size. */
 void offline_init_directory(void* header, size_t size, uint32_t magic);
 
-
 /* One block: data head (magic, head_length, version) and up to two body
  * parts, with its directory entry; the block's length is added to *total.
  * Returns 0 or 40. */
