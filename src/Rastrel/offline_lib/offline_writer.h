@@ -1,4 +1,4 @@
-/* The output cursor of the picture generators and the pieces both picture
+/* The output cursor of the picture generators and what both picture
  * variants write the same way; not part of the interface. */
 #pragma once
 
