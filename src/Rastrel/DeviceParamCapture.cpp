@@ -29,6 +29,41 @@ std::mutex g_calibrationMutex;
 const char* const kRanges[10] = {"", "-20~150", "0~550", "0-650", "-40-150", "0~1200", "-20-120", "20~350",
                                  "20~45", "30~45"};
 
+// The rules record (MIXEP_GET_THERMOMETRY_RULES, MIXEP_RULES_SIZE bytes)
+// holds MIXEP_RULE_COUNT entries of MIXEP_RULE_ENTRY_SIZE bytes from
+// kFirstEntry; offsets below are within one entry.
+namespace rule_entry {
+constexpr std::size_t kFirstEntry = 8;
+constexpr std::size_t kEnabled = 0;          // byte
+constexpr std::size_t kRuleId = 1;           // byte
+constexpr std::size_t kDistance = 2;         // uint16, in the unit at kDistanceUnit
+constexpr std::size_t kEmissivity = 4;       // float
+constexpr std::size_t kDistanceUnit = 8;     // byte
+constexpr std::size_t kReflectiveEnable = 11; // byte
+constexpr std::size_t kReflectiveTemp = 12;  // float
+constexpr std::size_t kName = 16;            // local 8-bit text, NUL-terminated
+constexpr std::size_t kNameWidth = 95;
+constexpr std::size_t kKind = 111;           // byte: 0 point, 1 polygon, 2 line
+constexpr std::size_t kPointX = 112;         // float, the position of a point rule
+constexpr std::size_t kPointY = 116;         // float
+constexpr std::size_t kRegion = 120;         // the region, laid out as below
+static_assert(kName + kNameWidth <= kKind, "the name ends before the kind byte");
+} // namespace rule_entry
+
+// A rule entry's region: uint32 count, then x/y float pairs.
+namespace rule_region {
+constexpr std::size_t kCount = 0;
+constexpr std::size_t kFirstX = 4;
+constexpr std::size_t kFirstY = 8;
+constexpr std::size_t kPointSize = 8;
+static_assert(rule_entry::kRegion + kFirstY + kPointSize * (OFFLINE_RULE_MAX_POINTS - 1) + sizeof(float) <=
+                  MIXEP_RULE_ENTRY_SIZE,
+              "ten region points fit in a rule entry");
+} // namespace rule_region
+
+static_assert(rule_entry::kFirstEntry + MIXEP_RULE_COUNT * MIXEP_RULE_ENTRY_SIZE <= MIXEP_RULES_SIZE,
+              "the rule entries fit in the rules record");
+
 template <typename T>
 T get(const std::uint8_t* rec, std::size_t off)
 {
@@ -73,6 +108,19 @@ bool getDvr(int userId, unsigned command, int channel, std::uint8_t* out, std::u
         return true;
     (void)MIXEP_GetLastError();
     return false;
+}
+
+// A coordinate in thousandths of the picture from the device's fraction. A
+// value outside the 16-bit range (or not a number) has no coordinate: it is
+// held at the nearest end rather than converted, which is undefined.
+std::uint16_t toThousandths(float fraction)
+{
+    const float v = fraction * 1000;
+    if (!(v > 0))
+        return 0;
+    if (v >= 65535.0f)
+        return 65535;
+    return static_cast<std::uint16_t>(v);
 }
 
 // Distance in the device's unit to metres; an unknown unit is taken as metres.
@@ -150,17 +198,17 @@ void fillRules(OFFLINE_PIC_INFO_V2& info, int userId, int channel)
         return;
     const TEMP_CTRL_CFG* fallback = mode == 2 ? &info.temp_ctrl_cfg : nullptr;
     for (std::uint32_t i = 0; i < MIXEP_RULE_COUNT; ++i) {
-        const std::uint8_t* e = rec.data() + 8 + i * MIXEP_RULE_ENTRY_SIZE;
-        if (e[0] == 0 || e[1] == 0)
+        const std::uint8_t* e = rec.data() + rule_entry::kFirstEntry + i * MIXEP_RULE_ENTRY_SIZE;
+        if (e[rule_entry::kEnabled] == 0 || e[rule_entry::kRuleId] == 0)
             continue;
         OFFLINE_TEMP_RULE* rule = nullptr;
-        switch (e[111]) {
+        switch (e[rule_entry::kKind]) {
         case 0:
             if (info.point_rule_num < OFFLINE_MAX_RULES_PER_KIND) {
                 rule = &info.point_rule[info.point_rule_num++];
                 copyRule(*rule, e, fallback);
-                rule->points[0].x = static_cast<std::uint16_t>(get<float>(e, 112) * 1000);
-                rule->points[0].y = static_cast<std::uint16_t>(get<float>(e, 116) * 1000);
+                rule->points[0].x = toThousandths(get<float>(e, rule_entry::kPointX));
+                rule->points[0].y = toThousandths(get<float>(e, rule_entry::kPointY));
                 rule->region_type = 0;
             }
             break;
@@ -175,7 +223,7 @@ void fillRules(OFFLINE_PIC_INFO_V2& info, int userId, int channel)
             if (info.polygon_rule_num < OFFLINE_MAX_RULES_PER_KIND) {
                 rule = &info.polygon_rule[info.polygon_rule_num++];
                 copyRule(*rule, e, fallback);
-                rule->region_type = isUprightRectangle(e + 120) ? 1 : 4;
+                rule->region_type = isUprightRectangle(e + rule_entry::kRegion) ? 1 : 4;
             }
             break;
         default:
@@ -200,22 +248,23 @@ std::string calibrationFilePath(const std::string& ident)
 
 void copyRule(OFFLINE_TEMP_RULE& rule, const std::uint8_t* e, const TEMP_CTRL_CFG* fallback)
 {
-    rule.rule_id = e[1];
-    rule.enable = e[0];
-    rule.reflective_enable = e[11];
+    rule.rule_id = e[rule_entry::kRuleId];
+    rule.enable = e[rule_entry::kEnabled];
+    rule.reflective_enable = e[rule_entry::kReflectiveEnable];
     std::memset(rule.name, 0, sizeof(rule.name));
-    const std::string utf8 = Base::LocalToUTF8(boundedText(e, 16, 95));
+    const std::string utf8 = Base::LocalToUTF8(boundedText(e, rule_entry::kName, rule_entry::kNameWidth));
     std::memcpy(rule.name, utf8.data(), std::min(utf8.size(), sizeof(rule.name)));
-    rule.emissivity = get<float>(e, 4);
-    rule.distance = toMetres(get<std::uint16_t>(e, 2), e[8]);
-    rule.reflective_temp = get<float>(e, 12);
-    const std::uint32_t count = get<std::uint32_t>(e, 120);
+    rule.emissivity = get<float>(e, rule_entry::kEmissivity);
+    rule.distance = toMetres(get<std::uint16_t>(e, rule_entry::kDistance), e[rule_entry::kDistanceUnit]);
+    rule.reflective_temp = get<float>(e, rule_entry::kReflectiveTemp);
+    const std::uint8_t* region = e + rule_entry::kRegion;
+    const std::uint32_t count = get<std::uint32_t>(region, rule_region::kCount);
     // An entry holds at most 10 points; a larger count is cut there.
     const std::uint32_t n = std::min<std::uint32_t>(count, OFFLINE_RULE_MAX_POINTS);
     rule.point_num = n;
     for (std::uint32_t i = 0; i < n; ++i) {
-        rule.points[i].x = static_cast<std::uint16_t>(get<float>(e, 124 + 8 * i) * 1000);
-        rule.points[i].y = static_cast<std::uint16_t>(get<float>(e, 128 + 8 * i) * 1000);
+        rule.points[i].x = toThousandths(get<float>(region, rule_region::kFirstX + rule_region::kPointSize * i));
+        rule.points[i].y = toThousandths(get<float>(region, rule_region::kFirstY + rule_region::kPointSize * i));
     }
     if (fallback) {
         if (rule.reflective_temp == 0)
@@ -229,12 +278,12 @@ void copyRule(OFFLINE_TEMP_RULE& rule, const std::uint8_t* e, const TEMP_CTRL_CF
 
 bool isUprightRectangle(const std::uint8_t* region)
 {
-    if (get<std::uint32_t>(region, 0) != 4)
+    if (get<std::uint32_t>(region, rule_region::kCount) != 4)
         return false;
     float x[4], y[4];
-    for (int i = 0; i < 4; ++i) {
-        x[i] = get<float>(region, 4 + 8 * i);
-        y[i] = get<float>(region, 8 + 8 * i);
+    for (std::size_t i = 0; i < 4; ++i) {
+        x[i] = get<float>(region, rule_region::kFirstX + rule_region::kPointSize * i);
+        y[i] = get<float>(region, rule_region::kFirstY + rule_region::kPointSize * i);
     }
     return y[0] - y[1] <= 0.0001f && y[2] - y[3] <= 0.0001f && x[0] - x[3] <= 0.0001f && x[1] - x[2] <= 0.0001f;
 }

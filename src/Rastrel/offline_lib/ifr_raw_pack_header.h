@@ -9,6 +9,7 @@
  */
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -208,6 +209,13 @@ typedef struct IFR_RAW_PACK_HEADER {
 } IFR_RAW_PACK_HEADER;
 OFFLINE_STATIC_ASSERT(sizeof(IFR_RAW_PACK_HEADER) == 40, "IFR_RAW_PACK_HEADER is 40 bytes");
 
+/* The additional-data rows behind the w x h raw image: the FPA word at 0 and
+ * the CAV word at 2 of the first row; the environment temperature (uint32,
+ * thousandths of a degree) 16 bytes into the second row. */
+#define RAW_ADDDATA_FPA_AT 0
+#define RAW_ADDDATA_CAV_AT 2
+#define RAW_ADDDATA_ENVIRTEMP_IN_ROW_AT 16
+
 /* Directory entry; a length or offset of 0 marks an absent block. */
 typedef struct OFFLINE_DATA_ENTRY {
     uint8_t off_line_data_type;
@@ -225,6 +233,18 @@ typedef struct OFFLINE_DATA_HEAD {
     uint8_t res[16];
 } OFFLINE_DATA_HEAD;
 OFFLINE_STATIC_ASSERT(sizeof(OFFLINE_DATA_HEAD) == 28, "OFFLINE_DATA_HEAD is 28 bytes");
+
+/* The 12 bytes every directory header (raw-data information, extend,
+ * second-level extension, acoustic) starts with. */
+typedef struct OFFLINE_DIRECTORY_PREFIX {
+    uint32_t head;                /* the directory's magic */
+    uint8_t version;              /* 0 */
+    uint8_t header_len;           /* the header's size in 4-byte words */
+    uint8_t has_ext;              /* 1 */
+    uint8_t res1;
+    uint32_t total_len;           /* the header and every block it lists */
+} OFFLINE_DIRECTORY_PREFIX;
+OFFLINE_STATIC_ASSERT(sizeof(OFFLINE_DIRECTORY_PREFIX) == 12, "OFFLINE_DIRECTORY_PREFIX is 12 bytes");
 
 typedef struct RAW_DATA_INFO_HEADER {
     uint32_t raw_data_info_head;  /* RAW_DATA_INFO_MAGIC_HEAD */
@@ -402,6 +422,8 @@ typedef struct TEMP_PARAM_BODY_V1_2_2 {
     TEMP_CTRL_CFG_EX cfg_ex;
 } TEMP_PARAM_BODY_V1_2_2;
 OFFLINE_STATIC_ASSERT(sizeof(TEMP_PARAM_BODY_V1_2_2) == 168, "TEMP_PARAM_BODY_V1_2_2 is 168 bytes");
+/* V1_2 has no second part; its body head is this long. */
+#define TEMP_PARAM_BODY_V1_2_SIZE 136
 
 /* The small-rule table of the fixed-rule layouts. */
 typedef struct TEMP_SMALL_RULES {
@@ -450,6 +472,13 @@ typedef struct OFFLINE_TEXT_REMARK_INFO {
     uint8_t res[12];
 } OFFLINE_TEXT_REMARK_INFO;
 OFFLINE_STATIC_ASSERT(sizeof(OFFLINE_TEXT_REMARK_INFO) == 16, "OFFLINE_TEXT_REMARK_INFO is 16 bytes");
+
+/* A remark block: data head, the 16-byte description, then the data. */
+#define OFFLINE_REMARK_DESC_SIZE 16
+#define OFFLINE_REMARK_DATA_OFFSET (sizeof(OFFLINE_DATA_HEAD) + OFFLINE_REMARK_DESC_SIZE)
+OFFLINE_STATIC_ASSERT(sizeof(OFFLINE_TEXT_REMARK_INFO) == OFFLINE_REMARK_DESC_SIZE &&
+                          sizeof(OFFLINE_AUDIO_REMARK_INFO) == OFFLINE_REMARK_DESC_SIZE,
+                      "remark descriptions are 16 bytes");
 
 typedef struct OFFLINE_BODY_PARAM {
     int32_t iCompenMode;

@@ -1,128 +1,7 @@
-/* The thermal picture container: decompose, generate, size, identification. */
-#include <stdlib.h>
-
+/* The thermal picture container: decompose. */
 #include "src/Rastrel/offline_lib/offline_internal.h"
-
-
-static int64_t find_marker(const unsigned char *p, int64_t from, int64_t length, unsigned char second)
-{
-    for (int64_t i = from < 0 ? 0 : from; i + 1 < length; ++i) {
-        if (p[i] == 0xFF && p[i + 1] == second) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-/* One JPEG from start: its start marker, then (with the segment skip) the
- * big-endian length 4 bytes after it is skipped, then the end marker. */
-static int find_jpeg(const unsigned char *p, int64_t start, int64_t length, int segment_skip, int64_t *jpeg_start,
-                     int64_t *jpeg_len)
-{
-    int64_t s = find_marker(p, start, length, 0xD8);
-    if (s < 0) {
-        return -1;
-    }
-    int64_t from;
-    if (segment_skip) {
-        if (!off_fits(s + 4, 2, length)) {
-            return -1;
-        }
-        from = s + 4 + (((int64_t)p[s + 4] << 8) | p[s + 5]);
-    } else {
-        from = s + 2;
-    }
-    int64_t e = find_marker(p, from, length, 0xD9);
-    if (e < 0) {
-        return -1;
-    }
-    *jpeg_start = s;
-    *jpeg_len = e + 2 - s;
-    return 0;
-}
-
-static int raw_magic_at(const unsigned char *p, int64_t pos, int64_t length)
-{
-    return off_fits(pos, 4, length) && rd_u32(p + pos) == IMAGE_RAW_DATA_MAGIC_HEAD;
-}
-
-int offline_scan_thm_vis_raw(const unsigned char *pic, int64_t length, int64_t start, int segment_skip, int quiet,
-                             pic_scan_result *out)
-{
-    memset(out, 0, sizeof(*out));
-    if (find_jpeg(pic, start, length, segment_skip, &out->first_jpeg_start, &out->first_jpeg_len) != 0) {
-        if (!quiet) {
-            OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_THM_JPEG_ERR>.\n");
-        }
-        return OFFLINE_PIC_THM_JPEG_ERR;
-    }
-    int64_t pos = out->first_jpeg_start + out->first_jpeg_len;
-    /* Raw data right behind the first JPEG means there is no visible JPEG;
-     * searching on would take marker bytes inside the raw frame for one. */
-    if (!raw_magic_at(pic, pos, length) &&
-        find_jpeg(pic, pos, length, 1, &out->visible_start, &out->visible_len) == 0) {
-        out->has_visible = 1;
-        pos = out->visible_start + out->visible_len;
-    } else if (!quiet) {
-        OFFLINE_LOG_INFO("Not found visible_JPEG!\n");
-    }
-    if (pos >= length) {
-        if (!quiet) {
-            OFFLINE_LOG_ERR("Normal JPEG file, do not have any useful thermal infomations!\n");
-        }
-        return OFFLINE_PIC_RAW_DATA_INFO_ERR;
-    }
-    if (!raw_magic_at(pic, pos, length)) {
-        if (!quiet) {
-            OFFLINE_LOG_ERR("IMAGE_RAW_DATA_MAGIC_HEAD != magic\n");
-        }
-        return OFFLINE_PIC_RAW_DATA_INFO_ERR;
-    }
-    if (!off_fits(pos + 4, (int64_t)sizeof(IFR_RAW_PACK_HEADER), length)) {
-        if (!quiet) {
-            OFFLINE_LOG_ERR("shift >= length\n");
-        }
-        return OFFLINE_PIC_RAW_DATA_INFO_ERR;
-    }
-    out->raw_header_pos = pos + 4;
-    out->raw_data_pos = out->raw_header_pos + (int64_t)sizeof(IFR_RAW_PACK_HEADER);
-    IFR_RAW_PACK_HEADER raw;
-    memcpy(&raw, pic + out->raw_header_pos, sizeof(raw));
-    out->raw_data_len = raw.totalLen;
-    int64_t shift = out->raw_data_pos + (int64_t)raw.totalLen;
-    if (shift >= length) {
-        if (!quiet) {
-            OFFLINE_LOG_ERR("shift >= length\n");
-        }
-        return OFFLINE_PIC_RAW_DATA_INFO_ERR;
-    }
-    out->info_header_pos = shift;
-    return 0;
-}
-
-block_state offline_check_block(const unsigned char *base, int64_t header_pos, int64_t total_len,
-                                const OFFLINE_DATA_ENTRY *entry, uint8_t type, uint32_t magic, uint32_t min_body,
-                                const unsigned char **block, OFFLINE_DATA_HEAD *head)
-{
-    if (entry->off_line_data_len == 0 || entry->off_line_data_offset == 0) {
-        return BLOCK_ABSENT;
-    }
-    int64_t pos = header_pos + entry->off_line_data_offset;
-    if (entry->off_line_data_len < sizeof(OFFLINE_DATA_HEAD) + (uint64_t)min_body ||
-        !off_fits(pos, entry->off_line_data_len, total_len)) {
-        OFFLINE_LOG_ERR("block type %d lies outside the picture, offset=%u length=%u.\n", type,
-                        entry->off_line_data_offset, entry->off_line_data_len);
-        return BLOCK_BAD;
-    }
-    memcpy(head, base + pos, sizeof(*head));
-    if (entry->off_line_data_type != type || head->magic_head != magic) {
-        OFFLINE_LOG_ERR("block type %d error, type=%d magic=0x%x.\n", type, entry->off_line_data_type,
-                        head->magic_head);
-        return BLOCK_BAD;
-    }
-    *block = base + pos;
-    return BLOCK_OK;
-}
+#include "src/Rastrel/offline_lib/offline_pic_block.h"
+#include "src/Rastrel/offline_lib/offline_scan.h"
 
 /* ------------------------------------------------------------------------ */
 /* Decompose                                                                */
@@ -131,79 +10,16 @@ block_state offline_check_block(const unsigned char *base, int64_t header_pos, i
 int Offline_Pic_Decompose_Thm_Vis_Raw(unsigned char *pic, int length, int *scan_pos, int *header_offset,
                                       OFFLINE_PIC_INFO_V2 *pic_info)
 {
-    if (pic == NULL || scan_pos == NULL || header_offset == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
-    }
-    if (pic_info == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_OUTPUT_PIC_INFO_ERR>.\n");
-        return OFFLINE_PIC_OUTPUT_PIC_INFO_ERR;
-    }
-    pic_scan_result scan;
-    int ret = offline_scan_thm_vis_raw(pic, length, *scan_pos, 1, 0, &scan);
-    if (ret == OFFLINE_PIC_THM_JPEG_ERR) {
-        return ret;
-    }
-    pic_info->has_thermal_JPEG_flag = 1;
-    pic_info->thermal_JPEG.length = (int32_t)scan.first_jpeg_len;
-    pic_info->thermal_JPEG.data = pic + scan.first_jpeg_start;
-    if (scan.has_visible) {
-        pic_info->has_visible_JPEG_flag = 1;
-        pic_info->visible_JPEG.length = (int32_t)scan.visible_len;
-        pic_info->visible_JPEG.data = pic + scan.visible_start;
-    }
+    int ret = offline_check_pic_args(scan_pos == NULL || header_offset == NULL ? NULL : pic, length, pic_info,
+                                     OFFLINE_PIC_OUTPUT_PIC_INFO_ERR);
     if (ret != 0) {
         return ret;
     }
-    memcpy(&pic_info->ifr_raw_pack_header, pic + scan.raw_header_pos, sizeof(IFR_RAW_PACK_HEADER));
-    pic_info->rawData.raw_data_len = (int32_t)scan.raw_data_len;
-    pic_info->rawData.data = pic + scan.raw_data_pos;
-    pic_info->has_rawData_flag = 1;
-    *scan_pos = (int)scan.info_header_pos;
-    *header_offset = (int)scan.info_header_pos;
-    OFFLINE_LOG_INFO("raw data length=%u, raw data info header offset=%d.\n", scan.raw_data_len, *header_offset);
-    return 0;
-}
-
-static void read_identification(const unsigned char *base, int64_t total_len, uint8_t tag[16], uint8_t *flag,
-                                int32_t *version)
-{
-    OFFLINE_PIC_IDENTIFY_BLOCK id;
-    memset(&id, 0, sizeof(id));
-    if (total_len >= (int64_t)sizeof(id)) {
-        memcpy(&id, base + total_len - sizeof(id), sizeof(id));
-    }
-    if (id.head.magic_head == PIC_IDENTIFY_MAGIC_HEAD && id.head.version == 0) {
-        memcpy(tag, id.tag, 16);
-        *flag = 1;
-        *version = 0;
-    } else {
-        OFFLINE_LOG_INFO("offline_pic has not identify,p_stDataHead->magic_head=0x%x\n", id.head.magic_head);
-        *version = -1;
-    }
-}
-
-/* Remark blocks: 16-byte description, then the data. */
-static void read_remark(const unsigned char *block, const OFFLINE_DATA_ENTRY *entry, const OFFLINE_DATA_HEAD *head,
-                        void *desc, uint32_t *data_len, unsigned char **data, uint8_t *flag, int32_t *version,
-                        const char *what)
-{
-    if (head->version != 0) {
-        OFFLINE_LOG_ERR("%s version error,0x%x\n", what, head->version);
-        *version = -1;
-        *data_len = 0;
-        *data = NULL;
-        return;
-    }
-    *version = 0;
-    memcpy(desc, block + sizeof(OFFLINE_DATA_HEAD), 16);
-    *data_len = entry->off_line_data_len - 44;
-    *data = (unsigned char *)block + 44;
-    *flag = 1;
+    const pic_scan_parts parts = {&pic_info->has_thermal_JPEG_flag, &pic_info->thermal_JPEG,
+                                  &pic_info->has_visible_JPEG_flag, &pic_info->visible_JPEG,
+                                  &pic_info->has_rawData_flag,      &pic_info->ifr_raw_pack_header,
+                                  &pic_info->rawData};
+    return offline_decompose_thm_vis_raw(pic, length, scan_pos, header_offset, &parts);
 }
 
 /* Copies a fixed-size body; a version other than 0 gives bad_version_code. */
@@ -293,8 +109,10 @@ static int read_extend(const unsigned char *base, int64_t hpos, int64_t total_le
         if (ret != 0) {
             return ret;
         }
-        if (s->dst == &info->general_info) {
-            offline_fix_general_info(info);
+        if (s->dst == &info->general_info && offline_fix_general_info(info) != 0) {
+            *s->version = -1;
+            *s->flag = 0;
+            return s->code;
         }
     }
     if (offline_check_block(base, hpos, total_len, &ext.st_client_fusion_bin_param, EN_OFF_LINE_CLIENT_FUSION_BIN_PARAM,
@@ -337,35 +155,15 @@ static int read_extend(const unsigned char *base, int64_t hpos, int64_t total_le
 int Offline_Pic_Decompose_Raw_Data_Info_Header(unsigned char *base, const RAW_DATA_INFO_HEADER *header,
                                                int header_offset, int total_len, OFFLINE_PIC_INFO_V2 *info)
 {
-    if (base == NULL || header == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (total_len <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
-    }
-    if (info == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_OUTPUT_PIC_INFO_ERR>.\n");
-        return OFFLINE_PIC_OUTPUT_PIC_INFO_ERR;
+    RAW_DATA_INFO_HEADER hdr;
+    int ret = offline_open_directory(base, header, header_offset, total_len, info, &hdr, sizeof(hdr));
+    if (ret != 0) {
+        return ret;
     }
     const int64_t hpos = header_offset;
-    if ((const unsigned char *)header != base + header_offset ||
-        !off_fits(hpos, (int64_t)sizeof(RAW_DATA_INFO_HEADER), total_len)) {
-        OFFLINE_LOG_ERR("raw data info header lies outside the picture, offset=%d length=%d.\n", header_offset,
-                        total_len);
-        return OFFLINE_PIC_RAW_DATA_INFO_ERR;
-    }
-    RAW_DATA_INFO_HEADER hdr;
-    memcpy(&hdr, base + hpos, sizeof(hdr));
-    if (hdr.raw_data_info_head != RAW_DATA_INFO_MAGIC_HEAD) {
-        OFFLINE_LOG_ERR("RAW_DATA_INFO_MAGIC_HEAD != magic, 0x%x\n", hdr.raw_data_info_head);
-        return OFFLINE_PIC_RAW_DATA_INFO_ERR;
-    }
     OFFLINE_PIC_VERSIONS *v = &info->versions;
     const unsigned char *b;
     OFFLINE_DATA_HEAD h;
-    int ret;
 
     /* Temperature parameters: required. */
     block_state st = offline_check_block(base, hpos, total_len, &hdr.st_temp_param_info, EN_OFF_LINE_DATA_TEMP_PARAM,
@@ -395,30 +193,19 @@ int Offline_Pic_Decompose_Raw_Data_Info_Header(unsigned char *base, const RAW_DA
 
     /* Coordinate (fusion) parameters. */
     int coordinate_read = 0;
-    if (offline_check_block(base, hpos, total_len, &hdr.st_fusion_coordinate_info, EN_OFF_LINE_DATA_COORDINATE,
-                            COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), &b, &h) == BLOCK_OK) {
-        if (h.version != 0 && h.version != COORDINATE_PARAM_VERSION) {
-            OFFLINE_LOG_ERR("int dsp_fusion_params_version error,0x%x\n", h.version);
-            v->coordinate_version = -1;
-            return OFFLINE_PIC_COORDINATE_VERSION_ERR;
-        }
-        v->coordinate_version = (int32_t)h.version;
-        memcpy(&info->coordinate_param, b + sizeof(OFFLINE_DATA_HEAD), sizeof(info->coordinate_param));
-        info->has_fusion_info_flag = 1;
-        coordinate_read = 1;
+    ret = offline_read_coordinate(base, hpos, total_len, &hdr.st_fusion_coordinate_info, &info->coordinate_param,
+                                  &info->has_fusion_info_flag, &v->coordinate_version, &coordinate_read);
+    if (ret != 0) {
+        return ret;
     }
 
     /* Remarks and calibration: a bad version drops the block. */
-    if (offline_check_block(base, hpos, total_len, &hdr.st_text_remark_info, EN_OFF_LINE_DATA_TEXT_REAMARK,
-                            TEXT_RAMARK_INFO_MAGIC_HEAD, 16, &b, &h) == BLOCK_OK) {
-        read_remark(b, &hdr.st_text_remark_info, &h, &info->text_remark_info, &info->text_remark.text_file_length,
-                    &info->text_remark.data, &info->has_text_remark_flag, &v->text_remark_version, "text_remark");
-    }
-    if (offline_check_block(base, hpos, total_len, &hdr.st_audio_remark_info, EN_OFF_LINE_DATA_AUDIO_RAMARK,
-                            AUDIO_RAMARK_INFO_MAGIC_HEAD, 16, &b, &h) == BLOCK_OK) {
-        read_remark(b, &hdr.st_audio_remark_info, &h, &info->audio_remark_info, &info->audio_remark.audio_file_length,
-                    &info->audio_remark.data, &info->has_audio_remark_flag, &v->audio_remark_version, "audio_remark");
-    }
+    const offline_remark_slot text = {&info->text_remark_info, &info->text_remark.text_file_length,
+                                      &info->text_remark.data, &info->has_text_remark_flag, &v->text_remark_version};
+    const offline_remark_slot audio = {&info->audio_remark_info, &info->audio_remark.audio_file_length,
+                                       &info->audio_remark.data, &info->has_audio_remark_flag,
+                                       &v->audio_remark_version};
+    offline_read_remarks(base, hpos, total_len, &hdr.st_text_remark_info, &text, &hdr.st_audio_remark_info, &audio);
     if (offline_check_block(base, hpos, total_len, &hdr.st_calibration_info, EN_OFF_LINE_DATA_CALIBRATION,
                             CALIBRATION_INFO_MAGIC_HEAD, 0, &b, &h) == BLOCK_OK) {
         if (h.version != 0) {
@@ -430,7 +217,8 @@ int Offline_Pic_Decompose_Raw_Data_Info_Header(unsigned char *base, const RAW_DA
         } else {
             v->calibration_version = 0;
             info->calibration_file_cnt = 1;
-            info->calibration_file[0].calibration_file_length = hdr.st_calibration_info.off_line_data_len - 28;
+            info->calibration_file[0].calibration_file_length =
+                hdr.st_calibration_info.off_line_data_len - (uint32_t)sizeof(OFFLINE_DATA_HEAD);
             info->calibration_file[0].data = (unsigned char *)b + sizeof(OFFLINE_DATA_HEAD);
             info->has_calibration_info_flag = 1;
         }
@@ -481,23 +269,16 @@ int Offline_Pic_Decompose_Raw_Data_Info_Header(unsigned char *base, const RAW_DA
         }
     }
 
-    read_identification(base, total_len, info->pic_identify, &info->has_pic_identify_flag, &v->identify_version);
+    offline_read_identification(base, total_len, info->pic_identify, &info->has_pic_identify_flag,
+                                &v->identify_version);
     return 0;
 }
 
 int Offline_Pic_Decompose_V2(unsigned char *pic, int length, OFFLINE_PIC_INFO_V2 *pic_info)
 {
-    if (pic == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
-    }
-    if (pic_info == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_OUTPUT_PIC_INFO_ERR>.\n");
-        return OFFLINE_PIC_OUTPUT_PIC_INFO_ERR;
+    int ret = offline_check_pic_args(pic, length, pic_info, OFFLINE_PIC_OUTPUT_PIC_INFO_ERR);
+    if (ret != 0) {
+        return ret;
     }
     int pos = 0;
     int header_offset = 0;

@@ -1,8 +1,11 @@
 /* Picture blocks: temperature parameters, derived values, resolution codes
  * and the readers that pick single blocks out of a picture. */
+#include "src/Rastrel/offline_lib/offline_pic_block.h"
+
 #include <stddef.h>
 
 #include "src/Rastrel/offline_lib/offline_internal.h"
+#include "src/Rastrel/offline_lib/offline_scan.h"
 
 /* ------------------------------------------------------------------------ */
 /* Resolution codes                                                         */
@@ -133,17 +136,17 @@ static uint32_t *rule_count(OFFLINE_PIC_INFO_V2 *info, int kind)
 static int decode_dynamic(const unsigned char *block, uint32_t dir_len, uint32_t version, OFFLINE_PIC_INFO_V2 *info)
 {
     const int with_second = (version & TEMP_PARAM_VERSION_SECOND_PART_BIT) != 0;
-    const uint32_t head_body = with_second ? sizeof(TEMP_PARAM_BODY_V1_2_2) : 136;
-    if (dir_len < 28 + head_body) {
+    const uint32_t head_body = with_second ? sizeof(TEMP_PARAM_BODY_V1_2_2) : TEMP_PARAM_BODY_V1_2_SIZE;
+    if (dir_len < sizeof(OFFLINE_DATA_HEAD) + head_body) {
         OFFLINE_LOG_ERR("Not satisfied temp_param_info! length=%u\n", dir_len);
         return OFFLINE_PIC_TEMP_PARAM_ERR;
     }
     TEMP_PARAM_BODY_V1_2_2 t;
     memset(&t, 0, sizeof(t));
-    memcpy(&t, block + 28, head_body);
+    memcpy(&t, block + sizeof(OFFLINE_DATA_HEAD), head_body);
     info->temp_ctrl_cfg = t.cfg;
     info->agc_param = t.agc_param;
-    memcpy(info->temp_cfg_word, t.temp_cfg_word, 4);
+    memcpy(info->temp_cfg_word, t.temp_cfg_word, sizeof(info->temp_cfg_word));
     if (with_second) {
         info->temp_ctrl_cfg_ex = t.cfg_ex;
         if (Offline_Pic_Temp_Ctrl_cfg_Print(info) != 0) {
@@ -152,7 +155,7 @@ static int decode_dynamic(const unsigned char *block, uint32_t dir_len, uint32_t
     }
     for (int k = 0; k < 4; ++k) {
         if (t.rule_num[k] > OFFLINE_MAX_RULES_PER_KIND ||
-            !off_fits(t.rule_offset[k], 92ll * t.rule_num[k], dir_len)) {
+            !off_fits(t.rule_offset[k], (int64_t)sizeof(OFFLINE_TEMP_RULE) * t.rule_num[k], dir_len)) {
             OFFLINE_LOG_ERR("Not satisfied temp_param_info! rules kind %d count=%u offset=%u\n", k, t.rule_num[k],
                             t.rule_offset[k]);
             return OFFLINE_PIC_TEMP_PARAM_ERR;
@@ -160,7 +163,7 @@ static int decode_dynamic(const unsigned char *block, uint32_t dir_len, uint32_t
     }
     for (int k = 0; k < 4; ++k) {
         *rule_count(info, k) = t.rule_num[k];
-        memcpy(rule_list(info, k), block + t.rule_offset[k], 92 * (size_t)t.rule_num[k]);
+        memcpy(rule_list(info, k), block + t.rule_offset[k], sizeof(OFFLINE_TEMP_RULE) * t.rule_num[k]);
     }
     return 0;
 }
@@ -170,13 +173,13 @@ static int decode_fixed(const unsigned char *block, uint32_t dir_len, uint32_t v
 {
     const int v1_1_x = (version & TEMP_PARAM_VERSION_384V1_1_BIT) && (version & 1u);
     const uint32_t need = v1_1_x ? sizeof(TEMP_PARAM_BODY_FIXED) : offsetof(TEMP_PARAM_BODY_FIXED, cfg_ex);
-    if (dir_len < 28 + need) {
+    if (dir_len < sizeof(OFFLINE_DATA_HEAD) + need) {
         OFFLINE_LOG_ERR("Not satisfied temp_param_info! length=%u\n", dir_len);
         return OFFLINE_PIC_TEMP_PARAM_ERR;
     }
     TEMP_PARAM_BODY_FIXED t;
     memset(&t, 0, sizeof(t));
-    memcpy(&t, block + 28, need);
+    memcpy(&t, block + sizeof(OFFLINE_DATA_HEAD), need);
     if (v1_1_x) {
         convert_int_field(&t.cfg.humidity_temp);
         info->temp_ctrl_cfg_ex = t.cfg_ex;
@@ -191,7 +194,7 @@ static int decode_fixed(const unsigned char *block, uint32_t dir_len, uint32_t v
     }
     info->temp_ctrl_cfg = t.cfg;
     info->agc_param = t.agc_param;
-    memcpy(info->temp_cfg_word, t.temp_cfg_word, 4);
+    memcpy(info->temp_cfg_word, t.temp_cfg_word, sizeof(info->temp_cfg_word));
     if (Offline_Pic_Temp_Ctrl_cfg_Print(info) != 0) {
         OFFLINE_LOG_ERR("Offline_Pic_Temp_Ctrl_cfg_Print err!\n");
     }
@@ -255,7 +258,19 @@ int offline_decode_temp_block(const unsigned char *block, uint32_t dir_len, cons
     return decode_fixed(block, dir_len, version, info);
 }
 
-void offline_fix_general_info(OFFLINE_PIC_INFO_V2 *info)
+/* Integer part (toward zero) of a range temperature derived from the file.
+ * A value that is not finite or lies outside the int range has no integer
+ * part to take: the block is wrong. */
+static int range_integer_part(double v, float *out)
+{
+    if (!(v > (double)INT32_MIN - 1.0 && v < (double)INT32_MAX + 1.0)) {
+        return 0;
+    }
+    *out = (float)(int32_t)v;
+    return 1;
+}
+
+int offline_fix_general_info(OFFLINE_PIC_INFO_V2 *info)
 {
     OFFLINE_GENERAL_INFO *g = &info->general_info;
     if (g->b_humidity_temp_flag == 1) {
@@ -267,102 +282,115 @@ void offline_fix_general_info(OFFLINE_PIC_INFO_V2 *info)
         if (high == 0 && low == 0) {
             g->aboveMaxRangeTemp = g->underMinRangeTemp = g->maxRangeTemp = g->minRangeTemp = -1.0f;
         } else {
-            g->aboveMaxRangeTemp = (float)(int)(high * 1.05 + 0.5);
+            float above;
+            float under;
+            if (!range_integer_part(high * 1.05 + 0.5, &above) || !range_integer_part(low - 10 + 0.5, &under)) {
+                OFFLINE_LOG_ERR("general_info range temperature error, high=%f low=%f\n", high, low);
+                return OFFLINE_PIC_GENERAL_INFO_VERSION_ERR;
+            }
+            g->aboveMaxRangeTemp = above;
             g->maxRangeTemp = high;
             g->minRangeTemp = low;
-            g->underMinRangeTemp = (float)(int)(low - 10 + 0.5);
+            g->underMinRangeTemp = under;
         }
     }
+    return 0;
 }
 
 /* ------------------------------------------------------------------------ */
 /* Single-block readers                                                     */
 /* ------------------------------------------------------------------------ */
 
-static int header_in_bounds(const unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
-                            int total_len, RAW_DATA_INFO_HEADER *copy)
-{
-    if ((const unsigned char *)header != base + header_offset ||
-        !off_fits(header_offset, (int64_t)sizeof(RAW_DATA_INFO_HEADER), total_len)) {
-        return 0;
-    }
-    memcpy(copy, header, sizeof(*copy));
-    return 1;
-}
+/* One block of a single-block reader: where its entry stands in
+ * RAW_DATA_INFO_HEADER, what it must be, and the reader's code for a block
+ * that is damaged or a header that is not usable. */
+typedef struct {
+    size_t entry_at;
+    uint8_t type;
+    uint32_t magic;
+    uint32_t min_body;
+    int bad_code;
+} reader_block;
 
-int sub_Offline_Pic_Get_Audio_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
-                                   int total_len, OFFLINE_AUDIO_REMARK_OUT *output)
+/* The common part of the single-block readers: the null checks (32), the
+ * handed header copied where it is said to be, the block checked. Returns
+ * 0 with *state set, or a code. */
+static int find_reader_block(const unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
+                             int total_len, const void *output, const reader_block *kind, OFFLINE_DATA_ENTRY *entry,
+                             const unsigned char **block, OFFLINE_DATA_HEAD *head, block_state *state)
 {
-    RAW_DATA_INFO_HEADER hdr;
     if (base == NULL || header == NULL || output == NULL) {
         OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
         return OFFLINE_PIC_BUF_ERR;
     }
-    if (!header_in_bounds(base, header, header_offset, total_len, &hdr)) {
-        return OFFLINE_PIC_CHECK_AUDIOREMARK_ERR;
+    RAW_DATA_INFO_HEADER hdr;
+    if (!offline_copy_info_header(base, header, header_offset, total_len, &hdr, sizeof(hdr))) {
+        return kind->bad_code;
     }
-    const unsigned char *b;
+    memcpy(entry, (const unsigned char *)&hdr + kind->entry_at, sizeof(*entry));
+    *state = offline_check_block(base, header_offset, total_len, entry, kind->type, kind->magic, kind->min_body,
+                                 block, head);
+    return 0;
+}
+
+/* The remark readers: an absent block 0 with the output untouched, a bad
+ * block its code, another version 0 with length and pointer cleared. */
+static int read_remark_out(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset, int total_len,
+                           const reader_block *kind, void *desc, uint32_t *len, unsigned char **data)
+{
+    OFFLINE_DATA_ENTRY entry;
+    const unsigned char *b = NULL;
     OFFLINE_DATA_HEAD h;
-    block_state st = offline_check_block(base, header_offset, total_len, &hdr.st_audio_remark_info,
-                                         EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD, 16, &b, &h);
-    if (st == BLOCK_ABSENT) return 0;
-    if (st == BLOCK_BAD) return OFFLINE_PIC_CHECK_AUDIOREMARK_ERR;
+    block_state st = BLOCK_ABSENT;
+    int ret = find_reader_block(base, header, header_offset, total_len, desc, kind, &entry, &b, &h, &st);
+    if (ret != 0 || st == BLOCK_ABSENT) return ret;
+    if (st == BLOCK_BAD) return kind->bad_code;
     if (h.version != 0) {
-        output->audio_file_length = 0;
-        output->data = NULL;
+        *len = 0;
+        *data = NULL;
         return 0;
     }
-    memcpy(&output->audio_remark_info, b + 28, 16);
-    output->audio_file_length = hdr.st_audio_remark_info.off_line_data_len - 44;
-    output->data = (unsigned char *)b + 44;
+    memcpy(desc, b + sizeof(OFFLINE_DATA_HEAD), OFFLINE_REMARK_DESC_SIZE);
+    *len = entry.off_line_data_len - (uint32_t)OFFLINE_REMARK_DATA_OFFSET;
+    *data = (unsigned char *)b + OFFLINE_REMARK_DATA_OFFSET;
     return 0;
+}
+
+static const reader_block k_audio_block = {offsetof(RAW_DATA_INFO_HEADER, st_audio_remark_info),
+                                           EN_OFF_LINE_DATA_AUDIO_RAMARK, AUDIO_RAMARK_INFO_MAGIC_HEAD,
+                                           OFFLINE_REMARK_DESC_SIZE, OFFLINE_PIC_CHECK_AUDIOREMARK_ERR};
+static const reader_block k_text_block = {offsetof(RAW_DATA_INFO_HEADER, st_text_remark_info),
+                                          EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD,
+                                          OFFLINE_REMARK_DESC_SIZE, OFFLINE_PIC_CHECK_TEXTREMARK_ERR};
+
+int sub_Offline_Pic_Get_Audio_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
+                                   int total_len, OFFLINE_AUDIO_REMARK_OUT *o)
+{
+    return o == NULL ? read_remark_out(base, header, header_offset, total_len, &k_audio_block, NULL, NULL, NULL)
+                     : read_remark_out(base, header, header_offset, total_len, &k_audio_block, &o->audio_remark_info,
+                                       &o->audio_file_length, &o->data);
 }
 
 int sub_Offline_Pic_Get_Text_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
-                                  int total_len, OFFLINE_TEXT_REMARK_OUT *output)
+                                  int total_len, OFFLINE_TEXT_REMARK_OUT *o)
 {
-    RAW_DATA_INFO_HEADER hdr;
-    if (base == NULL || header == NULL || output == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (!header_in_bounds(base, header, header_offset, total_len, &hdr)) {
-        return OFFLINE_PIC_CHECK_TEXTREMARK_ERR;
-    }
-    const unsigned char *b;
-    OFFLINE_DATA_HEAD h;
-    block_state st = offline_check_block(base, header_offset, total_len, &hdr.st_text_remark_info,
-                                         EN_OFF_LINE_DATA_TEXT_REAMARK, TEXT_RAMARK_INFO_MAGIC_HEAD, 16, &b, &h);
-    if (st == BLOCK_ABSENT) return 0;
-    if (st == BLOCK_BAD) return OFFLINE_PIC_CHECK_TEXTREMARK_ERR;
-    if (h.version != 0) {
-        output->text_file_length = 0;
-        output->data = NULL;
-        return 0;
-    }
-    memcpy(&output->text_remark_info, b + 28, 16);
-    output->text_file_length = hdr.st_text_remark_info.off_line_data_len - 44;
-    output->data = (unsigned char *)b + 44;
-    return 0;
+    return o == NULL ? read_remark_out(base, header, header_offset, total_len, &k_text_block, NULL, NULL, NULL)
+                     : read_remark_out(base, header, header_offset, total_len, &k_text_block, &o->text_remark_info,
+                                       &o->text_file_length, &o->data);
 }
 
 int sub_Offline_Pic_Get_Device_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
                                     int total_len, OFFLINE_DEVICE_INFO *output)
 {
-    RAW_DATA_INFO_HEADER hdr;
-    if (base == NULL || header == NULL || output == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (!header_in_bounds(base, header, header_offset, total_len, &hdr)) {
-        return OFFLINE_PIC_CHECK_DEVICE_INFO_ERR;
-    }
-    const unsigned char *b;
+    static const reader_block device = {offsetof(RAW_DATA_INFO_HEADER, st_device_info), EN_OFF_LINE_DATA_DEVICE_INFO,
+                                        DEVICE_INFO_MAGIC_HEAD, sizeof(OFFLINE_DEVICE_INFO),
+                                        OFFLINE_PIC_CHECK_DEVICE_INFO_ERR};
+    OFFLINE_DATA_ENTRY entry;
+    const unsigned char *b = NULL;
     OFFLINE_DATA_HEAD h;
-    block_state st = offline_check_block(base, header_offset, total_len, &hdr.st_device_info,
-                                         EN_OFF_LINE_DATA_DEVICE_INFO, DEVICE_INFO_MAGIC_HEAD,
-                                         sizeof(OFFLINE_DEVICE_INFO), &b, &h);
-    if (st == BLOCK_ABSENT) return 0;
+    block_state st = BLOCK_ABSENT;
+    int ret = find_reader_block(base, header, header_offset, total_len, output, &device, &entry, &b, &h, &st);
+    if (ret != 0 || st == BLOCK_ABSENT) return ret;
     if (st == BLOCK_BAD) {
         OFFLINE_LOG_ERR("device_info block damaged.\n");
         return OFFLINE_PIC_CHECK_DEVICE_INFO_ERR;
@@ -371,41 +399,31 @@ int sub_Offline_Pic_Get_Device_Info(unsigned char *base, const RAW_DATA_INFO_HEA
         OFFLINE_LOG_INFO("device_info version error,0x%x\n", h.version);
         return 0;
     }
-    memcpy(output, b + 28, sizeof(*output));
+    memcpy(output, b + sizeof(OFFLINE_DATA_HEAD), sizeof(*output));
     return 0;
 }
 
 int sub_Offline_Pic_Get_Temp_Info(unsigned char *base, const RAW_DATA_INFO_HEADER *header, int header_offset,
                                   int total_len, TEMP_CTRL_CFG *output)
 {
-    RAW_DATA_INFO_HEADER hdr;
-    if (base == NULL || header == NULL || output == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (!header_in_bounds(base, header, header_offset, total_len, &hdr)) {
-        return OFFLINE_PIC_TEMP_PARAM_ERR;
-    }
-    const unsigned char *b;
+    static const reader_block temp = {offsetof(RAW_DATA_INFO_HEADER, st_temp_param_info), EN_OFF_LINE_DATA_TEMP_PARAM,
+                                      TEMP_PARAM_INFO_MAGIC_HEAD, sizeof(TEMP_CTRL_CFG), OFFLINE_PIC_TEMP_PARAM_ERR};
+    OFFLINE_DATA_ENTRY entry;
+    const unsigned char *b = NULL;
     OFFLINE_DATA_HEAD h;
-    block_state st = offline_check_block(base, header_offset, total_len, &hdr.st_temp_param_info,
-                                         EN_OFF_LINE_DATA_TEMP_PARAM, TEMP_PARAM_INFO_MAGIC_HEAD, sizeof(TEMP_CTRL_CFG),
-                                         &b, &h);
-    if (st == BLOCK_ABSENT) return 0;
+    block_state st = BLOCK_ABSENT;
+    int ret = find_reader_block(base, header, header_offset, total_len, output, &temp, &entry, &b, &h, &st);
+    if (ret != 0 || st == BLOCK_ABSENT) return ret;
     if (st == BLOCK_BAD) return OFFLINE_PIC_TEMP_PARAM_ERR;
-    memcpy(output, b + 28, sizeof(*output));
+    memcpy(output, b + sizeof(OFFLINE_DATA_HEAD), sizeof(*output));
     return 0;
 }
 
 int Offline_Pic_Get_Additional_Info(unsigned char *pic, int length, int kind, void *output)
 {
-    if (pic == NULL || output == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
+    const int args = offline_check_buf_args(output == NULL ? NULL : pic, length);
+    if (args != 0) {
+        return args;
     }
     int offset = 0;
     const RAW_DATA_INFO_HEADER *hdr =
@@ -452,13 +470,9 @@ static float decode_sensor_word(uint16_t w)
 
 int Offline_Pic_Get_Raw_Adddata(unsigned char *pic, int length, int kind, float *value)
 {
-    if (pic == NULL || value == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
+    const int args = offline_check_buf_args(value == NULL ? NULL : pic, length);
+    if (args != 0) {
+        return args;
     }
     if (kind < RAW_ADDDATA_ENVIRTEMP || kind > RAW_ADDDATA_LENTEMP) {
         OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_DATA_TYPE_ERR>.\n");
@@ -477,9 +491,12 @@ int Offline_Pic_Get_Raw_Adddata(unsigned char *pic, int length, int kind, float 
     int64_t at;
     int64_t size;
     switch (kind) {
-    case RAW_ADDDATA_ENVIRTEMP: at = add + (int64_t)((uint64_t)raw.w * raw.occupyBits / 8) + 16; size = 4; break;
-    case RAW_ADDDATA_CAV: at = add + 2; size = 2; break;
-    case RAW_ADDDATA_FPA: at = add; size = 2; break;
+    case RAW_ADDDATA_ENVIRTEMP:
+        at = add + (int64_t)((uint64_t)raw.w * raw.occupyBits / 8) + RAW_ADDDATA_ENVIRTEMP_IN_ROW_AT;
+        size = 4;
+        break;
+    case RAW_ADDDATA_CAV: at = add + RAW_ADDDATA_CAV_AT; size = 2; break;
+    case RAW_ADDDATA_FPA: at = add + RAW_ADDDATA_FPA_AT; size = 2; break;
     default:
         *value = 0.0f;
         OFFLINE_LOG_INFO("RAW_ADDDATA_LENTEMP=%f\n", *value);

@@ -2,18 +2,14 @@
 #include <stdlib.h>
 
 #include "src/Rastrel/offline_lib/offline_internal.h"
+#include "src/Rastrel/offline_lib/offline_scan.h"
+#include "src/Rastrel/offline_lib/offline_writer.h"
 
-static const unsigned char k_binary_tag[16] = {0x37, 0x66, 0x07, 0x1a, 0x12, 0x3a, 0x4c, 0x9f,
+static const unsigned char k_binary_tag[OFFLINE_PIC_IDENTIFY_TAG_LEN] = {0x37, 0x66, 0x07, 0x1a, 0x12, 0x3a, 0x4c, 0x9f,
                                                0xa9, 0x5d, 0x21, 0xd2, 0xda, 0x7d, 0x26, 0xbc};
 
 /* Which parts of a record are written; Offline_Pic_Get_Size and the generator
  * share these so that the size is exactly the generated length. */
-static int raw_present(const OFFLINE_PIC_INFO_V2 *p)
-{
-    return p->has_rawData_flag == 1 && p->rawData.raw_data_len >= 0 &&
-           (p->rawData.raw_data_len == 0 || p->rawData.data != NULL);
-}
-
 static int rules_valid(const OFFLINE_PIC_INFO_V2 *p)
 {
     return p->point_rule_num <= OFFLINE_MAX_RULES_PER_KIND && p->line_rule_num <= OFFLINE_MAX_RULES_PER_KIND &&
@@ -36,25 +32,25 @@ static int ex2_present(const OFFLINE_PIC_INFO_V2 *p)
     return p->offline_extend_info.has_extend_param_ex2_flag == 1;
 }
 
-/* Bytes of the second-level blocks of the extend block (without its own 160). */
+/* Bytes of the second-level blocks of the extend block (without the block itself). */
 static uint64_t extend_second_level_size(const OFFLINE_PIC_INFO_V2 *p)
 {
     const OFFLINE_EXTEND_INFO_FLAGS *f = &p->offline_extend_info;
     uint64_t n = 0;
-    if (f->has_resulotion_fuse_flag == 1) n += 28 + sizeof(OFFLINE_RESOLUTION_INFO);
-    if (f->has_diff_param_flag == 1) n += 28 + sizeof(OFFLINE_DIFF_TEMP_PARAM);
-    if (f->has_geography_flag == 1) n += 28 + sizeof(OFFLINE_GEOGRAPHY_INFO);
-    if (f->has_rise_param_flag == 1) n += 28 + sizeof(OFFLINE_TEMP_RISE_PARAM);
-    if (f->has_general_info_flag == 1) n += 28 + sizeof(OFFLINE_GENERAL_INFO);
-    if (f->has_diagnosis_result_info_flag == 1) n += 28 + sizeof(OFFLINE_DIAGNOSIS_RESULT);
-    if (f->has_diagnosis_result_info_ex_flag == 1) n += 28 + sizeof(OFFLINE_DIAGNOSIS_RESULT_EX);
+    if (f->has_resulotion_fuse_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_RESOLUTION_INFO);
+    if (f->has_diff_param_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_DIFF_TEMP_PARAM);
+    if (f->has_geography_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_GEOGRAPHY_INFO);
+    if (f->has_rise_param_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_TEMP_RISE_PARAM);
+    if (f->has_general_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_GENERAL_INFO);
+    if (f->has_diagnosis_result_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_DIAGNOSIS_RESULT);
+    if (f->has_diagnosis_result_info_ex_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_DIAGNOSIS_RESULT_EX);
     if (offline_data_present(f->has_client_fusion_bin_flag, p->client_fusion_file.fusion_file_length, p->client_fusion_file.data))
-        n += 28 + (uint64_t)p->client_fusion_file.fusion_file_length;
+        n += sizeof(OFFLINE_DATA_HEAD) + (uint64_t)p->client_fusion_file.fusion_file_length;
     if (offline_data_present(f->has_client_isp_bin_flag, p->client_isp_file.isp_file_length, p->client_isp_file.data))
-        n += 28 + (uint64_t)p->client_isp_file.isp_file_length;
+        n += sizeof(OFFLINE_DATA_HEAD) + (uint64_t)p->client_isp_file.isp_file_length;
     if (ex2_present(p)) {
-        n += 28 + sizeof(EXTEND_PARAM_EX2_HEADER);
-        if (p->has_ssid_info_flag == 1) n += 28 + sizeof(OFFLINE_SSID_INFO);
+        n += sizeof(OFFLINE_DATA_HEAD) + sizeof(EXTEND_PARAM_EX2_HEADER);
+        if (p->has_ssid_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_SSID_INFO);
     }
     return n;
 }
@@ -64,19 +60,22 @@ static uint64_t pic_size(const OFFLINE_PIC_INFO_V2 *p)
     uint64_t n = 0;
     if (offline_jpeg_present(p->has_thermal_JPEG_flag, &p->thermal_JPEG)) n += (uint64_t)p->thermal_JPEG.length;
     if (offline_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) n += (uint64_t)p->visible_JPEG.length;
-    if (raw_present(p)) n += 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len;
+    if (offline_raw_present(p->has_rawData_flag, &p->rawData))
+        n += 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len;
     n += sizeof(RAW_DATA_INFO_HEADER);
-    if (p->has_temp_info_flag == 1) n += 28 + sizeof(TEMP_PARAM_BODY_V1_2_2) + 92ull * rule_total(p);
-    if (p->has_device_info_flag == 1) n += 28 + sizeof(OFFLINE_DEVICE_INFO);
-    if (p->has_fusion_info_flag == 1) n += 28 + sizeof(OFFLINE_COORDINATE_PARAM);
+    if (p->has_temp_info_flag == 1)
+        n += sizeof(OFFLINE_DATA_HEAD) + sizeof(TEMP_PARAM_BODY_V1_2_2) + (uint64_t)sizeof(OFFLINE_TEMP_RULE) * rule_total(p);
+    if (p->has_device_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_DEVICE_INFO);
+    if (p->has_fusion_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_COORDINATE_PARAM);
     if (offline_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data))
-        n += 44 + (uint64_t)p->text_remark.text_file_length;
+        n += OFFLINE_REMARK_DATA_OFFSET + (uint64_t)p->text_remark.text_file_length;
     if (offline_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data))
-        n += 44 + (uint64_t)p->audio_remark.audio_file_length;
-    if (calibration_present(p)) n += 28 + (uint64_t)p->calibration_file[0].calibration_file_length;
-    if (p->has_extend_info_flag == 1) n += 28 + sizeof(EXTEND_INFO_HEADER) + extend_second_level_size(p);
-    if (p->has_body_param_info_flag == 1) n += 28 + sizeof(OFFLINE_BODY_PARAM);
-    if (p->has_bios_info_flag == 1) n += 28 + sizeof(OFFLINE_BIOS_INFO);
+        n += OFFLINE_REMARK_DATA_OFFSET + (uint64_t)p->audio_remark.audio_file_length;
+    if (calibration_present(p))
+        n += sizeof(OFFLINE_DATA_HEAD) + (uint64_t)p->calibration_file[0].calibration_file_length;
+    if (p->has_extend_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(EXTEND_INFO_HEADER) + extend_second_level_size(p);
+    if (p->has_body_param_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_BODY_PARAM);
+    if (p->has_bios_info_flag == 1) n += sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_BIOS_INFO);
     n += sizeof(OFFLINE_PIC_IDENTIFY_BLOCK);
     return n;
 }
@@ -101,45 +100,20 @@ int Offline_Pic_Get_Size(const OFFLINE_PIC_INFO_V2 *pic_info, unsigned int *size
 /* Generate                                                                 */
 /* ------------------------------------------------------------------------ */
 
-typedef offline_writer pic_writer;
-
-static void put_head(pic_writer *w, uint32_t magic, uint32_t length, uint32_t version)
+/* A data head written in front of a body that is put in parts. */
+static void put_head(offline_writer *w, uint32_t magic, uint32_t length)
 {
     OFFLINE_DATA_HEAD h;
     memset(&h, 0, sizeof(h));
     h.magic_head = magic;
     h.length = length;
-    h.version = version;
+    h.version = 0;
     offline_put(w, &h, sizeof(h));
 }
 
-/* Writes one block (data head + up to two body parts) and its directory
- * entry; returns 0 or 40. */
-static int put_block(pic_writer *w, OFFLINE_DATA_ENTRY *entry, uint32_t *total, uint8_t type, uint32_t magic,
-                     uint32_t head_length, uint32_t version, const void *a, size_t a_len, const void *b, size_t b_len)
+static int put_temp_block(offline_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_INFO_HEADER *hdr)
 {
-    uint64_t len = sizeof(OFFLINE_DATA_HEAD) + (uint64_t)a_len + b_len;
-    if (!offline_room(w, len)) {
-        return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-    }
-    entry->off_line_data_type = type;
-    entry->off_line_data_len = (uint32_t)len;
-    entry->off_line_data_offset = (uint32_t)(w->pos - w->info_pos);
-    put_head(w, magic, head_length, version);
-    offline_put(w, a, a_len);
-    offline_put(w, b, b_len);
-    *total += (uint32_t)len;
-    return 0;
-}
-
-static int put_temp_block(pic_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_INFO_HEADER *hdr)
-{
-    uint32_t rules = rule_total(p);
-    uint64_t body = sizeof(TEMP_PARAM_BODY_V1_2_2) + 92ull * rules;
-    if (!offline_room(w, 28 + body)) {
-        return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-    }
-    OFFLINE_LOG_ERR("temp_info head shift:%d\n", (int)(w->pos - w->info_pos));
+    const size_t rule_size = sizeof(OFFLINE_TEMP_RULE);
     TEMP_PARAM_BODY_V1_2_2 t;
     memset(&t, 0, sizeof(t));
     t.cfg = p->temp_ctrl_cfg;
@@ -147,220 +121,199 @@ static int put_temp_block(pic_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_
     t.rule_num[1] = p->line_rule_num;
     t.rule_num[2] = p->polygon_rule_num;
     t.rule_num[3] = p->ellipse_rule_num;
-    uint32_t off = 28 + sizeof(TEMP_PARAM_BODY_V1_2_2);
+    /* The rule arrays follow the body head back to back. */
+    uint32_t off = sizeof(OFFLINE_DATA_HEAD) + sizeof(TEMP_PARAM_BODY_V1_2_2);
     for (int k = 0; k < 4; ++k) {
         t.rule_offset[k] = off;
-        off += 92 * t.rule_num[k];
+        off += (uint32_t)rule_size * t.rule_num[k];
     }
     t.agc_param = p->agc_param;
-    memcpy(t.temp_cfg_word, p->temp_cfg_word, 4);
+    memcpy(t.temp_cfg_word, p->temp_cfg_word, sizeof(t.temp_cfg_word));
     t.cfg_ex = p->temp_ctrl_cfg_ex;
-
-    hdr->st_temp_param_info.off_line_data_type = EN_OFF_LINE_DATA_TEMP_PARAM;
-    hdr->st_temp_param_info.off_line_data_len = (uint32_t)(28 + body);
-    hdr->st_temp_param_info.off_line_data_offset = (uint32_t)(w->pos - w->info_pos);
-    put_head(w, TEMP_PARAM_INFO_MAGIC_HEAD, (uint32_t)body, TEMP_PARAM_VERSION_V1_2_2);
-    offline_put(w, &t, sizeof(t));
-    offline_put(w, p->point_rule, 92 * (size_t)p->point_rule_num);
-    offline_put(w, p->line_rule, 92 * (size_t)p->line_rule_num);
-    offline_put(w, p->polygon_rule, 92 * (size_t)p->polygon_rule_num);
-    offline_put(w, p->ellipse_rule, 92 * (size_t)p->ellipse_rule_num);
-    hdr->total_len += (uint32_t)(28 + body);
+    const uint64_t body = sizeof(TEMP_PARAM_BODY_V1_2_2) + (uint64_t)rule_size * rule_total(p);
+    if (!offline_room(w, sizeof(OFFLINE_DATA_HEAD) + body)) {
+        return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+    }
+    OFFLINE_LOG_ERR("temp_info head shift:%d\n", (int)(w->pos - w->info_pos));
+    /* Written in parts: the head, then the four lists from the record. */
+    OFFLINE_DATA_ENTRY *e = &hdr->st_temp_param_info;
+    offline_put_block(w, e, &hdr->total_len, EN_OFF_LINE_DATA_TEMP_PARAM, TEMP_PARAM_INFO_MAGIC_HEAD, (uint32_t)body,
+                      TEMP_PARAM_VERSION_V1_2_2, &t, sizeof(t), p->point_rule, rule_size * p->point_rule_num);
+    offline_put(w, p->line_rule, rule_size * p->line_rule_num);
+    offline_put(w, p->polygon_rule, rule_size * p->polygon_rule_num);
+    offline_put(w, p->ellipse_rule, rule_size * p->ellipse_rule_num);
+    const uint32_t rest = (uint32_t)(rule_size * (p->line_rule_num + p->polygon_rule_num + p->ellipse_rule_num));
+    e->off_line_data_len += rest;
+    hdr->total_len += rest;
     return 0;
 }
 
-static int put_extend(pic_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_INFO_HEADER *hdr)
+/* A directory block (extend or second-level extension): data head and its
+ * header, which is rewritten once the blocks it lists are written. Returns
+ * where the header stands. */
+static int64_t put_directory_block(offline_writer *w, OFFLINE_DATA_ENTRY *entry, uint8_t type, uint32_t magic,
+                                   void *header, size_t header_size)
+{
+    offline_init_directory(header, header_size, magic);
+    entry->off_line_data_type = type;
+    entry->off_line_data_len = (uint32_t)(sizeof(OFFLINE_DATA_HEAD) + header_size);
+    entry->off_line_data_offset = (uint32_t)(w->pos - w->info_pos);
+    put_head(w, magic, (uint32_t)header_size);
+    const int64_t at = w->pos;
+    offline_put(w, header, header_size);
+    return at;
+}
+
+/* The second-level extension with its SSID block. Returns 0 or 40. */
+static int put_extend_ex2(offline_writer *w, const OFFLINE_PIC_INFO_V2 *p, EXTEND_INFO_HEADER *ext,
+                          uint32_t *sub_total)
+{
+    const int with_ssid = p->has_ssid_info_flag == 1;
+    const uint64_t ex2_len = sizeof(OFFLINE_DATA_HEAD) + sizeof(EXTEND_PARAM_EX2_HEADER) +
+                             (with_ssid ? sizeof(OFFLINE_DATA_HEAD) + sizeof(OFFLINE_SSID_INFO) : 0);
+    if (!offline_room(w, ex2_len)) {
+        return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+    }
+    EXTEND_PARAM_EX2_HEADER ex2;
+    const int64_t ex2_pos = put_directory_block(w, &ext->st_res_extend, EN_OFF_LINE_EXTEND_EX2_PARAM_INFO,
+                                                EXTEND_PARAM_EX2_MAGIC_HEAD, &ex2, sizeof(ex2));
+    if (with_ssid) {
+        offline_put_block(w, &ex2.st_ssid_info, &ex2.total_len, EN_OFF_LINE_SSID_INFO, EXTEND_SSID_INFO_MAGIC_INFO,
+                          sizeof(OFFLINE_SSID_INFO), 0, &p->ssid_info, sizeof(OFFLINE_SSID_INFO), NULL, 0);
+    } else {
+        OFFLINE_LOG_INFO("Not has_ssid_info_flag!\n");
+    }
+    memcpy(w->out + ex2_pos, &ex2, sizeof(ex2));
+    *sub_total += (uint32_t)ex2_len;
+    return 0;
+}
+
+static int put_extend(offline_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_DATA_INFO_HEADER *hdr)
 {
     const OFFLINE_EXTEND_INFO_FLAGS *f = &p->offline_extend_info;
-    const uint32_t ext_len = 28 + sizeof(EXTEND_INFO_HEADER);
+    const uint32_t ext_len = sizeof(OFFLINE_DATA_HEAD) + sizeof(EXTEND_INFO_HEADER);
     if (!offline_room(w, ext_len)) {
         return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
     }
     EXTEND_INFO_HEADER ext;
-    memset(&ext, 0, sizeof(ext));
-    ext.extend_info_head = EXTEND_INFO_MAGIC_HEAD;
-    ext.header_len = sizeof(EXTEND_INFO_HEADER) / 4;
-    ext.has_ext = 1;
-    ext.total_len = sizeof(EXTEND_INFO_HEADER);
-    hdr->st_extend_param_info.off_line_data_type = EN_OFF_LINE_EXTEND_PARAM_INFO;
-    hdr->st_extend_param_info.off_line_data_len = ext_len;
-    hdr->st_extend_param_info.off_line_data_offset = (uint32_t)(w->pos - w->info_pos);
-    const int64_t ext_pos = w->pos;
-    put_head(w, EXTEND_INFO_MAGIC_HEAD, sizeof(EXTEND_INFO_HEADER), 0);
-    offline_put(w, &ext, sizeof(ext)); /* provisional, rewritten below */
+    const int64_t ext_pos =
+        put_directory_block(w, &hdr->st_extend_param_info, EN_OFF_LINE_EXTEND_PARAM_INFO, EXTEND_INFO_MAGIC_HEAD, &ext,
+                            sizeof(ext));
     hdr->total_len += ext_len;
 
+    /* The fixed-size second-level blocks, in file order. */
+    const struct {
+        uint8_t flag;
+        OFFLINE_DATA_ENTRY *entry;
+        uint8_t type;
+        uint32_t magic;
+        const void *body;
+        size_t size;
+    } fixed[] = {
+        {f->has_resulotion_fuse_flag, &ext.st_fuse_resulation_info, EN_OFF_LINE_RESULATION_INFO,
+         RESULOTION_INFO_MAGIC_HEAD, &p->resolution_info, sizeof(p->resolution_info)},
+        {f->has_diff_param_flag, &ext.st_diff_temp_param, EN_OFF_LINE_DIFF_TEMP_INFO, DIFF_TEMP_PARAM_MAGIC_HEAD,
+         &p->diff_temp_param, sizeof(p->diff_temp_param)},
+        {f->has_geography_flag, &ext.st_geography_info, EN_OFF_LINE_GEOGRAPHY_INFO, GEOGRAPHY_INFO_MAGIC_HEAD,
+         &p->geography_info, sizeof(p->geography_info)},
+        {f->has_rise_param_flag, &ext.st_temp_rise_param, EN_OFF_LINE_TEMP_RISE_INFO, TEMP_RISE_PARM_MAGIC_HEAD,
+         &p->temp_rise_param, sizeof(p->temp_rise_param)},
+        {f->has_general_info_flag, &ext.st_genaral_info, EN_OFF_LINE_GENERAL_INFO, GEGERAL_INFO_MAGIC_HEAD,
+         &p->general_info, sizeof(p->general_info)},
+        {f->has_diagnosis_result_info_flag, &ext.st_diagnosis_result_info, EN_OFF_LINE_DIAGNOSIS_RESULT_INFO,
+         DIAGNOSIS_RESULT_MAGIC_HEAD, &p->diagnosis_result, sizeof(p->diagnosis_result)},
+        {f->has_diagnosis_result_info_ex_flag, &ext.st_diagnosis_result_info_ex, EN_OFF_LINE_DIAGNOSIS_RESULT_INFO_EX,
+         DIAGNOSIS_RESULT_EX_MAGIC_HEAD, &p->diagnosis_result_ex, sizeof(p->diagnosis_result_ex)},
+    };
     int ret = 0;
     uint32_t sub_total = 0;
-#define EXT_FIXED(flag, entry, type, magic, member)                                                                  \
-    if (ret == 0 && (flag) == 1)                                                                                     \
-    ret = put_block(w, &ext.entry, &sub_total, type, magic, sizeof(p->member), 0, &p->member, sizeof(p->member), NULL, \
-                    0)
-    EXT_FIXED(f->has_resulotion_fuse_flag, st_fuse_resulation_info, EN_OFF_LINE_RESULATION_INFO,
-              RESULOTION_INFO_MAGIC_HEAD, resolution_info);
-    EXT_FIXED(f->has_diff_param_flag, st_diff_temp_param, EN_OFF_LINE_DIFF_TEMP_INFO, DIFF_TEMP_PARAM_MAGIC_HEAD,
-              diff_temp_param);
-    EXT_FIXED(f->has_geography_flag, st_geography_info, EN_OFF_LINE_GEOGRAPHY_INFO, GEOGRAPHY_INFO_MAGIC_HEAD,
-              geography_info);
-    EXT_FIXED(f->has_rise_param_flag, st_temp_rise_param, EN_OFF_LINE_TEMP_RISE_INFO, TEMP_RISE_PARM_MAGIC_HEAD,
-              temp_rise_param);
-    EXT_FIXED(f->has_general_info_flag, st_genaral_info, EN_OFF_LINE_GENERAL_INFO, GEGERAL_INFO_MAGIC_HEAD,
-              general_info);
-    EXT_FIXED(f->has_diagnosis_result_info_flag, st_diagnosis_result_info, EN_OFF_LINE_DIAGNOSIS_RESULT_INFO,
-              DIAGNOSIS_RESULT_MAGIC_HEAD, diagnosis_result);
-    EXT_FIXED(f->has_diagnosis_result_info_ex_flag, st_diagnosis_result_info_ex, EN_OFF_LINE_DIAGNOSIS_RESULT_INFO_EX,
-              DIAGNOSIS_RESULT_EX_MAGIC_HEAD, diagnosis_result_ex);
-#undef EXT_FIXED
+    for (size_t i = 0; ret == 0 && i < sizeof(fixed) / sizeof(fixed[0]); ++i) {
+        if (fixed[i].flag == 1) {
+            ret = offline_put_block(w, fixed[i].entry, &sub_total, fixed[i].type, fixed[i].magic,
+                                    (uint32_t)fixed[i].size, 0, fixed[i].body, fixed[i].size, NULL, 0);
+        }
+    }
     if (ret == 0 && offline_data_present(f->has_client_fusion_bin_flag, p->client_fusion_file.fusion_file_length,
-                                 p->client_fusion_file.data)) {
-        ret = put_block(w, &ext.st_client_fusion_bin_param, &sub_total, EN_OFF_LINE_CLIENT_FUSION_BIN_PARAM,
-                        CLINET_FUSION_BIN_MAGIC_HEAD, p->client_fusion_file.fusion_file_length, 0,
-                        p->client_fusion_file.data, p->client_fusion_file.fusion_file_length, NULL, 0);
+                                         p->client_fusion_file.data)) {
+        ret = offline_put_block(w, &ext.st_client_fusion_bin_param, &sub_total, EN_OFF_LINE_CLIENT_FUSION_BIN_PARAM,
+                                CLINET_FUSION_BIN_MAGIC_HEAD, p->client_fusion_file.fusion_file_length, 0,
+                                p->client_fusion_file.data, p->client_fusion_file.fusion_file_length, NULL, 0);
     }
     if (ret == 0 &&
         offline_data_present(f->has_client_isp_bin_flag, p->client_isp_file.isp_file_length, p->client_isp_file.data)) {
-        ret = put_block(w, &ext.st_client_isp_bin_param, &sub_total, EN_OFF_LINE_CLIENT_ISP_BIN_PARAM,
-                        CLINET_ISP_BIN_MAGIC_HEAD, p->client_isp_file.isp_file_length, 0, p->client_isp_file.data,
-                        p->client_isp_file.isp_file_length, NULL, 0);
+        ret = offline_put_block(w, &ext.st_client_isp_bin_param, &sub_total, EN_OFF_LINE_CLIENT_ISP_BIN_PARAM,
+                                CLINET_ISP_BIN_MAGIC_HEAD, p->client_isp_file.isp_file_length, 0,
+                                p->client_isp_file.data, p->client_isp_file.isp_file_length, NULL, 0);
     }
     if (ret == 0 && ex2_present(p)) {
-        const int with_ssid = p->has_ssid_info_flag == 1;
-        const uint64_t ex2_len =
-            28 + sizeof(EXTEND_PARAM_EX2_HEADER) + (with_ssid ? 28 + sizeof(OFFLINE_SSID_INFO) : 0);
-        if (!offline_room(w, ex2_len)) {
-            ret = OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-        } else {
-            EXTEND_PARAM_EX2_HEADER ex2;
-            memset(&ex2, 0, sizeof(ex2));
-            ex2.extend_ex2_param_head = EXTEND_PARAM_EX2_MAGIC_HEAD;
-            ex2.header_len = sizeof(EXTEND_PARAM_EX2_HEADER) / 4;
-            ex2.has_ext = 1;
-            ex2.total_len = sizeof(EXTEND_PARAM_EX2_HEADER);
-            ext.st_res_extend.off_line_data_type = EN_OFF_LINE_EXTEND_EX2_PARAM_INFO;
-            ext.st_res_extend.off_line_data_len = 28 + sizeof(EXTEND_PARAM_EX2_HEADER);
-            ext.st_res_extend.off_line_data_offset = (uint32_t)(w->pos - w->info_pos);
-            const int64_t ex2_pos = w->pos;
-            put_head(w, EXTEND_PARAM_EX2_MAGIC_HEAD, sizeof(EXTEND_PARAM_EX2_HEADER), 0);
-            offline_put(w, &ex2, sizeof(ex2));
-            if (with_ssid) {
-                uint32_t ssid_total = 0;
-                put_block(w, &ex2.st_ssid_info, &ssid_total, EN_OFF_LINE_SSID_INFO, EXTEND_SSID_INFO_MAGIC_INFO,
-                          sizeof(OFFLINE_SSID_INFO), 0, &p->ssid_info, sizeof(OFFLINE_SSID_INFO), NULL, 0);
-                ex2.total_len += ssid_total;
-            } else {
-                OFFLINE_LOG_INFO("Not has_ssid_info_flag!\n");
-            }
-            memcpy(w->out + ex2_pos + 28, &ex2, sizeof(ex2));
-            sub_total += (uint32_t)ex2_len;
-        }
+        ret = put_extend_ex2(w, p, &ext, &sub_total);
     }
     ext.total_len += sub_total;
     hdr->total_len += sub_total;
-    memcpy(w->out + ext_pos + 28, &ext, sizeof(ext));
+    memcpy(w->out + ext_pos, &ext, sizeof(ext));
     return ret;
 }
 
 int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf, int *length)
 {
-    if (out_buf == NULL || length == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
+    int ret = offline_check_pic_args(length == NULL ? NULL : out_buf, length == NULL ? 0 : *length, p,
+                                     OFFLINE_PIC_INPUT_PIC_INFO_ERR);
+    if (ret != 0) {
+        return ret;
     }
-    if (*length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
-    }
-    if (p == NULL || !rules_valid(p)) {
+    if (!rules_valid(p)) {
         OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_INPUT_PIC_INFO_ERR>.\n");
         return OFFLINE_PIC_INPUT_PIC_INFO_ERR;
     }
-    pic_writer w = {out_buf, *length, 0, 0};
-    int ret;
-
-    if (offline_jpeg_present(p->has_thermal_JPEG_flag, &p->thermal_JPEG)) {
-        if (!offline_room(&w, (uint64_t)p->thermal_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-        offline_put(&w, p->thermal_JPEG.data, (size_t)p->thermal_JPEG.length);
-    }
-    if (offline_jpeg_present(p->has_visible_JPEG_flag, &p->visible_JPEG)) {
-        if (!offline_room(&w, (uint64_t)p->visible_JPEG.length)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-        offline_put(&w, p->visible_JPEG.data, (size_t)p->visible_JPEG.length);
-    }
-    if (raw_present(p)) {
-        uint64_t need = 4 + sizeof(IFR_RAW_PACK_HEADER) + (uint64_t)p->rawData.raw_data_len + sizeof(RAW_DATA_INFO_HEADER);
-        if (!offline_room(&w, need)) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-        uint32_t magic = IMAGE_RAW_DATA_MAGIC_HEAD;
-        IFR_RAW_PACK_HEADER raw = p->ifr_raw_pack_header;
-        if (raw.totalLen != (uint32_t)p->rawData.raw_data_len) {
-            OFFLINE_LOG_INFO("raw totalLen %u differs from raw_data_len %d, written as raw_data_len.\n", raw.totalLen,
-                             p->rawData.raw_data_len);
-            raw.totalLen = (uint32_t)p->rawData.raw_data_len;
-        }
-        offline_put(&w, &magic, 4);
-        offline_put(&w, &raw, sizeof(raw));
-        offline_put(&w, p->rawData.data, (size_t)p->rawData.raw_data_len);
-    }
-
-    if (!offline_room(&w, sizeof(RAW_DATA_INFO_HEADER))) return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
+    offline_writer w = {out_buf, *length, 0, 0};
+    const offline_front_parts front = {p->has_thermal_JPEG_flag, &p->thermal_JPEG, p->has_visible_JPEG_flag, &p->visible_JPEG,
+                                       p->has_rawData_flag, &p->ifr_raw_pack_header, &p->rawData};
     RAW_DATA_INFO_HEADER hdr;
-    memset(&hdr, 0, sizeof(hdr));
-    hdr.raw_data_info_head = RAW_DATA_INFO_MAGIC_HEAD;
-    hdr.header_len = sizeof(RAW_DATA_INFO_HEADER) / 4;
-    hdr.has_ext = 1;
-    hdr.total_len = sizeof(RAW_DATA_INFO_HEADER);
-    w.info_pos = w.pos;
-    offline_put(&w, &hdr, sizeof(hdr)); /* provisional, rewritten once the directory is known */
+    ret = offline_begin_picture(&w, &front, &hdr, sizeof(hdr));
+    if (ret != 0) {
+        return ret;
+    }
 
-    ret = 0;
     if (p->has_temp_info_flag == 1) {
         ret = put_temp_block(&w, p, &hdr);
     }
     if (ret == 0 && p->has_device_info_flag == 1) {
-        ret = put_block(&w, &hdr.st_device_info, &hdr.total_len, EN_OFF_LINE_DATA_DEVICE_INFO, DEVICE_INFO_MAGIC_HEAD,
-                        sizeof(OFFLINE_DEVICE_INFO), 0, &p->device_info, sizeof(OFFLINE_DEVICE_INFO), NULL, 0);
+        ret = offline_put_block(&w, &hdr.st_device_info, &hdr.total_len, EN_OFF_LINE_DATA_DEVICE_INFO,
+                                DEVICE_INFO_MAGIC_HEAD, sizeof(OFFLINE_DEVICE_INFO), 0, &p->device_info,
+                                sizeof(OFFLINE_DEVICE_INFO), NULL, 0);
     }
     if (ret == 0 && p->has_fusion_info_flag == 1) {
-        ret = put_block(&w, &hdr.st_fusion_coordinate_info, &hdr.total_len, EN_OFF_LINE_DATA_COORDINATE,
-                        COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), COORDINATE_PARAM_VERSION,
-                        &p->coordinate_param, sizeof(OFFLINE_COORDINATE_PARAM), NULL, 0);
+        ret = offline_put_block(&w, &hdr.st_fusion_coordinate_info, &hdr.total_len, EN_OFF_LINE_DATA_COORDINATE,
+                                COORDINATE_PARAM_MAGIC_HEAD, sizeof(OFFLINE_COORDINATE_PARAM), COORDINATE_PARAM_VERSION,
+                                &p->coordinate_param, sizeof(OFFLINE_COORDINATE_PARAM), NULL, 0);
     }
-    if (ret == 0 && offline_data_present(p->has_text_remark_flag, p->text_remark.text_file_length, p->text_remark.data)) {
-        ret = put_block(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK,
-                        TEXT_RAMARK_INFO_MAGIC_HEAD, 16 + p->text_remark.text_file_length, 0, &p->text_remark_info, 16,
-                        p->text_remark.data, p->text_remark.text_file_length);
-    }
-    if (ret == 0 && offline_data_present(p->has_audio_remark_flag, p->audio_remark.audio_file_length, p->audio_remark.data)) {
-        ret = put_block(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK,
-                        AUDIO_RAMARK_INFO_MAGIC_HEAD, 16 + p->audio_remark.audio_file_length, 0, &p->audio_remark_info,
-                        16, p->audio_remark.data, p->audio_remark.audio_file_length);
-    }
+    if (ret == 0)
+        ret = offline_put_remark(&w, &hdr.st_text_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_TEXT_REAMARK,
+                                 TEXT_RAMARK_INFO_MAGIC_HEAD, p->has_text_remark_flag, &p->text_remark_info,
+                                 p->text_remark.text_file_length, p->text_remark.data);
+    if (ret == 0)
+        ret = offline_put_remark(&w, &hdr.st_audio_remark_info, &hdr.total_len, EN_OFF_LINE_DATA_AUDIO_RAMARK,
+                                 AUDIO_RAMARK_INFO_MAGIC_HEAD, p->has_audio_remark_flag, &p->audio_remark_info,
+                                 p->audio_remark.audio_file_length, p->audio_remark.data);
     if (ret == 0 && calibration_present(p)) {
-        ret = put_block(&w, &hdr.st_calibration_info, &hdr.total_len, EN_OFF_LINE_DATA_CALIBRATION,
-                        CALIBRATION_INFO_MAGIC_HEAD, p->calibration_file[0].calibration_file_length, 0,
-                        p->calibration_file[0].data, p->calibration_file[0].calibration_file_length, NULL, 0);
+        ret = offline_put_block(&w, &hdr.st_calibration_info, &hdr.total_len, EN_OFF_LINE_DATA_CALIBRATION,
+                                CALIBRATION_INFO_MAGIC_HEAD, p->calibration_file[0].calibration_file_length, 0,
+                                p->calibration_file[0].data, p->calibration_file[0].calibration_file_length, NULL, 0);
     }
     if (ret == 0 && p->has_extend_info_flag == 1) {
         ret = put_extend(&w, p, &hdr);
     }
     if (ret == 0 && p->has_body_param_info_flag == 1) {
-        ret = put_block(&w, &hdr.st_body_param_info, &hdr.total_len, EN_OFF_LINE_DATA_BODY_PARAM,
-                        BODY_PARAM_INFO_MAGIC_HEAD, sizeof(OFFLINE_BODY_PARAM), 0, &p->body_param,
-                        sizeof(OFFLINE_BODY_PARAM), NULL, 0);
+        ret = offline_put_block(&w, &hdr.st_body_param_info, &hdr.total_len, EN_OFF_LINE_DATA_BODY_PARAM,
+                                BODY_PARAM_INFO_MAGIC_HEAD, sizeof(OFFLINE_BODY_PARAM), 0, &p->body_param,
+                                sizeof(OFFLINE_BODY_PARAM), NULL, 0);
     }
     if (ret == 0 && p->has_bios_info_flag == 1) {
-        ret = put_block(&w, &hdr.st_bios_info, &hdr.total_len, EN_OFF_LINE_DATA_BIOS_INFO, BIOS_INFO_MAGIC_HEAD,
-                        sizeof(OFFLINE_BIOS_INFO), 0, &p->bios_info, sizeof(OFFLINE_BIOS_INFO), NULL, 0);
+        ret = offline_put_block(&w, &hdr.st_bios_info, &hdr.total_len, EN_OFF_LINE_DATA_BIOS_INFO, BIOS_INFO_MAGIC_HEAD,
+                                sizeof(OFFLINE_BIOS_INFO), 0, &p->bios_info, sizeof(OFFLINE_BIOS_INFO), NULL, 0);
     }
-    if (ret == 0 && !offline_room(&w, sizeof(OFFLINE_PIC_IDENTIFY_BLOCK))) {
-        ret = OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
-    }
-    if (ret != 0) {
-        return ret;
-    }
-    put_head(&w, PIC_IDENTIFY_MAGIC_HEAD, OFFLINE_PIC_IDENTIFY_TAG_LEN, 0);
-    offline_put(&w, OFFLINE_PIC_IDENTIFY_TAG, OFFLINE_PIC_IDENTIFY_TAG_LEN);
-
-    memcpy(out_buf + w.info_pos, &hdr, sizeof(hdr));
-    OFFLINE_LOG_INFO("Refresh rawData Header succeed...\n");
+    if (ret == 0) ret = offline_finish_picture(&w, &hdr, sizeof(hdr));
+    if (ret != 0) return ret;
     *length = (int)w.pos;
     return 0;
 }
@@ -371,16 +324,12 @@ int Offline_Pic_Generate_V2(const OFFLINE_PIC_INFO_V2 *p, unsigned char *out_buf
 
 int Sub_Offline_Pic_No_Tag_Identify(const unsigned char *pic, int length)
 {
-    if (pic == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
+    int ret = offline_check_buf_args(pic, length);
+    if (ret != 0) {
+        return ret;
     }
     pic_scan_result scan;
-    int ret = offline_scan_thm_vis_raw(pic, length, 0, 0, 1, &scan);
+    ret = offline_scan_thm_vis_raw(pic, length, 0, 0, 1, &scan);
     if (ret == OFFLINE_PIC_THM_JPEG_ERR) {
         return ret;
     }
@@ -393,21 +342,17 @@ int Sub_Offline_Pic_No_Tag_Identify(const unsigned char *pic, int length)
 
 int Sub_Pic_Type_Identification(const unsigned char *pic, int length)
 {
-    if (pic == NULL) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return OFFLINE_PIC_BUF_ERR;
-    }
-    if (length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_LENGTH_ERR>.\n");
-        return OFFLINE_PIC_LENGTH_ERR;
+    const int args = offline_check_buf_args(pic, length);
+    if (args != 0) {
+        return args;
     }
     if (length >= OFFLINE_PIC_IDENTIFY_TAG_LEN) {
         const unsigned char *tail = pic + length - OFFLINE_PIC_IDENTIFY_TAG_LEN;
-        if (memcmp(tail, k_binary_tag, 16) == 0) {
+        if (memcmp(tail, k_binary_tag, OFFLINE_PIC_IDENTIFY_TAG_LEN) == 0) {
             OFFLINE_LOG_INFO("offine_pic_identify_index=0x%x\n", OFFLINE_PIC_TYPE_BINARY);
             return OFFLINE_PIC_TYPE_BINARY;
         }
-        if (memcmp(tail, OFFLINE_PIC_IDENTIFY_TAG, 16) == 0) {
+        if (memcmp(tail, OFFLINE_PIC_IDENTIFY_TAG, OFFLINE_PIC_IDENTIFY_TAG_LEN) == 0) {
             OFFLINE_LOG_INFO("offine_pic_identify_index=0x%x\n", OFFLINE_PIC_TYPE_RADIOMETRIC);
             return OFFLINE_PIC_TYPE_RADIOMETRIC;
         }
@@ -419,33 +364,6 @@ bool Offline_Pic_Identification(const unsigned char *pic, int length)
 {
     int type = Sub_Pic_Type_Identification(pic, length);
     return type == OFFLINE_PIC_TYPE_NO_TAG || type == OFFLINE_PIC_TYPE_RADIOMETRIC;
-}
-
-unsigned char *sub_Offline_Pic_Get_Add_Data_Header(unsigned char *pic, int length, int selector, int *offset)
-{
-    if (pic == NULL || offset == NULL || length <= 0) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_PIC_BUF_ERR>.\n");
-        return NULL;
-    }
-    if (selector != OFFLINE_HEADER_RAW_PACK && selector != OFFLINE_HEADER_RAW_DATA_INFO) {
-        OFFLINE_LOG_ERR("Input parameters error = <OFFLINE_HEADER_TYPE_ERR>.\n");
-        return NULL;
-    }
-    pic_scan_result scan;
-    if (offline_scan_thm_vis_raw(pic, length, 0, 1, 1, &scan) != 0) {
-        OFFLINE_LOG_ERR("sub_Offline_Pic_Get_Add_Data_Header error = <OFFLINE_PIC_GET_ADDITIONAL_HEADER_ERR>.\n");
-        return NULL;
-    }
-    if (selector == OFFLINE_HEADER_RAW_PACK) {
-        *offset = (int)scan.raw_data_pos;
-        return pic + scan.raw_header_pos;
-    }
-    if (!off_fits(scan.info_header_pos, (int64_t)sizeof(RAW_DATA_INFO_HEADER), length)) {
-        OFFLINE_LOG_ERR("sub_Offline_Pic_Get_Add_Data_Header error = <OFFLINE_PIC_GET_ADDITIONAL_HEADER_ERR>.\n");
-        return NULL;
-    }
-    *offset = (int)scan.info_header_pos;
-    return pic + scan.info_header_pos;
 }
 
 int Offline_Pic_Write_info(unsigned char *pic, int *length, int kind, const int *value)

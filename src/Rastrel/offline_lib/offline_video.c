@@ -21,6 +21,54 @@ static int read_all(FILE *fd, void *data, size_t size)
     return fread(data, 1, size, fd) == size;
 }
 
+/* The one way the writer changes its file: seek, write, flush. A failed seek
+ * gives 20, a failed write or flush write_code with its line. */
+static int write_at(FILE *fd, long pos, int whence, const void *data, size_t size, int write_code, const char *line)
+{
+    if (!seek_to(fd, pos, whence)) {
+        OFFLINE_LOG_ERR("OFFLINE_VIDEO_READ_FILE_ERR\n");
+        return OFFLINE_VIDEO_READ_FILE_ERR;
+    }
+    if (!write_all(fd, data, size) || fflush(fd) != 0) {
+        OFFLINE_LOG_ERR("%s", line);
+        return write_code;
+    }
+    return 0;
+}
+
+/* Reads the frame header at pos: a failed seek gives 20, a short read 33. */
+static int read_frame_header_at(FILE *fd, long pos, frame_header *fh)
+{
+    if (!seek_to(fd, pos, SEEK_SET)) {
+        OFFLINE_LOG_ERR("OFFLINE_VIDEO_READ_FILE_ERR\n");
+        return OFFLINE_VIDEO_READ_FILE_ERR;
+    }
+    if (!read_all(fd, fh, sizeof(*fh))) {
+        OFFLINE_LOG_ERR("OFFLINE_VIDEO_GET_FRAME_HEAD_ERR\n");
+        return OFFLINE_VIDEO_GET_FRAME_HEAD_ERR;
+    }
+    return 0;
+}
+
+/* Rewrites the frame header at pos with the place of the load information
+ * and the frame's index. */
+static int stamp_frame_header(FILE *fd, long pos, int32_t extend_info_offset, int32_t extend_info_length,
+                              int32_t index)
+{
+    frame_header fh;
+    const int ret = read_frame_header_at(fd, pos, &fh);
+    if (ret != 0) {
+        return ret;
+    }
+    fh.magic = OFFLINE_VIDEO_FRAME_HEADER_MAGIC;
+    fh.version = OFFLINE_VIDEO_VERSION;
+    fh.extend_info_offset = extend_info_offset;
+    fh.extend_info_length = extend_info_length;
+    fh.frame_index = index;
+    return write_at(fd, pos, SEEK_SET, &fh, sizeof(fh), OFFLINE_VIDEO_PUT_FRAME_HEAD_ERR,
+                    "write frame_header failed.\n");
+}
+
 static void build_media_info(zet_mediainfo *m)
 {
     memset(m, 0, sizeof(*m));
@@ -85,24 +133,18 @@ int Offline_Video_Generate_General_Info(FILE *fd)
         OFFLINE_LOG_ERR(VIDEO_ARG_ERR_LINE);
         return OFFLINE_VIDEO_ERR;
     }
-    if (!seek_to(fd, 0, SEEK_END)) {
-        OFFLINE_LOG_ERR("OFFLINE_VIDEO_READ_FILE_ERR\n");
-        return OFFLINE_VIDEO_READ_FILE_ERR;
-    }
     frame_general_info_header h;
     build_general_header(&h);
-    if (!write_all(fd, &h, sizeof(h))) {
-        OFFLINE_LOG_ERR("write frame_general_info_header failed.\n");
-        return OFFLINE_VIDEO_GET_GENERAL_INFO_ERR;
+    int ret = write_at(fd, 0, SEEK_END, &h, sizeof(h), OFFLINE_VIDEO_GET_GENERAL_INFO_ERR,
+                       "write frame_general_info_header failed.\n");
+    if (ret != 0) {
+        return ret;
     }
     frame_general_info g;
     memset(&g, 0, sizeof(g));
     g.general_version = OFFLINE_VIDEO_GENERAL_VERSION;
-    if (!write_all(fd, &g, sizeof(g)) || fflush(fd) != 0) {
-        OFFLINE_LOG_ERR("write frame_general_info failed.\n");
-        return OFFLINE_VIDEO_PUT_GENERAL_INFO_ERR;
-    }
-    return 0;
+    return write_at(fd, 0, SEEK_END, &g, sizeof(g), OFFLINE_VIDEO_PUT_GENERAL_INFO_ERR,
+                    "write frame_general_info failed.\n");
 }
 
 int Offline_Video_Generate_One_Raw_Frame(frame_header *fh, const FRAME_PAYLOAD_HEADER *ph,
@@ -115,13 +157,10 @@ int Offline_Video_Generate_One_Raw_Frame(frame_header *fh, const FRAME_PAYLOAD_H
     if (fh->frame_index == 0) {
         zet_mediainfo m;
         build_media_info(&m);
-        if (!seek_to(fd, 0, SEEK_SET)) {
-            OFFLINE_LOG_ERR("OFFLINE_VIDEO_READ_FILE_ERR\n");
-            return OFFLINE_VIDEO_READ_FILE_ERR;
-        }
-        if (!write_all(fd, &m, sizeof(m)) || fflush(fd) != 0) {
-            OFFLINE_LOG_ERR("write zet_mediainfo failed.\n");
-            return OFFLINE_VIDEO_PUT_MEDIA_HEAD_ERR;
+        const int ret = write_at(fd, 0, SEEK_SET, &m, sizeof(m), OFFLINE_VIDEO_PUT_MEDIA_HEAD_ERR,
+                                 "write zet_mediainfo failed.\n");
+        if (ret != 0) {
+            return ret;
         }
         if (Offline_Video_Generate_General_Info(fd) != 0) {
             return OFFLINE_VIDEO_PUT_GENERAL_INFO_ERR;
@@ -274,29 +313,7 @@ int Offline_Video_Update_One_Frame_Header(int32_t extend_info_offset, int32_t ex
         OFFLINE_LOG_ERR(VIDEO_ARG_ERR_LINE);
         return OFFLINE_VIDEO_ERR;
     }
-    frame_header fh;
-    if (!seek_to(fd, OFFLINE_VIDEO_HEAD_SIZE, SEEK_SET)) {
-        OFFLINE_LOG_ERR("OFFLINE_VIDEO_READ_FILE_ERR\n");
-        return OFFLINE_VIDEO_READ_FILE_ERR;
-    }
-    if (!read_all(fd, &fh, sizeof(fh))) {
-        OFFLINE_LOG_ERR("OFFLINE_VIDEO_GET_FRAME_HEAD_ERR\n");
-        return OFFLINE_VIDEO_GET_FRAME_HEAD_ERR;
-    }
-    fh.magic = OFFLINE_VIDEO_FRAME_HEADER_MAGIC;
-    fh.version = OFFLINE_VIDEO_VERSION;
-    fh.extend_info_offset = extend_info_offset;
-    fh.extend_info_length = extend_info_length;
-    fh.frame_index = 0;
-    if (!seek_to(fd, OFFLINE_VIDEO_HEAD_SIZE, SEEK_SET)) {
-        OFFLINE_LOG_ERR("OFFLINE_VIDEO_READ_FILE_ERR\n");
-        return OFFLINE_VIDEO_READ_FILE_ERR;
-    }
-    if (!write_all(fd, &fh, sizeof(fh)) || fflush(fd) != 0) {
-        OFFLINE_LOG_ERR("write frame_header failed.\n");
-        return OFFLINE_VIDEO_PUT_FRAME_HEAD_ERR;
-    }
-    return 0;
+    return stamp_frame_header(fd, OFFLINE_VIDEO_HEAD_SIZE, extend_info_offset, extend_info_length, 0);
 }
 
 int Offline_Video_Update_General_Info(FILE *fd)
@@ -307,13 +324,9 @@ int Offline_Video_Update_General_Info(FILE *fd)
     }
     frame_header fh;
     FRAME_PAYLOAD_HEADER ph;
-    if (!seek_to(fd, OFFLINE_VIDEO_HEAD_SIZE, SEEK_SET)) {
-        OFFLINE_LOG_ERR("OFFLINE_VIDEO_READ_FILE_ERR\n");
-        return OFFLINE_VIDEO_READ_FILE_ERR;
-    }
-    if (!read_all(fd, &fh, sizeof(fh))) {
-        OFFLINE_LOG_ERR("OFFLINE_VIDEO_GET_FRAME_HEAD_ERR\n");
-        return OFFLINE_VIDEO_GET_FRAME_HEAD_ERR;
+    const int ret = read_frame_header_at(fd, OFFLINE_VIDEO_HEAD_SIZE, &fh);
+    if (ret != 0) {
+        return ret;
     }
     if (!read_all(fd, &ph, sizeof(ph))) {
         OFFLINE_LOG_ERR("OFFLINE_VIDEO_GET_FRAME_PAYLOAD_ERR\n");
@@ -347,15 +360,8 @@ int Offline_Video_Update_General_Info(FILE *fd)
         return OFFLINE_VIDEO_PUT_GENERAL_INFO_ERR;
     }
     g.total_time = g.frame_total / g.fps;
-    if (!seek_to(fd, sizeof(zet_mediainfo) + sizeof(frame_general_info_header), SEEK_SET)) {
-        OFFLINE_LOG_ERR("OFFLINE_VIDEO_READ_FILE_ERR\n");
-        return OFFLINE_VIDEO_READ_FILE_ERR;
-    }
-    if (!write_all(fd, &g, sizeof(g)) || fflush(fd) != 0) {
-        OFFLINE_LOG_ERR("write frame_general_info failed.\n");
-        return OFFLINE_VIDEO_PUT_GENERAL_INFO_ERR;
-    }
-    return 0;
+    return write_at(fd, sizeof(zet_mediainfo) + sizeof(frame_general_info_header), SEEK_SET, &g, sizeof(g),
+                    OFFLINE_VIDEO_PUT_GENERAL_INFO_ERR, "write frame_general_info failed.\n");
 }
 
 int Offline_Video_Update_Frame_Header(FILE *fd)
@@ -373,27 +379,13 @@ int Offline_Video_Update_Frame_Header(FILE *fd)
     }
     for (uint32_t i = 0; i < vi.general_info.frame_total; ++i) {
         const int64_t pos = (int64_t)vi.first_raw_data_offset + (int64_t)i * vi.one_raw_data_length;
-        frame_header fh;
-        if (pos > 0x7FFFFFFFll || !seek_to(fd, (long)pos, SEEK_SET)) {
+        if (pos > 0x7FFFFFFFll) {
             OFFLINE_LOG_ERR("OFFLINE_VIDEO_READ_FILE_ERR\n");
             return OFFLINE_VIDEO_READ_FILE_ERR;
         }
-        if (!read_all(fd, &fh, sizeof(fh))) {
-            OFFLINE_LOG_ERR("OFFLINE_VIDEO_GET_FRAME_HEAD_ERR\n");
-            return OFFLINE_VIDEO_GET_FRAME_HEAD_ERR;
-        }
-        fh.magic = OFFLINE_VIDEO_FRAME_HEADER_MAGIC;
-        fh.version = OFFLINE_VIDEO_VERSION;
-        fh.extend_info_offset = vi.extend_info_offset;
-        fh.extend_info_length = vi.extend_info_length;
-        fh.frame_index = (int32_t)i;
-        if (!seek_to(fd, (long)pos, SEEK_SET)) {
-            OFFLINE_LOG_ERR("OFFLINE_VIDEO_READ_FILE_ERR\n");
-            return OFFLINE_VIDEO_READ_FILE_ERR;
-        }
-        if (!write_all(fd, &fh, sizeof(fh)) || fflush(fd) != 0) {
-            OFFLINE_LOG_ERR("write frame_header failed.\n");
-            return OFFLINE_VIDEO_PUT_FRAME_HEAD_ERR;
+        ret = stamp_frame_header(fd, (long)pos, vi.extend_info_offset, vi.extend_info_length, (int32_t)i);
+        if (ret != 0) {
+            return ret;
         }
         OFFLINE_LOG_INFO("cnt_frame: %d\n", (int)i);
     }

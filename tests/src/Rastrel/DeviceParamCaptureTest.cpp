@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -138,6 +140,29 @@ TEST_F(DeviceParamCaptureTest, RuleEntriesAndTheirFallbacks)
     EXPECT_FLOAT_EQ(rule.emissivity, 0.9f);
     EXPECT_FLOAT_EQ(rule.reflective_temp, 21.0f);
     EXPECT_EQ(rule.point_num, 10u);
+
+    // Region points in fractions of the picture become thousandths; values
+    // the 16-bit coordinates cannot hold stay at their nearest end.
+    const struct {
+        float fraction;
+        std::uint16_t expected;
+    } points[] = {{0.25f, 250}, {0.0f, 0}, {65.5f, 65500}, {70.0f, 65535}, {-0.5f, 0},
+                  {std::numeric_limits<float>::infinity(), 65535}, {std::nanf(""), 0}};
+    std::uint8_t entry[204] = {};
+    entry[0] = entry[1] = 1;
+    const std::uint32_t n = sizeof(points) / sizeof(points[0]);
+    std::memcpy(entry + 120, &n, 4);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::memcpy(entry + 124 + 8 * i, &points[i].fraction, 4);
+        std::memcpy(entry + 128 + 8 * i, &points[i].fraction, 4);
+    }
+    OFFLINE_TEMP_RULE mapped{};
+    copyRule(mapped, entry, nullptr);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(points[i].fraction);
+        EXPECT_EQ(mapped.points[i].x, points[i].expected);
+        EXPECT_EQ(mapped.points[i].y, points[i].expected);
+    }
 
     const auto region = [](std::vector<float> xy) {
         std::vector<std::uint8_t> r(84, 0);

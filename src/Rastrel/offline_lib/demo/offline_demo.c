@@ -124,44 +124,52 @@ static void write_blocks(const char *path, const block_file *blocks, size_t n)
     }
 }
 
-void pic_decompose_demo(const char *path)
+/* Reads a picture, logs its identification and decomposes it (the thermal
+ * or the acoustic variant) into a new record; NULL when a step fails, with
+ * nothing left allocated. */
+static void *load_decomposed(const char *path, int acoustic, unsigned char **buf, int *len)
 {
-    if (path == NULL) return;
     char probe[DEMO_PATH_MAX + 1];
-    if (!make_output_name(path, "_raw.txt", probe)) return;
-    int len = 0;
-    unsigned char *buf = read_file(path, &len, 1);
-    if (buf == NULL) return;
-    OFFLINE_PIC_INFO_V2 *info = (OFFLINE_PIC_INFO_V2 *)calloc(1, sizeof(*info));
-    if (info == NULL) {
-        free(buf);
-        return;
+    if (path == NULL || !make_output_name(path, "_raw.txt", probe)) return NULL;
+    *buf = read_file(path, len, 1);
+    if (*buf == NULL) return NULL;
+    void *info = calloc(1, acoustic ? sizeof(OFFLINE_AIC_PIC_INFO) : sizeof(OFFLINE_PIC_INFO_V2));
+    if (info != NULL) {
+        OFFLINE_LOG_INFO("Offline_Pic(TRUE/FALSE)=%d\n", Offline_Pic_Identification(*buf, *len) ? 1 : 0);
+        const int ret = acoustic ? Offline_Aic_Pic_Decompose(*buf, *len, (OFFLINE_AIC_PIC_INFO *)info)
+                                 : Offline_Pic_Decompose_V2(*buf, *len, (OFFLINE_PIC_INFO_V2 *)info);
+        if (ret == 0) return info;
+        OFFLINE_LOG_ERR(acoustic ? "Offline_Aic_Pic_Decompose error = <ret=%d>.\n"
+                                 : "Offline_Pic_Decompose_V2 error = <ret=%d>.\n",
+                        ret);
     }
-    OFFLINE_LOG_INFO("Offline_Pic(TRUE/FALSE)=%d\n", Offline_Pic_Identification(buf, len) ? 1 : 0);
-    int ret = Offline_Pic_Decompose_V2(buf, len, info);
-    if (ret != 0) {
-        OFFLINE_LOG_ERR("Offline_Pic_Decompose_V2 error = <ret=%d>.\n", ret);
-        free(info);
-        free(buf);
-        return;
-    }
-    for (uint32_t i = 0; i < info->polygon_rule_num; ++i) {
-        OFFLINE_LOG_INFO("[polygon_rule i=%d],point_num=%d\n", (int)i, (int)info->polygon_rule[i].point_num);
-    }
+    free(info);
+    free(*buf);
+    *buf = NULL;
+    return NULL;
+}
+
+/* The single-block readers on the picture's bytes; with thermal also the
+ * temperature configuration and the additional-data values. The readers
+ * know the thermal layout only; on an acoustic picture their result is
+ * logged as it comes. */
+static void log_additional_info(unsigned char *buf, int len, int thermal)
+{
     OFFLINE_TEXT_REMARK_OUT text;
     OFFLINE_AUDIO_REMARK_OUT audio;
     OFFLINE_DEVICE_INFO device;
-    TEMP_CTRL_CFG temp;
     memset(&text, 0, sizeof(text));
     memset(&audio, 0, sizeof(audio));
     memset(&device, 0, sizeof(device));
-    memset(&temp, 0, sizeof(temp));
     int r_text = Offline_Pic_Get_Additional_Info(buf, len, 2, &text);
     OFFLINE_LOG_INFO("text remark ret=%d length=%u\n", r_text, text.text_file_length);
     int r_audio = Offline_Pic_Get_Additional_Info(buf, len, 1, &audio);
     OFFLINE_LOG_INFO("audio remark ret=%d length=%u\n", r_audio, audio.audio_file_length);
     int r_device = Offline_Pic_Get_Additional_Info(buf, len, 3, &device);
     OFFLINE_LOG_INFO("device info ret=%d name=%.48s\n", r_device, device.device_name);
+    if (!thermal) return;
+    TEMP_CTRL_CFG temp;
+    memset(&temp, 0, sizeof(temp));
     int r_temp = Offline_Pic_Get_Additional_Info(buf, len, 4, &temp);
     OFFLINE_LOG_INFO("temp info ret=%d enviro_temp=%f\n", r_temp, temp.enviro_temp);
     static const char *const k_names[4] = {"environment temperature", "CAV", "FPA", "lens temperature"};
@@ -170,25 +178,53 @@ void pic_decompose_demo(const char *path)
         int r = Offline_Pic_Get_Raw_Adddata(buf, len, kind, &v);
         OFFLINE_LOG_INFO("%s ret=%d value=%f\n", k_names[kind - 1], r, v);
     }
-    const block_file blocks[] = {
-        {"_raw.txt", info->has_rawData_flag == 1, info->rawData.data, info->rawData.raw_data_len,
-         "Have no has_rawData_flag!\n", "Have no has_rawData_flag!\n"},
-        {"_thm.jpeg", info->has_thermal_JPEG_flag == 1, info->thermal_JPEG.data, info->thermal_JPEG.length,
-         "Have no thermal jpeg!\n", "thm jpeg length=0\n"},
-        {"_vis.jpeg", info->has_visible_JPEG_flag == 1, info->visible_JPEG.data, info->visible_JPEG.length,
-         "Have no visible jpeg!\n", "vis jpeg length=0\n"},
-        {"_textRemark.txt", info->has_text_remark_flag == 1, info->text_remark.data,
-         info->text_remark.text_file_length, "Have no text remark!\n", "_textRemark length=0\n"},
-        {"_audioRemark.pcm", info->has_audio_remark_flag == 1, info->audio_remark.data,
-         info->audio_remark.audio_file_length, "Have no audio remark!\n", "_audioRemark length=0\n"},
-        {"_calibration.txt", info->has_calibration_info_flag == 1, info->calibration_file[0].data,
-         info->calibration_file[0].calibration_file_length, "Have no calibration_info!\n", "_calibration length=0\n"},
+}
+
+/* The block files both variants write, in their order. */
+enum { COMMON_BLOCK_FILES = 5 };
+
+static void common_block_files(block_file out[COMMON_BLOCK_FILES], uint8_t raw_flag, const OFFLINE_RAW_DATA *raw,
+                               uint8_t first_flag, const OFFLINE_JPEG_DATA *first, uint8_t vis_flag,
+                               const OFFLINE_JPEG_DATA *vis, uint8_t text_flag, const OFFLINE_TEXT_DATA *text,
+                               uint8_t audio_flag, const OFFLINE_AUDIO_DATA *audio)
+{
+    const block_file files[COMMON_BLOCK_FILES] = {
+        {"_raw.txt", raw_flag == 1, raw->data, raw->raw_data_len, "Have no has_rawData_flag!\n",
+         "Have no has_rawData_flag!\n"},
+        {"_thm.jpeg", first_flag == 1, first->data, first->length, "Have no thermal jpeg!\n", "thm jpeg length=0\n"},
+        {"_vis.jpeg", vis_flag == 1, vis->data, vis->length, "Have no visible jpeg!\n", "vis jpeg length=0\n"},
+        {"_textRemark.txt", text_flag == 1, text->data, text->text_file_length, "Have no text remark!\n",
+         "_textRemark length=0\n"},
+        {"_audioRemark.pcm", audio_flag == 1, audio->data, audio->audio_file_length, "Have no audio remark!\n",
+         "_audioRemark length=0\n"},
+    };
+    memcpy(out, files, sizeof(files));
+}
+
+void pic_decompose_demo(const char *path)
+{
+    int len = 0;
+    unsigned char *buf = NULL;
+    OFFLINE_PIC_INFO_V2 *info = (OFFLINE_PIC_INFO_V2 *)load_decomposed(path, 0, &buf, &len);
+    if (info == NULL) return;
+    for (uint32_t i = 0; i < info->polygon_rule_num; ++i) {
+        OFFLINE_LOG_INFO("[polygon_rule i=%d],point_num=%d\n", (int)i, (int)info->polygon_rule[i].point_num);
+    }
+    log_additional_info(buf, len, 1);
+    block_file blocks[COMMON_BLOCK_FILES + 3] = {
+        [COMMON_BLOCK_FILES] = {"_calibration.txt", info->has_calibration_info_flag == 1, info->calibration_file[0].data,
+                                info->calibration_file[0].calibration_file_length, "Have no calibration_info!\n",
+                                "_calibration length=0\n"},
         {"_fusion.bin", info->offline_extend_info.has_client_fusion_bin_flag == 1, info->client_fusion_file.data,
          info->client_fusion_file.fusion_file_length, "Have no has_client_fusion_bin_flag!\n",
          "_fusion_file_length = 0\n"},
         {"_isp.bin", info->offline_extend_info.has_client_isp_bin_flag == 1, info->client_isp_file.data,
          info->client_isp_file.isp_file_length, "Have no has_client_isp_bin_flag!\n", "_isp_file_length = 0\n"},
     };
+    common_block_files(blocks, info->has_rawData_flag, &info->rawData, info->has_thermal_JPEG_flag,
+                       &info->thermal_JPEG, info->has_visible_JPEG_flag, &info->visible_JPEG,
+                       info->has_text_remark_flag, &info->text_remark, info->has_audio_remark_flag,
+                       &info->audio_remark);
     write_blocks(path, blocks, sizeof(blocks) / sizeof(blocks[0]));
     free(info);
     free(buf);
@@ -196,47 +232,15 @@ void pic_decompose_demo(const char *path)
 
 void aic_pic_decompose_demo(const char *path)
 {
-    if (path == NULL) return;
-    char probe[DEMO_PATH_MAX + 1];
-    if (!make_output_name(path, "_raw.txt", probe)) return;
     int len = 0;
-    unsigned char *buf = read_file(path, &len, 1);
-    if (buf == NULL) return;
-    OFFLINE_AIC_PIC_INFO *info = (OFFLINE_AIC_PIC_INFO *)calloc(1, sizeof(*info));
-    if (info == NULL) {
-        free(buf);
-        return;
-    }
-    OFFLINE_LOG_INFO("Offline_Pic(TRUE/FALSE)=%d\n", Offline_Pic_Identification(buf, len) ? 1 : 0);
-    int ret = Offline_Aic_Pic_Decompose(buf, len, info);
-    if (ret != 0) {
-        OFFLINE_LOG_ERR("Offline_Aic_Pic_Decompose error = <ret=%d>.\n", ret);
-        free(info);
-        free(buf);
-        return;
-    }
-    /* The single-block readers know the thermal layout only; their result is logged. */
-    OFFLINE_TEXT_REMARK_OUT text;
-    OFFLINE_AUDIO_REMARK_OUT audio;
-    OFFLINE_DEVICE_INFO device;
-    memset(&text, 0, sizeof(text));
-    memset(&audio, 0, sizeof(audio));
-    memset(&device, 0, sizeof(device));
-    OFFLINE_LOG_INFO("text remark ret=%d\n", Offline_Pic_Get_Additional_Info(buf, len, 2, &text));
-    OFFLINE_LOG_INFO("audio remark ret=%d\n", Offline_Pic_Get_Additional_Info(buf, len, 1, &audio));
-    OFFLINE_LOG_INFO("device info ret=%d\n", Offline_Pic_Get_Additional_Info(buf, len, 3, &device));
-    const block_file blocks[] = {
-        {"_raw.txt", info->has_rawData_flag == 1, info->rawData.data, info->rawData.raw_data_len,
-         "Have no has_rawData_flag!\n", "Have no has_rawData_flag!\n"},
-        {"_thm.jpeg", info->has_aic_JPEG_flag == 1, info->aic_JPEG.data, info->aic_JPEG.length,
-         "Have no thermal jpeg!\n", "thm jpeg length=0\n"},
-        {"_vis.jpeg", info->has_visible_JPEG_flag == 1, info->visible_JPEG.data, info->visible_JPEG.length,
-         "Have no visible jpeg!\n", "vis jpeg length=0\n"},
-        {"_textRemark.txt", info->has_text_remark_flag == 1, info->text_remark.data,
-         info->text_remark.text_file_length, "Have no text remark!\n", "_textRemark length=0\n"},
-        {"_audioRemark.pcm", info->has_audio_remark_flag == 1, info->audio_remark.data,
-         info->audio_remark.audio_file_length, "Have no audio remark!\n", "_audioRemark length=0\n"},
-    };
+    unsigned char *buf = NULL;
+    OFFLINE_AIC_PIC_INFO *info = (OFFLINE_AIC_PIC_INFO *)load_decomposed(path, 1, &buf, &len);
+    if (info == NULL) return;
+    log_additional_info(buf, len, 0);
+    block_file blocks[COMMON_BLOCK_FILES];
+    common_block_files(blocks, info->has_rawData_flag, &info->rawData, info->has_aic_JPEG_flag, &info->aic_JPEG,
+                       info->has_visible_JPEG_flag, &info->visible_JPEG, info->has_text_remark_flag,
+                       &info->text_remark, info->has_audio_remark_flag, &info->audio_remark);
     write_blocks(path, blocks, sizeof(blocks) / sizeof(blocks[0]));
     free(info);
     free(buf);
@@ -418,6 +422,24 @@ void pic_type_test_demo(const char *path)
     free(buf);
 }
 
+/* Bytes the picture needs once it carries a diagnosis block; the picture's
+ * own length when it cannot be decomposed (the engine then reports why). */
+static int diagnosis_capacity(unsigned char *pic, int len)
+{
+    OFFLINE_PIC_INFO_V2 *info = (OFFLINE_PIC_INFO_V2 *)calloc(1, sizeof(*info));
+    int cap = len;
+    unsigned int size = 0;
+    if (info != NULL && Offline_Pic_Decompose_V2(pic, len, info) == 0) {
+        info->has_extend_info_flag = 1;
+        info->offline_extend_info.has_diagnosis_result_info_flag = 1;
+        if (Offline_Pic_Get_Size(info, &size) == 0 && size > (unsigned int)len) {
+            cap = (int)size;
+        }
+    }
+    free(info);
+    return cap;
+}
+
 void pic_write_demo(const char *path)
 {
     if (path == NULL) return;
@@ -426,6 +448,20 @@ void pic_write_demo(const char *path)
     int len = 0;
     unsigned char *buf = read_file(path, &len, 1);
     if (buf == NULL) return;
+    /* The engine regenerates into the picture's own buffer; a picture without
+     * a diagnosis block grows by it, so the buffer is made that large first. */
+    int cap = diagnosis_capacity(buf, len);
+    if (cap > len) {
+        unsigned char *grown = (unsigned char *)realloc(buf, (size_t)cap);
+        if (grown == NULL) {
+            OFFLINE_LOG_ERR("Malloc picture buffer failed!\n");
+            free(buf);
+            return;
+        }
+        buf = grown;
+        memset(buf + len, 0, (size_t)(cap - len));
+        len = cap;
+    }
     const int diag_result = 11;
     int ret = Offline_Pic_Write_info(buf, &len, OFFLINE_WRITE_DIAG_RESULT, &diag_result);
     if (ret != 0) {

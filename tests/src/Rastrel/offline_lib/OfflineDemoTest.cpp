@@ -23,6 +23,14 @@ Bytes readAll(const QString &path)
     return out;
 }
 
+bool writeAll(const QString &path, const Bytes &bytes)
+{
+    FILE *f = std::fopen(path.toUtf8().constData(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 TEST(OfflineDemo, SyntheticPictureSplitsIntoItsBlocks)
@@ -111,4 +119,89 @@ TEST(OfflineDemo, BadPathsWriteNothing)
     log = captureLog([&] { pic_type_test_demo(dir.filePath("missing.jpg").toUtf8().constData()); });
     EXPECT_NE(log.find("Open picture file failed!\n"), std::string::npos);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(OfflineDemo, AcousticPictureCarriesEveryFieldOfTheSource)
+{
+    // A source picture with fusion coordinates and both remarks; its extend
+    // block keeps the resolution codes as they are.
+    Bytes jpeg = minimalJpeg();
+    Bytes vis = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00, 0x07, 0x08, 0xFF, 0xD9};
+    Bytes raw(24, 0x5A);
+    Bytes text = {'t', 'x', 't'};
+    Bytes audio = {1, 2, 3, 4, 5};
+    auto info = newRecord();
+    info->has_thermal_JPEG_flag = info->has_visible_JPEG_flag = info->has_rawData_flag = 1;
+    info->thermal_JPEG = {10, jpeg.data()};
+    info->visible_JPEG = {static_cast<int32_t>(vis.size()), vis.data()};
+    info->rawData = {24, raw.data()};
+    info->ifr_raw_pack_header.w = 3;
+    info->ifr_raw_pack_header.h = 4;
+    info->has_temp_info_flag = info->has_device_info_flag = info->has_extend_info_flag = 1;
+    std::strcpy(info->device_info.device_name, "aic-cam");
+    info->has_fusion_info_flag = 1;
+    for (size_t i = 0; i < sizeof(info->coordinate_param.fusion_params); ++i)
+        info->coordinate_param.fusion_params[i] = static_cast<uint8_t>(i);
+    info->coordinate_param.vis_resolution = 27;
+    info->coordinate_param.thm_resolution = 12;
+    info->has_text_remark_flag = info->has_audio_remark_flag = 1;
+    info->text_remark = {3, text.data()};
+    info->text_remark_info.CharacterSet = 2;
+    info->audio_remark = {5, audio.data()};
+    info->audio_remark_info.audio_samplerate = 8000;
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString src = dir.filePath("src.jpg");
+    ASSERT_TRUE(writeAll(src, generate(*info)));
+    aic_pic_generate_demo(src.toUtf8().constData());
+    Bytes pic = readAll(dir.filePath("src_aic_generate.jpeg"));
+    ASSERT_FALSE(pic.empty());
+
+    auto aic = std::make_unique<OFFLINE_AIC_PIC_INFO>();
+    std::memset(aic.get(), 0, sizeof(*aic));
+    ASSERT_EQ(Offline_Aic_Pic_Decompose(pic.data(), static_cast<int>(pic.size()), aic.get()), 0);
+    EXPECT_EQ(aic->coordinate_version, static_cast<int32_t>(COORDINATE_PARAM_VERSION));
+    EXPECT_EQ(aic->has_fusion_info_flag, 1);
+    EXPECT_EQ(0, std::memcmp(&aic->coordinate_param, &info->coordinate_param, sizeof(OFFLINE_COORDINATE_PARAM)));
+    EXPECT_EQ(Bytes(aic->aic_JPEG.data, aic->aic_JPEG.data + aic->aic_JPEG.length), jpeg);
+    EXPECT_EQ(Bytes(aic->visible_JPEG.data, aic->visible_JPEG.data + aic->visible_JPEG.length), vis);
+    EXPECT_EQ(Bytes(aic->rawData.data, aic->rawData.data + aic->rawData.raw_data_len), raw);
+    EXPECT_EQ(aic->ifr_raw_pack_header.w, 3u);
+    EXPECT_EQ(aic->ifr_raw_pack_header.h, 4u);
+    EXPECT_STREQ(aic->device_info.device_name, "aic-cam");
+    EXPECT_EQ(Bytes(aic->text_remark.data, aic->text_remark.data + aic->text_remark.text_file_length), text);
+    EXPECT_EQ(aic->text_remark_info.CharacterSet, 2u);
+    EXPECT_EQ(Bytes(aic->audio_remark.data, aic->audio_remark.data + aic->audio_remark.audio_file_length), audio);
+    EXPECT_EQ(aic->audio_remark_info.audio_samplerate, 8000u);
+    EXPECT_EQ(aic->has_acoustic_cfg_param_flag, 1);
+    EXPECT_EQ(aic->has_pic_identify_flag, 1);
+}
+
+TEST(OfflineDemo, DiagnosisIsWrittenIntoARecorderPicture)
+{
+    // What the recorder writes: JPEG, raw frame, temperature and device
+    // blocks, no extend block, so the diagnosis block has to be added.
+    Bytes jpeg = minimalJpeg();
+    Bytes raw(32, 0x3C);
+    auto info = newRecord();
+    recorderParts(*info, jpeg, raw);
+    info->temp_ctrl_cfg.enviro_temp = 23.5f;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString src = dir.filePath("snap.jpg");
+    const Bytes original = generate(*info);
+    ASSERT_TRUE(writeAll(src, original));
+
+    pic_write_demo(src.toUtf8().constData());
+    Bytes pic = readAll(dir.filePath("snap_generate.jpeg"));
+    ASSERT_GT(pic.size(), original.size());
+    auto out = newRecord();
+    ASSERT_EQ(Offline_Pic_Decompose_V2(pic.data(), static_cast<int>(pic.size()), out.get()), 0);
+    EXPECT_EQ(out->offline_extend_info.has_diagnosis_result_info_flag, 1);
+    EXPECT_EQ(readPacked<int32_t>(&out->diagnosis_result.diag_result), 11);
+    EXPECT_FLOAT_EQ(out->temp_ctrl_cfg.enviro_temp, 23.5f);
+    EXPECT_EQ(Bytes(out->rawData.data, out->rawData.data + out->rawData.raw_data_len), raw);
+    EXPECT_EQ(out->has_pic_identify_flag, 1);
+    EXPECT_TRUE(Offline_Pic_Identification(pic.data(), static_cast<int>(pic.size())));
 }

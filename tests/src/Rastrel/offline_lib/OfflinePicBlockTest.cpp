@@ -2,6 +2,7 @@
 // values, resolution codes and the single-block readers.
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "tests/src/Rastrel/offline_lib/PicFixture.h"
 
@@ -144,9 +145,7 @@ TEST(OfflineGeneralInfo, RangeTemperaturesAreDerivedWhenAllZero)
     auto info = newRecord();
     Bytes jpeg = minimalJpeg();
     Bytes raw(4, 0);
-    info->has_thermal_JPEG_flag = info->has_rawData_flag = info->has_temp_info_flag = info->has_device_info_flag = 1;
-    info->thermal_JPEG = {10, jpeg.data()};
-    info->rawData = {4, raw.data()};
+    recorderParts(*info, jpeg, raw);
     info->has_extend_info_flag = 1;
     info->offline_extend_info.has_general_info_flag = 1;
     info->temp_ctrl_cfg_ex.temprange_high_temperature = 100.0f;
@@ -170,6 +169,42 @@ TEST(OfflineGeneralInfo, RangeTemperaturesAreDerivedWhenAllZero)
     ASSERT_EQ(Offline_Pic_Decompose_V2(pic.data(), static_cast<int>(pic.size()), rec.get()), 0);
     EXPECT_FLOAT_EQ(rec->general_info.aboveMaxRangeTemp, -1.0f);
     EXPECT_FLOAT_EQ(rec->general_info.minRangeTemp, -1.0f);
+}
+
+TEST(OfflineGeneralInfo, RangeTemperaturesWithoutAnIntegerPartMakeTheBlockWrong)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char *name;
+        float high;
+        float low;
+    } cases[] = {
+        {"high beyond the int range", 3.0e9f, -20.0f},
+        {"largest float", std::numeric_limits<float>::max(), 0.0f},
+        {"high not a number", std::nanf(""), -20.0f},
+        {"high infinite", inf, -20.0f},
+        {"low beyond the int range", 100.0f, -3.0e9f},
+        {"low infinite", 100.0f, -inf},
+    };
+    Bytes jpeg = minimalJpeg();
+    Bytes raw(4, 0);
+    for (const auto &c : cases) {
+        auto info = newRecord();
+        recorderParts(*info, jpeg, raw);
+        info->has_extend_info_flag = 1;
+        info->offline_extend_info.has_general_info_flag = 1;
+        info->temp_ctrl_cfg_ex.temprange_high_temperature = c.high;
+        info->temp_ctrl_cfg_ex.temprange_low_temperature = c.low;
+        Bytes pic = generate(*info);
+        auto rec = newRecord();
+        EXPECT_EQ(decomposeStage2(pic, rec.get()), OFFLINE_PIC_GENERAL_INFO_VERSION_ERR) << c.name;
+        EXPECT_EQ(rec->versions.general_info_version, -1) << c.name;
+        EXPECT_EQ(rec->offline_extend_info.has_general_info_flag, 0) << c.name;
+        std::memset(rec.get(), 0, sizeof(*rec));
+        EXPECT_EQ(Offline_Pic_Decompose_V2(pic.data(), static_cast<int>(pic.size()), rec.get()),
+                  OFFLINE_PIC_RAW_DATA_INFO_ERR)
+            << c.name;
+    }
 }
 
 TEST(OfflineCoordinate, FusionResolutionWithoutExtendBlock)
@@ -200,10 +235,10 @@ TEST(OfflineCoordinate, FusionResolutionWithoutExtendBlock)
         ASSERT_EQ(decomposeStage2(pic, rec.get()), c.expected) << c.name;
         if (c.expected != 0) continue;
         EXPECT_EQ(rec->offline_extend_info.has_resulotion_fuse_flag, 1) << c.name;
-        EXPECT_EQ(rec->resolution_info.vis_width, c.vw) << c.name;
-        EXPECT_EQ(rec->resolution_info.vis_height, c.vh) << c.name;
-        EXPECT_EQ(rec->resolution_info.thm_width, c.tw) << c.name;
-        EXPECT_EQ(rec->resolution_info.thm_height, c.th) << c.name;
+        EXPECT_EQ(readPacked<int32_t>(&rec->resolution_info.vis_width), c.vw) << c.name;
+        EXPECT_EQ(readPacked<int32_t>(&rec->resolution_info.vis_height), c.vh) << c.name;
+        EXPECT_EQ(readPacked<int32_t>(&rec->resolution_info.thm_width), c.tw) << c.name;
+        EXPECT_EQ(readPacked<int32_t>(&rec->resolution_info.thm_height), c.th) << c.name;
         EXPECT_EQ(rec->coordinate_param.vis_resolution, 0) << c.name;
         EXPECT_EQ(rec->coordinate_param.thm_resolution, 0) << c.name;
     }
@@ -246,9 +281,7 @@ TEST(OfflineSecondLevel, BadVersionsGiveTheirCodes)
     auto info = newRecord();
     Bytes jpeg = minimalJpeg();
     Bytes raw(4, 0);
-    info->has_thermal_JPEG_flag = info->has_rawData_flag = info->has_temp_info_flag = info->has_device_info_flag = 1;
-    info->thermal_JPEG = {10, jpeg.data()};
-    info->rawData = {4, raw.data()};
+    recorderParts(*info, jpeg, raw);
     info->has_extend_info_flag = 1;
     info->offline_extend_info.has_geography_flag = 1;
     Bytes pic = generate(*info);
@@ -269,9 +302,7 @@ TEST(OfflineBlockReaders, ReadSingleBlocksStraightFromAPicture)
     Bytes jpeg = minimalJpeg();
     Bytes raw(4, 0);
     Bytes text = {'h', 'e', 'l', 'l', 'o'};
-    info->has_thermal_JPEG_flag = info->has_rawData_flag = info->has_temp_info_flag = info->has_device_info_flag = 1;
-    info->thermal_JPEG = {10, jpeg.data()};
-    info->rawData = {4, raw.data()};
+    recorderParts(*info, jpeg, raw);
     std::strcpy(info->device_info.device_name, "cam-7");
     info->temp_ctrl_cfg.emission_ratio = 0.95f;
     info->has_text_remark_flag = 1;

@@ -1,5 +1,7 @@
 // Thermal picture container: the JPEG scan, the directory stage, generation
 // edge cases and identification.
+#include <cstddef>
+
 #include "tests/src/Rastrel/offline_lib/PicFixture.h"
 
 using namespace offline_test;
@@ -283,9 +285,7 @@ TEST(OfflinePicWrite, DiagnosisResultIsRewrittenInPlace)
     auto info = newRecord();
     Bytes jpeg = minimalJpeg();
     Bytes raw(16, 3);
-    info->has_thermal_JPEG_flag = info->has_rawData_flag = info->has_temp_info_flag = info->has_device_info_flag = 1;
-    info->thermal_JPEG = {10, jpeg.data()};
-    info->rawData = {16, raw.data()};
+    recorderParts(*info, jpeg, raw);
     info->has_extend_info_flag = 1;
     info->offline_extend_info.has_diagnosis_result_info_flag = 1;
     info->diagnosis_result.diag_result = 3;
@@ -296,7 +296,7 @@ TEST(OfflinePicWrite, DiagnosisResultIsRewrittenInPlace)
     EXPECT_EQ(len, static_cast<int>(pic.size()));
     auto out = newRecord();
     ASSERT_EQ(Offline_Pic_Decompose_V2(pic.data(), len, out.get()), 0);
-    EXPECT_EQ(out->diagnosis_result.diag_result, 11);
+    EXPECT_EQ(readPacked<int32_t>(&out->diagnosis_result.diag_result), 11);
     EXPECT_EQ(out->rawData.raw_data_len, 16);
 
     // Without a diagnosis block there is no room for the value: a failure,
@@ -349,4 +349,38 @@ TEST(OfflineAicPic, GeneratesAndDecomposesTheAcousticVariant)
     ASSERT_EQ(Offline_Aic_Pic_Generate(aic.get(), pic.data(), &len), 0);
     std::memset(out.get(), 0, sizeof(*out));
     EXPECT_EQ(Offline_Aic_Pic_Decompose(pic.data(), len, out.get()), OFFLINE_PIC_ACOUSTIC_CFG_MISSING_ERR);
+}
+
+TEST(OfflineAicPic, DamagedAcousticBlockIsReportedWithoutAVersion)
+{
+    // An acoustic block entry that points past the picture: its data head is
+    // never read, so no version can be shown for it.
+    auto aic = std::make_unique<OFFLINE_AIC_PIC_INFO>();
+    std::memset(aic.get(), 0, sizeof(*aic));
+    Bytes jpeg = minimalJpeg();
+    Bytes raw(4, 1);
+    aic->has_aic_JPEG_flag = aic->has_rawData_flag = aic->has_acoustic_cfg_param_flag = aic->has_device_info_flag = 1;
+    aic->aic_JPEG = {10, jpeg.data()};
+    aic->rawData = {4, raw.data()};
+    unsigned int size = 0;
+    ASSERT_EQ(Offline_Aic_Pic_Get_Size(aic.get(), &size), 0);
+    Bytes pic(size);
+    int len = static_cast<int>(size);
+    ASSERT_EQ(Offline_Aic_Pic_Generate(aic.get(), pic.data(), &len), 0);
+    pic.resize(static_cast<size_t>(len));
+    const size_t entry = 10 + 4 + 40 + 4 + offsetof(AIC_RAW_DATA_INFO_HEADER, st_acoustic_cfg_param_info);
+    OFFLINE_DATA_ENTRY e;
+    std::memcpy(&e, pic.data() + entry, sizeof(e));
+    ASSERT_EQ(e.off_line_data_type, EN_OFF_LINE_ACOUSTIC_CFG_PARAM);
+    e.off_line_data_offset = 0x7FFFFF00u;
+    std::memcpy(pic.data() + entry, &e, sizeof(e));
+
+    auto out = std::make_unique<OFFLINE_AIC_PIC_INFO>();
+    std::memset(out.get(), 0, sizeof(*out));
+    std::string log = captureLog([&] {
+        EXPECT_EQ(Offline_Aic_Pic_Decompose(pic.data(), len, out.get()), OFFLINE_PIC_ACOUSTIC_CFG_ERR);
+    });
+    EXPECT_EQ(out->acoustic_cfg_version, -1);
+    EXPECT_NE(log.find("acoustic_cfg_param error, block damaged.\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("acoustic_cfg_param error,0x"), std::string::npos) << log;
 }

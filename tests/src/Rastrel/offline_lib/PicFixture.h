@@ -42,6 +42,15 @@ inline void append(Bytes &out, const Bytes &more)
     out.insert(out.end(), more.begin(), more.end());
 }
 
+// The parts the recorder always fills: thermal JPEG, raw frame, temperature
+// and device blocks. jpeg and raw must outlive the record.
+inline void recorderParts(OFFLINE_PIC_INFO_V2 &info, Bytes &jpeg, Bytes &raw)
+{
+    info.has_thermal_JPEG_flag = info.has_rawData_flag = info.has_temp_info_flag = info.has_device_info_flag = 1;
+    info.thermal_JPEG = {static_cast<int32_t>(jpeg.size()), jpeg.data()};
+    info.rawData = {static_cast<int32_t>(raw.size()), raw.data()};
+}
+
 inline Bytes generate(const OFFLINE_PIC_INFO_V2 &info)
 {
     unsigned int size = 0;
@@ -151,6 +160,17 @@ inline OFFLINE_TEMP_RULE makeRule(uint8_t enable, uint8_t region, std::vector<st
         r.points[i].y = points[i].second;
     }
     return r;
+}
+
+// Members of the packed records may lie at any address; binding one to a
+// reference (as EXPECT_EQ does) is a misaligned load, so it is read through
+// memcpy into a value of its own.
+template <typename T>
+T readPacked(const void *member)
+{
+    T value;
+    std::memcpy(&value, member, sizeof(T));
+    return value;
 }
 
 // Captures the engine log lines printed while fn runs.

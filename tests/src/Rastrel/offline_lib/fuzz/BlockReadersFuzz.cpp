@@ -2,7 +2,6 @@
 // picture, identification, the in-place rewrite and the acoustic decompose.
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "src/Rastrel/offline_lib/offline_engine.h"
@@ -35,13 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // The load information of a raw video is decomposed from its first byte.
-    auto info = std::make_unique<OFFLINE_PIC_INFO_V2>();
-    std::memset(info.get(), 0, sizeof(*info));
-    (void)Offline_Video_Decompose_LoadInfo(pic.data(), len, info.get());
+    // The records are large: kept for the process and cleared per input, so
+    // that every input does not pay for fresh pages.
+    static auto *info = new OFFLINE_PIC_INFO_V2;
+    std::memset(info, 0, sizeof(*info));
+    (void)Offline_Video_Decompose_LoadInfo(pic.data(), len, info);
 
-    auto aic = std::make_unique<OFFLINE_AIC_PIC_INFO>();
-    std::memset(aic.get(), 0, sizeof(*aic));
-    (void)Offline_Aic_Pic_Decompose(pic.data(), len, aic.get());
+    static auto *aic = new OFFLINE_AIC_PIC_INFO;
+    std::memset(aic, 0, sizeof(*aic));
+    (void)Offline_Aic_Pic_Decompose(pic.data(), len, aic);
 
     std::vector<unsigned char> copy = pic;
     int copyLen = len;
