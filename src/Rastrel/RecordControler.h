@@ -34,6 +34,9 @@ struct RecordSession {
     // Record worker only.
     bool closing = false;
     std::int32_t stopReason = RecordFinished;
+    // Set by whichever result ends the recording first (closing code, write
+    // failure, frame-rate mismatch): each start gets exactly one.
+    std::atomic<bool> reported{false};
 };
 
 // The work behind the exported recorder: frame receipt, one-second batches,
@@ -75,6 +78,13 @@ public:
     // every task posted so far has run.
     void waitIdle();
 
+    // The history's bound in payload bytes (besides its 200 frames).
+    void setHistoryMaxBytes(std::uint64_t bytes);
+    // Frames the stream parser dropped as damaged, and recorded frames
+    // dropped because the record worker could not keep up.
+    std::uint64_t droppedStreamFrames();
+    std::uint64_t droppedRecordFrames() const { return m_overloadDrops.load(); }
+
 private:
     struct BatchEntry {
         bool recording = false;
@@ -90,6 +100,8 @@ private:
     bool makePicture(int option, const std::string& text1, const std::string& text2, const DeviceIds& ids,
                      const QString& picturePath);
     void callBack(const RawRecordParam& param, std::int32_t code, const std::string& path);
+    // The result that ends a recording, unless one was given already.
+    void finishWith(RecordSession& session, std::int32_t code, const std::string& path);
     std::shared_ptr<FrameInfoBuffer> history();
 
     std::unique_ptr<COfflineStorage> m_storage;
@@ -104,6 +116,12 @@ private:
     std::shared_future<void> m_release; // the release posted by unInit
 
     std::atomic<bool> m_recording{false};
+    std::atomic<std::uint64_t> m_historyBytes{kDefaultHistoryBytes};
+    // Payload bytes of frames posted to the record worker and not yet
+    // collected: beyond a bound, whole frames are dropped instead of queued.
+    std::atomic<std::uint64_t> m_queuedBytes{0};
+    std::atomic<std::uint64_t> m_overloadDrops{0};
+    std::atomic<bool> m_overloaded{false};
     std::atomic<std::int32_t> m_streamFrameRate{-1};
 
     // Record worker only.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/Rastrel/BackgroundWorker.h"
 #include "src/Rastrel/StreamParser.h"
 #include "tests/src/Rastrel/RecorderTestSupport.h"
 
@@ -19,18 +20,27 @@ simsite::Channel smallChannel(int w = 16, int h = 6)
     return c;
 }
 
+// A parser on its own worker; every feed waits until the parse it posted
+// has run.
 struct Parsed {
-    std::vector<FrameInfo> frames;
-    StreamParser parser{[this](const FrameInfo& f) { frames.push_back(f); }};
+    cplusplusx::SharedWorker worker{"parser test"};
+    std::vector<FrameInfo> frames; // written on the worker, read after drain
+    std::shared_ptr<StreamParser> parser =
+        StreamParser::create([this](const FrameInfo& f) { frames.push_back(f); }, worker);
     Parsed()
     {
-        parser.setMagic(simsite::kFrameMagic);
+        parser->setMagic(simsite::kFrameMagic);
+        parser->reset();
+    }
+    ~Parsed()
+    {
+        worker.drain();
         parser.reset();
     }
     void feed(const std::uint8_t* p, std::size_t n)
     {
-        parser.inputStream(p, n);
-        parser.parse();
+        parser->inputStream(p, n);
+        worker.drain();
     }
     void feed(const std::vector<std::uint8_t>& bytes) { feed(bytes.data(), bytes.size()); }
 };
@@ -75,11 +85,14 @@ TEST(SyncPattern, FailureTableAndSearch)
 
 TEST(ByteRing, GrowsBeforeStoringUpToItsLimit)
 {
-    StreamParser parser([](const FrameInfo&) {});
+    cplusplusx::SharedWorker worker("ring test");
+    const auto created = StreamParser::create([](const FrameInfo&) {}, worker);
+    StreamParser& parser = *created;
     std::vector<std::uint8_t> big(5000, 7);
     parser.inputStream(big.data(), big.size());
-    EXPECT_EQ(parser.ring().size(), 8192u);
-    EXPECT_EQ(parser.ring().writeCount(), 5000u);
+    worker.drain();
+    EXPECT_EQ(parser.ringForTesting().size(), 8192u);
+    EXPECT_EQ(parser.ringForTesting().writeCount(), 5000u);
 
     // More than the free space: what fits is stored, the ring doubles and
     // takes the rest, unread bytes kept in order across the growth.
@@ -87,16 +100,17 @@ TEST(ByteRing, GrowsBeforeStoringUpToItsLimit)
     for (std::size_t i = 0; i < more.size(); ++i)
         more[i] = static_cast<std::uint8_t>(i);
     parser.inputStream(more.data(), more.size());
-    EXPECT_EQ(parser.ring().size(), 16384u);
-    EXPECT_EQ(parser.ring().writeCount(), 11000u);
+    worker.drain();
+    EXPECT_EQ(parser.ringForTesting().size(), 16384u);
+    EXPECT_EQ(parser.ringForTesting().writeCount(), 11000u);
     std::vector<std::uint8_t> back(11000);
-    ASSERT_EQ(parser.ring().read(back.data(), back.size()), 11000u);
+    ASSERT_EQ(parser.ringForTesting().read(back.data(), back.size()), 11000u);
     EXPECT_EQ(std::vector<std::uint8_t>(back.begin(), back.begin() + 5000), big);
     EXPECT_EQ(std::vector<std::uint8_t>(back.begin() + 5000, back.end()), more);
 
     // The ring never grows beyond its limit: a write larger than it is cut.
-    parser.ring().setWantedSize(~0ull);
-    EXPECT_EQ(parser.ring().wantedSize(), kMaxRingSize);
+    parser.ringForTesting().setWantedSize(~0ull);
+    EXPECT_EQ(parser.ringForTesting().wantedSize(), kMaxRingSize);
 }
 
 TEST(ByteRing, AFreshRingTakesAWholeLargePiece)
@@ -159,7 +173,7 @@ TEST(StreamParser, InputWithoutThePatternDoesNotGrowTheRing)
         noise[i] = static_cast<std::uint8_t>(i * 31 + 5) == 0x73 ? 0 : static_cast<std::uint8_t>(i * 31 + 5);
     for (int i = 0; i < 200; ++i)
         p.feed(noise);
-    EXPECT_LE(p.parser.ring().size(), 8192u);
+    EXPECT_LE(p.parser->ringForTesting().size(), 8192u);
     EXPECT_TRUE(p.frames.empty());
     p.feed(frames(smallChannel(), 0, 1));
     EXPECT_EQ(p.frames.size(), 1u);
@@ -176,8 +190,8 @@ TEST(StreamParser, ADeclaredPayloadBeyondTheLimitIsNoFrame)
     p.feed(huge);
     p.feed(frames(c, 0, 2));
     ASSERT_EQ(p.frames.size(), 2u);
-    EXPECT_EQ(p.parser.payloadLength(), simsite::rawPayload(c, 0).size());
-    EXPECT_LT(p.parser.ring().size(), 1u << 20);
+    EXPECT_EQ(p.parser->payloadLengthForTesting(), simsite::rawPayload(c, 0).size());
+    EXPECT_LT(p.parser->ringForTesting().size(), 1u << 20);
 }
 
 TEST(StreamParser, ResetDropsWhatIsBuffered)
@@ -187,8 +201,9 @@ TEST(StreamParser, ResetDropsWhatIsBuffered)
     const auto two = frames(c, 0, 2);
     p.feed(two.data(), two.size() - 10);
     ASSERT_EQ(p.frames.size(), 1u);
-    p.parser.reset();
-    EXPECT_EQ(p.parser.state(), 2);
+    p.worker.post([&p] { p.parser->reset(); });
+    p.worker.drain();
+    EXPECT_EQ(p.parser->stateForTesting(), StreamParser::State::SearchFirstHeader);
     p.feed(two.data() + two.size() - 10, 10); // the tail of a dropped frame
     p.feed(frames(c, 5, 1));
     ASSERT_EQ(p.frames.size(), 2u);
