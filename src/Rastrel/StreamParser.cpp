@@ -474,7 +474,17 @@ StreamParser::Step StreamParser::readFrame()
     bool checkContent = false;
     if (after == 0) {
         // The stream ends where the payload does: no next header to check,
-        // so the payload itself must not hold the start of one.
+        // so the payload itself must not hold the start of one. A payload
+        // ending in the first bytes of a magic may be a cut frame running
+        // into the next header: that waits for more bytes.
+        constexpr std::size_t kMagicSize = sizeof(m_magic);
+        std::uint8_t tail[kMagicSize - 1];
+        const std::size_t t = static_cast<std::size_t>(std::min<std::uint64_t>(m_payloadLength, sizeof(tail)));
+        m_ring.peek(end - t, tail, t);
+        for (std::size_t k = 1; k <= t; ++k) {
+            if (std::memcmp(tail + (t - k), &m_magic, k) == 0)
+                return Step::Wait;
+        }
         checkContent = true;
     } else {
         FRAME_PAYLOAD_HEADER next;

@@ -209,3 +209,151 @@ TEST(StreamParser, ResetDropsWhatIsBuffered)
     ASSERT_EQ(p.frames.size(), 2u);
     EXPECT_EQ(p.frames[1].header->FrmNum, 5);
 }
+
+namespace {
+
+std::vector<std::uint8_t> frameBytes(const simsite::Channel& c, std::uint32_t i)
+{
+    return simsite::rawFrame(c, 1718000000000 + i * 40, i, 25);
+}
+
+std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, std::size_t keep)
+{
+    bytes.resize(keep);
+    return bytes;
+}
+
+// A header whose fields agree with each other but that no payload follows.
+std::vector<std::uint8_t> plausibleHeader(int w, int h)
+{
+    std::vector<std::uint8_t> header(132);
+    simsite::FrameHeaderFields f;
+    f.width = w;
+    f.height = h;
+    f.payloadLength = static_cast<std::uint32_t>(w * h * 2);
+    simsite::writeFrameHeader(header.data(), f);
+    return header;
+}
+
+void append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& bytes)
+{
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST(StreamParser, DamagedFramesAreDroppedNeverSpliced)
+{
+    const simsite::Channel c = smallChannel();
+    const std::size_t frameSize = frameBytes(c, 0).size();
+    const std::size_t payloadSize = frameSize - 132;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> stream;
+        std::vector<int> delivered;
+        std::uint64_t dropped;
+        int intactBeforeNoise = -1; // delivered (and not dropped) when a piece ends right behind it
+    };
+    std::vector<Case> cases;
+    {
+        Case k{"a frame cut short in the middle", {}, {0, 1, 3, 4}, 1};
+        append(k.stream, frames(c, 0, 2));
+        append(k.stream, cut(frameBytes(c, 2), 132 + payloadSize / 2));
+        append(k.stream, frames(c, 3, 2));
+        cases.push_back(std::move(k));
+    }
+    {
+        Case k{"the first frame cut short", {}, {1, 2, 3}, 1};
+        append(k.stream, cut(frameBytes(c, 0), 132 + 10));
+        append(k.stream, frames(c, 1, 3));
+        cases.push_back(std::move(k));
+    }
+    {
+        Case k{"a frame cut a few bytes before its end", {}, {0, 2}, 1};
+        append(k.stream, frameBytes(c, 0));
+        append(k.stream, cut(frameBytes(c, 1), frameSize - 3));
+        append(k.stream, frameBytes(c, 2));
+        cases.push_back(std::move(k));
+    }
+    {
+        // A larger plausible length would swallow the real frames behind it.
+        Case k{"a false first header", plausibleHeader(16, 40), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1};
+        append(k.stream, frames(c, 0, 10));
+        cases.push_back(std::move(k));
+    }
+    {
+        Case k{"a first header whose fields disagree", plausibleHeader(16, 40), {0, 1}, 0};
+        k.stream[12] = 0x10; // payload length no longer width x height x 2
+        append(k.stream, frames(c, 0, 2));
+        cases.push_back(std::move(k));
+    }
+    {
+        // The frame the noise follows cannot be told from a cut one.
+        Case k{"random bytes between frames", {}, {0, 2, 3}, 1, 1};
+        append(k.stream, frames(c, 0, 2));
+        std::mt19937 rng(5);
+        for (int i = 0; i < 300; ++i)
+            k.stream.push_back(static_cast<std::uint8_t>(rng() % 0x70)); // never a magic byte
+        append(k.stream, frames(c, 2, 2));
+        cases.push_back(std::move(k));
+    }
+    for (const Case& k : cases) {
+        for (std::size_t maxChunk : {std::size_t(1), std::size_t(97), k.stream.size()}) {
+            SCOPED_TRACE(std::string(k.name) + " / pieces up to " + std::to_string(maxChunk));
+            Parsed p;
+            std::mt19937 rng(11);
+            rectest::feedRandomly(k.stream, rng, [&](const std::uint8_t* d, std::size_t n) { p.feed(d, n); }, maxChunk);
+            std::vector<int> got;
+            std::uint64_t dropped = k.dropped;
+            for (const FrameInfo& f : p.frames) {
+                EXPECT_EQ(*f.payload, simsite::rawPayload(c, 1718000000000 + f.header->FrmNum * 40)) << f.header->FrmNum;
+                if (f.header->FrmNum == k.intactBeforeNoise)
+                    --dropped;
+                else
+                    got.push_back(f.header->FrmNum);
+            }
+            EXPECT_EQ(got, k.delivered);
+            EXPECT_EQ(p.parser->droppedFrames(), dropped);
+        }
+    }
+}
+
+TEST(StreamParser, AStreamEndingOnASplicedLengthIsNoFrame)
+{
+    // The cut frame's declared length ends exactly where the bytes fed so
+    // far end: nothing follows to check, and the next frame's header lies
+    // inside what would be its payload.
+    const simsite::Channel c = smallChannel();
+    const auto next = frameBytes(c, 1);
+    const std::size_t payloadSize = next.size() - 132;
+    const std::size_t kept = 40;
+    std::vector<std::uint8_t> stream = cut(frameBytes(c, 0), 132 + kept);
+    stream.insert(stream.end(), next.begin(), next.begin() + static_cast<long>(payloadSize - kept));
+    Parsed p;
+    p.feed(stream);
+    EXPECT_TRUE(p.frames.empty());
+    p.feed(std::vector<std::uint8_t>(next.begin() + static_cast<long>(payloadSize - kept), next.end()));
+    p.feed(frameBytes(c, 2));
+    ASSERT_EQ(p.frames.size(), 2u);
+    EXPECT_EQ(p.frames[0].header->FrmNum, 1);
+    EXPECT_EQ(*p.frames[0].payload, simsite::rawPayload(c, 1718000000000 + 40));
+}
+
+TEST(StreamParser, AFailedRingGrowthDropsThePieceAndGoesOn)
+{
+    const simsite::Channel c = smallChannel();
+    Parsed p;
+    p.feed(frames(c, 0, 1));
+    const std::uint64_t size = p.parser->ringForTesting().size();
+    p.parser->ringForTesting().failNextGrowthForTesting();
+    const auto big = frames(c, 1, 200); // needs a larger ring
+    ASSERT_GT(big.size(), size);
+    p.feed(big);
+    EXPECT_EQ(p.parser->ringForTesting().size(), size);
+    EXPECT_EQ(p.parser->droppedPieces(), 1u);
+    p.feed(frames(c, 201, 3));
+    std::vector<int> got;
+    for (const FrameInfo& f : p.frames)
+        got.push_back(f.header->FrmNum);
+    EXPECT_EQ(got, (std::vector<int>{0, 201, 202, 203}));
+}
