@@ -21,12 +21,12 @@ std::mutex g_localTimeMutex;
 
 bool hasFreeSpace(const QString& path, std::uint64_t minBytes)
 {
-    if (const auto simulated = simsite::freeBytesOverride())
-        return *simulated >= minBytes;
+    // The volumes are those of the (simulated) machine: the site says what
+    // is free.
     std::uint64_t total = 0;
     std::uint64_t available = 0;
     const QString folder = QFileInfo(path).path();
-    if (Base::DiskDriveUtil::GetLocalDriveSpace(folder.toStdString(), total, available) != 0)
+    if (!simsite::volumeSpace(folder.toStdString(), total, available))
         return false;
     return available >= minBytes;
 }

@@ -159,7 +159,7 @@ TEST(StreamParser, ResynchronisesOnGarbageAndForeignHeaders)
 
     // A frame of another size does not begin with the first header's 16
     // bytes: skipped until a matching header follows.
-    p.feed(frames(smallChannel(8, 4), 2, 1));
+    p.feed(frames(smallChannel(12, 4), 2, 1));
     p.feed(frames(c, 3, 1));
     ASSERT_EQ(p.frames.size(), 3u);
     EXPECT_EQ(p.frames[2].header->FrmNum, 3);
