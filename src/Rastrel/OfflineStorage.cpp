@@ -11,6 +11,10 @@
 
 namespace Rastrel {
 
+namespace {
+constexpr int kEngineMissingArgument = 17; // the engine's code for a missing argument or a length of 0
+} // namespace
+
 COfflineStorage::COfflineStorage(CRecordControler* controller) : QObject(nullptr), m_controller(controller) {}
 
 COfflineStorage::~COfflineStorage()
@@ -61,17 +65,18 @@ bool COfflineStorage::writeRecordFrame(FrameInfo frame, const char* path, bool f
         m_controller->notifyRecordFinished();
         return true;
     }
-    if (!frame.header || !frame.payload || frame.payload->empty()) {
-        LOG(WARNING) << "Failed to append frame, it has no data.";
-        return true;
-    }
+    // A frame without data is not written, and that is a failed write like
+    // any other: the engine refuses a payload of length 0 as well.
+    const bool hasData = frame.header && frame.payload && !frame.payload->empty();
+    if (!hasData)
+        LOG(ERROR) << "Failed to append frame, it has no data. [" << m_path << "][" << m_frameCounter << "]";
 
     frame_header fh;
     std::memset(&fh, 0, sizeof(fh));
     fh.frame_index = static_cast<std::int32_t>(m_frameCounter);
     fh.time_offset = m_controller->frameTimeOffset(static_cast<std::int32_t>(m_frameCounter));
 
-    const FRAME_PAYLOAD_HEADER& src = *frame.header;
+    const FRAME_PAYLOAD_HEADER src = hasData ? *frame.header : FRAME_PAYLOAD_HEADER{};
     FRAME_PAYLOAD_HEADER ph;
     std::memset(&ph, 0, sizeof(ph));
     ph.MagicNo = FRAME_PAYLOAD_MAGIC;
@@ -86,14 +91,15 @@ bool COfflineStorage::writeRecordFrame(FrameInfo frame, const char* path, bool f
     ph.Height = src.Height;
     // Readers take the stored length as the size of the payload that
     // follows, so it is the length actually written.
-    ph.Len = static_cast<std::int32_t>(frame.payload->size());
+    ph.Len = hasData ? static_cast<std::int32_t>(frame.payload->size()) : 0;
     ph.FrameRate = src.FrameRate;
 
     std::fflush(m_file);
     const long before = std::ftell(m_file);
     // The payload is never changed after parsing, so it is written as is.
-    const int rc = Offline_Video_Generate_One_Raw_Frame(&fh, &ph, frame.payload->data(),
-                                                        static_cast<unsigned>(frame.payload->size()), m_file);
+    const int rc = hasData ? Offline_Video_Generate_One_Raw_Frame(&fh, &ph, frame.payload->data(),
+                                                                  static_cast<unsigned>(frame.payload->size()), m_file)
+                           : kEngineMissingArgument;
     if (rc == 0) {
         ++m_frameCounter;
         return true;
