@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <easylogging++.h>
 
@@ -329,44 +330,92 @@ void CRecordControler::writeBatch(std::vector<BatchEntry> batch, const SessionPt
         return;
     const std::int32_t fps = session->param.fps;
     const std::int64_t rate = m_streamFrameRate.load();
+    std::vector<BatchEntry> picks;
     for (std::int32_t i = 1; i <= fps; ++i) {
         const std::int64_t n = (static_cast<std::int64_t>(i) * rate) / fps;
         if (n < 1 || n > static_cast<std::int64_t>(batch.size()))
             continue;
-        BatchEntry& entry = batch[static_cast<std::size_t>(n - 1)];
-        FrameInfo stored = entry.frame;
-        if (stored.header) {
+        BatchEntry entry = batch[static_cast<std::size_t>(n - 1)];
+        if (entry.frame.header) {
             // The stored frames carry the stored rate. A copy of the header
             // is changed, so the history keeps the stream's own header.
-            auto header = std::make_shared<FRAME_PAYLOAD_HEADER>(*stored.header);
+            auto header = std::make_shared<FRAME_PAYLOAD_HEADER>(*entry.frame.header);
             header->FrameRate = fps;
-            stored.header = std::move(header);
+            entry.frame.header = std::move(header);
         }
-        writeFrame(stored, entry.recording, session);
+        picks.push_back(std::move(entry));
     }
+    // Runs of recorded frames go to storage in one call each; the entries
+    // that close the file go one by one.
+    for (std::size_t i = 0; i < picks.size();) {
+        if (session->closing || !picks[i].recording || !picks[i].frame.header) {
+            writeFrame(picks[i].frame, picks[i].recording, session);
+            ++i;
+            continue;
+        }
+        std::vector<FrameInfo> run;
+        for (std::size_t j = i; j < picks.size() && picks[j].recording && picks[j].frame.header; ++j)
+            run.push_back(picks[j].frame);
+        run.resize(framesWithinLimits(run, session));
+        i += run.size();
+        writeFrames(run, session);
+    }
+}
+
+std::size_t CRecordControler::framesWithinLimits(const std::vector<FrameInfo>& frames, const SessionPtr& session) const
+{
+    // What the limits would find after each frame, were each frame written
+    // and checked on its own.
+    const QFileInfo file(session->path);
+    std::uint64_t size = file.exists() ? static_cast<std::uint64_t>(file.size()) : 0;
+    std::uint64_t available = 0;
+    const bool known = availableBytes(session->path, available);
+    std::uint64_t written = 0;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const std::uint64_t bytes =
+            (size == 0 ? OFFLINE_VIDEO_HEAD_SIZE : 0) + OFFLINE_VIDEO_FRAME_HEADERS_SIZE + frames[k].payload->size();
+        size += bytes;
+        written += bytes;
+        if (!known || size > kFileSizeLimit || available < written || available - written < kMinFreeBytes)
+            return k + 1;
+    }
+    return frames.size();
+}
+
+void CRecordControler::writeFailed(const SessionPtr& session)
+{
+    // The file has been finished with the frames written before the
+    // failure (or removed when it held none); the host learns which.
+    const bool kept = m_storage->lastFailure() == COfflineStorage::Failure::FileKept;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_session == session)
+            m_recording.store(false);
+    }
+    stopSession(session);
+    finishWith(*session, WriteFailed, kept ? session->pathText : std::string());
+    session->closing = true;
 }
 
 void CRecordControler::writeFrame(const FrameInfo& frame, bool recordingFlag, const SessionPtr& session)
 {
     const bool close = session->closing || !recordingFlag;
-    m_fileSession = session;
-    const bool ok = m_storage->writeRecordFrame(frame, session->pathText.c_str(), close);
-    if (!ok) {
-        // The file has been finished with the frames written before the
-        // failure (or removed when it held none); the host learns which.
-        const bool kept = m_storage->lastFailure() == COfflineStorage::Failure::FileKept;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_session == session)
-                m_recording.store(false);
-        }
-        stopSession(session);
-        finishWith(*session, WriteFailed, kept ? session->pathText : std::string());
-        session->closing = true;
+    if (!close) {
+        writeFrames({frame}, session);
         return;
     }
-    if (close)
+    m_fileSession = session;
+    if (!m_storage->writeRecordFrame(frame, session->pathText.c_str(), true))
+        writeFailed(session);
+}
+
+void CRecordControler::writeFrames(const std::vector<FrameInfo>& frames, const SessionPtr& session)
+{
+    m_fileSession = session;
+    if (!m_storage->writeRecordFrames(frames, session->pathText.c_str())) {
+        writeFailed(session);
         return;
+    }
     bool stop = false;
     if (exceedsFileSizeLimit(session->path)) {
         session->stopReason = RecordSizeLimit;

@@ -95,6 +95,13 @@ private:
     void collectFrame(const FrameInfo& frame, bool recordingWhenPosted, const SessionPtr& session);
     void writeBatch(std::vector<BatchEntry> batch, const SessionPtr& session);
     void writeFrame(const FrameInfo& frame, bool recordingFlag, const SessionPtr& session);
+    // Appends frames of a running recording with one storage call, then
+    // applies the size and free-space limits.
+    void writeFrames(const std::vector<FrameInfo>& frames, const SessionPtr& session);
+    void writeFailed(const SessionPtr& session);
+    // How many of these frames are stored before a limit ends the recording,
+    // the frame that reaches it included.
+    std::size_t framesWithinLimits(const std::vector<FrameInfo>& frames, const SessionPtr& session) const;
     void stopSession(const SessionPtr& session);
     void makeCoverPicture(const SessionPtr& session);
     bool makePicture(int option, const std::string& text1, const std::string& text2, const DeviceIds& ids,

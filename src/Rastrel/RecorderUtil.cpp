@@ -19,14 +19,18 @@ namespace {
 std::mutex g_localTimeMutex;
 } // namespace
 
-bool hasFreeSpace(const QString& path, std::uint64_t minBytes)
+bool availableBytes(const QString& path, std::uint64_t& available)
 {
     // The volumes are those of the (simulated) machine: the site says what
     // is free.
     std::uint64_t total = 0;
+    return simsite::volumeSpace(QFileInfo(path).path().toStdString(), total, available);
+}
+
+bool hasFreeSpace(const QString& path, std::uint64_t minBytes)
+{
     std::uint64_t available = 0;
-    const QString folder = QFileInfo(path).path();
-    if (!simsite::volumeSpace(folder.toStdString(), total, available))
+    if (!availableBytes(path, available))
         return false;
     return available >= minBytes;
 }

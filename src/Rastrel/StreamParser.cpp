@@ -414,7 +414,6 @@ StreamParser::Step StreamParser::searchHeader(bool first)
         m_payloadLength = static_cast<std::uint32_t>(m_header->PayloadLen);
         // Room for a frame, the header behind it and a frame still arriving.
         const std::uint64_t need = 2 * m_payloadLength + 2 * kHeaderSize;
-        m_ring.setLimit(std::max(kRingLimitBeforeFirstFrame, 2 * need));
         if (m_ring.size() < need && m_ring.wantedSize() < need)
             m_ring.setWantedSize(need);
     }

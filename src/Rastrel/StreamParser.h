@@ -21,9 +21,6 @@ namespace Rastrel {
 constexpr std::uint64_t kMaxPayloadLength = 64ull << 20;
 constexpr std::uint64_t kMaxRingSize = 256ull << 20;
 constexpr std::uint64_t kMinRingSize = 1024;
-// Before the first frame fixes the frame size, the ring grows to hold a piece
-// up to this size whole; afterwards to a few frames.
-constexpr std::uint64_t kRingLimitBeforeFirstFrame = 16ull << 20;
 constexpr int kHeaderSize = 132;
 // Magic, header length, data type and payload length: the bytes every frame
 // of one stream begins with.
@@ -107,7 +104,7 @@ private:
     std::uint64_t m_readCount = 0;
     std::uint64_t m_writeCount = 0;
     std::uint64_t m_wantedSize = kMinRingSize;
-    std::uint64_t m_limit = kRingLimitBeforeFirstFrame;
+    std::uint64_t m_limit = kMaxRingSize;
     std::atomic<bool> m_failNextGrowth{false};
 };
 

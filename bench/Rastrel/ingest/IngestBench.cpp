@@ -87,6 +87,8 @@ void recorderIngest(benchmark::State& state, bool closeInTiming)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    // A recorder that drops frames is not ingesting them: both must stay 0.
+    state.counters["dropped"] = static_cast<double>(ctl.droppedStreamFrames() + ctl.droppedRecordFrames());
 }
 void BM_RecorderIngest(benchmark::State& state) { recorderIngest(state, false); }
 void BM_RecorderIngestAndClose(benchmark::State& state) { recorderIngest(state, true); }
