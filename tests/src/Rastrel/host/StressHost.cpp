@@ -11,6 +11,8 @@
 //     fullspeed    unpaced feed for a bounded time, recording again after
 //                  every file that reaches its size limit
 //     paced        a 120 fps stream fed at its pace
+//     bigframes    16 MiB frames at 25 fps, fed at their pace: the frame
+//                  history must stay within its byte bound
 //
 // Each frame's payload begins with its 64-bit sequence number, so a stored
 // payload names the fed frame it must equal. Prints one line of figures per
@@ -93,9 +95,9 @@ struct Results {
 // its frame number field and at the start of its payload.
 class Camera {
 public:
-    explicit Camera(const simsite::Channel& channel, int fps) : m_fps(fps)
+    Camera(const simsite::Channel& channel, int fps, int distinct) : m_fps(fps)
     {
-        for (int i = 0; i < kDistinct; ++i)
+        for (int i = 0; i < distinct; ++i)
             m_frames.push_back(simsite::rawFrame(channel, kEpoch + i * 1000 / fps, 0, fps));
         m_frameSize = m_frames.front().size();
     }
@@ -105,7 +107,7 @@ public:
     // The bytes of frame n as fed.
     const std::vector<std::uint8_t>& frame(std::uint64_t n)
     {
-        std::vector<std::uint8_t>& f = m_frames[n % kDistinct];
+        std::vector<std::uint8_t>& f = m_frames[n % m_frames.size()];
         const std::uint32_t frameNo = static_cast<std::uint32_t>(n);
         std::memcpy(f.data() + kFrameNoOffset, &frameNo, sizeof(frameNo));
         std::memcpy(f.data() + simsite::kFrameHeaderSize, &n, kStampSize);
@@ -123,7 +125,6 @@ public:
     }
 
 private:
-    static constexpr int kDistinct = 16;
     static constexpr std::size_t kFrameNoOffset = 20;
     int m_fps;
     std::vector<std::vector<std::uint8_t>> m_frames;
@@ -281,7 +282,7 @@ void report(const char* mode, Run& run, double seconds)
 int runMode(const std::string& mode, bool longForm, const simsite::Channel& channel)
 {
     const int fps = mode == "paced" ? 120 : 25;
-    Camera camera(channel, fps);
+    Camera camera(channel, fps, mode == "bigframes" ? 3 : 16);
     Run run(camera, fps);
     std::mt19937_64 rng(2024);
     const auto begin = std::chrono::steady_clock::now();
@@ -346,8 +347,8 @@ int runMode(const std::string& mode, bool longForm, const simsite::Channel& chan
         }
         run.figures().fed -= piece.size() / camera.frameSize(); // frames not fed whole
         run.finish();
-    } else if (mode == "paced") {
-        const std::uint64_t count = static_cast<std::uint64_t>(fps) * (longForm ? 60 : 2);
+    } else if (mode == "paced" || mode == "bigframes") {
+        const std::uint64_t count = static_cast<std::uint64_t>(fps) * (longForm ? 60 : mode == "paced" ? 2 : 3);
         auto next = std::chrono::steady_clock::now();
         run.start();
         for (std::uint64_t n = 0; n < count; ++n) {
@@ -381,6 +382,11 @@ int main(int argc, char** argv)
         // The large sensor of the speed figures.
         channel.sensorW = 640;
         channel.sensorH = 512;
+    } else if (mode == "bigframes") {
+        // 2048 x (4094 + 2) u16 values: 16 MiB a frame, 200 frames would be
+        // 3.2 GiB.
+        channel.sensorW = 2048;
+        channel.sensorH = 4094;
     }
     const int rc = runMode(mode, longForm, channel);
     std::filesystem::remove_all(tmpDir());
