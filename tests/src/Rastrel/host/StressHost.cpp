@@ -41,9 +41,11 @@ constexpr std::int64_t kEpoch = 1718000000000;
 constexpr int kLogin = 1001;
 constexpr std::size_t kStampSize = sizeof(std::uint64_t);
 constexpr int kHistoryMiB = 512; // the recorder's default history bound
-// Besides the history: the stream ring, frames on their way to the disk,
-// pooled buffers, the host's own stream and the libraries.
-constexpr int kRssSlackMiB = 640;
+// Besides the history: the stream ring (up to 256 MiB), pooled payload
+// buffers (64 MiB), the host's own frames and read buffer, freed heap not yet
+// given back, and the libraries. Without the history's byte bound, 16 MiB
+// frames alone take 3.2 GiB.
+constexpr int kRssSlackMiB = 768;
 
 int g_failures = 0;
 
