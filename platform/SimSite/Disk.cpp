@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/Base/FileUtil.h"
+
 namespace simsite {
 
 namespace {
@@ -31,6 +33,16 @@ void setFreeBytesOverride(std::optional<std::uint64_t> bytes)
 {
     std::call_once(g_envOnce, readEnvironment);
     g_override.store(bytes ? static_cast<std::int64_t>(*bytes) : kNone);
+}
+
+bool volumeSpace(const std::string& folder, std::uint64_t& totalBytes, std::uint64_t& availableBytes)
+{
+    if (const auto simulated = freeBytesOverride()) {
+        totalBytes = *simulated;
+        availableBytes = *simulated;
+        return true;
+    }
+    return Base::DiskDriveUtil::GetLocalDriveSpace(folder, totalBytes, availableBytes) == 0;
 }
 
 } // namespace simsite

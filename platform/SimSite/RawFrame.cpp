@@ -123,8 +123,8 @@ std::vector<std::uint8_t> rawPayload(const Channel& channel, std::int64_t ms)
 {
     const int w = channel.sensorW;
     const int h = channel.sensorH;
-    if (w <= 0 || h <= 0)
-        return {};
+    if (w < kMinSensorWidth || h <= 0)
+        return {}; // no room for the environment block: no frame
     std::vector<std::uint8_t> payload(static_cast<std::size_t>(w) * (h + 2) * 2, 0);
     const std::vector<double> temps = renderTemperatures(channel.scene, w, h, static_cast<double>(ms) / 1000.0);
     std::uint8_t* p = payload.data();

@@ -34,7 +34,8 @@ double pixelTemperature(const Scene& scene, int w, int h, int px, int py, double
 // pictures of that time are made of).
 std::vector<double> renderTemperatures(const Scene& scene, int w, int h, double t);
 
-// The payload of the channel's raw frame at a time.
+// The payload of the channel's raw frame at a time; empty for a sensor
+// narrower than kMinSensorWidth or without rows.
 std::vector<std::uint8_t> rawPayload(const Channel& channel, std::int64_t msSinceEpoch);
 
 // The fields of one frame header.

@@ -205,8 +205,16 @@ bool parseSite(const std::string& json, SiteData& out, std::string* error)
         dev.calibrationSeed = d.get("calibrationSeed", "").asString();
         dev.calibrationSize = d.get("calibrationSize", 2048).asInt();
         dev.calibrationDownload = d.get("calibrationDownload", "ok").asString();
-        for (const Json::Value& c : d["channels"])
-            dev.channels.push_back(parseChannel(c));
+        for (const Json::Value& c : d["channels"]) {
+            Channel ch = parseChannel(c);
+            if (ch.sensorW != 0 && ch.sensorW < kMinSensorWidth) {
+                if (error)
+                    *error = "channel " + std::to_string(ch.no) + " of device " + dev.id + ": sensor width " +
+                        std::to_string(ch.sensorW) + " is below " + std::to_string(kMinSensorWidth);
+                return false;
+            }
+            dev.channels.push_back(std::move(ch));
+        }
         data.devices.push_back(std::move(dev));
     }
     out = std::move(data);

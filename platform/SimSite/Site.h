@@ -87,6 +87,11 @@ struct Agc {
     float lo = 0;
 };
 
+// The second extra row of a raw frame carries the environment block up to
+// byte 24 (marker @0, environment @16, humidity @20): a narrower sensor's row
+// could not hold it.
+constexpr int kMinSensorWidth = 12;
+
 struct Channel {
     int no = 1;
     std::string guid;
@@ -94,7 +99,7 @@ struct Channel {
     std::string kind = "thermal"; // "thermal" or "optical"
     bool zeroChannel = false;
     int streamW = 0, streamH = 0, streamFps = 25; // main stream
-    int sensorW = 0, sensorH = 0; // raw frame size (payload rows sensorH + 2)
+    int sensorW = 0, sensorH = 0; // raw frame size (payload rows sensorH + 2), sensorW at least kMinSensorWidth
     std::string distanceMode;
     Agc agc;
     BasicParams basic;

@@ -20,6 +20,10 @@ struct FrameInfo {
 
 namespace Rastrel {
 
+// The history's default bound in bytes of payload, besides its frame count:
+// a large sensor's frames would otherwise hold gigabytes.
+constexpr std::uint64_t kDefaultHistoryBytes = 512ull << 20;
+
 // A fixed-size ring of the most recent frames. Puts come from the frame
 // receipt on the general worker, next from snapshots on the host's thread and
 // current from the finishing of a raw video on the record worker.
@@ -28,7 +32,9 @@ class FrameInfoBuffer final : public QObject {
     Q_DISABLE_COPY_MOVE(FrameInfoBuffer)
 
 public:
-    explicit FrameInfoBuffer(int capacity);
+    // Holds at most capacity frames and, beyond the newest frame, at most
+    // maxBytes of payload: the oldest frames go first.
+    explicit FrameInfoBuffer(int capacity, std::uint64_t maxBytes = kDefaultHistoryBytes);
 
     void put(FrameInfo frame);
     // The frame at the read index, which then advances.
@@ -36,6 +42,8 @@ public:
     // The frame at the read index, which stays.
     FrameInfo current();
     void clear();
+    void setMaxBytes(std::uint64_t maxBytes);
+    std::uint64_t bytes() const;
 
 private:
     mutable std::mutex m_mutex; // guards every member below: a slot is never read while it is replaced
@@ -43,6 +51,8 @@ private:
     std::int32_t m_capacity;
     std::int32_t m_readIndex = 0;
     std::int32_t m_writeIndex = 0;
+    std::uint64_t m_maxBytes = kDefaultHistoryBytes;
+    std::uint64_t m_bytes = 0; // payload bytes held in m_frames
 };
 
 } // namespace Rastrel

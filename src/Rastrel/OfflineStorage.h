@@ -39,6 +39,11 @@ public:
     // file first); with finish set, finishes and closes the open file and
     // tells the controller. False on failure, see lastFailure.
     bool writeRecordFrame(FrameInfo frame, const char* path, bool finish);
+    // Record worker only. Appends the frames in order, as many calls of
+    // writeRecordFrame with finish clear would, but with one write for the
+    // frames after a file's first: each frame is whole in the file once the
+    // call returns, and a failed write leaves the frames before it.
+    bool writeRecordFrames(const std::vector<FrameInfo>& frames, const char* path);
     Failure lastFailure() const { return m_lastFailure; }
     bool isOpen() const { return m_file != nullptr; }
 
@@ -48,6 +53,8 @@ public:
 
 private:
     bool finishFile();
+    void frameHeaders(const FrameInfo& frame, std::uint32_t index, frame_header& fh, FRAME_PAYLOAD_HEADER& ph) const;
+    bool failedAppend(long frameStart, int rc);
 
     CRecordControler* m_controller;
     std::FILE* m_file = nullptr;

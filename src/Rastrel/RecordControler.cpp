@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <easylogging++.h>
 
@@ -23,6 +24,10 @@ constexpr std::uint32_t kStreamMagic = 0x70827773;
 constexpr int kHistoryFrames = 200;
 constexpr int kMaxFps = 120;
 constexpr int kMaxSnapshotReads = 1000;
+// Recorded frames waiting for the record worker: a few seconds of a large
+// stream. A disk slower than the stream then costs whole frames, counted,
+// instead of unbounded memory.
+constexpr std::uint64_t kMaxQueuedBytes = 128ull << 20;
 
 QString timeText() { return localTimeText(); }
 
@@ -50,11 +55,9 @@ CRecordControler::~CRecordControler()
     if (m_recording.load())
         stopRecord();
     std::shared_ptr<StreamParser> parser;
-    bool holdsWorker = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         parser = m_parser;
-        holdsWorker = m_parserHoldsWorker;
     }
     if (parser)
         parser->detach();
@@ -62,13 +65,10 @@ CRecordControler::~CRecordControler()
     cplusplusx::RecordWorker().drain();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        holdsWorker = m_parserHoldsWorker;
-        m_parserHoldsWorker = false;
         m_parser.reset();
         m_history.reset();
     }
-    if (holdsWorker)
-        cplusplusx::GeneralWorker().release();
+    parser.reset(); // gives back the parser's use of the general worker
     m_storage.reset();
     cplusplusx::RecordWorker().release();
 }
@@ -77,6 +77,25 @@ void CRecordControler::waitIdle()
 {
     cplusplusx::GeneralWorker().drain();
     cplusplusx::RecordWorker().drain();
+}
+
+void CRecordControler::setHistoryMaxBytes(std::uint64_t bytes)
+{
+    m_historyBytes.store(bytes);
+    if (const auto h = history())
+        h->setMaxBytes(bytes);
+}
+
+std::uint64_t CRecordControler::droppedStreamFrames()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_parser ? m_parser->droppedFrames() : 0;
+}
+
+void CRecordControler::finishWith(RecordSession& session, std::int32_t code, const std::string& path)
+{
+    if (!session.reported.exchange(true))
+        callBack(session.param, code, path);
 }
 
 std::shared_ptr<FrameInfoBuffer> CRecordControler::history()
@@ -98,29 +117,20 @@ void CRecordControler::init()
         release.wait();
 
     std::shared_ptr<StreamParser> parser;
-    bool created = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_release = {};
-        if (!m_parser) {
-            m_parser = std::make_shared<StreamParser>([this](const FrameInfo& f) { onFrame(f); });
-            created = true;
-        }
+        if (!m_parser)
+            m_parser = StreamParser::create([this](const FrameInfo& f) { onFrame(f); }, cplusplusx::GeneralWorker());
         parser = m_parser;
         if (!m_history)
-            m_history = std::make_shared<FrameInfoBuffer>(kHistoryFrames);
+            m_history = std::make_shared<FrameInfoBuffer>(kHistoryFrames, m_historyBytes.load());
         m_history->clear();
-    }
-    if (created) {
-        cplusplusx::GeneralWorker().acquire();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_parserHoldsWorker = true;
     }
     auto& general = cplusplusx::GeneralWorker();
     general.post([parser] { parser->setMagic(kStreamMagic); });
     general.post([parser] { parser->reset(); });
-    if (parser->arm())
-        general.post([parser] { parser->reset(); });
+    parser->arm();
     cplusplusx::RecordWorker().post([this] { m_batch.clear(); });
     m_streamFrameRate.store(-1);
 }
@@ -135,20 +145,16 @@ void CRecordControler::unInit()
     }
     const bool posted = cplusplusx::RecordWorker().post([this, done] {
         std::shared_ptr<StreamParser> parser;
-        bool holdsWorker = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             parser.swap(m_parser);
-            holdsWorker = m_parserHoldsWorker;
-            m_parserHoldsWorker = false;
             m_history.reset();
         }
-        // Parse tasks still queued hold their own reference to the parser;
-        // detached, they deliver nothing more.
+        // Parse tasks still queued reach the parser only while it lives;
+        // detached, it delivers nothing more.
         if (parser)
             parser->detach();
-        if (holdsWorker)
-            cplusplusx::GeneralWorker().release();
+        parser.reset();
         done->set_value();
     });
     if (!posted)
@@ -237,10 +243,6 @@ void CRecordControler::inputStream(const unsigned char* data, std::uint64_t leng
     if (!parser)
         return;
     parser->inputStream(data, length);
-    // One pending parse reads every byte stored before it starts, so a fast
-    // feed does not queue (and wake the worker for) a task per piece.
-    if (parser->requestParse() && !cplusplusx::GeneralWorker().post([parser] { parser->parse(); }))
-        parser->parseNotPosted();
 }
 
 void CRecordControler::onFrame(const FrameInfo& frame)
@@ -265,7 +267,7 @@ void CRecordControler::onFrame(const FrameInfo& frame)
         if (m_recording.exchange(false)) {
             LOG(WARNING) << "Recording stopped, stream frame rate does not fit. [" << rate << "]["
                          << session->param.fps << "]";
-            callBack(session->param, FrameRateMismatch, std::string());
+            finishWith(*session, FrameRateMismatch, std::string());
         }
         return;
     }
@@ -273,7 +275,22 @@ void CRecordControler::onFrame(const FrameInfo& frame)
         stopRecord();
         return;
     }
-    cplusplusx::RecordWorker().post([this, frame, session] { collectFrame(frame, true, session); });
+    const std::uint64_t bytes = frame.payload ? frame.payload->size() : 0;
+    if (m_queuedBytes.load() + bytes > kMaxQueuedBytes) {
+        m_overloadDrops.fetch_add(1);
+        if (!m_overloaded.exchange(true))
+            LOG(WARNING) << "Recorder cannot keep up with the stream, dropping frames. [" << m_queuedBytes.load()
+                         << "]";
+        return;
+    }
+    if (m_overloaded.exchange(false))
+        LOG(INFO) << "Recorder keeps up again. [" << m_overloadDrops.load() << "]";
+    m_queuedBytes.fetch_add(bytes);
+    if (!cplusplusx::RecordWorker().post([this, frame, session, bytes] {
+            m_queuedBytes.fetch_sub(bytes);
+            collectFrame(frame, true, session);
+        }))
+        m_queuedBytes.fetch_sub(bytes);
 }
 
 void CRecordControler::collectFrame(const FrameInfo& frame, bool recordingWhenPosted, const SessionPtr& session)
@@ -281,6 +298,14 @@ void CRecordControler::collectFrame(const FrameInfo& frame, bool recordingWhenPo
     if (frame.header && !recordingWhenPosted)
         return;
     const std::int32_t rate = m_streamFrameRate.load();
+    const bool flush = !frame.header && !recordingWhenPosted;
+    if (flush && rate <= 0) {
+        // No frame was recorded since init: nothing is batched, and a file
+        // still open is closed all the same.
+        writeFrame(FrameInfo(), false, session);
+        finishWith(*session, RecordFinished, std::string());
+        return;
+    }
     if (static_cast<std::int64_t>(m_batch.size()) > rate)
         return;
     m_batch.push_back({recordingWhenPosted, frame});
@@ -293,6 +318,10 @@ void CRecordControler::collectFrame(const FrameInfo& frame, bool recordingWhenPo
         batch.swap(m_batch);
         writeBatch(std::move(batch), session);
     }
+    // A recording that stored no frame has no file to close; its start
+    // still gets its result.
+    if (flush)
+        finishWith(*session, RecordFinished, std::string());
 }
 
 void CRecordControler::writeBatch(std::vector<BatchEntry> batch, const SessionPtr& session)
@@ -301,44 +330,92 @@ void CRecordControler::writeBatch(std::vector<BatchEntry> batch, const SessionPt
         return;
     const std::int32_t fps = session->param.fps;
     const std::int64_t rate = m_streamFrameRate.load();
+    std::vector<BatchEntry> picks;
     for (std::int32_t i = 1; i <= fps; ++i) {
         const std::int64_t n = (static_cast<std::int64_t>(i) * rate) / fps;
         if (n < 1 || n > static_cast<std::int64_t>(batch.size()))
             continue;
-        BatchEntry& entry = batch[static_cast<std::size_t>(n - 1)];
-        FrameInfo stored = entry.frame;
-        if (stored.header) {
+        BatchEntry entry = batch[static_cast<std::size_t>(n - 1)];
+        if (entry.frame.header) {
             // The stored frames carry the stored rate. A copy of the header
             // is changed, so the history keeps the stream's own header.
-            auto header = std::make_shared<FRAME_PAYLOAD_HEADER>(*stored.header);
+            auto header = std::make_shared<FRAME_PAYLOAD_HEADER>(*entry.frame.header);
             header->FrameRate = fps;
-            stored.header = std::move(header);
+            entry.frame.header = std::move(header);
         }
-        writeFrame(stored, entry.recording, session);
+        picks.push_back(std::move(entry));
     }
+    // Runs of recorded frames go to storage in one call each; the entries
+    // that close the file go one by one.
+    for (std::size_t i = 0; i < picks.size();) {
+        if (session->closing || !picks[i].recording || !picks[i].frame.header) {
+            writeFrame(picks[i].frame, picks[i].recording, session);
+            ++i;
+            continue;
+        }
+        std::vector<FrameInfo> run;
+        for (std::size_t j = i; j < picks.size() && picks[j].recording && picks[j].frame.header; ++j)
+            run.push_back(picks[j].frame);
+        run.resize(framesWithinLimits(run, session));
+        i += run.size();
+        writeFrames(run, session);
+    }
+}
+
+std::size_t CRecordControler::framesWithinLimits(const std::vector<FrameInfo>& frames, const SessionPtr& session) const
+{
+    // What the limits would find after each frame, were each frame written
+    // and checked on its own.
+    const QFileInfo file(session->path);
+    std::uint64_t size = file.exists() ? static_cast<std::uint64_t>(file.size()) : 0;
+    std::uint64_t available = 0;
+    const bool known = availableBytes(session->path, available);
+    std::uint64_t written = 0;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const std::uint64_t bytes =
+            (size == 0 ? OFFLINE_VIDEO_HEAD_SIZE : 0) + OFFLINE_VIDEO_FRAME_HEADERS_SIZE + frames[k].payload->size();
+        size += bytes;
+        written += bytes;
+        if (!known || size > kFileSizeLimit || available < written || available - written < kMinFreeBytes)
+            return k + 1;
+    }
+    return frames.size();
+}
+
+void CRecordControler::writeFailed(const SessionPtr& session)
+{
+    // The file has been finished with the frames written before the
+    // failure (or removed when it held none); the host learns which.
+    const bool kept = m_storage->lastFailure() == COfflineStorage::Failure::FileKept;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_session == session)
+            m_recording.store(false);
+    }
+    stopSession(session);
+    finishWith(*session, WriteFailed, kept ? session->pathText : std::string());
+    session->closing = true;
 }
 
 void CRecordControler::writeFrame(const FrameInfo& frame, bool recordingFlag, const SessionPtr& session)
 {
     const bool close = session->closing || !recordingFlag;
-    m_fileSession = session;
-    const bool ok = m_storage->writeRecordFrame(frame, session->pathText.c_str(), close);
-    if (!ok) {
-        // The file has been finished with the frames written before the
-        // failure (or removed when it held none); the host learns which.
-        const bool kept = m_storage->lastFailure() == COfflineStorage::Failure::FileKept;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_session == session)
-                m_recording.store(false);
-        }
-        stopSession(session);
-        callBack(session->param, WriteFailed, kept ? session->pathText : std::string());
-        session->closing = true;
+    if (!close) {
+        writeFrames({frame}, session);
         return;
     }
-    if (close)
+    m_fileSession = session;
+    if (!m_storage->writeRecordFrame(frame, session->pathText.c_str(), true))
+        writeFailed(session);
+}
+
+void CRecordControler::writeFrames(const std::vector<FrameInfo>& frames, const SessionPtr& session)
+{
+    m_fileSession = session;
+    if (!m_storage->writeRecordFrames(frames, session->pathText.c_str())) {
+        writeFailed(session);
         return;
+    }
     bool stop = false;
     if (exceedsFileSizeLimit(session->path)) {
         session->stopReason = RecordSizeLimit;
@@ -365,7 +442,7 @@ void CRecordControler::notifyRecordFinished()
     if (!session)
         return;
     LOG(INFO) << "Recording finished. [" << session->pathText << "][" << session->stopReason << "]";
-    callBack(session->param, session->stopReason, session->pathText);
+    finishWith(*session, session->stopReason, session->pathText);
     session->stopReason = RecordFinished;
 }
 
@@ -422,8 +499,6 @@ bool CRecordControler::makePicture(int option, const std::string& text1, const s
     if (const auto h = history()) {
         for (int i = 0; i < kMaxSnapshotReads; ++i) {
             const FrameInfo f = h->next();
-            if (!f.header && !f.payload)
-                break; // empty history
             if (!f.header)
                 continue;
             const OFFLINE_SYSTEMTIME& t = f.header->SysTime;

@@ -34,6 +34,9 @@ struct RecordSession {
     // Record worker only.
     bool closing = false;
     std::int32_t stopReason = RecordFinished;
+    // Set by whichever result ends the recording first (closing code, write
+    // failure, frame-rate mismatch): each start gets exactly one.
+    std::atomic<bool> reported{false};
 };
 
 // The work behind the exported recorder: frame receipt, one-second batches,
@@ -75,6 +78,13 @@ public:
     // every task posted so far has run.
     void waitIdle();
 
+    // The history's bound in payload bytes (besides its 200 frames).
+    void setHistoryMaxBytes(std::uint64_t bytes);
+    // Frames the stream parser dropped as damaged, and recorded frames
+    // dropped because the record worker could not keep up.
+    std::uint64_t droppedStreamFrames();
+    std::uint64_t droppedRecordFrames() const { return m_overloadDrops.load(); }
+
 private:
     struct BatchEntry {
         bool recording = false;
@@ -85,11 +95,20 @@ private:
     void collectFrame(const FrameInfo& frame, bool recordingWhenPosted, const SessionPtr& session);
     void writeBatch(std::vector<BatchEntry> batch, const SessionPtr& session);
     void writeFrame(const FrameInfo& frame, bool recordingFlag, const SessionPtr& session);
+    // Appends frames of a running recording with one storage call, then
+    // applies the size and free-space limits.
+    void writeFrames(const std::vector<FrameInfo>& frames, const SessionPtr& session);
+    void writeFailed(const SessionPtr& session);
+    // How many of these frames are stored before a limit ends the recording,
+    // the frame that reaches it included.
+    std::size_t framesWithinLimits(const std::vector<FrameInfo>& frames, const SessionPtr& session) const;
     void stopSession(const SessionPtr& session);
     void makeCoverPicture(const SessionPtr& session);
     bool makePicture(int option, const std::string& text1, const std::string& text2, const DeviceIds& ids,
                      const QString& picturePath);
     void callBack(const RawRecordParam& param, std::int32_t code, const std::string& path);
+    // The result that ends a recording, unless one was given already.
+    void finishWith(RecordSession& session, std::int32_t code, const std::string& path);
     std::shared_ptr<FrameInfoBuffer> history();
 
     std::unique_ptr<COfflineStorage> m_storage;
@@ -104,6 +123,12 @@ private:
     std::shared_future<void> m_release; // the release posted by unInit
 
     std::atomic<bool> m_recording{false};
+    std::atomic<std::uint64_t> m_historyBytes{kDefaultHistoryBytes};
+    // Payload bytes of frames posted to the record worker and not yet
+    // collected: beyond a bound, whole frames are dropped instead of queued.
+    std::atomic<std::uint64_t> m_queuedBytes{0};
+    std::atomic<std::uint64_t> m_overloadDrops{0};
+    std::atomic<bool> m_overloaded{false};
     std::atomic<std::int32_t> m_streamFrameRate{-1};
 
     // Record worker only.

@@ -19,14 +19,18 @@ namespace {
 std::mutex g_localTimeMutex;
 } // namespace
 
+bool availableBytes(const QString& path, std::uint64_t& available)
+{
+    // The volumes are those of the (simulated) machine: the site says what
+    // is free.
+    std::uint64_t total = 0;
+    return simsite::volumeSpace(QFileInfo(path).path().toStdString(), total, available);
+}
+
 bool hasFreeSpace(const QString& path, std::uint64_t minBytes)
 {
-    if (const auto simulated = simsite::freeBytesOverride())
-        return *simulated >= minBytes;
-    std::uint64_t total = 0;
     std::uint64_t available = 0;
-    const QString folder = QFileInfo(path).path();
-    if (Base::DiskDriveUtil::GetLocalDriveSpace(folder.toStdString(), total, available) != 0)
+    if (!availableBytes(path, available))
         return false;
     return available >= minBytes;
 }

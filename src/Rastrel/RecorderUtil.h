@@ -18,6 +18,9 @@ constexpr std::uint64_t kFileSizeLimit = 2138483648ull;
 // counts as full).
 bool hasFreeSpace(const QString& path, std::uint64_t minBytes);
 bool hasFreeSpace2GiB(const QString& path);
+// The bytes available to the caller on the volume of the path's folder;
+// false when it cannot be queried.
+bool availableBytes(const QString& path, std::uint64_t& available);
 bool exceedsFileSizeLimit(const QString& path);
 // The program's folder, ending with "/".
 QString applicationFolder();

@@ -9,6 +9,8 @@
 
 #include <easylogging++.h>
 
+#include "src/Rastrel/BackgroundWorker.h"
+
 namespace Rastrel {
 
 namespace {
@@ -30,7 +32,7 @@ std::shared_ptr<std::uint8_t[]> ringBuffer(std::uint64_t size)
     const std::size_t n = static_cast<std::size_t>(size);
     void* p = n >= kHugePage ? std::aligned_alloc(kHugePage, n) : std::malloc(n);
     if (!p)
-        throw std::bad_alloc();
+        return nullptr;
 #ifdef MADV_HUGEPAGE
     if (n >= kHugePage)
         ::madvise(p, n, MADV_HUGEPAGE);
@@ -71,7 +73,22 @@ std::int64_t SyncPattern::find(const std::uint8_t* data, std::size_t length) con
 
 // ------------------------------------------------------------------- ByteRing
 
-ByteRing::ByteRing() : m_buffer(ringBuffer(kMinRingSize)) {}
+ByteRing::ByteRing() : m_buffer(ringBuffer(kMinRingSize))
+{
+    if (!m_buffer)
+        throw std::bad_alloc(); // caught where the parser is created
+}
+
+ByteRing::Buffer ByteRing::allocate(std::uint64_t size)
+{
+    if (m_failNextGrowth.exchange(false))
+        return nullptr;
+    try {
+        return ringBuffer(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 std::size_t ByteRing::write(const std::uint8_t* src, std::size_t n)
 {
@@ -79,33 +96,47 @@ std::size_t ByteRing::write(const std::uint8_t* src, std::size_t n)
     std::uint64_t size = 0;
     std::uint64_t start = 0;
     std::size_t k = 0;
+    std::uint64_t failedSize = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         size = m_size;
-        // The ring also grows to fit the piece being written (up to its cap):
-        // before the first header sets the wanted size, a large piece would
-        // otherwise be cut and its bytes lost.
-        const std::uint64_t fit = (m_writeCount - m_readCount) + n;
-        const std::uint64_t want = std::max<std::uint64_t>(m_wantedSize, fit);
-        if (size < want && size < kMaxRingSize) {
+        // The ring also grows to fit the piece being written (up to its
+        // limit): before the first header sets the wanted size, a large piece
+        // would otherwise be cut and its bytes lost.
+        const std::uint64_t fit = std::min((m_writeCount - m_readCount) + n, std::max(m_limit, m_wantedSize));
+        const std::uint64_t want = std::min(std::max<std::uint64_t>(m_wantedSize, fit), kMaxRingSize);
+        if (size < want) {
             const std::uint64_t newSize = ringSizeFor(want);
-            Buffer grown = ringBuffer(newSize);
-            const std::uint64_t newMask = newSize - 1;
-            const std::uint64_t oldMask = size - 1;
-            // The unread bytes keep their counts; they may wrap in either
-            // buffer. A read under way still holds the old buffer.
-            for (std::uint64_t c = m_readCount; c < m_writeCount;) {
-                const std::uint64_t run = std::min({size - (c & oldMask), newSize - (c & newMask), m_writeCount - c});
-                std::memcpy(grown.get() + (c & newMask), m_buffer.get() + (c & oldMask), run);
-                c += run;
+            Buffer grown = allocate(newSize);
+            if (!grown) {
+                failedSize = newSize;
+            } else {
+                const std::uint64_t newMask = newSize - 1;
+                const std::uint64_t oldMask = size - 1;
+                // The unread bytes keep their counts; they may wrap in either
+                // buffer. A read under way still holds the old buffer.
+                for (std::uint64_t c = m_readCount; c < m_writeCount;) {
+                    const std::uint64_t run =
+                        std::min({size - (c & oldMask), newSize - (c & newMask), m_writeCount - c});
+                    std::memcpy(grown.get() + (c & newMask), m_buffer.get() + (c & oldMask), run);
+                    c += run;
+                }
+                m_buffer = std::move(grown);
+                m_wantedSize = size;
+                m_size = size = newSize;
             }
-            m_buffer = std::move(grown);
-            m_wantedSize = size;
-            m_size = size = newSize;
         }
-        k = static_cast<std::size_t>(std::min<std::uint64_t>(n, size - (m_writeCount - m_readCount)));
-        start = m_writeCount;
-        buffer = m_buffer;
+        if (failedSize == 0) {
+            k = static_cast<std::size_t>(std::min<std::uint64_t>(n, size - (m_writeCount - m_readCount)));
+            start = m_writeCount;
+            buffer = m_buffer;
+        }
+    }
+    if (failedSize != 0) {
+        // The old ring stays as it was; the parser resynchronises at the next
+        // header after the gap.
+        LOG(WARNING) << "Failed to grow stream ring, piece dropped. [" << n << "][" << failedSize << "]";
+        return 0;
     }
     const std::uint64_t mask = size - 1;
     for (std::size_t done = 0; done < k;) {
@@ -119,11 +150,8 @@ std::size_t ByteRing::write(const std::uint8_t* src, std::size_t n)
     return k;
 }
 
-template <typename Copy>
-std::size_t ByteRing::consume(std::size_t n, Copy copy)
+std::size_t ByteRing::read(std::uint8_t* dst, std::size_t n)
 {
-    Buffer buffer;
-    std::uint64_t size = 0;
     std::uint64_t start = 0;
     std::size_t k = 0;
     {
@@ -132,16 +160,8 @@ std::size_t ByteRing::consume(std::size_t n, Copy copy)
             return 0;
         k = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_writeCount - m_readCount));
         start = m_readCount;
-        size = m_size;
-        buffer = m_buffer;
     }
-    const std::uint64_t mask = size - 1;
-    for (std::size_t done = 0; done < k;) {
-        const std::uint64_t at = (start + done) & mask;
-        const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(k - done, size - at));
-        copy(buffer.get() + at, run, done);
-        done += run;
-    }
+    peek(start, dst, k);
     std::lock_guard<std::mutex> lock(m_mutex);
     // A reset meanwhile has already dropped these bytes.
     if (m_readCount == start)
@@ -149,32 +169,45 @@ std::size_t ByteRing::consume(std::size_t n, Copy copy)
     return k;
 }
 
-std::size_t ByteRing::read(std::uint8_t* dst, std::size_t n)
+bool ByteRing::appendTo(std::uint64_t count, std::vector<std::uint8_t>& dst, std::size_t n) const
 {
-    return consume(n, [dst](const std::uint8_t* from, std::size_t run, std::size_t done) {
-        std::memcpy(dst + done, from, run);
-    });
-}
-
-std::size_t ByteRing::readAppend(std::vector<std::uint8_t>& dst, std::size_t n)
-{
-    return consume(n, [&dst](const std::uint8_t* from, std::size_t run, std::size_t) {
-        dst.insert(dst.end(), from, from + run);
-    });
+    Buffer buffer;
+    std::uint64_t size = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (count < m_readCount || count + n > m_writeCount)
+            return false;
+        size = m_size;
+        buffer = m_buffer;
+    }
+    // Outside the lock: stored bytes not yet consumed are never overwritten
+    // by the writer, and the buffer held here outlives a growth.
+    const std::uint64_t mask = size - 1;
+    for (std::size_t done = 0; done < n;) {
+        const std::uint64_t at = (count + done) & mask;
+        const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, size - at));
+        dst.insert(dst.end(), buffer.get() + at, buffer.get() + at + run);
+        done += run;
+    }
+    return true;
 }
 
 bool ByteRing::peek(std::uint64_t count, std::uint8_t* dst, std::size_t n) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (count < m_readCount || count + n > m_writeCount)
-        return false;
-    const std::uint64_t size = m_size;
+    Buffer buffer;
+    std::uint64_t size = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (count < m_readCount || count + n > m_writeCount)
+            return false;
+        size = m_size;
+        buffer = m_buffer;
+    }
     const std::uint64_t mask = size - 1;
-    std::size_t done = 0;
-    while (done < n) {
+    for (std::size_t done = 0; done < n;) {
         const std::uint64_t at = (count + done) & mask;
         const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, size - at));
-        std::memcpy(dst + done, m_buffer.get() + at, run);
+        std::memcpy(dst + done, buffer.get() + at, run);
         done += run;
     }
     return true;
@@ -234,9 +267,39 @@ void ByteRing::setWantedSize(std::uint64_t size)
     m_wantedSize = std::min(size, kMaxRingSize);
 }
 
+void ByteRing::setLimit(std::uint64_t limit)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_limit = std::min(limit, kMaxRingSize);
+}
+
 // --------------------------------------------------------------- StreamParser
 
-StreamParser::StreamParser(Receiver receiver) : m_receiver(std::move(receiver)) {}
+bool headerChecksOut(const FRAME_PAYLOAD_HEADER& h, std::uint32_t magic)
+{
+    if (h.MagicNo != magic || h.HeaderLen != kHeaderSize || h.DataType != kRawDataType)
+        return false;
+    if (h.Width <= 0 || h.Height <= kExtraRows)
+        return false;
+    const std::uint64_t expected =
+        static_cast<std::uint64_t>(h.Width) * static_cast<std::uint64_t>(h.Height) * kBytesPerPixel;
+    return expected <= kMaxPayloadLength && static_cast<std::uint32_t>(h.PayloadLen) == expected;
+}
+
+std::shared_ptr<StreamParser> StreamParser::create(Receiver receiver, cplusplusx::SharedWorker& worker)
+{
+    return std::shared_ptr<StreamParser>(new StreamParser(std::move(receiver), worker));
+}
+
+StreamParser::StreamParser(Receiver receiver, cplusplusx::SharedWorker& worker)
+    : m_worker(worker), m_receiver(std::move(receiver))
+{
+    m_worker.acquire();
+}
+
+StreamParser::~StreamParser() { m_worker.release(); }
+
+bool StreamParser::post(std::function<void()> task) { return m_worker.post(std::move(task)); }
 
 void StreamParser::inputStream(const std::uint8_t* src, std::uint64_t n)
 {
@@ -246,12 +309,19 @@ void StreamParser::inputStream(const std::uint8_t* src, std::uint64_t n)
     if (size < n && m_ring.wantedSize() < n)
         m_ring.setWantedSize(n);
     const std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(n, SIZE_MAX));
-    const std::size_t k = m_ring.write(src, len);
-    if (k < len) {
-        m_ring.setWantedSize(std::max(m_ring.wantedSize(), 2 * m_ring.size()));
-        // Whatever does not fit now is dropped; the parser resynchronises at
-        // the next header.
-        m_ring.write(src + k, len - k);
+    // Whatever does not fit is dropped; the frame it belonged to fails its
+    // check and the parser resynchronises at the next header.
+    if (m_ring.write(src, len) < len)
+        m_droppedPieces.fetch_add(1);
+    // One pending parse reads every byte stored before it starts, so a fast
+    // feed does not queue (and wake the worker for) a task per piece.
+    if (!m_parseRequested.exchange(true)) {
+        std::weak_ptr<StreamParser> self = weak_from_this();
+        if (!post([self] {
+                if (const auto p = self.lock())
+                    p->parse();
+            }))
+            m_parseRequested.store(false);
     }
 }
 
@@ -265,25 +335,30 @@ void StreamParser::magicPattern()
 
 void StreamParser::setMagic(std::uint32_t value)
 {
-    m_state.store(2);
+    m_state.store(State::SearchFirstHeader);
     m_magic = value;
+    m_lengthKnown = false;
     magicPattern();
 }
 
 void StreamParser::reset()
 {
     m_ring.dropAll();
-    m_payload.clear();
-    m_state.store(2);
+    m_header.reset();
+    m_lengthKnown = false;
+    m_state.store(State::SearchFirstHeader);
     magicPattern();
 }
 
-bool StreamParser::arm()
+void StreamParser::arm()
 {
-    if (m_state.load() == 2)
-        return false;
-    m_state.store(2);
-    return true;
+    if (m_state.exchange(State::SearchFirstHeader) == State::SearchFirstHeader)
+        return;
+    std::weak_ptr<StreamParser> self = weak_from_this();
+    post([self] {
+        if (const auto p = self.lock())
+            p->reset();
+    });
 }
 
 void StreamParser::detach()
@@ -303,72 +378,185 @@ void StreamParser::deliver(const FrameInfo& frame)
         receiver(frame);
 }
 
-StreamParser::Found StreamParser::findHeader(std::shared_ptr<FRAME_PAYLOAD_HEADER>& header, std::uint64_t& skip)
+StreamParser::Step StreamParser::searchHeader(bool first)
 {
     const std::uint64_t r = m_ring.readCount();
     const std::uint64_t w = m_ring.writeCount();
     const std::uint64_t available = w - r;
     const std::uint64_t plen = m_pattern.size();
-    std::int64_t m = -1;
-    if (plen > 0 && plen < available)
-        m = m_ring.find(m_pattern, r, available);
-    if (m >= 0) {
-        m_ring.skipTo(static_cast<std::uint64_t>(m));
-    } else {
+    if (plen == 0)
+        return Step::Wait; // no magic set yet
+    const std::int64_t m = available >= plen ? m_ring.find(m_pattern, r, available) : -1;
+    if (m < 0) {
         // Bytes that cannot begin a match are dropped, so input without the
         // pattern never makes the ring grow; the last plen - 1 bytes may be
         // the start of a header still arriving.
-        m_ring.skipTo(available > plen ? w - (plen > 0 ? plen - 1 : 0) : r);
-        return Found::None;
+        m_ring.skipTo(available >= plen ? w - (plen - 1) : r);
+        return Step::Wait;
     }
     const std::uint64_t at = static_cast<std::uint64_t>(m);
-    if (m_ring.writeCount() - at < static_cast<std::uint64_t>(kHeaderSize))
-        return Found::None; // a header still arriving stays for the next attempt
-    header = std::make_shared<FRAME_PAYLOAD_HEADER>();
+    m_ring.skipTo(at);
+    if (w - at < static_cast<std::uint64_t>(kHeaderSize))
+        return Step::Wait; // a header still arriving stays for the next attempt
+    auto header = std::make_shared<FRAME_PAYLOAD_HEADER>();
     m_ring.peek(at, reinterpret_cast<std::uint8_t*>(header.get()), kHeaderSize);
-    skip = kHeaderSize;
-    return Found::Header;
+    if (!headerChecksOut(*header, m_magic)) {
+        // Its length is not to be trusted: the search goes on after its
+        // magic.
+        if (m_burstDrops++ == 0)
+            LOG(WARNING) << "Failed to accept frame header, its fields disagree. [" << header->PayloadLen << "]["
+                         << header->Width << "][" << header->Height << "]";
+        m_ring.skipTo(at + 1);
+        return Step::Again;
+    }
+    m_header = std::move(header);
+    if (first) {
+        m_payloadLength = static_cast<std::uint32_t>(m_header->PayloadLen);
+        // Room for a frame, the header behind it and a frame still arriving.
+        const std::uint64_t need = 2 * m_payloadLength + 2 * kHeaderSize;
+        if (m_ring.size() < need && m_ring.wantedSize() < need)
+            m_ring.setWantedSize(need);
+    }
+    m_state.store(State::ReadPayload);
+    return Step::Again;
 }
 
-StreamParser::Found StreamParser::firstHeader()
+void StreamParser::dropFrame(std::uint64_t headerAt, const char* why)
 {
-    std::shared_ptr<FRAME_PAYLOAD_HEADER> header;
-    std::uint64_t skip = 0;
-    const Found found = findHeader(header, skip);
-    if (found != Found::Header)
-        return found;
-    const std::uint64_t declared = static_cast<std::uint32_t>(header->PayloadLen);
-    if (declared > kMaxPayloadLength) {
-        // Not a frame this recorder can hold: look for the next header.
-        LOG(WARNING) << "Failed to accept frame header, payload too long. [" << declared << "]";
-        m_ring.skipTo(m_ring.readCount() + 1);
-        return Found::Rejected;
+    m_droppedFrames.fetch_add(1);
+    if (m_burstDrops++ == 0)
+        LOG(WARNING) << "Dropped a damaged frame, resynchronising. [" << why << "][" << m_payloadLength << "]";
+    // The next header may lie anywhere inside the damaged frame.
+    m_ring.skipTo(headerAt + 1);
+    m_header.reset();
+    m_state.store(m_lengthKnown ? State::SearchNextHeader : State::SearchFirstHeader);
+}
+
+bool StreamParser::holdsHeader(const std::vector<std::uint8_t>& payload) const
+{
+    std::uint8_t magic[4];
+    for (int i = 0; i < 4; ++i)
+        magic[i] = static_cast<std::uint8_t>(m_magic >> (8 * i));
+    const std::uint8_t* begin = payload.data();
+    const std::uint8_t* end = begin + payload.size();
+    for (const std::uint8_t* p = begin; p + sizeof(magic) <= end;) {
+        const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), magic, sizeof(magic));
+        if (!hit)
+            return false;
+        const auto* h = static_cast<const std::uint8_t*>(hit);
+        // A header's start: its length and data type follow the magic, or
+        // the payload ends before they could.
+        constexpr std::size_t kTypeEnd = 12;
+        if (end - h < static_cast<std::ptrdiff_t>(kTypeEnd))
+            return true;
+        std::int32_t length = 0;
+        std::int32_t type = 0;
+        std::memcpy(&length, h + 4, sizeof(length));
+        std::memcpy(&type, h + 8, sizeof(type));
+        if (length == kHeaderSize && type == kRawDataType)
+            return true;
+        p = h + 1;
     }
-    m_header = header;
-    m_payloadLength = declared;
-    m_payload.clear();
-    m_payload.reserve(static_cast<std::size_t>(declared));
-    const std::uint64_t need = 2 * declared + 2 * kHeaderSize;
-    if (m_ring.size() < need && m_ring.wantedSize() < need)
-        m_ring.setWantedSize(need);
-    // Later frames are found only when they begin with the same 16 bytes:
-    // magic, header length, data type and payload length.
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(header.get());
-    m_pattern.setPattern(std::vector<std::uint8_t>(bytes, bytes + 16));
-    m_ring.skipTo(m_ring.readCount() + skip);
-    return Found::Header;
+    return false;
+}
+
+StreamParser::Step StreamParser::readFrame()
+{
+    const std::uint64_t at = m_ring.readCount(); // the header's first byte
+    const std::uint64_t w = m_ring.writeCount();
+    const std::uint64_t need = static_cast<std::uint64_t>(kHeaderSize) + m_payloadLength;
+    if (w - at < need)
+        return Step::Wait;
+    const std::uint64_t end = at + need;
+    const std::uint64_t after = w - end;
+    const auto* own = reinterpret_cast<const std::uint8_t*>(m_header.get());
+    bool checkContent = false;
+    if (after == 0) {
+        // The stream ends where the payload does: no next header to check,
+        // so the payload itself must not hold the start of one. A payload
+        // ending in the first bytes of a magic may be a cut frame running
+        // into the next header: that waits for more bytes.
+        constexpr std::size_t kMagicSize = sizeof(m_magic);
+        std::uint8_t tail[kMagicSize - 1];
+        const std::size_t t = static_cast<std::size_t>(std::min<std::uint64_t>(m_payloadLength, sizeof(tail)));
+        m_ring.peek(end - t, tail, t);
+        for (std::size_t k = 1; k <= t; ++k) {
+            if (std::memcmp(tail + (t - k), &m_magic, k) == 0)
+                return Step::Wait;
+        }
+        checkContent = true;
+    } else {
+        FRAME_PAYLOAD_HEADER next;
+        auto* bytes = reinterpret_cast<std::uint8_t*>(&next);
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(after, kHeaderSize));
+        m_ring.peek(end, bytes, n);
+        const std::size_t cmp = std::min(n, kFramePatternSize);
+        if (std::memcmp(bytes, own, cmp) == 0) {
+            if (n < kFramePatternSize)
+                return Step::Wait; // the pattern is still arriving
+        } else {
+            // Another kind of header (the stream changed its frame size) is
+            // a boundary too, once it checks out.
+            const std::size_t m = std::min<std::size_t>(n, sizeof(m_magic));
+            if (std::memcmp(bytes, &m_magic, m) != 0) {
+                dropFrame(at, "no header after the payload");
+                return Step::Again;
+            }
+            if (n < static_cast<std::size_t>(kHeaderSize))
+                return Step::Wait;
+            if (!headerChecksOut(next, m_magic)) {
+                dropFrame(at, "no header after the payload");
+                return Step::Again;
+            }
+        }
+    }
+    std::shared_ptr<std::vector<std::uint8_t>> payload;
+    try {
+        payload = takePayload(static_cast<std::size_t>(m_payloadLength));
+    } catch (const std::bad_alloc&) {
+        // Dropped whole: there is nowhere to keep it.
+        m_droppedFrames.fetch_add(1);
+        LOG(WARNING) << "Failed to allocate frame, frame dropped. [" << m_payloadLength << "]";
+        m_ring.skipTo(end);
+        m_header.reset();
+        m_state.store(m_lengthKnown ? State::SearchNextHeader : State::SearchFirstHeader);
+        return Step::Again;
+    }
+    m_ring.appendTo(at + kHeaderSize, *payload, static_cast<std::size_t>(m_payloadLength));
+    if (checkContent && holdsHeader(*payload)) {
+        dropFrame(at, "a header inside the payload");
+        return Step::Again;
+    }
+    m_ring.skipTo(end);
+    if (!m_lengthKnown) {
+        // Later frames are found only when they begin with the same 16
+        // bytes: magic, header length, data type and payload length.
+        m_lengthKnown = true;
+        m_pattern.setPattern(std::vector<std::uint8_t>(own, own + kFramePatternSize));
+    }
+    if (m_burstDrops > 0) {
+        LOG(INFO) << "Stream resynchronised. [" << m_burstDrops << "]";
+        m_burstDrops = 0;
+    }
+    FrameInfo frame{std::move(m_header), std::move(payload)};
+    m_state.store(State::SearchNextHeader);
+    deliver(frame);
+    return Step::Again;
 }
 
 std::shared_ptr<std::vector<std::uint8_t>> StreamParser::takePayload(std::size_t capacity)
 {
-    // A few seconds of frames at most wait in the history and the workers.
+    // A few frames wait in the workers; more than this many bytes of spare
+    // buffers would only hold memory a large stream needs elsewhere.
     constexpr std::size_t kMaxPooled = 64;
+    constexpr std::size_t kMaxPooledBytes = 64u << 20;
     std::unique_ptr<std::vector<std::uint8_t>> buffer;
     {
         std::lock_guard<std::mutex> lock(m_pool->mutex);
         if (!m_pool->free.empty()) {
             buffer = std::move(m_pool->free.back());
             m_pool->free.pop_back();
+            m_pool->bytes -= buffer->capacity();
         }
     }
     if (!buffer)
@@ -380,40 +568,13 @@ std::shared_ptr<std::vector<std::uint8_t>> StreamParser::takePayload(std::size_t
         std::unique_ptr<std::vector<std::uint8_t>> owned(v);
         if (const auto p = pool.lock()) {
             std::lock_guard<std::mutex> lock(p->mutex);
-            if (p->free.size() < kMaxPooled)
+            if (p->free.size() < kMaxPooled && p->bytes + owned->capacity() <= kMaxPooledBytes) {
+                p->bytes += owned->capacity();
                 p->free.push_back(std::move(owned));
+            }
         }
     });
 }
-
-bool StreamParser::readPayload()
-{
-    const std::uint64_t available = m_ring.writeCount() - m_ring.readCount();
-    if (available == 0)
-        return false;
-    const std::uint64_t gathered = m_payload.size();
-    if (gathered == 0 && available >= m_payloadLength) {
-        auto payload = takePayload(static_cast<std::size_t>(m_payloadLength));
-        m_ring.readAppend(*payload, static_cast<std::size_t>(m_payloadLength));
-        deliver(FrameInfo{m_header, std::move(payload)});
-        return true;
-    }
-    const std::uint64_t rest = m_payloadLength - gathered;
-    const std::uint64_t take = std::min(available, rest);
-    m_ring.readAppend(m_payload, static_cast<std::size_t>(take));
-    if (take < rest)
-        return false;
-    // The gathered bytes go out in a pooled buffer; the parser keeps that
-    // buffer's old storage for the next frame.
-    auto payload = takePayload(static_cast<std::size_t>(m_payloadLength));
-    payload->swap(m_payload);
-    m_payload.clear();
-    m_payload.reserve(static_cast<std::size_t>(m_payloadLength));
-    deliver(FrameInfo{m_header, std::move(payload)});
-    return true;
-}
-
-bool StreamParser::requestParse() { return !m_parseRequested.exchange(true); }
 
 void StreamParser::parse()
 {
@@ -421,28 +582,21 @@ void StreamParser::parse()
     // new parse, bytes stored before it are read by this one.
     m_parseRequested.store(false);
     for (;;) {
-        const int state = m_state.load();
-        if (state == 0 || state == 2) {
-            Found f = firstHeader();
-            while (f == Found::Rejected)
-                f = firstHeader();
-            if (f == Found::None)
-                return;
-            m_state.store(4);
-        } else if (state == 3) {
-            std::shared_ptr<FRAME_PAYLOAD_HEADER> header;
-            std::uint64_t skip = 0;
-            if (findHeader(header, skip) != Found::Header)
-                return;
-            m_header = header;
-            m_ring.skipTo(m_ring.readCount() + skip);
-            m_state.store(4);
-        } else if (state != 4) {
-            return;
+        Step step = Step::Wait;
+        switch (m_state.load()) {
+        case State::New:
+        case State::SearchFirstHeader:
+            step = searchHeader(true);
+            break;
+        case State::SearchNextHeader:
+            step = searchHeader(!m_lengthKnown);
+            break;
+        case State::ReadPayload:
+            step = readFrame();
+            break;
         }
-        if (!readPayload())
+        if (step == Step::Wait)
             return;
-        m_state.store(3);
     }
 }
 

@@ -9,6 +9,10 @@
 
 #include "src/Rastrel/FrameInfo.h"
 
+namespace cplusplusx {
+class SharedWorker;
+}
+
 namespace Rastrel {
 
 // Limits on what a stream can make the recorder reserve. A declared payload
@@ -18,6 +22,18 @@ constexpr std::uint64_t kMaxPayloadLength = 64ull << 20;
 constexpr std::uint64_t kMaxRingSize = 256ull << 20;
 constexpr std::uint64_t kMinRingSize = 1024;
 constexpr int kHeaderSize = 132;
+// Magic, header length, data type and payload length: the bytes every frame
+// of one stream begins with.
+constexpr std::size_t kFramePatternSize = 16;
+constexpr std::int32_t kRawDataType = 5;
+// The payload holds the picture rows and this many extra rows, all of u16.
+constexpr std::int32_t kExtraRows = 2;
+constexpr std::uint64_t kBytesPerPixel = 2;
+
+// Whether the fields of a header agree with each other: magic, header
+// length, data type, and a payload of width x height u16 values (the height
+// counting the extra rows) within kMaxPayloadLength.
+bool headerChecksOut(const FRAME_PAYLOAD_HEADER& header, std::uint32_t magic);
 
 // A synchronisation pattern with Knuth's strong failure table.
 class SyncPattern final {
@@ -46,12 +62,15 @@ class ByteRing final {
 public:
     ByteRing();
 
-    // Stores up to n bytes; grows first when a larger size is wanted (up to
-    // kMaxRingSize). Returns the bytes stored.
+    // Stores up to n bytes; grows first when a larger size is wanted or the
+    // piece does not fit (up to the limit). A growth whose allocation fails
+    // keeps the old ring and stores nothing of the piece. Returns the bytes
+    // stored.
     std::size_t write(const std::uint8_t* src, std::size_t n);
     std::size_t read(std::uint8_t* dst, std::size_t n);
-    // Appends up to n bytes to dst (no zero-filling of the room first).
-    std::size_t readAppend(std::vector<std::uint8_t>& dst, std::size_t n);
+    // Appends n bytes from count on to dst without consuming them; false
+    // (dst unchanged) when fewer are stored.
+    bool appendTo(std::uint64_t count, std::vector<std::uint8_t>& dst, std::size_t n) const;
     // Copies n bytes from count on without consuming them; false when fewer
     // are stored.
     bool peek(std::uint64_t count, std::uint8_t* dst, std::size_t n) const;
@@ -65,82 +84,111 @@ public:
     std::uint64_t size() const;
     std::uint64_t wantedSize() const;
     void setWantedSize(std::uint64_t size);
+    // The size the ring may grow to in order to fit a piece.
+    void setLimit(std::uint64_t limit);
+
+    // The next growth fails as an exhausted allocator would.
+    void failNextGrowthForTesting() { m_failNextGrowth.store(true); }
 
 private:
     using Buffer = std::shared_ptr<std::uint8_t[]>;
-    template <typename Copy>
-    std::size_t consume(std::size_t n, Copy copy);
+    Buffer allocate(std::uint64_t size);
 
     // Guards every member below. The bulk copies run outside it: the writer
-    // fills only free room, the reader drains only stored bytes, and each
-    // holds the buffer it copies with, so a growth meanwhile cannot free it.
+    // fills only free room, the reader copies only stored bytes it has not
+    // consumed, and each holds the buffer it copies with, so a growth
+    // meanwhile cannot free it.
     mutable std::mutex m_mutex;
     Buffer m_buffer; // data bytes
     std::uint64_t m_size = kMinRingSize; // a power of two
     std::uint64_t m_readCount = 0;
     std::uint64_t m_writeCount = 0;
     std::uint64_t m_wantedSize = kMinRingSize;
+    std::uint64_t m_limit = kMaxRingSize;
+    std::atomic<bool> m_failNextGrowth{false};
 };
 
-// Cuts the stream into frames: finds each header by its pattern, takes the
-// payload length from the first header and hands every complete frame to the
-// receiver on the general worker.
-class StreamParser final {
+// Cuts the stream into frames on the worker it is given: finds each header by
+// its pattern, takes the payload length from the first header that checks
+// out, and hands every complete frame to the receiver. A frame is complete
+// only when the next frame's pattern (or a header that checks out) stands
+// exactly where its payload ends, or the stream ends there; anything else is
+// a damaged frame, dropped and counted, and the search starts again inside it.
+class StreamParser final : public std::enable_shared_from_this<StreamParser> {
 public:
     using Receiver = std::function<void(const FrameInfo&)>;
 
-    explicit StreamParser(Receiver receiver);
+    enum class State : int {
+        New = 0,
+        SearchFirstHeader = 2,
+        SearchNextHeader = 3,
+        ReadPayload = 4,
+    };
 
-    // Host's thread: copies the bytes into the ring. The caller posts parse()
-    // when requestParse() says so.
+    // Takes a use of the worker for the parser's life.
+    static std::shared_ptr<StreamParser> create(Receiver receiver, cplusplusx::SharedWorker& worker);
+    ~StreamParser();
+    StreamParser(const StreamParser&) = delete;
+    StreamParser& operator=(const StreamParser&) = delete;
+
+    // Host's thread: copies the bytes into the ring and posts one parse
+    // unless one is already waiting to run (it reads these bytes too).
     void inputStream(const std::uint8_t* src, std::uint64_t n);
-    // True when no parse is pending yet (the caller must post one); false
-    // when a posted parse has not started and will read the new bytes too.
-    // A caller whose post failed calls parseNotPosted().
-    bool requestParse();
-    void parseNotPosted() { m_parseRequested.store(false); }
 
-    // Tasks of the general worker.
+    // Tasks of the worker.
     void setMagic(std::uint32_t value);
     void reset();
     void parse();
-    // When not already searching the first header: state 2, and true when the
-    // caller must post reset().
-    bool arm();
+    // When not already searching the first header: state 2 and a reset
+    // posted.
+    void arm();
     // Stops delivering frames (the receiver is going away).
     void detach();
 
-    int state() const { return m_state.load(); }
-    const ByteRing& ring() const { return m_ring; }
-    ByteRing& ring() { return m_ring; }
-    std::uint64_t payloadLength() const { return m_payloadLength; }
+    // Frames cut from the stream that failed their check, and pieces the ring
+    // could not take.
+    std::uint64_t droppedFrames() const { return m_droppedFrames.load(); }
+    std::uint64_t droppedPieces() const { return m_droppedPieces.load(); }
+
+    State stateForTesting() const { return m_state.load(); }
+    ByteRing& ringForTesting() { return m_ring; }
+    std::uint64_t payloadLengthForTesting() const { return m_payloadLength; }
 
 private:
-    enum class Found { None, Header, Rejected };
-    Found findHeader(std::shared_ptr<FRAME_PAYLOAD_HEADER>& header, std::uint64_t& skip);
-    Found firstHeader();
-    bool readPayload();
+    StreamParser(Receiver receiver, cplusplusx::SharedWorker& worker);
+
+    enum class Step { Wait, Again };
+    Step searchHeader(bool first);
+    Step readFrame();
+    void dropFrame(std::uint64_t headerAt, const char* why);
+    bool holdsHeader(const std::vector<std::uint8_t>& payload) const;
     void deliver(const FrameInfo& frame);
     void magicPattern();
+    bool post(std::function<void()> task);
 
     // Payload buffers handed out with frames come back here when the last
     // frame holding one goes, so a steady stream reuses touched memory
     // instead of mapping fresh pages for every frame.
     struct PayloadPool {
-        std::mutex mutex; // guards free
+        std::mutex mutex; // guards free and bytes
         std::vector<std::unique_ptr<std::vector<std::uint8_t>>> free;
+        std::size_t bytes = 0;
     };
     std::shared_ptr<std::vector<std::uint8_t>> takePayload(std::size_t capacity);
 
+    cplusplusx::SharedWorker& m_worker;
     std::shared_ptr<PayloadPool> m_pool = std::make_shared<PayloadPool>();
     std::atomic<bool> m_parseRequested{false};
-    std::atomic<int> m_state{0}; // 0 new, 2 search the first header, 3 search the next, 4 read the payload
-    std::shared_ptr<FRAME_PAYLOAD_HEADER> m_header;
+    std::atomic<State> m_state{State::New};
+    std::shared_ptr<FRAME_PAYLOAD_HEADER> m_header; // the frame being read; its first byte stays at readCount
     std::uint64_t m_payloadLength = 0;
-    std::vector<std::uint8_t> m_payload;
+    bool m_lengthKnown = false; // a first frame passed its check: the 16-byte pattern is set
     std::uint32_t m_magic = 0;
     SyncPattern m_pattern;
     ByteRing m_ring;
+    std::uint64_t m_burstDrops = 0; // worker only: frames dropped since the last good one
+    std::atomic<std::uint64_t> m_droppedFrames{0};
+    std::atomic<std::uint64_t> m_droppedPieces{0};
     std::mutex m_receiverMutex; // guards m_receiver
     Receiver m_receiver;
 };

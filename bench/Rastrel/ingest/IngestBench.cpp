@@ -40,6 +40,47 @@ const std::vector<std::uint8_t>& streamBytes()
     return bytes;
 }
 
+// One recording of the whole stream: true when its file was finished.
+bool recordOnce(Rastrel::CRecordControler& ctl, const std::vector<std::uint8_t>& bytes, std::size_t chunk,
+                benchmark::State* timed, bool closeInTiming)
+{
+    // Timed: from the first byte fed to the closed file. Starting (the
+    // device capture) and the previous cover picture are not ingest.
+    if (timed)
+        timed->PauseTiming();
+    ctl.waitIdle();
+    rectest::Collector calls;
+    Rastrel::RawRecordParam p;
+    p.fps = 25;
+    p.userId = 1001;
+    p.channel = 1;
+    p.saveDir = folder().string() + "/";
+    p.userData = calls.userData();
+    p.callback = &rectest::Collector::callback;
+    ctl.setRecordParam(p);
+    ctl.startRecord();
+    ctl.waitIdle();
+    if (timed)
+        timed->ResumeTiming();
+    for (std::size_t at = 0; at < bytes.size(); at += chunk)
+        ctl.inputStream(bytes.data() + at, std::min(chunk, bytes.size() - at));
+    ctl.waitIdle(); // every fed frame parsed and stored
+    if (timed && !closeInTiming)
+        timed->PauseTiming();
+    ctl.stopRecord();
+    rectest::Collector::Call done;
+    if (!calls.waitFor(RecordFinished, done))
+        return false;
+    if (timed && closeInTiming)
+        timed->PauseTiming();
+    std::filesystem::remove(done.path);
+    std::filesystem::path cover(done.path);
+    std::filesystem::remove(cover.replace_extension(".jpeg"));
+    if (timed)
+        timed->ResumeTiming();
+    return true;
+}
+
 // closeInTiming: whether finishing the file (the cover picture, the final
 // header) counts; without it the time ends when every fed frame is written.
 void recorderIngest(benchmark::State& state, bool closeInTiming)
@@ -48,45 +89,22 @@ void recorderIngest(benchmark::State& state, bool closeInTiming)
     Base::FileUtil::SetCurExeDir(folder().string() + "/");
     simsite::setFreeBytesOverride(1ull << 40);
     const std::size_t chunk = static_cast<std::size_t>(state.range(0));
-    // A host keeps one recorder per stream and records again and again.
+    // A host keeps one recorder per stream and records again and again: the
+    // timed recordings follow untimed ones that filled the frame history and
+    // grew the stream ring, as a running host's would be.
     Rastrel::CRecordControler ctl;
     ctl.init();
+    for (int i = 0; i < 3; ++i)
+        recordOnce(ctl, bytes, chunk, nullptr, false);
     for (auto _ : state) {
-        // Timed: from the first byte fed to the closed file. Starting (the
-        // device capture) and the previous cover picture are not ingest.
-        state.PauseTiming();
-        ctl.waitIdle();
-        rectest::Collector calls;
-        Rastrel::RawRecordParam p;
-        p.fps = 25;
-        p.userId = 1001;
-        p.channel = 1;
-        p.saveDir = folder().string() + "/";
-        p.userData = calls.userData();
-        p.callback = &rectest::Collector::callback;
-        ctl.setRecordParam(p);
-        ctl.startRecord();
-        ctl.waitIdle();
-        state.ResumeTiming();
-        for (std::size_t at = 0; at < bytes.size(); at += chunk)
-            ctl.inputStream(bytes.data() + at, std::min(chunk, bytes.size() - at));
-        ctl.waitIdle(); // every fed frame parsed and stored
-        if (!closeInTiming)
-            state.PauseTiming();
-        ctl.stopRecord();
-        rectest::Collector::Call done;
-        if (!calls.waitFor(RecordFinished, done)) {
+        if (!recordOnce(ctl, bytes, chunk, &state, closeInTiming)) {
             state.SkipWithError("recording did not finish");
             break;
         }
-        if (closeInTiming)
-            state.PauseTiming();
-        std::filesystem::remove(done.path);
-        std::filesystem::path cover(done.path);
-        std::filesystem::remove(cover.replace_extension(".jpeg"));
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    // A recorder that drops frames is not ingesting them: both must stay 0.
+    state.counters["dropped"] = static_cast<double>(ctl.droppedStreamFrames() + ctl.droppedRecordFrames());
 }
 void BM_RecorderIngest(benchmark::State& state) { recorderIngest(state, false); }
 void BM_RecorderIngestAndClose(benchmark::State& state) { recorderIngest(state, true); }

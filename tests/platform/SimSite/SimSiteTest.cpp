@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/SimSite/Clock.h"
+#include "platform/SimSite/Disk.h"
 #include "platform/SimSite/RawFrame.h"
 #include "platform/SimSite/Site.h"
 #include "platform/SimSite/State.h"
@@ -128,4 +129,40 @@ TEST(SimSite, ClockCanBeFixed)
     EXPECT_EQ(Clock::nowMs(), 1718000000123);
     Clock::set(nullptr);
     EXPECT_GT(Clock::nowMs(), 1718000000123);
+}
+
+TEST(SimSite, NarrowSensorsHaveNoRoomForTheEnvironmentBlock)
+{
+    // The smallest width whose second extra row holds the whole block gives
+    // a full frame; a narrower one gives no frame, and a site describing one
+    // is refused.
+    Channel ch;
+    ch.sensorH = 3;
+    ch.sensorW = kMinSensorWidth;
+    const auto payload = rawPayload(ch, 0);
+    ASSERT_EQ(payload.size(), static_cast<std::size_t>(kMinSensorWidth * 5 * 2));
+    EXPECT_EQ(u32(payload, kMinSensorWidth * 4 * 2), kEnvironmentMarker);
+    ch.sensorW = kMinSensorWidth - 1;
+    EXPECT_TRUE(rawPayload(ch, 0).empty());
+
+    const std::string narrow =
+        R"({"devices": [{"id": "N1", "channels": [{"no": 2, "sensor": {"w": 8, "h": 4}}]}]})";
+    SiteData data;
+    std::string error;
+    EXPECT_FALSE(parseSite(narrow, data, &error));
+    EXPECT_NE(error.find("sensor width 8"), std::string::npos) << error;
+}
+
+TEST(SimSite, TheSiteDecidesTheFreeSpaceOfItsVolumes)
+{
+    QTemporaryDir dir;
+    std::uint64_t total = 0;
+    std::uint64_t available = 0;
+    setFreeBytesOverride(12345);
+    ASSERT_TRUE(volumeSpace(dir.path().toStdString(), total, available));
+    EXPECT_EQ(available, 12345u);
+    setFreeBytesOverride(std::nullopt);
+    ASSERT_TRUE(volumeSpace(dir.path().toStdString(), total, available));
+    EXPECT_GT(total, 0u);
+    EXPECT_FALSE(volumeSpace("/no/such/folder/anywhere", total, available));
 }

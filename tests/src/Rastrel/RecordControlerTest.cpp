@@ -399,3 +399,46 @@ TEST_F(RecordControlerTest, ControllersShareTheWorkersAndLetGoOfThem)
     EXPECT_EQ(cplusplusx::GeneralWorker().users(), 0);
     EXPECT_FALSE(cplusplusx::RecordWorker().instance());
 }
+
+TEST_F(RecordControlerTest, EveryStartGetsExactlyOneResult)
+{
+    const auto codes = [this] {
+        std::vector<std::int32_t> out;
+        for (const Collector::Call& c : m_calls.snapshot())
+            out.push_back(c.code);
+        return out;
+    };
+    // No frame at all since init: the stop still answers, without a file.
+    ASSERT_TRUE(start(10));
+    m_ctl->stopRecord();
+    m_ctl->stopRecord();
+    m_ctl->waitIdle();
+    EXPECT_EQ(codes(), std::vector<std::int32_t>{RecordFinished});
+    EXPECT_EQ(m_calls.snapshot().front().path, "");
+
+    // A false header before the first real frame neither locks the stream
+    // nor ends up in the file.
+    m_calls.calls.clear();
+    m_ctl->init();
+    m_ctl->waitIdle(); // the reset of init would drop the header otherwise
+    std::vector<std::uint8_t> header(132);
+    simsite::FrameHeaderFields f;
+    f.width = 256;
+    f.height = 600;
+    f.payloadLength = 256 * 600 * 2;
+    simsite::writeFrameHeader(header.data(), f);
+    m_ctl->inputStream(header.data(), header.size());
+    ASSERT_TRUE(start(25));
+    const std::uint32_t first = m_stream.next;
+    feed(100);
+    m_ctl->stopRecord();
+    m_ctl->stopRecord();
+    m_ctl->waitIdle();
+    ASSERT_EQ(codes(), std::vector<std::int32_t>{RecordFinished});
+    const rectest::Recording rec = rectest::readRecording(m_calls.snapshot().front().path);
+    ASSERT_TRUE(rec.ok);
+    ASSERT_EQ(rec.headers.size(), 100u);
+    for (std::uint32_t i = 0; i < 100; i += 33)
+        EXPECT_EQ(rec.payloads[i], simsite::rawPayload(m_stream.channel, m_stream.timeOf(first + i))) << i;
+    EXPECT_EQ(m_ctl->droppedStreamFrames(), 1u);
+}

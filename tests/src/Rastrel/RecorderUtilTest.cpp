@@ -107,3 +107,30 @@ TEST(FrameInfoBuffer, RingOfRecentFrames)
     EXPECT_EQ(ring.current().header->FrmNum, 10);
     EXPECT_EQ(ring.current().header->FrmNum, 10);
 }
+
+TEST(FrameInfoBuffer, BoundedByPayloadBytesDroppingTheOldest)
+{
+    const auto sized = [](int n, std::size_t bytes) {
+        FrameInfo f = numbered(n);
+        f.payload = std::make_shared<std::vector<std::uint8_t>>(bytes);
+        return f;
+    };
+    FrameInfoBuffer ring(200, 3000);
+    for (int i = 0; i < 10; ++i)
+        ring.put(sized(i, 1000));
+    EXPECT_EQ(ring.bytes(), 3000u);
+    std::vector<int> held;
+    for (int i = 0; i < 10; ++i) {
+        const FrameInfo f = ring.next();
+        if (f.header)
+            held.push_back(f.header->FrmNum);
+    }
+    EXPECT_EQ(held, (std::vector<int>{7, 8, 9}));
+
+    // A frame larger than the whole bound is still kept: it is the newest.
+    ring.put(sized(10, 5000));
+    EXPECT_EQ(ring.bytes(), 5000u);
+    ring.setMaxBytes(1u << 20);
+    ring.put(sized(11, 1000));
+    EXPECT_EQ(ring.bytes(), 6000u);
+}

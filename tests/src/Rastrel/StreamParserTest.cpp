@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/Rastrel/BackgroundWorker.h"
 #include "src/Rastrel/StreamParser.h"
 #include "tests/src/Rastrel/RecorderTestSupport.h"
 
@@ -19,18 +20,27 @@ simsite::Channel smallChannel(int w = 16, int h = 6)
     return c;
 }
 
+// A parser on its own worker; every feed waits until the parse it posted
+// has run.
 struct Parsed {
-    std::vector<FrameInfo> frames;
-    StreamParser parser{[this](const FrameInfo& f) { frames.push_back(f); }};
+    cplusplusx::SharedWorker worker{"parser test"};
+    std::vector<FrameInfo> frames; // written on the worker, read after drain
+    std::shared_ptr<StreamParser> parser =
+        StreamParser::create([this](const FrameInfo& f) { frames.push_back(f); }, worker);
     Parsed()
     {
-        parser.setMagic(simsite::kFrameMagic);
+        parser->setMagic(simsite::kFrameMagic);
+        parser->reset();
+    }
+    ~Parsed()
+    {
+        worker.drain();
         parser.reset();
     }
     void feed(const std::uint8_t* p, std::size_t n)
     {
-        parser.inputStream(p, n);
-        parser.parse();
+        parser->inputStream(p, n);
+        worker.drain();
     }
     void feed(const std::vector<std::uint8_t>& bytes) { feed(bytes.data(), bytes.size()); }
 };
@@ -75,11 +85,14 @@ TEST(SyncPattern, FailureTableAndSearch)
 
 TEST(ByteRing, GrowsBeforeStoringUpToItsLimit)
 {
-    StreamParser parser([](const FrameInfo&) {});
+    cplusplusx::SharedWorker worker("ring test");
+    const auto created = StreamParser::create([](const FrameInfo&) {}, worker);
+    StreamParser& parser = *created;
     std::vector<std::uint8_t> big(5000, 7);
     parser.inputStream(big.data(), big.size());
-    EXPECT_EQ(parser.ring().size(), 8192u);
-    EXPECT_EQ(parser.ring().writeCount(), 5000u);
+    worker.drain();
+    EXPECT_EQ(parser.ringForTesting().size(), 8192u);
+    EXPECT_EQ(parser.ringForTesting().writeCount(), 5000u);
 
     // More than the free space: what fits is stored, the ring doubles and
     // takes the rest, unread bytes kept in order across the growth.
@@ -87,16 +100,17 @@ TEST(ByteRing, GrowsBeforeStoringUpToItsLimit)
     for (std::size_t i = 0; i < more.size(); ++i)
         more[i] = static_cast<std::uint8_t>(i);
     parser.inputStream(more.data(), more.size());
-    EXPECT_EQ(parser.ring().size(), 16384u);
-    EXPECT_EQ(parser.ring().writeCount(), 11000u);
+    worker.drain();
+    EXPECT_EQ(parser.ringForTesting().size(), 16384u);
+    EXPECT_EQ(parser.ringForTesting().writeCount(), 11000u);
     std::vector<std::uint8_t> back(11000);
-    ASSERT_EQ(parser.ring().read(back.data(), back.size()), 11000u);
+    ASSERT_EQ(parser.ringForTesting().read(back.data(), back.size()), 11000u);
     EXPECT_EQ(std::vector<std::uint8_t>(back.begin(), back.begin() + 5000), big);
     EXPECT_EQ(std::vector<std::uint8_t>(back.begin() + 5000, back.end()), more);
 
     // The ring never grows beyond its limit: a write larger than it is cut.
-    parser.ring().setWantedSize(~0ull);
-    EXPECT_EQ(parser.ring().wantedSize(), kMaxRingSize);
+    parser.ringForTesting().setWantedSize(~0ull);
+    EXPECT_EQ(parser.ringForTesting().wantedSize(), kMaxRingSize);
 }
 
 TEST(ByteRing, AFreshRingTakesAWholeLargePiece)
@@ -145,7 +159,7 @@ TEST(StreamParser, ResynchronisesOnGarbageAndForeignHeaders)
 
     // A frame of another size does not begin with the first header's 16
     // bytes: skipped until a matching header follows.
-    p.feed(frames(smallChannel(8, 4), 2, 1));
+    p.feed(frames(smallChannel(12, 4), 2, 1));
     p.feed(frames(c, 3, 1));
     ASSERT_EQ(p.frames.size(), 3u);
     EXPECT_EQ(p.frames[2].header->FrmNum, 3);
@@ -159,7 +173,7 @@ TEST(StreamParser, InputWithoutThePatternDoesNotGrowTheRing)
         noise[i] = static_cast<std::uint8_t>(i * 31 + 5) == 0x73 ? 0 : static_cast<std::uint8_t>(i * 31 + 5);
     for (int i = 0; i < 200; ++i)
         p.feed(noise);
-    EXPECT_LE(p.parser.ring().size(), 8192u);
+    EXPECT_LE(p.parser->ringForTesting().size(), 8192u);
     EXPECT_TRUE(p.frames.empty());
     p.feed(frames(smallChannel(), 0, 1));
     EXPECT_EQ(p.frames.size(), 1u);
@@ -176,8 +190,8 @@ TEST(StreamParser, ADeclaredPayloadBeyondTheLimitIsNoFrame)
     p.feed(huge);
     p.feed(frames(c, 0, 2));
     ASSERT_EQ(p.frames.size(), 2u);
-    EXPECT_EQ(p.parser.payloadLength(), simsite::rawPayload(c, 0).size());
-    EXPECT_LT(p.parser.ring().size(), 1u << 20);
+    EXPECT_EQ(p.parser->payloadLengthForTesting(), simsite::rawPayload(c, 0).size());
+    EXPECT_LT(p.parser->ringForTesting().size(), 1u << 20);
 }
 
 TEST(StreamParser, ResetDropsWhatIsBuffered)
@@ -187,10 +201,159 @@ TEST(StreamParser, ResetDropsWhatIsBuffered)
     const auto two = frames(c, 0, 2);
     p.feed(two.data(), two.size() - 10);
     ASSERT_EQ(p.frames.size(), 1u);
-    p.parser.reset();
-    EXPECT_EQ(p.parser.state(), 2);
+    p.worker.post([&p] { p.parser->reset(); });
+    p.worker.drain();
+    EXPECT_EQ(p.parser->stateForTesting(), StreamParser::State::SearchFirstHeader);
     p.feed(two.data() + two.size() - 10, 10); // the tail of a dropped frame
     p.feed(frames(c, 5, 1));
     ASSERT_EQ(p.frames.size(), 2u);
     EXPECT_EQ(p.frames[1].header->FrmNum, 5);
+}
+
+namespace {
+
+std::vector<std::uint8_t> frameBytes(const simsite::Channel& c, std::uint32_t i)
+{
+    return simsite::rawFrame(c, 1718000000000 + i * 40, i, 25);
+}
+
+std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, std::size_t keep)
+{
+    bytes.resize(keep);
+    return bytes;
+}
+
+// A header whose fields agree with each other but that no payload follows.
+std::vector<std::uint8_t> plausibleHeader(int w, int h)
+{
+    std::vector<std::uint8_t> header(132);
+    simsite::FrameHeaderFields f;
+    f.width = w;
+    f.height = h;
+    f.payloadLength = static_cast<std::uint32_t>(w * h * 2);
+    simsite::writeFrameHeader(header.data(), f);
+    return header;
+}
+
+void append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& bytes)
+{
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST(StreamParser, DamagedFramesAreDroppedNeverSpliced)
+{
+    const simsite::Channel c = smallChannel();
+    const std::size_t frameSize = frameBytes(c, 0).size();
+    const std::size_t payloadSize = frameSize - 132;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> stream;
+        std::vector<int> delivered;
+        std::uint64_t dropped;
+        int intactBeforeNoise = -1; // delivered (and not dropped) when a piece ends right behind it
+    };
+    std::vector<Case> cases;
+    {
+        Case k{"a frame cut short in the middle", {}, {0, 1, 3, 4}, 1};
+        append(k.stream, frames(c, 0, 2));
+        append(k.stream, cut(frameBytes(c, 2), 132 + payloadSize / 2));
+        append(k.stream, frames(c, 3, 2));
+        cases.push_back(std::move(k));
+    }
+    {
+        Case k{"the first frame cut short", {}, {1, 2, 3}, 1};
+        append(k.stream, cut(frameBytes(c, 0), 132 + 10));
+        append(k.stream, frames(c, 1, 3));
+        cases.push_back(std::move(k));
+    }
+    {
+        Case k{"a frame cut a few bytes before its end", {}, {0, 2}, 1};
+        append(k.stream, frameBytes(c, 0));
+        append(k.stream, cut(frameBytes(c, 1), frameSize - 3));
+        append(k.stream, frameBytes(c, 2));
+        cases.push_back(std::move(k));
+    }
+    {
+        // A larger plausible length would swallow the real frames behind it.
+        Case k{"a false first header", plausibleHeader(16, 40), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1};
+        append(k.stream, frames(c, 0, 10));
+        cases.push_back(std::move(k));
+    }
+    {
+        Case k{"a first header whose fields disagree", plausibleHeader(16, 40), {0, 1}, 0};
+        k.stream[12] = 0x10; // payload length no longer width x height x 2
+        append(k.stream, frames(c, 0, 2));
+        cases.push_back(std::move(k));
+    }
+    {
+        // The frame the noise follows cannot be told from a cut one.
+        Case k{"random bytes between frames", {}, {0, 2, 3}, 1, 1};
+        append(k.stream, frames(c, 0, 2));
+        std::mt19937 rng(5);
+        for (int i = 0; i < 300; ++i)
+            k.stream.push_back(static_cast<std::uint8_t>(rng() % 0x70)); // never a magic byte
+        append(k.stream, frames(c, 2, 2));
+        cases.push_back(std::move(k));
+    }
+    for (const Case& k : cases) {
+        for (std::size_t maxChunk : {std::size_t(1), std::size_t(97), k.stream.size()}) {
+            SCOPED_TRACE(std::string(k.name) + " / pieces up to " + std::to_string(maxChunk));
+            Parsed p;
+            std::mt19937 rng(11);
+            rectest::feedRandomly(k.stream, rng, [&](const std::uint8_t* d, std::size_t n) { p.feed(d, n); }, maxChunk);
+            std::vector<int> got;
+            std::uint64_t dropped = k.dropped;
+            for (const FrameInfo& f : p.frames) {
+                EXPECT_EQ(*f.payload, simsite::rawPayload(c, 1718000000000 + f.header->FrmNum * 40)) << f.header->FrmNum;
+                if (f.header->FrmNum == k.intactBeforeNoise)
+                    --dropped;
+                else
+                    got.push_back(f.header->FrmNum);
+            }
+            EXPECT_EQ(got, k.delivered);
+            EXPECT_EQ(p.parser->droppedFrames(), dropped);
+        }
+    }
+}
+
+TEST(StreamParser, AStreamEndingOnASplicedLengthIsNoFrame)
+{
+    // The cut frame's declared length ends exactly where the bytes fed so
+    // far end: nothing follows to check, and the next frame's header lies
+    // inside what would be its payload.
+    const simsite::Channel c = smallChannel();
+    const auto next = frameBytes(c, 1);
+    const std::size_t payloadSize = next.size() - 132;
+    const std::size_t kept = 40;
+    std::vector<std::uint8_t> stream = cut(frameBytes(c, 0), 132 + kept);
+    stream.insert(stream.end(), next.begin(), next.begin() + static_cast<long>(payloadSize - kept));
+    Parsed p;
+    p.feed(stream);
+    EXPECT_TRUE(p.frames.empty());
+    p.feed(std::vector<std::uint8_t>(next.begin() + static_cast<long>(payloadSize - kept), next.end()));
+    p.feed(frameBytes(c, 2));
+    ASSERT_EQ(p.frames.size(), 2u);
+    EXPECT_EQ(p.frames[0].header->FrmNum, 1);
+    EXPECT_EQ(*p.frames[0].payload, simsite::rawPayload(c, 1718000000000 + 40));
+}
+
+TEST(StreamParser, AFailedRingGrowthDropsThePieceAndGoesOn)
+{
+    const simsite::Channel c = smallChannel();
+    Parsed p;
+    p.feed(frames(c, 0, 1));
+    const std::uint64_t size = p.parser->ringForTesting().size();
+    p.parser->ringForTesting().failNextGrowthForTesting();
+    const auto big = frames(c, 1, 200); // needs a larger ring
+    ASSERT_GT(big.size(), size);
+    p.feed(big);
+    EXPECT_EQ(p.parser->ringForTesting().size(), size);
+    EXPECT_EQ(p.parser->droppedPieces(), 1u);
+    p.feed(frames(c, 201, 3));
+    std::vector<int> got;
+    for (const FrameInfo& f : p.frames)
+        got.push_back(f.header->FrmNum);
+    EXPECT_EQ(got, (std::vector<int>{0, 201, 202, 203}));
 }
