@@ -32,7 +32,6 @@ using serverframework::CMainWindow;
 
 namespace {
 
-QTemporaryDir* g_root = nullptr;
 
 std::vector<int> storedRows()
 {
@@ -95,7 +94,7 @@ TEST(MainWindow, FailedEntryIsShownAndNothingIsStored)
     CMainWindow window;
     auto* box = brovintest::child<QCheckBox>(&window, "m_AutoStart");
     // A file where the autostart folder must be makes the entry fail.
-    const QString blocked = g_root->filePath(QStringLiteral("blocked"));
+    const QString blocked = brovintest::root().filePath(QStringLiteral("blocked"));
     QFile(blocked).open(QIODevice::WriteOnly);
     qputenv("XDG_CONFIG_DIRS", blocked.toUtf8());
     QString shown;
@@ -106,7 +105,7 @@ TEST(MainWindow, FailedEntryIsShownAndNothingIsStored)
         }
     });
     box->setCheckState(Qt::Checked);
-    qputenv("XDG_CONFIG_DIRS", g_root->filePath(QStringLiteral("xdg")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", brovintest::root().filePath(QStringLiteral("xdg")).toUtf8());
     EXPECT_EQ(shown, QStringLiteral("SetAutoLaunchFailed"));
     EXPECT_FALSE(box->isChecked()) << "the box is put back";
     EXPECT_EQ(storedRows(), std::vector<int> {0}) << "the flag follows the entry";
@@ -239,7 +238,7 @@ TEST(Screens, ManagementWindowAndPortDialogRenderWithTheSkin)
     CMainWindow::setAdminCheck([] { return true; });
     const QString dir = qEnvironmentVariableIsSet("BROVIN_SCREENSHOT_DIR")
                             ? QString::fromLocal8Bit(qgetenv("BROVIN_SCREENSHOT_DIR"))
-                            : g_root->path();
+                            : brovintest::root().path();
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral("Brovin.qm"),
                              QString::fromStdString(Base::FileUtil::GetCurExeDir()) + "translations/English"));
@@ -266,18 +265,4 @@ TEST(Screens, ManagementWindowAndPortDialogRenderWithTheSkin)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    g_root = &root;
-    qputenv("XDG_CONFIG_DIRS", root.filePath(QStringLiteral("xdg")).toUtf8());
-    const std::string exeDir = brovintest::stageServerCopy(root.path());
-    Base::FileUtil::SetCurExeDir(exeDir);
-    CUserDataPath::Instance().init(exeDir, "Brovin", "Varnok Atelon");
-    brovintest::setUpServiceBasics(exeDir);
-    serverframework::systemdb::ensureSchema();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+brovintest::MainSetup brovintest::mainSetup() { return brovintest::MainSetup {brovintest::App::Widgets, QString(), true, true}; }
