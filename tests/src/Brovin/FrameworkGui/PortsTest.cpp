@@ -269,6 +269,15 @@ TEST(PortDialog, ConfirmWritesTheNewPortAndTheSamePortWritesNothing)
         EXPECT_NE(readText(working).find("<Http>8100</Http>"), std::string::npos);
         EXPECT_EQ(CServerConfigManager::Instance().m_httpPort, 8100) << "memory follows a successful write";
     }
+    {
+        // The framework restarted in place on 8100; going back to 8080 is a
+        // change that must reach the file.
+        CEditPortDlg dlg;
+        dlg.setPortText(QStringLiteral("8080"));
+        brovintest::child<QPushButton>(&dlg, "m_ConfirmBtn")->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_NE(readText(working).find("<Http>8080</Http>"), std::string::npos);
+    }
 }
 
 TEST(PortDialog, FailedWriteIsShownAndTheDialogStaysOpen)

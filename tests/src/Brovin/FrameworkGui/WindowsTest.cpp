@@ -8,6 +8,7 @@
 #include "src/Brovin/FrameworkGui/EditPortDlg.h"
 #include "src/Brovin/FrameworkGui/FrameworkMgr.h"
 #include "src/Brovin/FrameworkGui/MainWindow.h"
+#include "src/Brovin/FrameworkGui/controller/ServerConfigManager.h"
 #include "src/Brovin/FrameworkGui/QssReloadNotifyMgr.h"
 #include "src/Brovin/FrameworkGui/RegModify.h"
 #include "src/Brovin/FrameworkGui/SystemDatabase.h"
@@ -29,6 +30,8 @@
 #include <gtest/gtest.h>
 
 using serverframework::CMainWindow;
+
+using serverframework::CServerConfigManager;
 
 namespace {
 
@@ -62,6 +65,33 @@ TEST(MainWindow, RunTimeCountsTicksIntoDays)
             window.onUpdateTime();
         EXPECT_EQ(show->text(), QString::fromLatin1(c.text)) << c.ticks;
     }
+}
+
+TEST(MainWindow, NamesAnUnreadableSettingsFileAndKeepsItsTextsOverALanguageChange)
+{
+    CServerConfigManager& config = CServerConfigManager::Instance();
+    const std::string pristine = brovintest::exeDir() + "maintain/Setup.xml.benchmark";
+    const std::string working = config.workingPath();
+    for (const bool readable : {true, false}) {
+        std::remove(working.c_str());
+        if (!readable)
+            std::rename(pristine.c_str(), (pristine + ".away").c_str());
+        config.init();
+        std::rename((pristine + ".away").c_str(), pristine.c_str());
+        CMainWindow window;
+        window.show();
+        EXPECT_EQ(brovintest::child<QLabel>(&window, "m_configError")->isVisible(), !readable) << readable;
+
+        // The form's texts follow the language, the window's data stays.
+        for (int i = 0; i < 5; ++i)
+            window.onUpdateTime();
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&window, &change);
+        EXPECT_EQ(brovintest::child<QLabel>(&window, "m_timeShow")->text(), QStringLiteral("00:00:05"));
+        EXPECT_EQ(brovintest::child<QLabel>(&window, "m_HTTPport")->text(), QStringLiteral("8080"));
+        EXPECT_EQ(brovintest::child<QLabel>(&window, "m_configError")->isVisible(), !readable);
+    }
+    config.init();
 }
 
 TEST(MainWindow, AutoStartBoxWritesAndRemovesTheEntryAndTheRow)
