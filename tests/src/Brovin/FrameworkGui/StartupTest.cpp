@@ -25,12 +25,16 @@ struct ServiceRun {
 
 // Starts Brovin from `root`/Server with `env` added to an environment that
 // has no display and no platform choice; `cwd` is where it is started from.
-ServiceRun runService(const QString& root, const QStringList& env, const QString& cwd)
+// `prepare` runs once the program is in place.
+ServiceRun runService(const QString& root, const QStringList& env, const QString& cwd,
+                      const std::function<void(const QString&)>& prepare)
 {
     brovintest::stageServerCopy(root);
     const QString exe = root + QStringLiteral("/Server/Brovin");
     QFile::copy(QStringLiteral(ATELON_STAGE_DIR "/Server/Brovin"), exe);
     QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
+    if (prepare)
+        prepare(root);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
         environment.remove(QString::fromLatin1(name));
@@ -62,7 +66,7 @@ TEST(Startup, RefusedWithExitCodeOneAndAMessageInsteadOfAnAbort)
         bool needsNonRoot;
     } cases[] = {
         {"no X display", {}, nullptr, "no X display", false},
-        {"the display went away", {QStringLiteral("DISPLAY=:97")}, nullptr, "\":97\" cannot be opened", false},
+        {"the display went away", {QStringLiteral("DISPLAY=:6543")}, nullptr, "\":6543\" cannot be opened", false},
         {"the user-data folder is a plain file", {},
          [](const QString& root) { QFile f(root + QStringLiteral("/UserData")); f.open(QIODevice::WriteOnly); },
          "user-data folder is not usable", false},
@@ -76,9 +80,7 @@ TEST(Startup, RefusedWithExitCodeOneAndAMessageInsteadOfAnAbort)
             continue;
         }
         QTemporaryDir root, cwd;
-        if (c.prepare)
-            c.prepare(root.path());
-        const ServiceRun run = runService(root.path(), c.env, cwd.path());
+        const ServiceRun run = runService(root.path(), c.env, cwd.path(), c.prepare);
         ::chmod(root.path().toLocal8Bit().constData(), 0755);
         EXPECT_FALSE(run.crashed) << c.what;
         EXPECT_EQ(run.exitCode, 1) << c.what;
@@ -91,7 +93,7 @@ TEST(Startup, DisplayCheckAsksForAnXServerOnlyOnTheXPlatform)
 {
     const QByteArray oldPlatform = qgetenv("QT_QPA_PLATFORM");
     const QByteArray oldDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", ":97");
+    qputenv("DISPLAY", ":6543");
     const struct {
         const char* platform;
         std::vector<std::string> args;
