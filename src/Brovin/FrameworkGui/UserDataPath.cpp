@@ -178,7 +178,7 @@ bool CUserDataPath::createLogPropertiesFile(const std::string& exeDir)
     const std::string errorLine = "    FILENAME=\"" + log + m_name + ".Error.txt\"";
     std::stringstream text;
     text << in.rdbuf();
-    // Lines end at "\n"; the piece after the last one is a line too.
+    // Lines end at "\n"; the text after the last one is a line too.
     std::vector<std::string> source;
     {
         const std::string all = text.str();
