@@ -1,9 +1,9 @@
 #include "src/Brovin/FrameworkGui/CheckCorretLineEdit.h"
 
 #include "src/Brovin/FrameworkGui/logical/PortMgr.h"
+#include "src/Brovin/FrameworkGui/ui_CheckCorretLineEdit.h"
 
-#include <QCoreApplication>
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 
 namespace serverframework {
@@ -52,59 +52,44 @@ const char* const kTipInvalid =
     "QPushButton{image:url(:/FrameworkGui/TrayIcon/Image/line_no_corret.svg); border:none; }";
 } // namespace
 
-CCheckCorretLineEdit::CCheckCorretLineEdit(QWidget* parent) : QWidget(parent)
+CCheckCorretLineEdit::CCheckCorretLineEdit(QWidget* parent) : QWidget(parent), m_ui(new Ui::CheckCorretLineEdit)
 {
-    setObjectName(QStringLiteral("CheckCorretLineEdit"));
-    resize(257, 32);
-    setMaximumSize(420, 234);
-    setWindowTitle(QCoreApplication::translate("CheckCorretLineEdit", "Form"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setObjectName(QStringLiteral("horizontalLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_widget = new QWidget(this);
-    m_widget->setObjectName(QStringLiteral("widget"));
-    m_widget->setStyleSheet(QStringLiteral("QWidget#widget{border:none;}"));
-    outer->addWidget(m_widget);
-    auto* inner = new QHBoxLayout(m_widget);
-    inner->setObjectName(QStringLiteral("horizontalLayout_2"));
-    inner->setSpacing(4);
-    inner->setContentsMargins(0, 0, 0, 0);
-    m_LineEdit = new QLineEdit(m_widget);
-    m_LineEdit->setObjectName(QStringLiteral("m_LineEdit"));
-    m_LineEdit->setFixedHeight(32);
-    inner->addWidget(m_LineEdit);
-    m_TipBtn = new CRightTipButton(m_widget);
-    m_TipBtn->setObjectName(QStringLiteral("m_TipBtn"));
-    m_TipBtn->setFixedSize(24, 24);
-    inner->addWidget(m_TipBtn);
-
-    m_LineEdit->setValidator(new CIntValidator(1, 65535, m_LineEdit));
-    m_LineEdit->setToolTip(QStringLiteral("[1~65535]"));
-    m_LineEdit->setText(QString());
-    m_TipBtn->setStyleSheet(QString::fromLatin1(kTipValid));
-    connect(m_LineEdit, &QLineEdit::textChanged, this, &CCheckCorretLineEdit::signalText);
-    connect(m_TipBtn, &CRightTipButton::signalShowTip, this, &CCheckCorretLineEdit::signalShowTip);
-    setFixedSize(326, 32);
+    m_ui->setupUi(this);
+    m_ui->m_LineEdit->setValidator(new CIntValidator(1, 65535, m_ui->m_LineEdit));
+    connect(m_ui->m_LineEdit, &QLineEdit::textChanged, this, &CCheckCorretLineEdit::signalText);
+    connect(m_ui->m_TipBtn, &CRightTipButton::signalShowTip, this, &CCheckCorretLineEdit::signalShowTip);
 }
 
-QString CCheckCorretLineEdit::text() const { return m_LineEdit->text(); }
+CCheckCorretLineEdit::~CCheckCorretLineEdit() { delete m_ui; }
 
-void CCheckCorretLineEdit::setText(const QString& text) { m_LineEdit->setText(text); }
+QLineEdit* CCheckCorretLineEdit::lineEdit() const { return m_ui->m_LineEdit; }
 
-void CCheckCorretLineEdit::clear() { m_LineEdit->clear(); }
+CRightTipButton* CCheckCorretLineEdit::tipButton() const { return m_ui->m_TipBtn; }
+
+void CCheckCorretLineEdit::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QWidget::changeEvent(event);
+}
+
+QString CCheckCorretLineEdit::text() const { return m_ui->m_LineEdit->text(); }
+
+void CCheckCorretLineEdit::setText(const QString& text) { m_ui->m_LineEdit->setText(text); }
+
+void CCheckCorretLineEdit::clear() { m_ui->m_LineEdit->clear(); }
 
 void CCheckCorretLineEdit::setInvalid(bool invalid)
 {
     m_valid = !invalid;
     if (invalid) {
-        m_LineEdit->setStyleSheet(QStringLiteral("QLineEdit{border: 1px solid;  border-color: rgb(255, 0, 0); color: "
+        m_ui->m_LineEdit->setStyleSheet(QStringLiteral("QLineEdit{border: 1px solid;  border-color: rgb(255, 0, 0); color: "
                                                  "rgb(179, 179, 179); background-color: rgb(41, 44, 48);}"));
-        m_TipBtn->setStyleSheet(QString::fromLatin1(kTipInvalid));
+        m_ui->m_TipBtn->setStyleSheet(QString::fromLatin1(kTipInvalid));
     } else {
-        m_LineEdit->setStyleSheet(
+        m_ui->m_LineEdit->setStyleSheet(
             QStringLiteral("QLineEdit{color: rgb(179, 179, 179); background-color: rgb(41, 44, 48); border:none;}"));
-        m_TipBtn->setStyleSheet(QString::fromLatin1(kTipValid));
+        m_ui->m_TipBtn->setStyleSheet(QString::fromLatin1(kTipValid));
     }
 }
 

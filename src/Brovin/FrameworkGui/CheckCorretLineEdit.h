@@ -7,6 +7,10 @@
 
 class QLineEdit;
 
+namespace Ui {
+class CheckCorretLineEdit;
+}
+
 namespace serverframework {
 
 // Port validator: only the empty text or a decimal number in [bottom, top]
@@ -46,14 +50,15 @@ class CCheckCorretLineEdit final : public QWidget {
 
 public:
     explicit CCheckCorretLineEdit(QWidget* parent = nullptr);
+    ~CCheckCorretLineEdit() override;
 
     QString text() const;
     void setText(const QString& text);
     void clear();
     bool isValid() const { return m_valid; }
     void setInvalid(bool invalid);
-    QLineEdit* lineEdit() const { return m_LineEdit; }
-    CRightTipButton* tipButton() const { return m_TipBtn; }
+    QLineEdit* lineEdit() const;
+    CRightTipButton* tipButton() const;
 
 signals:
     void signalShowTip(bool bShow);
@@ -64,12 +69,13 @@ public slots:
     void onShowTip() {}
     void onHideTip() {}
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    Ui::CheckCorretLineEdit* m_ui = nullptr;
     bool m_valid = true;
     QMap<int, bool> m_usedPorts;
-    QWidget* m_widget = nullptr;
-    QLineEdit* m_LineEdit = nullptr;
-    CRightTipButton* m_TipBtn = nullptr;
 };
 
 } // namespace serverframework

@@ -3,13 +3,13 @@
 #include <QDialog>
 #include <QMap>
 
-class QLabel;
-class QPushButton;
+namespace Ui {
+class EditPortDlg;
+}
 
 namespace serverframework {
 
 class CCheckCorretLineEdit;
-class CClosePushBtn;
 class CTipWidget;
 
 // The dialog in which the user chooses the service's Http port. Accepted
@@ -25,7 +25,7 @@ public:
     void setPortText(const QString& text);
     void getPort(int& port) const;
 
-    CCheckCorretLineEdit* portInput() const { return m_HttpPortLineEdit; }
+    CCheckCorretLineEdit* portInput() const;
     CTipWidget* tipWidget() const { return m_tipWidget; }
 
 public slots:
@@ -34,15 +34,13 @@ public slots:
     void onUpdateHttpLine(QString strPort);
     void onShowHttpTipWidget(bool bShow);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    Ui::EditPortDlg* m_ui = nullptr;
     QMap<int, bool> m_usedPorts;
     CTipWidget* m_tipWidget = nullptr;
-    QLabel* m_titleLabel = nullptr;
-    CClosePushBtn* m_TitleCloseBtn = nullptr;
-    QLabel* m_HttpPortLabel = nullptr;
-    CCheckCorretLineEdit* m_HttpPortLineEdit = nullptr;
-    QPushButton* m_ConfirmBtn = nullptr;
-    QPushButton* m_CloseBtn = nullptr;
 };
 
 } // namespace serverframework

@@ -8,6 +8,7 @@
 #include "src/Brovin/FrameworkGui/SystemDatabase.h"
 #include "src/Brovin/FrameworkGui/WaringDlg.h"
 #include "src/Brovin/FrameworkGui/controller/ServerConfigManager.h"
+#include "src/Brovin/FrameworkGui/ui_MainWindow.h"
 #include "src/Brovin/FrameworkGui/logical/PortMgr.h"
 
 #include <QApplication>
@@ -15,15 +16,11 @@
 #include <QCoreApplication>
 #include <QDesktopWidget>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <easylogging++.h>
 
@@ -41,27 +38,15 @@ QString softwareName() { return QString::fromUtf8(CServerConfigManager::Instance
 
 QString twoDigits(int v) { return (v < 10 ? QStringLiteral("0") : QString()) + QString::number(v); }
 
-QFont fontOf(const char* family, int points = -1, int weight = -1)
-{
-    QFont f;
-    f.setFamily(QString::fromUtf8(family));
-    if (points > 0)
-        f.setPointSize(points);
-    if (weight >= 0)
-        f.setWeight(weight);
-    return f;
-}
-
 } // namespace
 
 void CMainWindow::setAdminCheck(std::function<bool()> check) { adminCheck() = std::move(check); }
 
 CMainWindow::CMainWindow(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint), m_ui(new Ui::mainWindow)
 {
     m_isAdmin = adminCheck()();
-    setupUi();
-    retranslateUi();
+    m_ui->setupUi(this);
     setWindowTitle(softwareName());
     comm_method::CQssReloadNotifyMgr::Instance().RegisterObserver(this);
     onLoadQss();
@@ -70,196 +55,39 @@ CMainWindow::CMainWindow(QWidget* parent)
     // reload is on its way cannot deadlock.
     connect(this, &CMainWindow::signalLoadQss, this, &CMainWindow::onLoadQss, Qt::QueuedConnection);
 
-    m_timeShow->setText(QStringLiteral("00:00:00"));
     m_runTimer = new QTimer(this);
     connect(m_runTimer, &QTimer::timeout, this, &CMainWindow::onUpdateTime);
     m_runTimer->start(1000);
-    connect(m_minBtn, &QPushButton::clicked, this, &CMainWindow::onMinShow);
-    connect(m_closeBtn, &QPushButton::clicked, this, &CMainWindow::onCloseApp);
-    connect(m_EditBtn, &QPushButton::clicked, this, &CMainWindow::onModifyPort);
-    connect(m_AutoStart, &QCheckBox::stateChanged, this, &CMainWindow::onAutoRun);
+    connect(m_ui->minBtn, &QPushButton::clicked, this, &CMainWindow::onMinShow);
+    connect(m_ui->closeBtn, &QPushButton::clicked, this, &CMainWindow::onCloseApp);
+    connect(m_ui->m_EditBtn, &QPushButton::clicked, this, &CMainWindow::onModifyPort);
+    connect(m_ui->m_AutoStart, &QCheckBox::stateChanged, this, &CMainWindow::onAutoRun);
 
-    m_HTTPport->setText(QString::number(CServerConfigManager::Instance().m_httpPort));
+    m_ui->m_HTTPport->setText(QString::number(CServerConfigManager::Instance().m_httpPort));
     const bool stored = readAutoRunConfig();
     if (!m_isAdmin)
-        m_AutoStart->hide();
+        m_ui->m_AutoStart->hide();
     else
-        m_AutoStart->setCheckState(stored ? Qt::Checked : Qt::Unchecked);
-    m_AppName->setText(softwareName());
-    setFixedSize(700, 347);
+        m_ui->m_AutoStart->setCheckState(stored ? Qt::Checked : Qt::Unchecked);
+    m_ui->m_AppName->setText(softwareName());
+    // Without a readable Setup.xml the service runs on defaults; say so.
+    m_ui->m_configError->setVisible(!CServerConfigManager::Instance().loaded());
     applySkinParts();
 }
 
-CMainWindow::~CMainWindow() { comm_method::CQssReloadNotifyMgr::Instance().SyncUnregisterObserver(this); }
-
-void CMainWindow::setupUi()
+CMainWindow::~CMainWindow()
 {
-    setObjectName(QStringLiteral("mainWindow"));
-    resize(649, 350);
-    setStyleSheet(QString());
-    auto* outer = new QHBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_bgwidget = new QWidget(this);
-    m_bgwidget->setObjectName(QStringLiteral("bgwidget"));
-    outer->addWidget(m_bgwidget);
-    auto* rows = new QVBoxLayout(m_bgwidget);
-    rows->setContentsMargins(0, 7, 6, 0);
-
-    // Title bar: logo, name, caption, minimise and close.
-    auto* title = new QHBoxLayout();
-    title->addItem(new QSpacerItem(12, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_serverLogo = new QLabel(m_bgwidget);
-    m_serverLogo->setObjectName(QStringLiteral("m_serverLogo"));
-    m_serverLogo->setFixedSize(24, 24);
-    title->addWidget(m_serverLogo);
-    m_AppName = new QLabel(m_bgwidget);
-    m_AppName->setObjectName(QStringLiteral("m_AppName"));
-    m_AppName->setFont(fontOf("微软雅黑", -1, 75));
-    m_AppName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_AppName->setMinimumWidth(71);
-    m_AppName->setMaximumWidth(1500);
-    m_AppName->setFixedHeight(25);
-    title->addWidget(m_AppName);
-    m_label = new QLabel(m_bgwidget);
-    m_label->setObjectName(QStringLiteral("label"));
-    m_label->setFont(fontOf("微软雅黑", 11, 75));
-    m_label->setFixedHeight(25);
-    title->addWidget(m_label);
-    title->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_minBtn = new QPushButton(m_bgwidget);
-    m_minBtn->setObjectName(QStringLiteral("minBtn"));
-    m_minBtn->setFixedSize(25, 25);
-    m_minBtn->setIcon(QIcon(QStringLiteral(":/FrameworkGui/TrayIcon/Image/ic_min_dis.svg")));
-    m_minBtn->setIconSize(QSize(24, 24));
-    title->addWidget(m_minBtn);
-    title->addItem(new QSpacerItem(3, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_closeBtn = new QPushButton(m_bgwidget);
-    m_closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    m_closeBtn->setFixedSize(25, 25);
-    m_closeBtn->setIcon(QIcon(QStringLiteral(":/FrameworkGui/TrayIcon/Image/ic_close_dis.svg")));
-    m_closeBtn->setIconSize(QSize(24, 24));
-    title->addWidget(m_closeBtn);
-    rows->addLayout(title);
-
-    auto* editRow = new QHBoxLayout();
-    editRow->addItem(new QSpacerItem(37, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_EditBtn = new QPushButton(m_bgwidget);
-    m_EditBtn->setObjectName(QStringLiteral("m_EditBtn"));
-    m_EditBtn->setMinimumWidth(100);
-    m_EditBtn->setMaximumWidth(6666);
-    m_EditBtn->setFixedHeight(25);
-    m_EditBtn->setStyleSheet(QStringLiteral("font-family: Microsoft YaHei;"));
-    m_EditBtn->setIcon(QIcon(QStringLiteral(":/FrameworkGui/TrayIcon/Image/ic_edit_nor.svg")));
-    m_EditBtn->setIconSize(QSize(24, 24));
-    editRow->addWidget(m_EditBtn);
-    editRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    rows->addLayout(editRow);
-
-    auto* centreRow = new QHBoxLayout();
-    auto* widget = new QWidget(m_bgwidget);
-    widget->setObjectName(QStringLiteral("widget"));
-    widget->setFixedSize(620, 132);
-    auto* halves = new QHBoxLayout(widget);
-    auto* left = new QWidget(widget);
-    left->setObjectName(QStringLiteral("widget_2"));
-    left->setStyleSheet(QStringLiteral("border: 0px solid rgb(255, 255, 255);\n\n"));
-    auto* leftLayout = new QVBoxLayout(left);
-    auto* leftHead = new QHBoxLayout();
-    m_label_3 = new QLabel(left);
-    m_label_3->setObjectName(QStringLiteral("label_3"));
-    m_label_3->setFixedSize(25, 25);
-    m_label_3->setPixmap(QIcon(QStringLiteral(":/FrameworkGui/TrayIcon/Image/ic_video_manange.svg")).pixmap(25, 25));
-    leftHead->addWidget(m_label_3);
-    m_label_4 = new QLabel(left);
-    m_label_4->setObjectName(QStringLiteral("label_4"));
-    m_label_4->setFont(fontOf("Microsoft YaHei"));
-    m_label_4->setFixedHeight(25);
-    leftHead->addWidget(m_label_4);
-    leftHead->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    leftLayout->addLayout(leftHead);
-    auto* grid = new QGridLayout();
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(20);
-    m_HttpLabel = new QLabel(left);
-    m_HttpLabel->setObjectName(QStringLiteral("m_HttpLabel"));
-    m_HttpLabel->setFont(fontOf("MicrosoftYaHei"));
-    m_HttpLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_HttpLabel->setMinimumWidth(90);
-    m_HttpLabel->setMaximumWidth(1776);
-    m_HttpLabel->setFixedHeight(25);
-    grid->addWidget(m_HttpLabel, 0, 0);
-    m_HTTPport = new QLabel(left);
-    m_HTTPport->setObjectName(QStringLiteral("m_HTTPport"));
-    m_HTTPport->setMaximumWidth(50);
-    m_HTTPport->setFixedHeight(25);
-    grid->addWidget(m_HTTPport, 0, 1);
-    leftLayout->addLayout(grid);
-    halves->addWidget(left, 6);
-    auto* right = new QWidget(widget);
-    right->setObjectName(QStringLiteral("widget_3"));
-    right->setStyleSheet(QStringLiteral("border: 0px solid rgb(255, 255, 255);"));
-    auto* rightLayout = new QVBoxLayout(right);
-    m_state = new QPushButton(right);
-    m_state->setObjectName(QStringLiteral("m_state"));
-    m_state->setMinimumWidth(150);
-    m_state->setFont(fontOf("Microsoft YaHei"));
-    m_state->setStyleSheet(QStringLiteral("color: rgb(52, 209, 78);"));
-    m_state->setIcon(QIcon(QStringLiteral(":/FrameworkGui/TrayIcon/Image/ic_start.svg")));
-    m_state->setIconSize(QSize(24, 24));
-    rightLayout->addWidget(m_state, 0, Qt::AlignCenter);
-    halves->addWidget(right, 5);
-    centreRow->addItem(new QSpacerItem(37, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    centreRow->addWidget(widget);
-    centreRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    rows->addLayout(centreRow);
-
-    auto* bottom = new QWidget(m_bgwidget);
-    bottom->setObjectName(QStringLiteral("widget_4"));
-    bottom->setFixedHeight(50);
-    bottom->setStyleSheet(QStringLiteral("border: 0px solid rgb(255, 255, 255);"));
-    auto* bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(37, 0, 20, 0);
-    m_timeName = new QLabel(bottom);
-    m_timeName->setObjectName(QStringLiteral("m_timeName"));
-    m_timeName->setFont(fontOf("Microsoft YaHei"));
-    m_timeName->setFixedHeight(30);
-    bottomLayout->addWidget(m_timeName);
-    m_timeShow = new QLabel(bottom);
-    m_timeShow->setObjectName(QStringLiteral("m_timeShow"));
-    m_timeShow->setFont(fontOf("Microsoft YaHei", 11));
-    m_timeShow->setMinimumWidth(300);
-    m_timeShow->setFixedHeight(30);
-    bottomLayout->addWidget(m_timeShow);
-    bottomLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_AutoStart = new QCheckBox(bottom);
-    m_AutoStart->setObjectName(QStringLiteral("m_AutoStart"));
-    m_AutoStart->setStyleSheet(QStringLiteral("font-family: Microsoft YaHei;"));
-    m_AutoStart->setFixedHeight(20);
-    bottomLayout->addWidget(m_AutoStart);
-    rows->addWidget(bottom);
-}
-
-void CMainWindow::retranslateUi()
-{
-    m_label->setText(QCoreApplication::translate("mainWindow", "ServiceManagement"));
-    m_EditBtn->setText(QCoreApplication::translate("mainWindow", "ModifyPort"));
-    m_label_4->setText(QCoreApplication::translate("mainWindow", "ClientManageSystem"));
-    m_HttpLabel->setText(QCoreApplication::translate("mainWindow", "HTTPPortNo"));
-    m_state->setText(QCoreApplication::translate("mainWindow", "Started"));
-    m_timeName->setText(QCoreApplication::translate("mainWindow", "RunTime"));
-    m_timeShow->setText(QStringLiteral("00:00:00"));
-    m_AutoStart->setText(QCoreApplication::translate("mainWindow", "Auto-Launch"));
+    comm_method::CQssReloadNotifyMgr::Instance().SyncUnregisterObserver(this);
+    delete m_ui;
 }
 
 void CMainWindow::applySkinParts()
 {
-    m_serverLogo->setPixmap(softinfo::backgroundSoftwareTrayPix());
-    m_AutoStart->setStyleSheet(QStringLiteral(
-        "QCheckBox{color:rgb(179, 179, 179);}QCheckBox::indicator:checked{image: "
-        "url(:/FrameworkGui/TrayIcon/Image/select_nor.svg);}QCheckBox::indicator:unchecked{image: "
-        "url(:/FrameworkGui/TrayIcon/Image/notselect_nor.svg);}"));
-    m_timeName->setText(tr("RunTime") + QLatin1Char(' '));
+    m_ui->m_serverLogo->setPixmap(softinfo::backgroundSoftwareTrayPix());
+    // Rendered from the skin's vector image at the label's size.
+    m_ui->label_3->setPixmap(
+        QIcon(QStringLiteral(":/FrameworkGui/TrayIcon/Image/ic_video_manange.svg")).pixmap(25, 25));
+    m_ui->m_timeName->setText(tr("RunTime") + QLatin1Char(' '));
 }
 
 void CMainWindow::onMinShow() { hide(); }
@@ -301,7 +129,7 @@ void CMainWindow::onModifyPort()
         return;
     int port = 0;
     dlg.getPort(port);
-    m_HTTPport->setText(QString::number(port));
+    m_ui->m_HTTPport->setText(QString::number(port));
     ports.ReplaceHttpPort(port);
 
     CWaringDlg confirm(nullptr);
@@ -327,7 +155,7 @@ void CMainWindow::onUpdateTime()
     }
     const QString clock = twoDigits(m_hours) + QLatin1Char(':') + twoDigits(m_minutes) + QLatin1Char(':') +
                           twoDigits(m_seconds);
-    m_timeShow->setText(m_days <= 0 ? clock : QString::number(m_days) + tr("Sky") + clock);
+    m_ui->m_timeShow->setText(m_days <= 0 ? clock : QString::number(m_days) + tr("Sky") + clock);
 }
 
 void CMainWindow::onLoadQss()
@@ -340,14 +168,14 @@ void CMainWindow::onQssReload(const Param&) { emit signalLoadQss(); }
 void CMainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        const QString port = m_HTTPport->text();
-        const QString clock = m_timeShow->text();
-        retranslateUi();
+        const QString port = m_ui->m_HTTPport->text();
+        const QString clock = m_ui->m_timeShow->text();
+        m_ui->retranslateUi(this);
         applySkinParts();
         setWindowTitle(softwareName());
-        m_AppName->setText(softwareName());
-        m_HTTPport->setText(port);
-        m_timeShow->setText(clock);
+        m_ui->m_AppName->setText(softwareName());
+        m_ui->m_HTTPport->setText(port);
+        m_ui->m_timeShow->setText(clock);
         return;
     }
     QDialog::changeEvent(event);
@@ -392,9 +220,9 @@ bool CMainWindow::writeAutoRunConfig(bool flag)
 
 void CMainWindow::setAutoStartSilently(Qt::CheckState state)
 {
-    disconnect(m_AutoStart, &QCheckBox::stateChanged, this, &CMainWindow::onAutoRun);
-    m_AutoStart->setCheckState(state);
-    connect(m_AutoStart, &QCheckBox::stateChanged, this, &CMainWindow::onAutoRun);
+    disconnect(m_ui->m_AutoStart, &QCheckBox::stateChanged, this, &CMainWindow::onAutoRun);
+    m_ui->m_AutoStart->setCheckState(state);
+    connect(m_ui->m_AutoStart, &QCheckBox::stateChanged, this, &CMainWindow::onAutoRun);
 }
 
 void CMainWindow::showNotice(const QString& title, const QString& text)

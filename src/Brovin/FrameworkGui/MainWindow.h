@@ -7,11 +7,11 @@
 
 #include <functional>
 
-class QCheckBox;
-class QLabel;
-class QPushButton;
 class QTimer;
-class QWidget;
+
+namespace Ui {
+class mainWindow;
+}
 
 namespace serverframework {
 
@@ -62,29 +62,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void setupUi();
-    void retranslateUi();
     void applySkinParts();
     // Puts the box back to `state` without running onAutoRun again.
     void setAutoStartSilently(Qt::CheckState state);
     void showNotice(const QString& title, const QString& text);
 
-    QWidget* m_bgwidget = nullptr;
-    QLabel* m_serverLogo = nullptr;
-    QLabel* m_AppName = nullptr;
-    QLabel* m_label = nullptr;
-    QPushButton* m_minBtn = nullptr;
-    QPushButton* m_closeBtn = nullptr;
-    QPushButton* m_EditBtn = nullptr;
-    QLabel* m_label_3 = nullptr;
-    QLabel* m_label_4 = nullptr;
-    QLabel* m_HttpLabel = nullptr;
-    QLabel* m_HTTPport = nullptr;
-    QPushButton* m_state = nullptr;
-    QLabel* m_timeName = nullptr;
-    QLabel* m_timeShow = nullptr;
-    QCheckBox* m_AutoStart = nullptr;
-
+    Ui::mainWindow* m_ui = nullptr;
     QPoint m_dragOffset;
     QTimer* m_runTimer = nullptr;
     int m_days = 0;

@@ -15,6 +15,7 @@
 #include "src/Brovin/FrameworkGui/logical/PortMgr.h"
 
 #include <QDir>
+#include <QSystemTrayIcon>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -22,6 +23,8 @@
 #include <QWidget>
 
 #include <easylogging++.h>
+
+#include <cstring>
 
 namespace serverframework {
 
@@ -119,6 +122,12 @@ bool COrvoApplication::initApp()
         m_frameworkMgr = new CFrameworkMgr(nullptr);
         connect(m_frameworkMgr, &CFrameworkMgr::signalQuitApp, this, &COrvoApplication::onQuitApp);
         connect(m_frameworkMgr, &CFrameworkMgr::signalReStartApp, this, &COrvoApplication::onReStartServer);
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            // Nobody could open the window from a tray icon (a virtual X
+            // server, a desktop without a tray): show it now.
+            LOG(WARNING) << "No system tray is available; the management window is shown at start.";
+            m_frameworkMgr->onActivated(QSystemTrayIcon::Trigger);
+        }
     }
     return true;
 }
@@ -229,6 +238,32 @@ bool COrvoApplication::isSameNameProcessRunning() const
         if (p.exeName == self && p.pid != me)
             return true;
     return false;
+}
+
+bool COrvoApplication::displayUsable(int argc, char** argv, std::string& why)
+{
+    std::string platform = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            platform = argv[i + 1];
+    if (!platform.empty() && platform.rfind("xcb", 0) != 0)
+        return true; // offscreen, wayland, vnc ...: no X server involved
+    int width = 0, height = 0;
+    if (os::GetDisplaySize(width, height))
+        return true;
+    const QByteArray display = qgetenv("DISPLAY");
+    why = display.isEmpty() ? std::string("no X display is set (DISPLAY is empty)")
+                            : "the X display \"" + display.toStdString() + "\" cannot be opened";
+    return false;
+}
+
+void COrvoApplication::refuseStart(const QString& text)
+{
+    CWaringDlg dlg(nullptr);
+    dlg.setTitle(QString::fromUtf8(softinfo::backgroundSoftwareName().c_str()));
+    dlg.hideCancelButton(true);
+    dlg.setWaringText(text);
+    dlg.exec();
 }
 
 bool COrvoApplication::isLargeDisplay()

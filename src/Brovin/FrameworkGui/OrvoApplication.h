@@ -37,6 +37,14 @@ public:
                                                 const std::vector<QTranslator*>& current);
     bool isSameNameProcessRunning() const;
     static bool isLargeDisplay();
+    // Whether the GUI platform that the application object will open can be
+    // opened: the X platform (Qt's default here) needs an X server that
+    // answers, which Qt would otherwise find out by aborting. `why` names
+    // the display when it is not usable.
+    static bool displayUsable(int argc, char** argv, std::string& why);
+    // The start is refused: `text` goes to standard error and, in a dialog,
+    // to the user.
+    static void refuseStart(const QString& text);
     static void loadServiceSkin();
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -1,39 +1,38 @@
 #include "src/Brovin/FrameworkGui/TipWidget.h"
 
-#include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QLabel>
+#include "src/Brovin/FrameworkGui/ui_TipWidget.h"
+
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace serverframework {
 
-CTipWidget::CTipWidget(QWidget* parent) : QWidget(parent)
+CTipWidget::CTipWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::TipWidget)
 {
-    setObjectName(QStringLiteral("TipWidget"));
-    setWindowTitle(QCoreApplication::translate("TipWidget", "Form"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setObjectName(QStringLiteral("horizontalLayout"));
-    layout->setSpacing(0);
-    layout->setContentsMargins(15, 15, 15, 15);
-    m_Label = new QLabel(this);
-    m_Label->setObjectName(QStringLiteral("m_Label"));
-    m_Label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
-    m_Label->setText(QCoreApplication::translate("TipWidget", "TextLabel"));
-    layout->addWidget(m_Label);
-
+    m_ui->setupUi(this);
+    // The bubble paints its own rounded face and arrow.
     setAttribute(Qt::WA_TranslucentBackground);
-    m_Label->setWordWrap(true);
-    m_Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_Label->adjustSize();
-    m_Label->setText(QString());
+    m_ui->m_Label->setText(QString());
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setFixedSize(240, 80);
 }
 
-void CTipWidget::setTipText(const QString& text) { m_Label->setText(text); }
+CTipWidget::~CTipWidget() { delete m_ui; }
 
-QString CTipWidget::tipText() const { return m_Label->text(); }
+void CTipWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        // The tip is the caller's text; it stays.
+        const QString tip = m_ui->m_Label->text();
+        m_ui->retranslateUi(this);
+        m_ui->m_Label->setText(tip);
+    }
+    QWidget::changeEvent(event);
+}
+
+void CTipWidget::setTipText(const QString& text) { m_ui->m_Label->setText(text); }
+
+QString CTipWidget::tipText() const { return m_ui->m_Label->text(); }
 
 void CTipWidget::paintEvent(QPaintEvent*)
 {

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
-class QLabel;
+namespace Ui {
+class TipWidget;
+}
 
 namespace serverframework {
 
@@ -13,14 +15,16 @@ class CTipWidget final : public QWidget {
 
 public:
     explicit CTipWidget(QWidget* parent = nullptr);
+    ~CTipWidget() override;
     void setTipText(const QString& text);
     QString tipText() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* m_Label = nullptr;
+    Ui::TipWidget* m_ui = nullptr;
 };
 
 } // namespace serverframework

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -21,7 +23,22 @@ namespace {
 
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-bool makeDir(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || exists(path); }
+bool isDir(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A plain file of the folder's name is no folder: it fails like a folder
+// that cannot be made.
+bool makeDir(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || isDir(path); }
+
+// Non-empty text of a readable file.
+bool hasContent(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return in && in.peek() != std::ifstream::traits_type::eof();
+}
 
 std::string toForwardSlashes(std::string path)
 {
@@ -70,13 +87,25 @@ bool CUserDataPath::init(const std::string& exeDir, const std::string& name, con
         return false;
     m_exeDir = exeDir;
     const std::string root = exeDir + "../UserData/";
-    if (!exists(root)) {
-        if (!makeDir(root) || !makeDir(root + "Dump") || !makeDir(root + "Log"))
+    const std::string clean = collapseParentSegments(toForwardSlashes(root));
+    if (!isDir(root)) {
+        if (!makeDir(root) || !makeDir(root + "Dump") || !makeDir(root + "Log")) {
+            m_error = "cannot create the folder " + clean + ": " + std::strerror(errno);
             return false;
+        }
     }
-    m_rootPath = collapseParentSegments(toForwardSlashes(root));
+    m_rootPath = clean;
     m_name = name;
-    componentPath();
+    if (componentPath().empty() || logPath().empty()) {
+        // Without its folders the service would write its settings and
+        // database wherever it was started from.
+        m_error = "cannot create the folders in " + clean + ": " + std::strerror(errno);
+        m_rootPath.clear();
+        m_name.clear();
+        m_componentPath.clear();
+        return false;
+    }
+    m_error.clear();
     createLogPropertiesFile(exeDir);
     return true;
 }
@@ -136,11 +165,11 @@ bool CUserDataPath::createLogPropertiesFile(const std::string& exeDir)
 {
     if (m_rootPath.empty() || m_name.empty())
         return false;
+    // Written afresh at every start: a file left empty by a full disk, or one
+    // naming the folders of an earlier install place, would otherwise stay.
     const std::string target = logPropertiesPath();
     if (target.empty())
         return false;
-    if (exists(target))
-        return true;
     std::ifstream in(exeDir + "maintain/easylogging.conf", std::ios::binary);
     if (!in)
         return false;
@@ -149,7 +178,7 @@ bool CUserDataPath::createLogPropertiesFile(const std::string& exeDir)
     const std::string errorLine = "    FILENAME=\"" + log + m_name + ".Error.txt\"";
     std::stringstream text;
     text << in.rdbuf();
-    // Lines end at "\n"; the piece after the last one is a line too.
+    // Lines end at "\n"; the text after the last one is a line too.
     std::vector<std::string> source;
     {
         const std::string all = text.str();
@@ -178,12 +207,25 @@ bool CUserDataPath::createLogPropertiesFile(const std::string& exeDir)
             lines.push_back(source[i].find("FILENAME=") != std::string::npos ? *replacement : source[i]);
         }
     }
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Through a temporary file and a rename: a failed write (a full disk)
+    // leaves the previous file whole instead of an empty one.
+    const std::string temp = target + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        for (const auto& l : lines)
+            out << l << "\n";
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        std::remove(temp.c_str());
         return false;
-    for (const auto& l : lines)
-        out << l << "\n";
-    return static_cast<bool>(out);
+    }
+    return true;
 }
 
 void rollOutLogFile(const char* fileName, std::size_t size)
@@ -211,7 +253,8 @@ void initLog(const std::string& configPath)
         el::Helpers::installCustomFormatSpecifier(el::CustomFormatSpecifier("%utcdt", utcDateTime));
         el::Configurations conf;
         conf.setToDefault();
-        if (!configPath.empty() && exists(configPath)) {
+        // An empty or unreadable file counts as missing.
+        if (!configPath.empty() && hasContent(configPath)) {
             conf.parseFromFile(configPath, nullptr);
         } else if (configPath.empty()) {
             conf.setGlobally(el::ConfigurationType::Format, "[%utcdt][%level][%mythread][%fbase:%line/%func] %msg");

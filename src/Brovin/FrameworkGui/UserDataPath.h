@@ -10,7 +10,10 @@
 // configuration, the "System" database).
 class CUserDataPath final : public Base::CSingleton<CUserDataPath> {
 public:
+    // False when the root or the component and log folders cannot be had
+    // (no right, or a plain file of that name); failureText() then says why.
     bool init(const std::string& exeDir, const std::string& name, const std::string& softwareName);
+    std::string failureText() const { return m_error; }
 
     std::string rootPath() const { return m_rootPath; }
     std::string componentPath();
@@ -18,8 +21,8 @@ public:
     std::string dumpPath();
     std::string logPropertiesPath();
     // Writes the logging configuration from "<exe>/maintain/easylogging.conf"
-    // with its FILENAME lines pointing into the log folder; an existing file
-    // is never rewritten.
+    // with its FILENAME lines pointing into today's log folder, at every
+    // start, replacing the previous file only once the new one is complete.
     bool createLogPropertiesFile(const std::string& exeDir);
 
     // "D:/App/Server/../UserData/" -> "D:/App/UserData/".
@@ -35,6 +38,7 @@ private:
     std::string m_name;
     std::string m_exeDir;
     std::string m_componentPath;
+    std::string m_error;
 };
 
 // Loads the logging configuration (first call only) and registers the

@@ -3,12 +3,11 @@
 #include <QDialog>
 #include <QPoint>
 
-class QLabel;
-class QPushButton;
+namespace Ui {
+class WaringDlg;
+}
 
 namespace serverframework {
-
-class CClosePushBtn;
 
 // The service's frameless warning and confirmation dialog; result 1 means
 // confirmed.
@@ -17,6 +16,7 @@ class CWaringDlg final : public QDialog {
 
 public:
     explicit CWaringDlg(QWidget* parent = nullptr);
+    ~CWaringDlg() override;
 
     void setTitle(const QString& title);
     void setWaringText(const QString& text);
@@ -30,17 +30,13 @@ public slots:
     void onConfirmBtnClcked();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QLabel* m_label = nullptr;
-    CClosePushBtn* m_TitleCloseBtn = nullptr;
-    QLabel* m_icon = nullptr;
-    QLabel* m_WaringText = nullptr;
-    QPushButton* m_ConfirmBtn = nullptr;
-    QPushButton* m_CloseBtn = nullptr;
+    Ui::WaringDlg* m_ui = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

@@ -7,13 +7,29 @@
 
 #include <QDir>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
     PemroseSpace::Pemrose::initPemrose();
     const std::string exeDir = Base::FileUtil::GetCurExeDir();
     const std::string exeDirUtf8 = Base::LocalToUTF8(exeDir);
-    CUserDataPath::Instance().init(exeDir, "Brovin", serverframework::softinfo::backgroundSoftwareName());
+    const bool userData =
+        CUserDataPath::Instance().init(exeDir, "Brovin", serverframework::softinfo::backgroundSoftwareName());
     Base::FileUtil::SetCurExeDir(exeDirUtf8);
+
+    // Without its user-data folder the service would run without logs and
+    // keep its settings wherever it was started from: it does not start.
+    const std::string userDataText =
+        "Brovin cannot start: its user-data folder is not usable (" + CUserDataPath::Instance().failureText() + ").";
+    if (!userData)
+        std::fprintf(stderr, "%s\n", userDataText.c_str());
+
+    std::string why;
+    if (!serverframework::COrvoApplication::displayUsable(argc, argv, why)) {
+        std::fprintf(stderr, "Brovin cannot start: %s.\n", why.c_str());
+        return 1;
+    }
 
     if (serverframework::COrvoApplication::isLargeDisplay())
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
@@ -25,6 +41,10 @@ int main(int argc, char* argv[])
         serverframework::COrvoApplication app(QStringLiteral("Varnok-Atelon.Brovin"), argc, argv);
         QCoreApplication::addLibraryPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
                                          QDir::separator() + QStringLiteral("plugins"));
+        if (!userData) {
+            serverframework::COrvoApplication::refuseStart(QString::fromLocal8Bit(userDataText.c_str()));
+            return 1;
+        }
         if (app.initApp()) {
             QApplication::exec();
             if (serverframework::rebootRequested)

@@ -42,6 +42,10 @@
 <context>
     <name>mainWindow</name>
     <message>
+        <source>SettingsFileUnreadable</source>
+        <translation>无法读取 Setup.xml：服务正以默认设置运行。</translation>
+    </message>
+    <message>
         <source>ServiceManagement</source>
         <translation>服务管理</translation>
     </message>
@@ -111,6 +115,10 @@
 </context>
 <context>
     <name>EditPortDlg</name>
+    <message>
+        <source>HTTPPortNo</source>
+        <translation>HTTP端口：</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>Form</translation>

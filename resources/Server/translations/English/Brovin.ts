@@ -42,6 +42,10 @@
 <context>
     <name>mainWindow</name>
     <message>
+        <source>SettingsFileUnreadable</source>
+        <translation>Setup.xml could not be read: the service runs with the default settings.</translation>
+    </message>
+    <message>
         <source>ServiceManagement</source>
         <translation>Service Management</translation>
     </message>
@@ -111,6 +115,10 @@
 </context>
 <context>
     <name>EditPortDlg</name>
+    <message>
+        <source>HTTPPortNo</source>
+        <translation>HTTP Port:</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>Form</translation>

@@ -72,14 +72,34 @@ bool CPortMgr::CheckPortConflict(unsigned port)
 {
     const std::vector<PortEntry> rows = table.refresh();
     std::vector<std::uint32_t> pids;
+    bool hiddenOwner = false;
     for (const auto& row : rows) {
-        if (row.owningPid != 0 && row.owningPid != m_ownPid && static_cast<unsigned>(row.localPort) == port)
-            pids.push_back(row.owningPid);
+        if (static_cast<unsigned>(row.localPort) != port)
+            continue;
+        if (row.owningPid != 0) {
+            if (row.owningPid != m_ownPid)
+                pids.push_back(row.owningPid);
+        } else if (isLiveSocket(row)) {
+            // Another user's socket: its process is not visible to us, but
+            // the port is taken all the same.
+            hiddenOwner = true;
+        }
     }
     for (std::uint32_t pid : pids)
         LOG(WARNING) << Base::StringUtil::FormatString("port conflict, the port is %d, conflict process id is %d.",
                                                        static_cast<int>(port), static_cast<int>(pid));
-    return !pids.empty();
+    if (hiddenOwner)
+        LOG(WARNING) << Base::StringUtil::FormatString(
+            "port conflict, the port is %d, held by a socket whose process is not visible.", static_cast<int>(port));
+    return !pids.empty() || hiddenOwner;
+}
+
+bool CPortMgr::isLiveSocket(const PortEntry& row)
+{
+    // A TCP listener, or a bound UDP socket. Rows without a process in other
+    // states (time-wait and the like) hold nothing.
+    return row.transport == os::kTransportUdp ||
+           (row.transport == os::kTransportTcp && row.state == os::kTcpStateListen);
 }
 
 QString CPortMgr::runCheckPort(unsigned port) const
@@ -195,12 +215,14 @@ bool CPortMgr::CheckServerPorts()
     }
 
     struct Move {
+        const char* name;
         int configured;
         int searchFrom;
-        bool (CServerConfigManager::*write)(int);
     };
-    for (const Move& m : {Move {webSocket, 8081, &CServerConfigManager::setWebSocketPort},
-                          Move {web, 8090, &CServerConfigManager::setWebPort}}) {
+    // Both moves go to the file in one write: a stop between two writes
+    // would keep only the first.
+    std::vector<std::pair<std::string, int>> moves;
+    for (const Move& m : {Move {"WebSocket", webSocket, 8081}, Move {"Web", web, 8090}}) {
         QString ignored;
         if (!usedPorts.count(m.configured) && !IsPortOccupied(static_cast<unsigned>(m.configured), ignored)) {
             usedPorts[m.configured] = true;
@@ -211,9 +233,11 @@ bool CPortMgr::CheckServerPorts()
             LOG(ERROR) << "No free port found from " << m.searchFrom;
             continue;
         }
-        (config.*m.write)(moved);
+        moves.emplace_back(m.name, moved);
         usedPorts[moved] = true;
     }
+    if (!moves.empty() && !config.setPorts(moves))
+        LOG(ERROR) << "Failed to save the moved ports; they are used for this run only.";
     return true;
 }
 

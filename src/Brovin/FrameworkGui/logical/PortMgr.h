@@ -45,6 +45,8 @@ private:
 // of the framework library after a port change.
 class CPortMgr final : public Base::CSingleton<CPortMgr> {
 public:
+    // True when a process other than the service holds the port, or when a
+    // listening socket whose process is not visible holds it.
     bool CheckPortConflict(unsigned port);
     // True when another process holds the port; `owner` then receives the
     // name that "checkport.sh" prints for it (empty when it names none).
@@ -80,6 +82,7 @@ private:
     CPortMgr();
 
     int findFreePort(int from);
+    static bool isLiveSocket(const PortEntry& row);
     QString runCheckPort(unsigned port) const;
 
     std::uint32_t m_ownPid = 0;

@@ -10,7 +10,12 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -19,8 +24,6 @@ using serverframework::CServerConfigManager;
 
 namespace {
 
-QTemporaryDir* g_root = nullptr;
-std::string g_exeDir;
 
 std::string readText(const std::string& path)
 {
@@ -35,7 +38,7 @@ void writeText(const std::string& path, const std::string& text) { std::ofstream
 TEST(UserDataPath, FoldersSitBesideTheProgramFolder)
 {
     CUserDataPath& paths = CUserDataPath::Instance();
-    const std::string root = g_root->path().toStdString() + "/UserData/";
+    const std::string root = brovintest::root().path().toStdString() + "/UserData/";
     EXPECT_EQ(paths.rootPath(), root);
     EXPECT_EQ(paths.componentPath(), root + "Brovin/");
     EXPECT_EQ(paths.logPath(), root + "Log/Brovin/");
@@ -56,18 +59,51 @@ TEST(UserDataPath, LogConfigurationRewritesOnlyFilenameLinesAfterSections)
     // A custom template: spaced "=" is left alone, and a section line right
     // after a section line is copied unexamined.
     std::remove(conf.c_str());
-    writeText(g_exeDir + "maintain/easylogging.conf",
+    writeText(brovintest::exeDir() + "maintain/easylogging.conf",
               "* GLOBAL:\n    FILENAME = \"x.txt\"\n* WARNING:\n* ERROR:\n    FILENAME=\"y\"\n");
-    ASSERT_TRUE(CUserDataPath::Instance().createLogPropertiesFile(g_exeDir));
+    ASSERT_TRUE(CUserDataPath::Instance().createLogPropertiesFile(brovintest::exeDir()));
     EXPECT_EQ(readText(conf), "* GLOBAL:\n    FILENAME = \"x.txt\"\n* WARNING:\n* ERROR:\n    FILENAME=\"y\"\n\n");
-    writeText(g_exeDir + "maintain/easylogging.conf", "changed\n");
-    ASSERT_TRUE(CUserDataPath::Instance().createLogPropertiesFile(g_exeDir));
-    EXPECT_NE(readText(conf), "changed\n\n") << "an existing file is never rewritten";
+    writeText(brovintest::exeDir() + "maintain/easylogging.conf", "changed\n");
+    ASSERT_TRUE(CUserDataPath::Instance().createLogPropertiesFile(brovintest::exeDir()));
+    EXPECT_EQ(readText(conf), "changed\n\n") << "a changed template reaches the next start";
+}
+
+TEST(UserDataPath, LogConfigurationIsWrittenAfreshAtEveryStartAndAFailedWriteKeepsTheOldOne)
+{
+    CUserDataPath& paths = CUserDataPath::Instance();
+    const std::string conf = paths.logPropertiesPath();
+    const std::string current = paths.logPath() + "Brovin.txt";
+    writeText(brovintest::exeDir() + "maintain/easylogging.conf",
+              readText(ATELON_SOURCE_DIR "/resources/Server/maintain/easylogging.conf"));
+    const struct {
+        const char* left;
+        const char* text;
+    } cases[] = {
+        {"empty, after a first start on a full disk", ""},
+        {"the paths of an earlier install place",
+         "* GLOBAL:\n    FILENAME=\"/old/place/UserData/Log/Brovin/Brovin.txt\"\n"},
+    };
+    for (const auto& c : cases) {
+        writeText(conf, c.text);
+        ASSERT_TRUE(paths.createLogPropertiesFile(brovintest::exeDir())) << c.left;
+        const std::string text = readText(conf);
+        EXPECT_NE(text.find("FILENAME=\"" + current + "\""), std::string::npos) << c.left << "\n" << text;
+        EXPECT_EQ(text.find("/old/place"), std::string::npos) << c.left;
+    }
+
+    // The new file cannot be written (its temporary name is taken by a
+    // folder that cannot be replaced): the complete old file stays.
+    const std::string good = readText(conf);
+    const QString blocker = QString::fromStdString(conf + ".tmp");
+    ASSERT_TRUE(QDir().mkpath(blocker + "/x"));
+    EXPECT_FALSE(paths.createLogPropertiesFile(brovintest::exeDir()));
+    EXPECT_EQ(readText(conf), good);
+    QDir(blocker).removeRecursively();
 }
 
 TEST(UserDataPath, RollOutTakesTheFirstFreeNumber)
 {
-    const std::string log = g_root->filePath("roll.txt").toStdString();
+    const std::string log = brovintest::root().filePath("roll.txt").toStdString();
     writeText(log, "third");
     writeText(log + ".1", "first");
     writeText(log + ".2", "second");
@@ -77,7 +113,7 @@ TEST(UserDataPath, RollOutTakesTheFirstFreeNumber)
 
 TEST(SetupFile, WriteFillsWholeBlocksAndNeverShrinks)
 {
-    const std::string path = g_root->filePath("pad.xml").toStdString();
+    const std::string path = brovintest::root().filePath("pad.xml").toStdString();
     writeText(path, std::string(700, 'a'));
     ASSERT_TRUE(CServerConfigManager::writeWholeFile(path, std::string(650, 'b') + "\n\n"));
     const std::string text = readText(path);
@@ -86,13 +122,13 @@ TEST(SetupFile, WriteFillsWholeBlocksAndNeverShrinks)
     EXPECT_EQ(text.substr(650), std::string(374, '\n'));
     ASSERT_TRUE(CServerConfigManager::writeWholeFile(path, "c"));
     EXPECT_EQ(readText(path).size(), 1024u);
-    EXPECT_FALSE(CServerConfigManager::writeWholeFile(g_root->filePath("new.xml").toStdString(), ""))
+    EXPECT_FALSE(CServerConfigManager::writeWholeFile(brovintest::root().filePath("new.xml").toStdString(), ""))
         << "nothing to write";
 }
 
 TEST(SetupFile, ReadStripsTrailingNewlinesAndFallsBackToDataFile)
 {
-    const std::string dir = g_root->filePath("read").toStdString();
+    const std::string dir = brovintest::root().filePath("read").toStdString();
     QDir().mkpath(QString::fromStdString(dir));
     std::string text;
     writeText(dir + "/a.xml", "<x/>\r\n\n\n");
@@ -130,6 +166,132 @@ TEST(SetupFile, BrokenFileIsRestoredAndPortsAreReadAndWritten)
     config.init();
     EXPECT_EQ(config.m_httpPort, 81) << "leading digits";
     EXPECT_EQ(config.m_language, 65535) << "missing key";
+}
+
+// Setup.xml as `text` (nullptr: none) with a fresh look at it.
+void startWith(const char* text)
+{
+    const std::string working = CServerConfigManager::Instance().workingPath();
+    std::remove(working.c_str());
+    std::remove((working + ".broken").c_str());
+    if (text)
+        writeText(working, text);
+}
+
+std::string validSetup(int http)
+{
+    return "<?xml version=\"1.0\"?>\n<Configs><Translator><Value>1</Value></Translator><ServerPort><Http>" +
+           std::to_string(http) + "</Http><WebSocket>9001</WebSocket><Web>9002</Web></ServerPort></Configs>";
+}
+
+TEST(SetupFile, BrokenFileIsKeptBesideTheRestoredCopyWithAWarning)
+{
+    CServerConfigManager& config = CServerConfigManager::Instance();
+    const std::string working = config.workingPath();
+    const std::string broken = working + ".broken";
+    // Over 1 MiB: refused unread, although it would parse.
+    const std::string oversized = validSetup(9000) + std::string(CServerConfigManager::kMaxFileBytes, '\n');
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"does not parse", "<Configs><ServerPort>"},
+        {"empty, no Setup.data", ""},
+        {"larger than 1 MiB", oversized},
+    };
+    for (const auto& c : cases) {
+        startWith(nullptr);
+        writeText(working, c.text);
+        writeText(working + ".tmp", "left by a cut-off write");
+        brovintest::LogCapture log;
+        config.init();
+        EXPECT_TRUE(config.loaded()) << c.what;
+        EXPECT_EQ(config.m_httpPort, 8080) << c.what;
+        EXPECT_EQ(readText(broken), c.text) << c.what;
+        EXPECT_NE(log.find({"WARNING", working, broken}), "") << c.what;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(working + ".tmp"))) << c.what;
+    }
+    writeText(working, "<second/");
+    config.init();
+    EXPECT_EQ(readText(broken), "<second/") << "the newest broken file is kept";
+
+    std::string text;
+    writeText(working, validSetup(9000) + std::string(CServerConfigManager::kMaxFileBytes - validSetup(9000).size(), '\n'));
+    EXPECT_TRUE(CServerConfigManager::readWholeFile(text, working, "")) << "exactly 1 MiB is read";
+    // 300 MB without its blocks on disk: refused before a byte is read.
+    std::filesystem::resize_file(working, 300u * 1000 * 1000);
+    EXPECT_FALSE(CServerConfigManager::readWholeFile(text, working, ""));
+    startWith(nullptr);
+}
+
+TEST(SetupFile, WithoutAReadableFileTheDefaultsRunAndTheFileIsNeverWritten)
+{
+    CServerConfigManager& config = CServerConfigManager::Instance();
+    const std::string working = config.workingPath();
+    const std::string component = CUserDataPath::Instance().componentPath();
+    const std::string pristine = brovintest::exeDir() + "maintain/Setup.xml.benchmark";
+    const struct {
+        const char* what;
+        bool needsNonRoot;
+        std::function<void()> breakIt, mendIt;
+    } cases[] = {
+        {"the shipped copy is missing", false, [&] { std::rename(pristine.c_str(), (pristine + ".away").c_str()); },
+         [&] { std::rename((pristine + ".away").c_str(), pristine.c_str()); }},
+        {"the folder is read-only", true, [&] { ::chmod(component.c_str(), 0555); },
+         [&] { ::chmod(component.c_str(), 0755); }},
+    };
+    for (const auto& c : cases) {
+        if (c.needsNonRoot && ::geteuid() == 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": rights do not bind root\n";
+            continue;
+        }
+        startWith("<Configs><ServerPort><Http>9000</Http>");
+        c.breakIt();
+        brovintest::LogCapture log;
+        config.init();
+        const std::string after = readText(working);
+        EXPECT_FALSE(config.loaded()) << c.what;
+        EXPECT_EQ(config.m_language, 0) << c.what;
+        EXPECT_EQ(config.m_httpPort, 8080) << c.what;
+        EXPECT_EQ(config.m_webSocketPort, 8081) << c.what;
+        EXPECT_EQ(config.m_webPort, 8090) << c.what;
+        EXPECT_NE(log.find({"default settings", working}), "") << c.what;
+        EXPECT_FALSE(config.setPorts({{"WebSocket", 8082}, {"Web", 8091}})) << c.what;
+        EXPECT_EQ(readText(working), after) << c.what << ": nothing written";
+        c.mendIt();
+    }
+    startWith(nullptr);
+    config.init();
+    EXPECT_TRUE(config.loaded());
+}
+
+TEST(SetupFile, PortOutsideTheRangeReadsAsTheDefaultOfItsKindWithAWarning)
+{
+    CServerConfigManager& config = CServerConfigManager::Instance();
+    const std::string working = config.workingPath();
+    const struct {
+        const char* value;
+        int http, webSocket, web; // as read
+    } cases[] = {
+        {"70000", 8080, 8081, 8090}, {"-5", 8080, 8081, 8090}, {"abc", 8080, 8081, 8090},
+        {"0", 8080, 8081, 8090},     {"99999999999999999999", 8080, 8081, 8090},
+        {"65535", 65535, 65535, 65535}, {"1", 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string v = c.value;
+        startWith(("<?xml version=\"1.0\"?>\n<Configs><ServerPort><Http>" + v + "</Http><WebSocket>" + v +
+                   "</WebSocket><Web>" + v + "</Web></ServerPort></Configs>")
+                      .c_str());
+        brovintest::LogCapture log;
+        config.init();
+        EXPECT_EQ(config.m_httpPort, c.http) << v;
+        EXPECT_EQ(config.m_webSocketPort, c.webSocket) << v;
+        EXPECT_EQ(config.m_webPort, c.web) << v;
+        const bool defaulted = c.http == 8080;
+        EXPECT_EQ(log.find({"WARNING", working, "[value-" + v + "]", "Http"}) != "", defaulted) << v;
+    }
+    startWith(nullptr);
+    config.init();
 }
 
 std::vector<int> autoRunRows()
@@ -188,14 +350,4 @@ TEST(SystemDatabase, AutoRunFlagIsStoredAsOneRowAndAFailedWriteKeepsTheOldRow)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QTemporaryDir root;
-    g_root = &root;
-    g_exeDir = brovintest::stageServerCopy(root.path());
-    Base::FileUtil::SetCurExeDir(g_exeDir);
-    CUserDataPath::Instance().init(g_exeDir, "Brovin", "Varnok Atelon");
-    initLog("");
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+brovintest::MainSetup brovintest::mainSetup() { return brovintest::MainSetup {brovintest::App::None}; }

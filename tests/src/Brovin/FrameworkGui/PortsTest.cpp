@@ -29,12 +29,12 @@ using serverframework::PortEntry;
 
 namespace {
 
-QTemporaryDir* g_root = nullptr;
 
-PortEntry row(int port, std::uint32_t pid, int transport = 0)
+PortEntry row(int port, std::uint32_t pid, int transport = 0, int state = os::kTcpStateEstablished)
 {
     PortEntry e;
     e.transport = transport;
+    e.state = transport == os::kTransportTcp ? state : 0;
     e.localPort = port;
     e.owningPid = pid;
     return e;
@@ -64,21 +64,38 @@ void resetPorts(std::vector<PortEntry> synthetic, bool withSystemTables)
         if (withSystemTables) {
             for (const auto& table : {os::ReadTcpOwnerTable(), os::ReadUdpOwnerTable()})
                 for (const auto& r : table)
-                    rows.push_back(row(r.localPort, r.owningPid, r.transport));
+                    rows.push_back(row(r.localPort, r.owningPid, r.transport, r.state));
         }
         return rows;
     });
 }
 
-TEST(PortMgr, ConflictIgnoresPidZeroAndTheServiceItself)
+TEST(PortMgr, ConflictIgnoresDeadRowsAndTheServiceItselfButNotHiddenOwners)
 {
     CPortMgr& mgr = CPortMgr::Instance();
     mgr.setOwnPid(4242);
-    mgr.setOwnerTableReader([] { return std::vector<PortEntry> {row(7000, 0), row(7001, 4242), row(7002, 17), row(7002, 17, 1)}; });
-    EXPECT_FALSE(mgr.CheckPortConflict(7000)) << "pid 0 owns nothing";
-    EXPECT_FALSE(mgr.CheckPortConflict(7001)) << "the service's own socket";
-    EXPECT_TRUE(mgr.CheckPortConflict(7002));
-    EXPECT_FALSE(mgr.CheckPortConflict(7003));
+    mgr.setOwnerTableReader([] {
+        return std::vector<PortEntry> {row(7000, 0, os::kTransportTcp, os::kTcpStateTimeWait),
+                                       row(7001, 4242, os::kTransportTcp, os::kTcpStateListen),
+                                       row(7002, 17), row(7002, 17, os::kTransportUdp),
+                                       // another user's sockets: no visible process
+                                       row(7004, 0, os::kTransportTcp, os::kTcpStateListen),
+                                       row(7005, 0, os::kTransportUdp)};
+    });
+    const struct {
+        unsigned port;
+        bool taken;
+        const char* why;
+    } cases[] = {
+        {7000, false, "a time-wait row without a process holds nothing"},
+        {7001, false, "the service's own socket"},
+        {7002, true, "a visible owner"},
+        {7003, false, "no row"},
+        {7004, true, "a listener of another user"},
+        {7005, true, "a UDP socket of another user"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mgr.CheckPortConflict(c.port), c.taken) << c.why;
 
     QString owner = QStringLiteral("kept");
     EXPECT_FALSE(mgr.IsPortOccupied(7003, owner));
@@ -101,14 +118,14 @@ TEST(PortMgr, OwnerNameComesFromTheScriptWithQuotesAndBlanksRemoved)
         {"sleep 5; echo late", 150, ""}, // a hanging script is cut off
     };
     for (const Case& c : cases) {
-        const QString path = g_root->filePath(QStringLiteral("owner.sh"));
+        const QString path = brovintest::root().filePath(QStringLiteral("owner.sh"));
         std::ofstream(path.toStdString()) << c.script << "\n";
         mgr.setCheckPortScript(path, c.timeoutMs);
         QString owner = QStringLiteral("x");
         EXPECT_TRUE(mgr.IsPortOccupied(7002, owner)) << c.script;
         EXPECT_EQ(owner, QString::fromUtf8(c.owner)) << c.script;
     }
-    mgr.setCheckPortScript(g_root->filePath(QStringLiteral("missing.sh")), 3000);
+    mgr.setCheckPortScript(brovintest::root().filePath(QStringLiteral("missing.sh")), 3000);
     QString owner;
     EXPECT_TRUE(mgr.IsPortOccupied(7002, owner)) << "a missing script still leaves the port occupied";
     EXPECT_TRUE(owner.isEmpty());
@@ -148,6 +165,18 @@ TEST(StartupPortCheck, HeldHttpPortGoesToTheDialogAndBusyPortsMove)
     const std::map<int, bool> expected = {{8082, true}, {8092, true}, {18080, true}};
     EXPECT_EQ(CPortMgr::Instance().usedPorts, expected);
     EXPECT_EQ(CPortMgr::Instance().GetHttpPort(), 18080);
+}
+
+TEST(StartupPortCheck, MovedPortsAreSavedInOneWrite)
+{
+    // A stop between two writes would keep only the first move.
+    resetPorts({row(8081, 999), row(8090, 999)}, false);
+    const int before = CServerConfigManager::writesForTesting();
+    ASSERT_TRUE(CPortMgr::Instance().CheckServerPorts());
+    EXPECT_EQ(CServerConfigManager::writesForTesting() - before, 1);
+    const std::string text = readText(CServerConfigManager::Instance().workingPath());
+    EXPECT_NE(text.find("<WebSocket>8082</WebSocket>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Web>8091</Web>"), std::string::npos) << text;
 }
 
 TEST(StartupPortCheck, EqualConfiguredPortsAreSeparated)
@@ -240,6 +269,15 @@ TEST(PortDialog, ConfirmWritesTheNewPortAndTheSamePortWritesNothing)
         EXPECT_NE(readText(working).find("<Http>8100</Http>"), std::string::npos);
         EXPECT_EQ(CServerConfigManager::Instance().m_httpPort, 8100) << "memory follows a successful write";
     }
+    {
+        // The framework restarted in place on 8100; going back to 8080 is a
+        // change that must reach the file.
+        CEditPortDlg dlg;
+        dlg.setPortText(QStringLiteral("8080"));
+        brovintest::child<QPushButton>(&dlg, "m_ConfirmBtn")->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_NE(readText(working).find("<Http>8080</Http>"), std::string::npos);
+    }
 }
 
 TEST(PortDialog, FailedWriteIsShownAndTheDialogStaysOpen)
@@ -269,16 +307,4 @@ TEST(PortDialog, FailedWriteIsShownAndTheDialogStaysOpen)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    g_root = &root;
-    const std::string exeDir = brovintest::stageServerCopy(root.path());
-    Base::FileUtil::SetCurExeDir(exeDir);
-    CUserDataPath::Instance().init(exeDir, "Brovin", "Varnok Atelon");
-    brovintest::setUpServiceBasics(exeDir);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+brovintest::MainSetup brovintest::mainSetup() { return brovintest::MainSetup {brovintest::App::Widgets}; }

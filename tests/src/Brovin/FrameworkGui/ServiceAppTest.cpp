@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -28,7 +29,8 @@ using serverframework::COrvoApplication;
 
 namespace {
 
-COrvoApplication* g_app = nullptr;
+serverframework::COrvoApplication* serviceApp() { return static_cast<serverframework::COrvoApplication*>(qApp); }
+
 
 // The name the framework stages receive: the installation's service name.
 std::string softwareName() { return PemroseSpace::Pemrose::getBackgroundSoftwareName(); }
@@ -54,31 +56,40 @@ TEST(ServiceApp, StartRunsTheThreeStagesThenRegistersTheCallbacks)
     // owner tables of this test decide.
     serverframework::CPortMgr::Instance().setOwnerTableReader([] { return std::vector<serverframework::PortEntry> {}; });
     ASSERT_FALSE(softwareName().empty());
-    ASSERT_TRUE(g_app->initApp());
+    brovintest::LogCapture log;
+    ASSERT_TRUE(serviceApp()->initApp());
     const std::vector<std::string> expected = {
         "setCaddonStoragePointer", "initFrameworkFirst " + softwareName(), "initFrameworkSecond",
         "initFrameworkLast " + softwareName(), "setRebootCallback", "setCloseCallback",
         "setRegisterRccCallback", "setLanguageCallback"};
     EXPECT_EQ(caddon::recordedCalls(), expected);
-    ASSERT_NE(g_app->frameworkMgr(), nullptr);
+    ASSERT_NE(serviceApp()->frameworkMgr(), nullptr);
     const auto records = common_watchdog::recorded();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0].kind, common_watchdog::Record::Open);
     EXPECT_EQ(records[0].value, 5);
 
-    QMenu* menu = g_app->frameworkMgr()->trayMenu();
+    QMenu* menu = serviceApp()->frameworkMgr()->trayMenu();
     QStringList texts;
     for (QAction* a : menu->actions())
         texts << a->text();
     EXPECT_EQ(texts, (QStringList {"Show", "Modify Port", "Quit"})) << "English translations are loaded";
+
+    // There is no tray here (as under a virtual X server): the window is the
+    // only way in, so it is shown at start.
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    const auto* window = serviceApp()->frameworkMgr()->mainWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(700, 347));
+    EXPECT_NE(log.find({"WARNING", "No system tray"}), "");
 }
 
 TEST(ServiceApp, LanguageCallbackFromTheLibraryThreadSwitchesTranslations)
 {
     ASSERT_TRUE(caddon::fireLanguage(1));
-    QMenu* menu = g_app->frameworkMgr()->trayMenu();
+    QMenu* menu = serviceApp()->frameworkMgr()->trayMenu();
     ASSERT_TRUE(waitFor([&] { return menu->actions().at(2)->text() == QStringLiteral("退出"); }));
-    auto* window = g_app->frameworkMgr()->mainWindow();
+    auto* window = serviceApp()->frameworkMgr()->mainWindow();
     EXPECT_EQ(brovintest::child<QLabel>(window, "m_AppName")->text(), QString::fromStdString(softwareName()))
         << "the live texts survive the language change";
     ASSERT_TRUE(caddon::fireLanguage(0));
@@ -87,7 +98,7 @@ TEST(ServiceApp, LanguageCallbackFromTheLibraryThreadSwitchesTranslations)
 
 TEST(ServiceApp, SkinCallbackReloadsTheWindowStyleSheet)
 {
-    auto* window = g_app->frameworkMgr()->mainWindow();
+    auto* window = serviceApp()->frameworkMgr()->mainWindow();
     window->setStyleSheet(QString());
     ASSERT_TRUE(caddon::fireRegisterRcc("BlackRed"));
     EXPECT_TRUE(waitFor([&] { return window->styleSheet().contains(QStringLiteral("bgwidget")); }));
@@ -96,14 +107,14 @@ TEST(ServiceApp, SkinCallbackReloadsTheWindowStyleSheet)
 TEST(ServiceApp, RestartAfterAPortChangeRestartsTheFrameworkInPlace)
 {
     const std::size_t mark = caddon::recordedCalls().size();
-    auto* mgr = g_app->frameworkMgr();
+    auto* mgr = serviceApp()->frameworkMgr();
     emit mgr->mainWindow()->signalRestarServer();
     const std::vector<std::string> expected = {"uninitFramework", "initFrameworkFirst " + softwareName(),
                                                "initFrameworkSecond", "initFrameworkLast " + softwareName()};
     EXPECT_EQ(callsSince(mark), expected);
     QCoreApplication::processEvents();
-    EXPECT_EQ(g_app->frameworkMgr(), mgr) << "tray and window stay";
-    EXPECT_TRUE(g_app->frameworkActive()) << "the stop at exit is still owed";
+    EXPECT_EQ(serviceApp()->frameworkMgr(), mgr) << "tray and window stay";
+    EXPECT_TRUE(serviceApp()->frameworkActive()) << "the stop at exit is still owed";
 }
 
 TEST(ServiceApp, FailedRestartStageIsShownInTheWarningDialog)
@@ -116,7 +127,7 @@ TEST(ServiceApp, FailedRestartStageIsShownInTheWarningDialog)
             dlg->accept();
         }
     });
-    emit g_app->frameworkMgr()->mainWindow()->signalRestarServer();
+    emit serviceApp()->frameworkMgr()->mainWindow()->signalRestarServer();
     caddon::setStageResult(caddon::Stage::First, true);
     EXPECT_EQ(shown, QStringLiteral("The service framework failed to start."));
 }
@@ -124,7 +135,7 @@ TEST(ServiceApp, FailedRestartStageIsShownInTheWarningDialog)
 TEST(ServiceApp, QuitFromTheWindowSendsHeartbeatTwoAndStopsTheFrameworkOnce)
 {
     const std::size_t mark = caddon::recordedCalls().size();
-    auto* window = g_app->frameworkMgr()->mainWindow();
+    auto* window = serviceApp()->frameworkMgr()->mainWindow();
     brovintest::onNextModal([](QWidget* w) {
         if (auto* dlg = qobject_cast<serverframework::CWaringDlg*>(w))
             dlg->accept();
@@ -142,22 +153,10 @@ TEST(ServiceApp, QuitFromTheWindowSendsHeartbeatTwoAndStopsTheFrameworkOnce)
     EXPECT_EQ(std::count(beats.begin(), beats.end(), 2), 1);
     ASSERT_FALSE(beats.empty());
     EXPECT_EQ(beats.back(), 2);
-    EXPECT_EQ(g_app->frameworkMgr(), nullptr);
-    EXPECT_FALSE(g_app->frameworkActive());
+    EXPECT_EQ(serviceApp()->frameworkMgr(), nullptr);
+    EXPECT_FALSE(serviceApp()->frameworkActive());
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir root;
-    const std::string exeDir = brovintest::stageServerCopy(root.path());
-    Base::FileUtil::SetCurExeDir(exeDir);
-    CUserDataPath::Instance().init(exeDir, "Brovin", "Varnok Atelon");
-    serverframework::CMainWindow::setAdminCheck([] { return false; });
-    ::testing::InitGoogleTest(&argc, argv);
-    COrvoApplication app(QStringLiteral("test-service-") + QUuid::createUuid().toString(), argc, argv);
-    g_app = &app;
-    return RUN_ALL_TESTS();
-}
+brovintest::MainSetup brovintest::mainSetup() { return brovintest::MainSetup {brovintest::App::Service}; }

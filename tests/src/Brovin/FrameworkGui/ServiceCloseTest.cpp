@@ -20,14 +20,15 @@
 
 namespace {
 
-serverframework::COrvoApplication* g_app = nullptr;
+serverframework::COrvoApplication* serviceApp() { return static_cast<serverframework::COrvoApplication*>(qApp); }
+
 
 TEST(ServiceClose, CloseCallbackQuitsAfterTheDelayWithTheFinalHeartbeat)
 {
     serverframework::CPortMgr::Instance().setOwnerTableReader([] { return std::vector<serverframework::PortEntry> {}; });
     serverframework::WatchDog::Instance().setPeriod(std::chrono::milliseconds(50));
-    g_app->setQuitDelay(400);
-    ASSERT_TRUE(g_app->initApp());
+    serviceApp()->setQuitDelay(400);
+    ASSERT_TRUE(serviceApp()->initApp());
 
     QElapsedTimer elapsed;
     QTimer::singleShot(250, [&] {
@@ -50,16 +51,4 @@ TEST(ServiceClose, CloseCallbackQuitsAfterTheDelayWithTheFinalHeartbeat)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir root;
-    const std::string exeDir = brovintest::stageServerCopy(root.path());
-    Base::FileUtil::SetCurExeDir(exeDir);
-    CUserDataPath::Instance().init(exeDir, "Brovin", "Varnok Atelon");
-    serverframework::CMainWindow::setAdminCheck([] { return false; });
-    ::testing::InitGoogleTest(&argc, argv);
-    serverframework::COrvoApplication app(QStringLiteral("test-close-") + QUuid::createUuid().toString(), argc, argv);
-    g_app = &app;
-    return RUN_ALL_TESTS();
-}
+brovintest::MainSetup brovintest::mainSetup() { return brovintest::MainSetup {brovintest::App::Service}; }

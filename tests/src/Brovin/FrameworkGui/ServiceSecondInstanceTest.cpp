@@ -17,8 +17,8 @@
 
 namespace {
 
-serverframework::COrvoApplication* g_app = nullptr;
-QTemporaryDir* g_root = nullptr;
+serverframework::COrvoApplication* serviceApp() { return static_cast<serverframework::COrvoApplication*>(qApp); }
+
 
 TEST(ServiceSecondInstance, RefusedWhileTheProgramRuns)
 {
@@ -52,11 +52,11 @@ TEST(ServiceSecondInstance, RefusedWhileTheProgramRuns)
             dlg->accept();
         }
     });
-    EXPECT_FALSE(g_app->initApp());
+    EXPECT_FALSE(serviceApp()->initApp());
     EXPECT_EQ(shown, QStringLiteral("The service is already started."));
     EXPECT_EQ(caddon::recordedCalls(), std::vector<std::string> {"setCaddonStoragePointer"})
         << "no framework stage ran";
-    g_app->shutdownAfterFailedStart();
+    serviceApp()->shutdownAfterFailedStart();
     EXPECT_TRUE(common_watchdog::recordedHeartbeats().empty()) << "no watchdog for a refused start";
 
     service.kill();
@@ -65,16 +65,4 @@ TEST(ServiceSecondInstance, RefusedWhileTheProgramRuns)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir root;
-    g_root = &root;
-    const std::string exeDir = brovintest::stageServerCopy(root.path());
-    Base::FileUtil::SetCurExeDir(exeDir);
-    CUserDataPath::Instance().init(exeDir, "Brovin", "Varnok Atelon");
-    ::testing::InitGoogleTest(&argc, argv);
-    serverframework::COrvoApplication app(QStringLiteral("Varnok-Atelon.Brovin"), argc, argv);
-    g_app = &app;
-    return RUN_ALL_TESTS();
-}
+brovintest::MainSetup brovintest::mainSetup() { return brovintest::MainSetup {brovintest::App::Service, QStringLiteral("Varnok-Atelon.Brovin")}; }

@@ -4,10 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
+#include <easylogging++.h>
+
 #include <functional>
+#include <mutex>
+#include <vector>
+#include <utility>
 #include <string>
 
 #include <ostream>
@@ -16,6 +22,28 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace brovintest {
+
+// What the shared test main sets up before the tests run.
+enum class App {
+    None,    // no application object
+    Widgets, // a QApplication
+    Service, // the service's own application object (created last)
+};
+struct MainSetup {
+    explicit MainSetup(App a, QString id = QString(), bool database = false, bool xdg = false)
+        : app(a), serviceId(std::move(id)), systemDatabase(database), ownXdgConfig(xdg)
+    {
+    }
+    App app;
+    QString serviceId;   // Service: its application id; empty gives a fresh one
+    bool systemDatabase; // the "System" database schema is made
+    bool ownXdgConfig;   // machine-wide autostart entries go into the root
+};
+// Each test program defines what its main needs.
+MainSetup mainSetup();
+// The temporary root of the run and the staged program folder in it.
+QTemporaryDir& root();
+const std::string& exeDir();
 
 // Copies the staged Server/ folder (resources and script) into `root`
 // /Server and returns that folder with a trailing "/"; the user data then
@@ -56,7 +84,53 @@ inline void onNextModal(std::function<void(QWidget*)> act)
 
 // Logging as the service sets it up (a Fatal record never aborts) and the
 // skin registered, for suites that build windows without the application.
-inline void setUpServiceBasics(const std::string& exeDir);
+inline void setUpServiceBasics(const std::string& exeDir, bool skin);
+
+// Collects every log record ("LEVEL text") while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        lines().clear();
+        el::Helpers::installLogDispatchCallback<Sink>("brovintest-capture");
+    }
+    ~LogCapture() { el::Helpers::uninstallLogDispatchCallback<Sink>("brovintest-capture"); }
+    // The first record holding every one of the texts, or "".
+    std::string find(std::initializer_list<std::string> parts) const
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        for (const std::string& line : lines()) {
+            bool all = true;
+            for (const std::string& p : parts)
+                all = all && line.find(p) != std::string::npos;
+            if (all)
+                return line;
+        }
+        return {};
+    }
+
+private:
+    class Sink : public el::LogDispatchCallback {
+    protected:
+        void handle(const el::LogDispatchData* data) override
+        {
+            std::lock_guard<std::mutex> lock(mutex());
+            const el::LogMessage* m = data->logMessage();
+            lines().push_back(std::string(el::LevelHelper::convertToString(m->level())) + " " + m->message());
+        }
+    };
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> l;
+        return l;
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+};
 
 template <typename T>
 T* child(QWidget* w, const char* name)
@@ -69,9 +143,11 @@ T* child(QWidget* w, const char* name)
 #include "src/Brovin/FrameworkGui/RCCLoadManager.h"
 #include "src/Brovin/FrameworkGui/UserDataPath.h"
 
-inline void brovintest::setUpServiceBasics(const std::string& exeDir)
+inline void brovintest::setUpServiceBasics(const std::string& exeDir, bool skin)
 {
     initLog("");
+    if (!skin)
+        return;
     Dorvane::CRCCLoadManager::Instance().setRccPath(exeDir + "rcc");
     Dorvane::CRCCLoadManager::Instance().loadSkin("BlackRed");
 }

@@ -8,6 +8,7 @@
 #include "src/Brovin/FrameworkGui/EditPortDlg.h"
 #include "src/Brovin/FrameworkGui/FrameworkMgr.h"
 #include "src/Brovin/FrameworkGui/MainWindow.h"
+#include "src/Brovin/FrameworkGui/controller/ServerConfigManager.h"
 #include "src/Brovin/FrameworkGui/QssReloadNotifyMgr.h"
 #include "src/Brovin/FrameworkGui/RegModify.h"
 #include "src/Brovin/FrameworkGui/SystemDatabase.h"
@@ -30,9 +31,10 @@
 
 using serverframework::CMainWindow;
 
+using serverframework::CServerConfigManager;
+
 namespace {
 
-QTemporaryDir* g_root = nullptr;
 
 std::vector<int> storedRows()
 {
@@ -65,6 +67,33 @@ TEST(MainWindow, RunTimeCountsTicksIntoDays)
     }
 }
 
+TEST(MainWindow, NamesAnUnreadableSettingsFileAndKeepsItsTextsOverALanguageChange)
+{
+    CServerConfigManager& config = CServerConfigManager::Instance();
+    const std::string pristine = brovintest::exeDir() + "maintain/Setup.xml.benchmark";
+    const std::string working = config.workingPath();
+    for (const bool readable : {true, false}) {
+        std::remove(working.c_str());
+        if (!readable)
+            std::rename(pristine.c_str(), (pristine + ".away").c_str());
+        config.init();
+        std::rename((pristine + ".away").c_str(), pristine.c_str());
+        CMainWindow window;
+        window.show();
+        EXPECT_EQ(brovintest::child<QLabel>(&window, "m_configError")->isVisible(), !readable) << readable;
+
+        // The form's texts follow the language, the window's data stays.
+        for (int i = 0; i < 5; ++i)
+            window.onUpdateTime();
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&window, &change);
+        EXPECT_EQ(brovintest::child<QLabel>(&window, "m_timeShow")->text(), QStringLiteral("00:00:05"));
+        EXPECT_EQ(brovintest::child<QLabel>(&window, "m_HTTPport")->text(), QStringLiteral("8080"));
+        EXPECT_EQ(brovintest::child<QLabel>(&window, "m_configError")->isVisible(), !readable);
+    }
+    config.init();
+}
+
 TEST(MainWindow, AutoStartBoxWritesAndRemovesTheEntryAndTheRow)
 {
     CMainWindow::setAdminCheck([] { return true; });
@@ -95,7 +124,7 @@ TEST(MainWindow, FailedEntryIsShownAndNothingIsStored)
     CMainWindow window;
     auto* box = brovintest::child<QCheckBox>(&window, "m_AutoStart");
     // A file where the autostart folder must be makes the entry fail.
-    const QString blocked = g_root->filePath(QStringLiteral("blocked"));
+    const QString blocked = brovintest::root().filePath(QStringLiteral("blocked"));
     QFile(blocked).open(QIODevice::WriteOnly);
     qputenv("XDG_CONFIG_DIRS", blocked.toUtf8());
     QString shown;
@@ -106,7 +135,7 @@ TEST(MainWindow, FailedEntryIsShownAndNothingIsStored)
         }
     });
     box->setCheckState(Qt::Checked);
-    qputenv("XDG_CONFIG_DIRS", g_root->filePath(QStringLiteral("xdg")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", brovintest::root().filePath(QStringLiteral("xdg")).toUtf8());
     EXPECT_EQ(shown, QStringLiteral("SetAutoLaunchFailed"));
     EXPECT_FALSE(box->isChecked()) << "the box is put back";
     EXPECT_EQ(storedRows(), std::vector<int> {0}) << "the flag follows the entry";
@@ -239,7 +268,7 @@ TEST(Screens, ManagementWindowAndPortDialogRenderWithTheSkin)
     CMainWindow::setAdminCheck([] { return true; });
     const QString dir = qEnvironmentVariableIsSet("BROVIN_SCREENSHOT_DIR")
                             ? QString::fromLocal8Bit(qgetenv("BROVIN_SCREENSHOT_DIR"))
-                            : g_root->path();
+                            : brovintest::root().path();
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral("Brovin.qm"),
                              QString::fromStdString(Base::FileUtil::GetCurExeDir()) + "translations/English"));
@@ -266,18 +295,4 @@ TEST(Screens, ManagementWindowAndPortDialogRenderWithTheSkin)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    g_root = &root;
-    qputenv("XDG_CONFIG_DIRS", root.filePath(QStringLiteral("xdg")).toUtf8());
-    const std::string exeDir = brovintest::stageServerCopy(root.path());
-    Base::FileUtil::SetCurExeDir(exeDir);
-    CUserDataPath::Instance().init(exeDir, "Brovin", "Varnok Atelon");
-    brovintest::setUpServiceBasics(exeDir);
-    serverframework::systemdb::ensureSchema();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+brovintest::MainSetup brovintest::mainSetup() { return brovintest::MainSetup {brovintest::App::Widgets, QString(), true, true}; }
