@@ -19,6 +19,8 @@ struct Reply final : IReturnData {
     PROTOCOL_KEY_TABLE(Reply)
 };
 
+PROTOCOL_KEY_TABLE_METHODS(Reply)
+
 const KeyTable<Reply>& Reply::Keys()
 {
     static const KeyTable<Reply> keys({{"name", &Reply::name}, {"list", &Reply::list}});
