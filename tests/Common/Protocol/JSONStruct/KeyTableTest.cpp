@@ -10,6 +10,7 @@
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
 #include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
+#include "tests/Common/Protocol/JSONStruct/LogLineCapture.h"
 
 using namespace protocol;
 using bodytest::Built;
@@ -337,23 +338,34 @@ TEST(KeyTable, RequestTextWrapsTheBodyUnderItsTypeName)
 
 TEST(TParseJSONStr, FindsTheWrapperIgnoringCase)
 {
+    // A failure's line is written from TParseJSONStr itself, in its unit.
+    const char* const missing = "Failed to cJSON_GetObjectItem([cameraExtInfo]). Error info: [].";
     struct Case {
         const char* text;
         bool ok;
         const char* guid;
+        const char* line; // null: nothing logged
     };
     const Case cases[] = {
-        {R"({"CAMERAEXTINFO":{"guid":"a"}})", true, "a"},
-        {R"({"cameraExtInfo":{"guid":"b"}} trailing text)", true, "b"},
-        {R"({"other":{"guid":"c"}})", false, "old"},
-        {R"({"cameraExtInfo":)", false, "old"},
-        {"", false, "old"},
-        {R"([{"cameraExtInfo":{"guid":"d"}}])", false, "old"},
+        {R"({"CAMERAEXTINFO":{"guid":"a"}})", true, "a", nullptr},
+        {R"({"cameraExtInfo":{"guid":"b"}} trailing text)", true, "b", nullptr},
+        {R"({"other":{"guid":"c"}})", false, "old", missing},
+        {R"({"cameraExtInfo":)", false, "old",
+         R"(Failed to cJSON_Parse( [length 17, starts with "{"cameraExtInfo":"] ). Error info: [at offset 16].)"},
+        {"", false, "old", nullptr},
+        {R"([{"cameraExtInfo":{"guid":"d"}}])", false, "old", missing},
     };
     for (const Case& c : cases) {
         Sample s;
         s.guid = "old";
+        bodytest::LogLineCapture log;
         EXPECT_EQ(TParseJSONStr(s, c.text), c.ok) << c.text;
         EXPECT_EQ(s.guid, c.guid) << c.text;
+        if (c.line)
+            EXPECT_TRUE(bodytest::WroteOneLine(log, c.line, "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h",
+                                               "protocol::TParseJSONStr"))
+                << c.text;
+        else
+            EXPECT_TRUE(log.lines().empty()) << c.text;
     }
 }

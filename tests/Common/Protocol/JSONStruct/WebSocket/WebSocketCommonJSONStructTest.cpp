@@ -22,6 +22,7 @@
 #include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/UserNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/WebSocketCommonJSONStruct.h"
+#include "tests/Common/Protocol/JSONStruct/LogLineCapture.h"
 
 using namespace protocol;
 namespace fs = std::filesystem;
@@ -95,10 +96,18 @@ TEST(WebSocketNotifyData, EnvelopeFields)
     EXPECT_EQ(envelope.type, "groupAdded");
     ASSERT_NE(dynamic_cast<GroupAddedNotifyData*>(envelope.data.get()), nullptr);
 
-    // Not JSON: false, everything as it was.
+    // Not JSON: false, everything as it was, one line from the envelope's
+    // own parse (the empty text is quiet).
     const auto body = envelope.data;
-    EXPECT_FALSE(envelope.Parse(R"({"guid":"g2",)"));
-    EXPECT_FALSE(envelope.Parse(""));
+    {
+        bodytest::LogLineCapture log;
+        EXPECT_FALSE(envelope.Parse(R"({"guid":"g2",)"));
+        EXPECT_FALSE(envelope.Parse(""));
+        EXPECT_TRUE(bodytest::WroteOneLine(
+            log, R"(Failed to cJSON_Parse( [length 13, starts with "{"guid":"g2","] ). Error info: [at offset 12].)",
+            "Common/Protocol/JSONStruct/WebSocket/WebSocketCommonJSONStruct.cpp",
+            "protocol::WebSocketNotifyData::Parse"));
+    }
     EXPECT_EQ(envelope.guid, "g1");
     EXPECT_EQ(envelope.data, body);
 
