@@ -20,7 +20,7 @@ TEST(PushFuzzSeeds, RunWithoutFault)
             std::stringstream s;
             s << in.rdbuf();
             const std::string text = s.str();
-            FuzzOneInput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+            FuzzOneInputAllBodies(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
             ++seeds;
         }
     }
