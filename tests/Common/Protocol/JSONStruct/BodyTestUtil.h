@@ -6,8 +6,10 @@
 // of the wrong kind, or the kind's empty value; keys shouted).
 
 #include <cctype>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <unordered_set>
@@ -24,6 +26,15 @@ struct JsonDeleter {
 };
 // Owns a tree and deletes it with the test.
 using Json = std::unique_ptr<cJSON, JsonDeleter>;
+
+// The whole content of a fixture file, byte for byte; "" when it cannot be read.
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
 
 // A fixture text parsed; null when it is not JSON.
 inline Json Parse(const std::string& text) { return Json(cJSON_Parse(text.c_str())); }

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include <cjson/cJSON.h>
@@ -38,10 +36,7 @@ std::shared_ptr<ILPCData> Make(const std::string& name, int kind)
 
 TEST(ComponentMessages, EveryFactoryKeyBuildsParsesAndBuildsAgain)
 {
-    std::ifstream in(std::string(ATELON_TEST_DIR) + "/vocabulary.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    Json vocabulary = Parse(text.str());
+    Json vocabulary = Parse(bodytest::ReadFile(std::string(ATELON_TEST_DIR) + "/vocabulary.json"));
     ASSERT_EQ(cJSON_GetArraySize(vocabulary.get()), 43);
 
     const cJSON* entry = nullptr;

@@ -3,8 +3,6 @@
 // values take the integer, flag and text views of the reading rules.
 
 #include <climits>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -62,13 +60,7 @@ const ValidateCase kAddCases[] = {
 
 class DeviceAddValidation : public ::testing::TestWithParam<ValidateCase> {};
 
-std::string LoadFixture(const char* name)
-{
-    std::ifstream in(std::string(ATELON_TEST_DIR) + "/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string LoadFixture(const char* name) { return bodytest::ReadFile(std::string(ATELON_TEST_DIR) + "/" + name); }
 
 } // namespace
 
