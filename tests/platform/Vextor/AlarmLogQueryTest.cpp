@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cjson/cJSON.h>
+
 #include "platform/Vextor/AlarmLogQuery.h"
 #include "tests/platform/Vextor/ScriptedHttpClient.h"
 

@@ -20,28 +20,16 @@
 #include "platform/Vextor/DeviceComm.h"
 #include "platform/Vextor/GuardComm.h"
 #include "platform/Vextor/LogComm.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
 #include "tests/platform/Vextor/ScriptedHttpClient.h"
 
 using namespace protocol;
 using Base::Error::ErrorCode;
+using bodytest::Compact;
 using vextortest::ScriptedHttpClient;
 using vextortest::VextorSession;
 
 namespace {
-
-std::string Compact(const std::string& text)
-{
-    if (text.empty())
-        return "";
-    cJSON* j = cJSON_Parse(text.c_str());
-    if (!j)
-        return "<not json: " + text + ">";
-    char* p = cJSON_PrintUnformatted(j);
-    std::string s(p);
-    cJSON_free(p);
-    cJSON_Delete(j);
-    return s;
-}
 
 struct RequestCase {
     const char* name;

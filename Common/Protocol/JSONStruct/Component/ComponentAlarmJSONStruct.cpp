@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/Component/ComponentAlarmJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmEventSDKPassRequestData)
 
 const KeyTable<AlarmEventSDKPassRequestData>& AlarmEventSDKPassRequestData::Keys()
 {
@@ -16,6 +20,8 @@ const KeyTable<AlarmEventSDKPassRequestData>& AlarmEventSDKPassRequestData::Keys
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmEventSDKPassResponseData)
+
 const KeyTable<AlarmEventSDKPassResponseData>& AlarmEventSDKPassResponseData::Keys()
 {
     using T = AlarmEventSDKPassResponseData;
@@ -25,6 +31,8 @@ const KeyTable<AlarmEventSDKPassResponseData>& AlarmEventSDKPassResponseData::Ke
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmMessageRequestData)
 
 const KeyTable<AlarmMessageRequestData>& AlarmMessageRequestData::Keys()
 {
@@ -48,6 +56,8 @@ const KeyTable<AlarmMessageRequestData>& AlarmMessageRequestData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmPictureRequestData)
+
 const KeyTable<AlarmPictureRequestData>& AlarmPictureRequestData::Keys()
 {
     using T = AlarmPictureRequestData;
@@ -60,6 +70,8 @@ const KeyTable<AlarmPictureRequestData>& AlarmPictureRequestData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(FrameWindStatusNotifyRequestData)
 
 const KeyTable<FrameWindStatusNotifyRequestData>& FrameWindStatusNotifyRequestData::Keys()
 {

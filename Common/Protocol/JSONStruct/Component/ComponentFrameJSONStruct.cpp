@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/Component/ComponentFrameJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(SystemConfigPageChangedRequestData)
 
 const KeyTable<SystemConfigPageChangedRequestData>& SystemConfigPageChangedRequestData::Keys()
 {
@@ -13,6 +17,8 @@ const KeyTable<SystemConfigPageChangedRequestData>& SystemConfigPageChangedReque
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(SystemConfigPageChangedResponseData)
+
 const KeyTable<SystemConfigPageChangedResponseData>& SystemConfigPageChangedResponseData::Keys()
 {
     using T = SystemConfigPageChangedResponseData;
@@ -23,6 +29,8 @@ const KeyTable<SystemConfigPageChangedResponseData>& SystemConfigPageChangedResp
         KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(SystemConfigPageSaveRequestData)
 
 const KeyTable<SystemConfigPageSaveRequestData>& SystemConfigPageSaveRequestData::Keys()
 {
@@ -35,6 +43,8 @@ const KeyTable<SystemConfigPageSaveRequestData>& SystemConfigPageSaveRequestData
         KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(SystemConfigPageSaveResponseData)
 
 const KeyTable<SystemConfigPageSaveResponseData>& SystemConfigPageSaveResponseData::Keys()
 {
@@ -52,6 +62,8 @@ const KeyTable<SystemConfigPageSaveResponseData>& SystemConfigPageSaveResponseDa
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ShowDownloadProgressRequestData)
+
 const KeyTable<ShowDownloadProgressRequestData>& ShowDownloadProgressRequestData::Keys()
 {
     using T = ShowDownloadProgressRequestData;
@@ -64,6 +76,8 @@ const KeyTable<ShowDownloadProgressRequestData>& ShowDownloadProgressRequestData
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ComponentStateNotifyRequestData)
+
 const KeyTable<ComponentStateNotifyRequestData>& ComponentStateNotifyRequestData::Keys()
 {
     using T = ComponentStateNotifyRequestData;
@@ -75,6 +89,8 @@ const KeyTable<ComponentStateNotifyRequestData>& ComponentStateNotifyRequestData
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ShowShadeFrameRequestData)
 
 const KeyTable<ShowShadeFrameRequestData>& ShowShadeFrameRequestData::Keys()
 {
@@ -89,6 +105,8 @@ const KeyTable<ShowShadeFrameRequestData>& ShowShadeFrameRequestData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(HideShadeFrameRequestData)
+
 const KeyTable<HideShadeFrameRequestData>& HideShadeFrameRequestData::Keys()
 {
     using T = HideShadeFrameRequestData;
@@ -99,6 +117,8 @@ const KeyTable<HideShadeFrameRequestData>& HideShadeFrameRequestData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(RefreshResourceGuid)
 
 const KeyTable<RefreshResourceGuid>& RefreshResourceGuid::Keys()
 {
@@ -112,6 +132,8 @@ const KeyTable<RefreshResourceGuid>& RefreshResourceGuid::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(RefreshResourceNameRequestData)
+
 const KeyTable<RefreshResourceNameRequestData>& RefreshResourceNameRequestData::Keys()
 {
     using T = RefreshResourceNameRequestData;
@@ -121,6 +143,8 @@ const KeyTable<RefreshResourceNameRequestData>& RefreshResourceNameRequestData::
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(RefreshResourceResult)
 
 const KeyTable<RefreshResourceResult>& RefreshResourceResult::Keys()
 {
@@ -134,6 +158,8 @@ const KeyTable<RefreshResourceResult>& RefreshResourceResult::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(RefreshResourceNameResponseData)
+
 const KeyTable<RefreshResourceNameResponseData>& RefreshResourceNameResponseData::Keys()
 {
     using T = RefreshResourceNameResponseData;
@@ -143,6 +169,8 @@ const KeyTable<RefreshResourceNameResponseData>& RefreshResourceNameResponseData
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(AppTabRemovedRequestData)
 
 const KeyTable<AppTabRemovedRequestData>& AppTabRemovedRequestData::Keys()
 {
@@ -154,6 +182,8 @@ const KeyTable<AppTabRemovedRequestData>& AppTabRemovedRequestData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(UnloadAllComponentsRequestData)
+
 const KeyTable<UnloadAllComponentsRequestData>& UnloadAllComponentsRequestData::Keys()
 {
     using T = UnloadAllComponentsRequestData;
@@ -163,6 +193,8 @@ const KeyTable<UnloadAllComponentsRequestData>& UnloadAllComponentsRequestData::
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(UnloadComponentsResponseData)
 
 const KeyTable<UnloadComponentsResponseData>& UnloadComponentsResponseData::Keys()
 {
@@ -176,6 +208,8 @@ const KeyTable<UnloadComponentsResponseData>& UnloadComponentsResponseData::Keys
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(SwitchUserStopWorkingRequestData)
+
 const KeyTable<SwitchUserStopWorkingRequestData>& SwitchUserStopWorkingRequestData::Keys()
 {
     using T = SwitchUserStopWorkingRequestData;
@@ -186,6 +220,8 @@ const KeyTable<SwitchUserStopWorkingRequestData>& SwitchUserStopWorkingRequestDa
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(SwitchUserUpdateFrameRequestData)
+
 const KeyTable<SwitchUserUpdateFrameRequestData>& SwitchUserUpdateFrameRequestData::Keys()
 {
     using T = SwitchUserUpdateFrameRequestData;
@@ -195,6 +231,8 @@ const KeyTable<SwitchUserUpdateFrameRequestData>& SwitchUserUpdateFrameRequestDa
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(JumpWndRequestData)
 
 const KeyTable<JumpWndRequestData>& JumpWndRequestData::Keys()
 {
@@ -209,6 +247,8 @@ const KeyTable<JumpWndRequestData>& JumpWndRequestData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChangeLanguageTypeRequestData)
+
 const KeyTable<ChangeLanguageTypeRequestData>& ChangeLanguageTypeRequestData::Keys()
 {
     using T = ChangeLanguageTypeRequestData;
@@ -219,6 +259,8 @@ const KeyTable<ChangeLanguageTypeRequestData>& ChangeLanguageTypeRequestData::Ke
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(CheckPasswordRequestData)
+
 const KeyTable<CheckPasswordRequestData>& CheckPasswordRequestData::Keys()
 {
     using T = CheckPasswordRequestData;
@@ -228,6 +270,8 @@ const KeyTable<CheckPasswordRequestData>& CheckPasswordRequestData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(TabSwitchRequestData)
 
 const KeyTable<TabSwitchRequestData>& TabSwitchRequestData::Keys()
 {

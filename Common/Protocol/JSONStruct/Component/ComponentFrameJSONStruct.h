@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Component messages about the hosting frame: configuration pages, download progress, component state, shade frames, resource names, tabs, unloading, switching the user, the language and the password check.
 

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/Component/ComponentGuardJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(DevGuard)
 
 const KeyTable<DevGuard>& DevGuard::Keys()
 {
@@ -13,6 +17,8 @@ const KeyTable<DevGuard>& DevGuard::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceGuardRequestData)
+
 const KeyTable<DeviceGuardRequestData>& DeviceGuardRequestData::Keys()
 {
     using T = DeviceGuardRequestData;
@@ -22,6 +28,8 @@ const KeyTable<DeviceGuardRequestData>& DeviceGuardRequestData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GuardResp)
 
 const KeyTable<GuardResp>& GuardResp::Keys()
 {
@@ -35,6 +43,8 @@ const KeyTable<GuardResp>& GuardResp::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceGuardResponseData)
+
 const KeyTable<DeviceGuardResponseData>& DeviceGuardResponseData::Keys()
 {
     using T = DeviceGuardResponseData;
@@ -44,6 +54,8 @@ const KeyTable<DeviceGuardResponseData>& DeviceGuardResponseData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GuardDevice)
 
 const KeyTable<GuardDevice>& GuardDevice::Keys()
 {
@@ -61,6 +73,8 @@ const KeyTable<GuardDevice>& GuardDevice::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GetGuardDevicesResponseData)
+
 const KeyTable<GetGuardDevicesResponseData>& GetGuardDevicesResponseData::Keys()
 {
     using T = GetGuardDevicesResponseData;
@@ -71,6 +85,8 @@ const KeyTable<GetGuardDevicesResponseData>& GetGuardDevicesResponseData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(CameraCaptureRequestData)
+
 const KeyTable<CameraCaptureRequestData>& CameraCaptureRequestData::Keys()
 {
     using T = CameraCaptureRequestData;
@@ -80,6 +96,8 @@ const KeyTable<CameraCaptureRequestData>& CameraCaptureRequestData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(CameraCaptureResponseData)
 
 const KeyTable<CameraCaptureResponseData>& CameraCaptureResponseData::Keys()
 {

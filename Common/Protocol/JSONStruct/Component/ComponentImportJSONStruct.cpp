@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/Component/ComponentImportJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(ResourceImport)
 
 const KeyTable<ResourceImport>& ResourceImport::Keys()
 {
@@ -13,6 +17,8 @@ const KeyTable<ResourceImport>& ResourceImport::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceImport)
+
 const KeyTable<DeviceImport>& DeviceImport::Keys()
 {
     using T = DeviceImport;
@@ -24,6 +30,8 @@ const KeyTable<DeviceImport>& DeviceImport::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ImportGroupRequestData)
+
 const KeyTable<ImportGroupRequestData>& ImportGroupRequestData::Keys()
 {
     using T = ImportGroupRequestData;
@@ -34,6 +42,8 @@ const KeyTable<ImportGroupRequestData>& ImportGroupRequestData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ResourceImportResult)
 
 const KeyTable<ResourceImportResult>& ResourceImportResult::Keys()
 {
@@ -47,6 +57,8 @@ const KeyTable<ResourceImportResult>& ResourceImportResult::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceImportResult)
+
 const KeyTable<DeviceImportResult>& DeviceImportResult::Keys()
 {
     using T = DeviceImportResult;
@@ -59,6 +71,8 @@ const KeyTable<DeviceImportResult>& DeviceImportResult::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ImportGroupResponseData)
+
 const KeyTable<ImportGroupResponseData>& ImportGroupResponseData::Keys()
 {
     using T = ImportGroupResponseData;
@@ -68,6 +82,8 @@ const KeyTable<ImportGroupResponseData>& ImportGroupResponseData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(QueryDeviceInfoCondition)
 
 const KeyTable<QueryDeviceInfoCondition>& QueryDeviceInfoCondition::Keys()
 {
@@ -83,6 +99,8 @@ const KeyTable<QueryDeviceInfoCondition>& QueryDeviceInfoCondition::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GetDeviceInfoRequestData)
+
 const KeyTable<GetDeviceInfoRequestData>& GetDeviceInfoRequestData::Keys()
 {
     using T = GetDeviceInfoRequestData;
@@ -92,6 +110,8 @@ const KeyTable<GetDeviceInfoRequestData>& GetDeviceInfoRequestData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DevResource)
 
 const KeyTable<DevResource>& DevResource::Keys()
 {
@@ -108,6 +128,8 @@ const KeyTable<DevResource>& DevResource::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceInfo)
+
 const KeyTable<DeviceInfo>& DeviceInfo::Keys()
 {
     using T = DeviceInfo;
@@ -121,6 +143,8 @@ const KeyTable<DeviceInfo>& DeviceInfo::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GetDeviceInfoResponseData)
 
 const KeyTable<GetDeviceInfoResponseData>& GetDeviceInfoResponseData::Keys()
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Component messages that import devices into a group and ask for device information. Every body records the keys it finds.
 

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/Component/ComponentLoadJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(Component)
 
 const KeyTable<Component>& Component::Keys()
 {
@@ -10,6 +14,8 @@ const KeyTable<Component>& Component::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(LoadComponentsRequestData)
+
 const KeyTable<LoadComponentsRequestData>& LoadComponentsRequestData::Keys()
 {
     using T = LoadComponentsRequestData;
@@ -17,6 +23,8 @@ const KeyTable<LoadComponentsRequestData>& LoadComponentsRequestData::Keys()
                                   KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(LoadComponentsResponseData)
 
 const KeyTable<LoadComponentsResponseData>& LoadComponentsResponseData::Keys()
 {
@@ -32,12 +40,16 @@ const KeyTable<LoadComponentsResponseData>& LoadComponentsResponseData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GetWndHandleRequestData)
+
 const KeyTable<GetWndHandleRequestData>& GetWndHandleRequestData::Keys()
 {
     using T = GetWndHandleRequestData;
     static const KeyTable<T> keys({{"type", &T::type}, {"id", &T::id}}, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GetWndHandleResponseData)
 
 const KeyTable<GetWndHandleResponseData>& GetWndHandleResponseData::Keys()
 {
@@ -46,12 +58,16 @@ const KeyTable<GetWndHandleResponseData>& GetWndHandleResponseData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(PermissionCodeRequestData)
+
 const KeyTable<PermissionCodeRequestData>& PermissionCodeRequestData::Keys()
 {
     using T = PermissionCodeRequestData;
     static const KeyTable<T> keys({{"url", &T::url}, {"method", &T::method}}, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(PermissionCodeResponseData)
 
 const KeyTable<PermissionCodeResponseData>& PermissionCodeResponseData::Keys()
 {
@@ -60,12 +76,16 @@ const KeyTable<PermissionCodeResponseData>& PermissionCodeResponseData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ComponentClosedResponseData)
+
 const KeyTable<ComponentClosedResponseData>& ComponentClosedResponseData::Keys()
 {
     using T = ComponentClosedResponseData;
     static const KeyTable<T> keys({{"id", &T::id}}, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ShowWndRequestData)
 
 const KeyTable<ShowWndRequestData>& ShowWndRequestData::Keys()
 {
@@ -74,12 +94,16 @@ const KeyTable<ShowWndRequestData>& ShowWndRequestData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ShowMenuWndRequestData)
+
 const KeyTable<ShowMenuWndRequestData>& ShowMenuWndRequestData::Keys()
 {
     using T = ShowMenuWndRequestData;
     static const KeyTable<T> keys({{"id", &T::id}}, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(WidgetOperationRequestData)
 
 const KeyTable<WidgetOperationRequestData>& WidgetOperationRequestData::Keys()
 {

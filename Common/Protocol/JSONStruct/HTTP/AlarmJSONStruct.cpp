@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/AlarmJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmRegistered)
 
 const KeyTable<AlarmRegistered>& AlarmRegistered::Keys()
 {
@@ -14,6 +18,8 @@ const KeyTable<AlarmRegistered>& AlarmRegistered::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmUnRegistered)
+
 const KeyTable<AlarmUnRegistered>& AlarmUnRegistered::Keys()
 {
     using T = AlarmUnRegistered;
@@ -22,6 +28,8 @@ const KeyTable<AlarmUnRegistered>& AlarmUnRegistered::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmCallBack)
 
 const KeyTable<AlarmCallBack>& AlarmCallBack::Keys()
 {
@@ -36,6 +44,8 @@ const KeyTable<AlarmCallBack>& AlarmCallBack::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(TimeImage)
+
 const KeyTable<TimeImage>& TimeImage::Keys()
 {
     using T = TimeImage;
@@ -44,6 +54,8 @@ const KeyTable<TimeImage>& TimeImage::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(EssCallBack)
 
 const KeyTable<EssCallBack>& EssCallBack::Keys()
 {

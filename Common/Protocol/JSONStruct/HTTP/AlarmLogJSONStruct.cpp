@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/AlarmLogJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmQueryCondition)
 
 const KeyTable<AlarmQueryCondition>& AlarmQueryCondition::Keys()
 {
@@ -13,6 +17,8 @@ const KeyTable<AlarmQueryCondition>& AlarmQueryCondition::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmLogFilterCondition)
 
 const KeyTable<AlarmLogFilterCondition>& AlarmLogFilterCondition::Keys()
 {
@@ -27,6 +33,8 @@ const KeyTable<AlarmLogFilterCondition>& AlarmLogFilterCondition::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmLogCondition)
+
 const KeyTable<AlarmLogCondition>& AlarmLogCondition::Keys()
 {
     using T = AlarmLogCondition;
@@ -39,6 +47,8 @@ const KeyTable<AlarmLogCondition>& AlarmLogCondition::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(Common)
 
 const KeyTable<Common>& Common::Keys()
 {
@@ -61,6 +71,8 @@ const KeyTable<Common>& Common::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmLogData)
+
 const KeyTable<AlarmLogData>& AlarmLogData::Keys()
 {
     using T = AlarmLogData;
@@ -69,6 +81,8 @@ const KeyTable<AlarmLogData>& AlarmLogData::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmLogResponse)
 
 const KeyTable<AlarmLogResponse>& AlarmLogResponse::Keys()
 {
@@ -83,6 +97,8 @@ const KeyTable<AlarmLogResponse>& AlarmLogResponse::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmLogResponseData)
+
 const KeyTable<AlarmLogResponseData>& AlarmLogResponseData::Keys()
 {
     using T = AlarmLogResponseData;
@@ -94,6 +110,8 @@ const KeyTable<AlarmLogResponseData>& AlarmLogResponseData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmLogResponseDataData)
+
 const KeyTable<AlarmLogResponseDataData>& AlarmLogResponseDataData::Keys()
 {
     using T = AlarmLogResponseDataData;
@@ -102,6 +120,8 @@ const KeyTable<AlarmLogResponseDataData>& AlarmLogResponseDataData::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmLogDetailQueryCondition)
 
 const KeyTable<AlarmLogDetailQueryCondition>& AlarmLogDetailQueryCondition::Keys()
 {

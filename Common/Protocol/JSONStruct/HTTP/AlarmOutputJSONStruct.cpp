@@ -1,8 +1,11 @@
 #include "Common/Protocol/JSONStruct/HTTP/AlarmOutputJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/Validators.h"
 
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmOutputParam)
 
 const KeyTable<AlarmOutputParam>& AlarmOutputParam::Keys()
 {
@@ -18,6 +21,8 @@ const KeyTable<AlarmOutputParam>& AlarmOutputParam::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmOutputInfo)
+
 const KeyTable<AlarmOutputInfo>& AlarmOutputInfo::Keys()
 {
     using T = AlarmOutputInfo;
@@ -26,6 +31,8 @@ const KeyTable<AlarmOutputInfo>& AlarmOutputInfo::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmOutputInfoData)
 
 const KeyTable<AlarmOutputInfoData>& AlarmOutputInfoData::Keys()
 {
@@ -36,6 +43,8 @@ const KeyTable<AlarmOutputInfoData>& AlarmOutputInfoData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmOutputControl)
+
 const KeyTable<AlarmOutputControl>& AlarmOutputControl::Keys()
 {
     using T = AlarmOutputControl;
@@ -44,6 +53,8 @@ const KeyTable<AlarmOutputControl>& AlarmOutputControl::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmOutputAttr)
 
 const KeyTable<AlarmOutputAttr>& AlarmOutputAttr::Keys()
 {
@@ -56,6 +67,8 @@ const KeyTable<AlarmOutputAttr>& AlarmOutputAttr::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmOutputAttrData)
+
 const KeyTable<AlarmOutputAttrData>& AlarmOutputAttrData::Keys()
 {
     using T = AlarmOutputAttrData;
@@ -65,6 +78,8 @@ const KeyTable<AlarmOutputAttrData>& AlarmOutputAttrData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmOutputStatusRsp)
+
 const KeyTable<AlarmOutputStatusRsp>& AlarmOutputStatusRsp::Keys()
 {
     using T = AlarmOutputStatusRsp;
@@ -73,6 +88,8 @@ const KeyTable<AlarmOutputStatusRsp>& AlarmOutputStatusRsp::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmOutputStatusRspData)
 
 const KeyTable<AlarmOutputStatusRspData>& AlarmOutputStatusRspData::Keys()
 {

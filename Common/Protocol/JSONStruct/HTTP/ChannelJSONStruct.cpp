@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/ChannelJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(ChannelInfo)
 
 const KeyTable<ChannelInfo>& ChannelInfo::Keys()
 {
@@ -22,6 +26,8 @@ const KeyTable<ChannelInfo>& ChannelInfo::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChannelInfoData)
+
 const KeyTable<ChannelInfoData>& ChannelInfoData::Keys()
 {
     using T = ChannelInfoData;
@@ -30,6 +36,8 @@ const KeyTable<ChannelInfoData>& ChannelInfoData::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ChannelExtra)
 
 const KeyTable<ChannelExtra>& ChannelExtra::Keys()
 {
@@ -48,6 +56,8 @@ bool ChannelExtra::Validate(std::string& error) const
     return true;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChannelAndDeviceInfoRsp)
+
 const KeyTable<ChannelAndDeviceInfoRsp>& ChannelAndDeviceInfoRsp::Keys()
 {
     using T = ChannelAndDeviceInfoRsp;
@@ -58,6 +68,8 @@ const KeyTable<ChannelAndDeviceInfoRsp>& ChannelAndDeviceInfoRsp::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChannelAndDeviceInfoRspData)
+
 const KeyTable<ChannelAndDeviceInfoRspData>& ChannelAndDeviceInfoRspData::Keys()
 {
     using T = ChannelAndDeviceInfoRspData;
@@ -66,6 +78,8 @@ const KeyTable<ChannelAndDeviceInfoRspData>& ChannelAndDeviceInfoRspData::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ChannelParamReq)
 
 const KeyTable<ChannelParamReq>& ChannelParamReq::Keys()
 {
@@ -77,6 +91,8 @@ const KeyTable<ChannelParamReq>& ChannelParamReq::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChannelsAndDeviceInfoRsp)
+
 const KeyTable<ChannelsAndDeviceInfoRsp>& ChannelsAndDeviceInfoRsp::Keys()
 {
     using T = ChannelsAndDeviceInfoRsp;
@@ -87,6 +103,8 @@ const KeyTable<ChannelsAndDeviceInfoRsp>& ChannelsAndDeviceInfoRsp::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChannelsAndDeviceInfoRspData)
+
 const KeyTable<ChannelsAndDeviceInfoRspData>& ChannelsAndDeviceInfoRspData::Keys()
 {
     using T = ChannelsAndDeviceInfoRspData;
@@ -96,6 +114,8 @@ const KeyTable<ChannelsAndDeviceInfoRspData>& ChannelsAndDeviceInfoRspData::Keys
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChannelQueryReq)
+
 const KeyTable<ChannelQueryReq>& ChannelQueryReq::Keys()
 {
     using T = ChannelQueryReq;
@@ -104,6 +124,8 @@ const KeyTable<ChannelQueryReq>& ChannelQueryReq::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(PresetInfo)
 
 const KeyTable<PresetInfo>& PresetInfo::Keys()
 {
@@ -116,6 +138,8 @@ const KeyTable<PresetInfo>& PresetInfo::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(PresetInfoListData)
+
 const KeyTable<PresetInfoListData>& PresetInfoListData::Keys()
 {
     using T = PresetInfoListData;
@@ -124,6 +148,8 @@ const KeyTable<PresetInfoListData>& PresetInfoListData::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(PresetList)
 
 const KeyTable<PresetList>& PresetList::Keys()
 {
@@ -134,6 +160,8 @@ const KeyTable<PresetList>& PresetList::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(PresetResult)
+
 const KeyTable<PresetResult>& PresetResult::Keys()
 {
     using T = PresetResult;
@@ -143,6 +171,8 @@ const KeyTable<PresetResult>& PresetResult::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(PresetResultListData)
 
 const KeyTable<PresetResultListData>& PresetResultListData::Keys()
 {

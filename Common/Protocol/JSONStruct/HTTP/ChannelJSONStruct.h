@@ -9,7 +9,7 @@
 
 #include "Common/Protocol/JSONStruct/HTTP/DeviceModifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 namespace protocol {
 

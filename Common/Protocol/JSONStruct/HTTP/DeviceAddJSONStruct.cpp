@@ -1,8 +1,11 @@
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/Validators.h"
 
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceAddReq)
 
 const KeyTable<DeviceAddReq>& DeviceAddReq::Keys()
 {
@@ -44,6 +47,8 @@ bool DeviceAddReq::Validate(std::string& error) const
     return true;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceResult)
+
 const KeyTable<DeviceResult>& DeviceResult::Keys()
 {
     using T = DeviceResult;
@@ -57,6 +62,8 @@ const KeyTable<DeviceResult>& DeviceResult::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceResultListData)
+
 const KeyTable<DeviceResultListData>& DeviceResultListData::Keys()
 {
     using T = DeviceResultListData;
@@ -65,6 +72,8 @@ const KeyTable<DeviceResultListData>& DeviceResultListData::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceList)
 
 const KeyTable<DeviceList>& DeviceList::Keys()
 {

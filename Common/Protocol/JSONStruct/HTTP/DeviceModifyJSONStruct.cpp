@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/DeviceModifyJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceResponseData)
 
 const KeyTable<DeviceResponseData>& DeviceResponseData::Keys()
 {
@@ -10,6 +14,8 @@ const KeyTable<DeviceResponseData>& DeviceResponseData::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceBasicInfo)
 
 const KeyTable<DeviceBasicInfo>& DeviceBasicInfo::Keys()
 {
@@ -25,6 +31,8 @@ const KeyTable<DeviceBasicInfo>& DeviceBasicInfo::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceModificationReq)
+
 const KeyTable<DeviceModificationReq>& DeviceModificationReq::Keys()
 {
     using T = DeviceModificationReq;
@@ -33,6 +41,8 @@ const KeyTable<DeviceModificationReq>& DeviceModificationReq::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceNameInfo)
 
 const KeyTable<DeviceNameInfo>& DeviceNameInfo::Keys()
 {
@@ -44,6 +54,8 @@ const KeyTable<DeviceNameInfo>& DeviceNameInfo::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceFailure)
+
 const KeyTable<DeviceFailure>& DeviceFailure::Keys()
 {
     using T = DeviceFailure;
@@ -54,6 +66,8 @@ const KeyTable<DeviceFailure>& DeviceFailure::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceExisted)
 
 const KeyTable<DeviceExisted>& DeviceExisted::Keys()
 {
@@ -67,6 +81,8 @@ const KeyTable<DeviceExisted>& DeviceExisted::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceExistedResult)
+
 const KeyTable<DeviceExistedResult>& DeviceExistedResult::Keys()
 {
     using T = DeviceExistedResult;
@@ -77,6 +93,8 @@ const KeyTable<DeviceExistedResult>& DeviceExistedResult::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceExistedResultData)
 
 const KeyTable<DeviceExistedResultData>& DeviceExistedResultData::Keys()
 {

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceQueryCondition)
 
 const KeyTable<DeviceQueryCondition>& DeviceQueryCondition::Keys()
 {
@@ -13,6 +17,8 @@ const KeyTable<DeviceQueryCondition>& DeviceQueryCondition::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(Channel)
 
 const KeyTable<Channel>& Channel::Keys()
 {
@@ -29,6 +35,8 @@ const KeyTable<Channel>& Channel::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(LoginFailParam)
+
 const KeyTable<LoginFailParam>& LoginFailParam::Keys()
 {
     using T = LoginFailParam;
@@ -39,6 +47,8 @@ const KeyTable<LoginFailParam>& LoginFailParam::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceResponse)
 
 const KeyTable<DeviceResponse>& DeviceResponse::Keys()
 {
@@ -80,6 +90,8 @@ const KeyTable<DeviceResponse>& DeviceResponse::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceResponseListData)
 
 const KeyTable<DeviceResponseListData>& DeviceResponseListData::Keys()
 {

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(Element)
 
 const KeyTable<Element>& Element::Keys()
 {
@@ -23,6 +27,8 @@ const KeyTable<Element>& Element::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(CameraExtInfo)
+
 const KeyTable<CameraExtInfo>& CameraExtInfo::Keys()
 {
     using T = CameraExtInfo;
@@ -42,6 +48,8 @@ const KeyTable<CameraExtInfo>& CameraExtInfo::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(Group)
+
 const KeyTable<Group>& Group::Keys()
 {
     using T = Group;
@@ -57,12 +65,16 @@ const KeyTable<Group>& Group::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GroupListData)
+
 const KeyTable<GroupListData>& GroupListData::Keys()
 {
     using T = GroupListData;
     static const KeyTable<T> keys({ { "groupList", &T::groupList } }, KeyRecording::AllButLists);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(QueryGroupCondition)
 
 const KeyTable<QueryGroupCondition>& QueryGroupCondition::Keys()
 {
@@ -77,12 +89,16 @@ const KeyTable<QueryGroupCondition>& QueryGroupCondition::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ElementData)
+
 const KeyTable<ElementData>& ElementData::Keys()
 {
     using T = ElementData;
     static const KeyTable<T> keys({ { "element", &T::element } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(QueryElementsCondition)
 
 const KeyTable<QueryElementsCondition>& QueryElementsCondition::Keys()
 {
@@ -93,6 +109,8 @@ const KeyTable<QueryElementsCondition>& QueryElementsCondition::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(QueryElementsResult)
+
 const KeyTable<QueryElementsResult>& QueryElementsResult::Keys()
 {
     using T = QueryElementsResult;
@@ -100,6 +118,8 @@ const KeyTable<QueryElementsResult>& QueryElementsResult::Keys()
         { { "elementType", &T::elementType }, { "elementList", &T::elementList } }, KeyRecording::AllButLists);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(QueryElementsResultData)
 
 const KeyTable<QueryElementsResultData>& QueryElementsResultData::Keys()
 {

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/GroupMaintainJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceID)
 
 const KeyTable<DeviceID>& DeviceID::Keys()
 {
@@ -8,6 +12,8 @@ const KeyTable<DeviceID>& DeviceID::Keys()
     static const KeyTable<T> keys({ { "deviceGuid", &T::deviceGuid }, { "componentID", &T::componentID } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GroupAdd)
 
 const KeyTable<GroupAdd>& GroupAdd::Keys()
 {
@@ -19,12 +25,16 @@ const KeyTable<GroupAdd>& GroupAdd::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GroupModify)
+
 const KeyTable<GroupModify>& GroupModify::Keys()
 {
     using T = GroupModify;
     static const KeyTable<T> keys({ { "name", &T::name }, { "insertSequence", &T::insertSequence } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GroupDelete)
 
 const KeyTable<GroupDelete>& GroupDelete::Keys()
 {
@@ -33,12 +43,16 @@ const KeyTable<GroupDelete>& GroupDelete::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GroupDeleteResult)
+
 const KeyTable<GroupDeleteResult>& GroupDeleteResult::Keys()
 {
     using T = GroupDeleteResult;
     static const KeyTable<T> keys({ { "guid", &T::guid }, { "name", &T::name }, { "code", &T::code } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GroupDeleteResultListData)
 
 const KeyTable<GroupDeleteResultListData>& GroupDeleteResultListData::Keys()
 {
@@ -48,6 +62,8 @@ const KeyTable<GroupDeleteResultListData>& GroupDeleteResultListData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ElementModify)
+
 const KeyTable<ElementModify>& ElementModify::Keys()
 {
     using T = ElementModify;
@@ -56,6 +72,8 @@ const KeyTable<ElementModify>& ElementModify::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ElementDelete)
+
 const KeyTable<ElementDelete>& ElementDelete::Keys()
 {
     using T = ElementDelete;
@@ -63,12 +81,16 @@ const KeyTable<ElementDelete>& ElementDelete::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ElementDeleteResult)
+
 const KeyTable<ElementDeleteResult>& ElementDeleteResult::Keys()
 {
     using T = ElementDeleteResult;
     static const KeyTable<T> keys({ { "guid", &T::guid }, { "name", &T::name }, { "code", &T::code } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ElementDeleteResultListData)
 
 const KeyTable<ElementDeleteResultListData>& ElementDeleteResultListData::Keys()
 {
@@ -78,6 +100,8 @@ const KeyTable<ElementDeleteResultListData>& ElementDeleteResultListData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GroupImport)
+
 const KeyTable<GroupImport>& GroupImport::Keys()
 {
     using T = GroupImport;
@@ -86,6 +110,8 @@ const KeyTable<GroupImport>& GroupImport::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ElementResult)
+
 const KeyTable<ElementResult>& ElementResult::Keys()
 {
     using T = ElementResult;
@@ -93,12 +119,16 @@ const KeyTable<ElementResult>& ElementResult::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GroupImportResult)
+
 const KeyTable<GroupImportResult>& GroupImportResult::Keys()
 {
     using T = GroupImportResult;
     static const KeyTable<T> keys({ { "elementResultList", &T::elementResultList } }, KeyRecording::AllButLists);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GroupImportResultData)
 
 const KeyTable<GroupImportResultData>& GroupImportResultData::Keys()
 {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Adding, changing, deleting and importing groups and elements, with the
 // per-item outcomes. Every key found is recorded except the list keys, of

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/GuardJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceGuardState)
 
 const KeyTable<DeviceGuardState>& DeviceGuardState::Keys()
 {
@@ -16,6 +20,8 @@ const KeyTable<DeviceGuardState>& DeviceGuardState::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceGuardStateListData)
+
 const KeyTable<DeviceGuardStateListData>& DeviceGuardStateListData::Keys()
 {
     using T = DeviceGuardStateListData;
@@ -24,6 +30,8 @@ const KeyTable<DeviceGuardStateListData>& DeviceGuardStateListData::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(Guard)
 
 const KeyTable<Guard>& Guard::Keys()
 {
@@ -35,6 +43,8 @@ const KeyTable<Guard>& Guard::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceGuard)
+
 const KeyTable<DeviceGuard>& DeviceGuard::Keys()
 {
     using T = DeviceGuard;
@@ -43,6 +53,8 @@ const KeyTable<DeviceGuard>& DeviceGuard::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GuardResult)
 
 const KeyTable<GuardResult>& GuardResult::Keys()
 {
@@ -54,6 +66,8 @@ const KeyTable<GuardResult>& GuardResult::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GuardResultListData)
 
 const KeyTable<GuardResultListData>& GuardResultListData::Keys()
 {

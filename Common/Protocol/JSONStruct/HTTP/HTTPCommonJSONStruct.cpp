@@ -25,6 +25,22 @@ bool StartsWithNumber(const std::string& text)
     return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
 }
 
+// A code text as the line shows it: a code is no secret, but it comes from
+// the network, so it is cut to a short prefix and every byte that is not
+// printable ASCII is shown as '.'.
+std::string CodeForLog(const std::string& text)
+{
+    constexpr std::size_t kLongestCode = 32; // "-2147483648-2147483648" fits with room
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kLongestCode; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '.';
+    }
+    if (text.size() > kLongestCode)
+        out += "...";
+    return out;
+}
+
 } // namespace
 
 ReturnData::ReturnData(std::shared_ptr<IReturnData> body) : data(std::move(body)) {}
@@ -33,9 +49,13 @@ ReturnData::~ReturnData() = default;
 
 bool ReturnData::Parse(const std::string& text)
 {
-    cJSON* root = detail::ParseTextOrLog(text);
-    if (!root)
+    std::string failure;
+    cJSON* root = detail::ParseText(text, failure);
+    if (!root) {
+        if (!failure.empty())
+            CLOG(ERROR, "default") << failure;
         return false;
+    }
     const cJSON* codeItem = json::FindMember(root, "code");
     Base::Error::ErrorCode parsed;
     if (codeItem && cJSON_IsString(codeItem) && TryStr2ErrorCode(json::TextOf(codeItem), parsed)) {
@@ -94,7 +114,7 @@ Base::Error::ErrorCode Str2ErrorCode(const std::string& text)
     std::vector<std::string> pieces;
     SplitString(pieces, text, '-');
     if (pieces.size() != 2)
-        CLOG(ERROR, "default") << "Invalid return code. code: [" << json::DescribeForLog(text) << "].";
+        CLOG(ERROR, "default") << "Invalid return code. code: [" << CodeForLog(text) << "].";
     return Base::Error::ErrorCode();
 }
 

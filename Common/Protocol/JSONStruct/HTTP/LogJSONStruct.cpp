@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/LogJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(LogQueryCondition)
 
 const KeyTable<LogQueryCondition>& LogQueryCondition::Keys()
 {
@@ -13,6 +17,8 @@ const KeyTable<LogQueryCondition>& LogQueryCondition::Keys()
     }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(LogFilterCondition)
 
 const KeyTable<LogFilterCondition>& LogFilterCondition::Keys()
 {
@@ -39,6 +45,8 @@ const KeyTable<LogFilterCondition>& LogFilterCondition::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(LogCodition)
+
 const KeyTable<LogCodition>& LogCodition::Keys()
 {
     using T = LogCodition;
@@ -49,6 +57,8 @@ const KeyTable<LogCodition>& LogCodition::Keys()
     }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(LogData)
 
 const KeyTable<LogData>& LogData::Keys()
 {
@@ -70,6 +80,8 @@ const KeyTable<LogData>& LogData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(LogFilterConditionSupported)
+
 const KeyTable<LogFilterConditionSupported>& LogFilterConditionSupported::Keys()
 {
     using T = LogFilterConditionSupported;
@@ -87,6 +99,8 @@ const KeyTable<LogFilterConditionSupported>& LogFilterConditionSupported::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(LogFilterConditionSupportedData)
+
 const KeyTable<LogFilterConditionSupportedData>& LogFilterConditionSupportedData::Keys()
 {
     using T = LogFilterConditionSupportedData;
@@ -99,6 +113,8 @@ const KeyTable<LogFilterConditionSupportedData>& LogFilterConditionSupportedData
     }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(Log)
 
 const KeyTable<Log>& Log::Keys()
 {

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/PassThroughJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(SdkPassThrough)
 
 const KeyTable<SdkPassThrough>& SdkPassThrough::Keys()
 {
@@ -14,6 +18,8 @@ const KeyTable<SdkPassThrough>& SdkPassThrough::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(SdkPassThroughResponse)
+
 const KeyTable<SdkPassThroughResponse>& SdkPassThroughResponse::Keys()
 {
     using T = SdkPassThroughResponse;
@@ -22,6 +28,8 @@ const KeyTable<SdkPassThroughResponse>& SdkPassThroughResponse::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(SdkPassThroughResponseData)
 
 const KeyTable<SdkPassThroughResponseData>& SdkPassThroughResponseData::Keys()
 {

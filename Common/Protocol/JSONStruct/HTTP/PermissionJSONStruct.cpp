@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/PermissionJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(PermissionItem)
 
 const KeyTable<PermissionItem>& PermissionItem::Keys()
 {
@@ -10,6 +14,8 @@ const KeyTable<PermissionItem>& PermissionItem::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(PermissionItemListData)
+
 const KeyTable<PermissionItemListData>& PermissionItemListData::Keys()
 {
     using T = PermissionItemListData;
@@ -17,12 +23,16 @@ const KeyTable<PermissionItemListData>& PermissionItemListData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(PermissionCodeInfos)
+
 const KeyTable<PermissionCodeInfos>& PermissionCodeInfos::Keys()
 {
     using T = PermissionCodeInfos;
     static const KeyTable<T> keys({ { "permissionCodeList", &T::permissionCodeList } }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(PermissionItemInfos)
 
 const KeyTable<PermissionItemInfos>& PermissionItemInfos::Keys()
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Bodies of permission items and of the permission check. None of them
 // records the keys it finds.

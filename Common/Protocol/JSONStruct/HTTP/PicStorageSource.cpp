@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/PicStorageSource.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(PicStorageSource)
 
 const KeyTable<PicStorageSource>& PicStorageSource::Keys()
 {

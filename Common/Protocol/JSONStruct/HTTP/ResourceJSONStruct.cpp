@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/ResourceJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(Resource)
 
 const KeyTable<Resource>& Resource::Keys()
 {
@@ -9,6 +13,8 @@ const KeyTable<Resource>& Resource::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ResourceToGroup)
+
 const KeyTable<ResourceToGroup>& ResourceToGroup::Keys()
 {
     using T = ResourceToGroup;
@@ -16,12 +22,16 @@ const KeyTable<ResourceToGroup>& ResourceToGroup::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ResourceToGroupResult)
+
 const KeyTable<ResourceToGroupResult>& ResourceToGroupResult::Keys()
 {
     using T = ResourceToGroupResult;
     static const KeyTable<T> keys({ { "guid", &T::guid }, { "elementGuid", &T::elementGuid }, { "code", &T::code } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ResourceToGroupResultListData)
 
 const KeyTable<ResourceToGroupResultListData>& ResourceToGroupResultListData::Keys()
 {
@@ -31,12 +41,16 @@ const KeyTable<ResourceToGroupResultListData>& ResourceToGroupResultListData::Ke
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(QuerySingleElementCondition)
+
 const KeyTable<QuerySingleElementCondition>& QuerySingleElementCondition::Keys()
 {
     using T = QuerySingleElementCondition;
     static const KeyTable<T> keys({ { "additionalFieldList", &T::additionalFieldList } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(QueryGroupByResourceCondition)
 
 const KeyTable<QueryGroupByResourceCondition>& QueryGroupByResourceCondition::Keys()
 {
@@ -45,6 +59,8 @@ const KeyTable<QueryGroupByResourceCondition>& QueryGroupByResourceCondition::Ke
         { { "resourceGuid", &T::resourceGuid }, { "deviceGuid", &T::deviceGuid }, { "queryAll", &T::queryAll } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceToGroupResult)
 
 const KeyTable<DeviceToGroupResult>& DeviceToGroupResult::Keys()
 {
@@ -58,6 +74,8 @@ const KeyTable<DeviceToGroupResult>& DeviceToGroupResult::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GroupAddData)
+
 const KeyTable<GroupAddData>& GroupAddData::Keys()
 {
     using T = GroupAddData;
@@ -66,6 +84,8 @@ const KeyTable<GroupAddData>& GroupAddData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(SyncElementNameReq)
+
 const KeyTable<SyncElementNameReq>& SyncElementNameReq::Keys()
 {
     using T = SyncElementNameReq;
@@ -73,12 +93,16 @@ const KeyTable<SyncElementNameReq>& SyncElementNameReq::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(SyncElementNameRsp)
+
 const KeyTable<SyncElementNameRsp>& SyncElementNameRsp::Keys()
 {
     using T = SyncElementNameRsp;
     static const KeyTable<T> keys({ { "guid", &T::guid }, { "code", &T::code } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(SyncElementNameRspListData)
 
 const KeyTable<SyncElementNameRspListData>& SyncElementNameRspListData::Keys()
 {

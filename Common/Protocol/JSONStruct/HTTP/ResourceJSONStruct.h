@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Putting resources into groups, asking which groups hold a resource, asking
 // for one element with extra fields, the group-add reply and the element-name

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/SerialDeviceJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(SearchComDeviceReq)
 
 const KeyTable<SearchComDeviceReq>& SearchComDeviceReq::Keys()
 {
@@ -17,6 +21,8 @@ const KeyTable<SearchComDeviceReq>& SearchComDeviceReq::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ComDeviceTempParamReq)
 
 const KeyTable<ComDeviceTempParamReq>& ComDeviceTempParamReq::Keys()
 {
@@ -41,6 +47,8 @@ const KeyTable<ComDeviceTempParamReq>& ComDeviceTempParamReq::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ComDeviceTempParam)
 
 const KeyTable<ComDeviceTempParam>& ComDeviceTempParam::Keys()
 {
@@ -68,6 +76,8 @@ const KeyTable<ComDeviceTempParam>& ComDeviceTempParam::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(SerialPortHotPlugEventNotify)
 
 const KeyTable<SerialPortHotPlugEventNotify>& SerialPortHotPlugEventNotify::Keys()
 {

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/ServerManageJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(ServerPort)
 
 const KeyTable<ServerPort>& ServerPort::Keys()
 {
@@ -9,12 +13,16 @@ const KeyTable<ServerPort>& ServerPort::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ServerPortData)
+
 const KeyTable<ServerPortData>& ServerPortData::Keys()
 {
     using T = ServerPortData;
     static const KeyTable<T> keys({ { "serverPort", &T::serverPort } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(Reboot)
 
 const KeyTable<Reboot>& Reboot::Keys()
 {
@@ -23,12 +31,16 @@ const KeyTable<Reboot>& Reboot::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(SkinInfo)
+
 const KeyTable<SkinInfo>& SkinInfo::Keys()
 {
     using T = SkinInfo;
     static const KeyTable<T> keys({ { "skinType", &T::skinType } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(Setserverlang)
 
 const KeyTable<Setserverlang>& Setserverlang::Keys()
 {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Administration of the service: its port, a delayed reboot, the skin and the
 // service's language. Every body here records the keys it finds.

@@ -1,5 +1,6 @@
 #include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/Validators.h"
 
 namespace protocol {
@@ -28,6 +29,8 @@ bool MakeSInfoText(std::string& text, std::string& error, const std::string& use
     return true;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(PreInfo)
+
 const KeyTable<PreInfo>& PreInfo::Keys()
 {
     using T = PreInfo;
@@ -42,6 +45,8 @@ const KeyTable<PreInfo>& PreInfo::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(PreInfoData)
+
 const KeyTable<PreInfoData>& PreInfoData::Keys()
 {
     using T = PreInfoData;
@@ -49,12 +54,16 @@ const KeyTable<PreInfoData>& PreInfoData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ServerTime)
+
 const KeyTable<ServerTime>& ServerTime::Keys()
 {
     using T = ServerTime;
     static const KeyTable<T> keys({ { "serverTime", &T::serverTime } }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(UserRequestInfo)
 
 const KeyTable<UserRequestInfo>& UserRequestInfo::Keys()
 {
@@ -68,6 +77,8 @@ const KeyTable<UserRequestInfo>& UserRequestInfo::Keys()
         KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(UserResponseInfo)
 
 const KeyTable<UserResponseInfo>& UserResponseInfo::Keys()
 {
@@ -87,6 +98,8 @@ bool UserResponseInfo::Validate(std::string& error) const
     error.clear();
     return CheckRange(error, "websocketPort", websocketPort, kMinPort, kMaxPort);
 }
+
+PROTOCOL_KEY_TABLE_METHODS(UserResponseInfoData)
 
 const KeyTable<UserResponseInfoData>& UserResponseInfoData::Keys()
 {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Bodies of the session set-up with the service: the pre-log-in information,
 // the log-in (and first-user registration) request and reply, and the service

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/SubscriptionJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(Subscribe)
 
 const KeyTable<Subscribe>& Subscribe::Keys()
 {
@@ -9,6 +13,8 @@ const KeyTable<Subscribe>& Subscribe::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(Unsubscribe)
+
 const KeyTable<Unsubscribe>& Unsubscribe::Keys()
 {
     using T = Unsubscribe;
@@ -16,12 +22,16 @@ const KeyTable<Unsubscribe>& Unsubscribe::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(EncryptionInfo)
+
 const KeyTable<EncryptionInfo>& EncryptionInfo::Keys()
 {
     using T = EncryptionInfo;
     static const KeyTable<T> keys({ { "plaintextList", &T::plaintextList } }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(Ciphertext)
 
 const KeyTable<Ciphertext>& Ciphertext::Keys()
 {
@@ -31,12 +41,16 @@ const KeyTable<Ciphertext>& Ciphertext::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(CiphertextListData)
+
 const KeyTable<CiphertextListData>& CiphertextListData::Keys()
 {
     using T = CiphertextListData;
     static const KeyTable<T> keys({ { "ciphertextList", &T::ciphertextList } }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DecryptionInfo)
 
 const KeyTable<DecryptionInfo>& DecryptionInfo::Keys()
 {
@@ -45,6 +59,8 @@ const KeyTable<DecryptionInfo>& DecryptionInfo::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(Plaintext)
+
 const KeyTable<Plaintext>& Plaintext::Keys()
 {
     using T = Plaintext;
@@ -52,6 +68,8 @@ const KeyTable<Plaintext>& Plaintext::Keys()
         { { "ciphertext", &T::ciphertext }, { "plaintext", &T::plaintext } }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(PlaintextListData)
 
 const KeyTable<PlaintextListData>& PlaintextListData::Keys()
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Subscribing to types and having the service encrypt or decrypt lists of
 // texts. None of these bodies records the keys it finds.

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/HTTP/SystemConfigJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(ServerDisks)
 
 const KeyTable<ServerDisks>& ServerDisks::Keys()
 {
@@ -57,10 +61,14 @@ const KeyTable<SystemConfigAdd>& SystemConfigAdd::BuildKeys()
     return keys;
 }
 
+void SystemConfigAdd::Parse(const cJSON* item) { ParseMembers(*this, item); }
+
 cJSON* SystemConfigAdd::Build() const
 {
     return BuildKeys().Build(*this, static_cast<const SerializationIgnoreItemFeatures&>(*this));
 }
+
+PROTOCOL_KEY_TABLE_METHODS(SystemResponse)
 
 const KeyTable<SystemResponse>& SystemResponse::Keys()
 {
@@ -85,6 +93,8 @@ const KeyTable<SystemResponse>& SystemResponse::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(SystemResponseData)
 
 const KeyTable<SystemResponseData>& SystemResponseData::Keys()
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // The service's system-wide settings: log retention, storage of temperature
 // data and alarm pictures, network grade, temperature unit and the serial
@@ -44,11 +44,11 @@ struct SystemConfigAdd final : IInboundData {
     int decoderType = 0; // 0 Modbus-RTU
     int crcRepalyMode = 0;
 
-    void Parse(const cJSON* item) override { ParseMembers(*this, item); }
+    void Parse(const cJSON* item) override;
     cJSON* Build() const override;
     const char* GetTypeName() const override { return "systemConfigAdd"; }
-    static const KeyTable<SystemConfigAdd>& Keys();
-    static const KeyTable<SystemConfigAdd>& BuildKeys();
+    static const ::protocol::KeyTable<SystemConfigAdd>& Keys();
+    static const ::protocol::KeyTable<SystemConfigAdd>& BuildKeys();
 };
 
 // The settings as the service reports them, with the disks it offers.

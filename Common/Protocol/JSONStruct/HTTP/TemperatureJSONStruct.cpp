@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(RealTimeDataReq)
 
 const KeyTable<RealTimeDataReq>& RealTimeDataReq::Keys()
 {
@@ -17,6 +21,8 @@ const KeyTable<RealTimeDataReq>& RealTimeDataReq::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(HistoricalTempDataReq)
 
 const KeyTable<HistoricalTempDataReq>& HistoricalTempDataReq::Keys()
 {
@@ -53,12 +59,16 @@ std::string HistoricalTempDataReq::MakeExportRuler(bool maximum, bool minimum, b
     return text;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(Timestamps)
+
 const KeyTable<Timestamps>& Timestamps::Keys()
 {
     using T = Timestamps;
     static const KeyTable<T> keys({ { "timestamp", &T::timestamp }, { "timestampMs", &T::timestampMs } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(MaxTemps)
 
 const KeyTable<MaxTemps>& MaxTemps::Keys()
 {
@@ -67,6 +77,8 @@ const KeyTable<MaxTemps>& MaxTemps::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(MinTemps)
+
 const KeyTable<MinTemps>& MinTemps::Keys()
 {
     using T = MinTemps;
@@ -74,12 +86,16 @@ const KeyTable<MinTemps>& MinTemps::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AverageTemp)
+
 const KeyTable<AverageTemp>& AverageTemp::Keys()
 {
     using T = AverageTemp;
     static const KeyTable<T> keys({ { "avgTemp", &T::avgTemp } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(RuleTempData)
 
 const KeyTable<RuleTempData>& RuleTempData::Keys()
 {
@@ -104,6 +120,8 @@ int RuleTempData::SampleCount() const
     return static_cast<int>(shortest);
 }
 
+PROTOCOL_KEY_TABLE_METHODS(HistoricalTempData)
+
 const KeyTable<HistoricalTempData>& HistoricalTempData::Keys()
 {
     using T = HistoricalTempData;
@@ -117,12 +135,16 @@ const KeyTable<HistoricalTempData>& HistoricalTempData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(HistoricalTempDataData)
+
 const KeyTable<HistoricalTempDataData>& HistoricalTempDataData::Keys()
 {
     using T = HistoricalTempDataData;
     static const KeyTable<T> keys({ { "HistoricalTempData", &T::historicalTempData } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(HistoricalTempDataLongTime)
 
 const KeyTable<HistoricalTempDataLongTime>& HistoricalTempDataLongTime::Keys()
 {
@@ -131,12 +153,16 @@ const KeyTable<HistoricalTempDataLongTime>& HistoricalTempDataLongTime::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(TempDataIsExport)
+
 const KeyTable<TempDataIsExport>& TempDataIsExport::Keys()
 {
     using T = TempDataIsExport;
     static const KeyTable<T> keys({ { "DataSize", &T::DataSize } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(Ruler)
 
 const KeyTable<Ruler>& Ruler::Keys()
 {
@@ -145,12 +171,16 @@ const KeyTable<Ruler>& Ruler::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceChan)
+
 const KeyTable<DeviceChan>& DeviceChan::Keys()
 {
     using T = DeviceChan;
     static const KeyTable<T> keys({ { "chanNo", &T::chanNo }, { "rulerList", &T::rulerList } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DevData)
 
 const KeyTable<DevData>& DevData::Keys()
 {
@@ -159,12 +189,16 @@ const KeyTable<DevData>& DevData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(HistoricalData)
+
 const KeyTable<HistoricalData>& HistoricalData::Keys()
 {
     using T = HistoricalData;
     static const KeyTable<T> keys({ { "devDataList", &T::devDataList } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(HistoricalDataData)
 
 const KeyTable<HistoricalDataData>& HistoricalDataData::Keys()
 {

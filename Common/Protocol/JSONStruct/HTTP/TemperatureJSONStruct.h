@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Temperature data kept by the service: the real-time request, the history of
 // a rule (one entry per rule with four parallel sample lists), the size and

@@ -1,6 +1,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 
 #include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
 
 namespace protocol {
 
@@ -15,6 +16,8 @@ int ReadUserType(int wireType)
         return kUserTypeOperator;
     }
 }
+
+PROTOCOL_KEY_TABLE_METHODS(UserInfo)
 
 const KeyTable<UserInfo>& UserInfo::Keys()
 {
@@ -39,12 +42,16 @@ bool UserInfo::Validate(std::string& error) const
     return CheckNoSInfoSeparator(error, "sname", sname);
 }
 
+PROTOCOL_KEY_TABLE_METHODS(UserList)
+
 const KeyTable<UserList>& UserList::Keys()
 {
     using T = UserList;
     static const KeyTable<T> keys({ { "guidList", &T::guidList } }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(UserinfoResult)
 
 const KeyTable<UserinfoResult>& UserinfoResult::Keys()
 {
@@ -53,12 +60,16 @@ const KeyTable<UserinfoResult>& UserinfoResult::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(UserinfoResultListData)
+
 const KeyTable<UserinfoResultListData>& UserinfoResultListData::Keys()
 {
     using T = UserinfoResultListData;
     static const KeyTable<T> keys({ { "userinfoResultList", &T::userinfoResultList } }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(UserInfoListData)
 
 const KeyTable<UserInfoListData>& UserInfoListData::Keys()
 {
@@ -67,12 +78,16 @@ const KeyTable<UserInfoListData>& UserInfoListData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(CurrentUserInfo)
+
 const KeyTable<CurrentUserInfo>& CurrentUserInfo::Keys()
 {
     using T = CurrentUserInfo;
     static const KeyTable<T> keys({ { "guid", &T::guid }, { "name", &T::name } }, KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(CurrentUserInfoData)
 
 const KeyTable<CurrentUserInfoData>& CurrentUserInfoData::Keys()
 {
@@ -81,12 +96,16 @@ const KeyTable<CurrentUserInfoData>& CurrentUserInfoData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(UserIsExist)
+
 const KeyTable<UserIsExist>& UserIsExist::Keys()
 {
     using T = UserIsExist;
     static const KeyTable<T> keys({ { "bExist", &T::bExist } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(UserIsExistData)
 
 const KeyTable<UserIsExistData>& UserIsExistData::Keys()
 {
@@ -95,12 +114,16 @@ const KeyTable<UserIsExistData>& UserIsExistData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(UserExist)
+
 const KeyTable<UserExist>& UserExist::Keys()
 {
     using T = UserExist;
     static const KeyTable<T> keys({ { "name", &T::name } });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ResetPassword)
 
 const KeyTable<ResetPassword>& ResetPassword::Keys()
 {

@@ -24,9 +24,10 @@
 //
 // Usage
 // -----
-// Header (the constructor with the optional item is the rule for every body):
+// Header (the constructor with the optional item is the rule for every body;
+// the header includes only the small KeyTableDecl.h):
 //
-//   #include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+//   #include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 //
 //   struct ChannelNoChangedNotifyData final : IWebsocketData {
 //       explicit ChannelNoChangedNotifyData(const cJSON* item = nullptr) { Parse(item); }
@@ -37,7 +38,10 @@
 //       const char* GetTypeName() const override { return "channelNoChanged"; }
 //   };
 //
-// Source (one entry per key, in the order of the body's key list):
+// Source (includes this header; one entry per key, in the order of the
+// body's key list):
+//
+//   PROTOCOL_KEY_TABLE_METHODS(ChannelNoChangedNotifyData)
 //
 //   const KeyTable<ChannelNoChangedNotifyData>& ChannelNoChangedNotifyData::Keys()
 //   {
@@ -65,9 +69,9 @@
 // two functions in place of the member pointer,
 //   {"key", &ReadKey, &WriteKey}   with  void ReadKey(T&, const cJSON* found)
 //                                  and   cJSON* WriteKey(const T&)  (null: not written).
-// A body whose whole Parse or Build differs writes its own override and calls
-// ParseMembers / BuildMembers for the common part (instead of the macro, declare
-// Parse, Build and Keys() yourself).
+// A body whose whole Parse or Build differs declares Parse, Build and Keys()
+// itself instead of the macro and calls ParseMembers / BuildMembers in its
+// source for the common part.
 //
 // Filter: a sender sets `mode` and `items` of the body before Build, e.g.
 //   body.mode = 1; body.items = {"guid"};   // writes "guid" only
@@ -77,11 +81,11 @@
 // messages: GetMethodName). All in IJSONStruct.h.
 //
 // Factory: notification and component bodies are created by name; add one
-// line `Register<Class>("name", kind)` to the constructor of CMessageFactory
+// line `Register<Class>("name", kind)` to the table of CMessageFactoryTable.cpp
 // (kind 0 component request, 1 component response, 2 notification).
 //
 // Requests travel wrapped in an object with one member named by the wire type
-// name, printed formatted: BuildRequestText(body) gives
+// name, printed formatted: BuildRequestText(body) of PrintJSON.h gives
 //   {\n\t"<wire name>":\t{ ...body... }\n}
 // and TParseJSONStr(body, text) reads such a text back. PrintJSON prints any
 // tree formatted (tabs, one member per line) and deletes it.
@@ -97,6 +101,8 @@
 
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/IJSONStruct.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/JSONValue.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/PrintJSON.h"
 
 namespace protocol {
 
@@ -389,18 +395,10 @@ cJSON* BuildMembers(const T& body)
     return T::Keys().Build(body, static_cast<const SerializationIgnoreItemFeatures&>(body));
 }
 
-// Prints a tree formatted (one member per line, tab indents) and deletes it;
-// "" for a null tree.
-std::string PrintJSON(cJSON* tree);
-
-// The text of a request: {"<GetTypeName()>": Build()}, printed formatted.
-std::string BuildRequestText(const IInboundData& body);
-
 } // namespace protocol
 
-// Declares the Parse and Build overrides of a body over its key table, and
-// the table itself (defined in the body's source, see the top of this file).
-#define PROTOCOL_KEY_TABLE(Class)                                                                                      \
-    void Parse(const cJSON* item) override { ::protocol::ParseMembers(*this, item); }                                  \
-    cJSON* Build() const override { return ::protocol::BuildMembers(*this); }                                          \
-    static const ::protocol::KeyTable<Class>& Keys();
+// Defines, in a body's source, the Parse and Build that PROTOCOL_KEY_TABLE
+// declared, over the body's table.
+#define PROTOCOL_KEY_TABLE_METHODS(Class)                                                                              \
+    void Class::Parse(const cJSON* item) { ::protocol::ParseMembers(*this, item); }                                    \
+    cJSON* Class::Build() const { return ::protocol::BuildMembers(*this); }

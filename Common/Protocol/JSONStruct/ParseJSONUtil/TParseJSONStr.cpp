@@ -1,33 +1,65 @@
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
 
+#include <cjson/cJSON.h>
 #include <easylogging++.h>
+
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/JSONValue.h"
 
 namespace protocol {
 namespace detail {
 
-void LogTextParseFailure(const std::string& text, const char* stop)
+std::string ParseFailureText(const std::string& text, const char* stop)
 {
     const std::size_t offset =
         (stop && stop >= text.data() && stop <= text.data() + text.size()) ? static_cast<std::size_t>(stop - text.data())
                                                                            : text.size();
-    CLOG(ERROR, "default") << "Failed to cJSON_Parse( [" << json::DescribeForLog(text) << "] ). Error info: [at offset "
-                           << offset << "].";
+    return "Failed to cJSON_Parse( [" + json::DescribeForLog(text) + "] ). Error info: [at offset " +
+           std::to_string(offset) + "].";
 }
 
-void LogWrapperMissing(const char* typeName)
+std::string WrapperMissingText(const char* typeName)
 {
-    CLOG(ERROR, "default") << "Failed to cJSON_GetObjectItem([" << (typeName ? typeName : "") << "]). Error info: [].";
+    return std::string("Failed to cJSON_GetObjectItem([") + (typeName ? typeName : "") + "]). Error info: [].";
 }
 
-cJSON* ParseTextOrLog(const std::string& text)
+cJSON* ParseText(const std::string& text, std::string& failure)
 {
+    failure.clear();
     if (text.empty())
         return nullptr;
     const char* stop = nullptr;
     cJSON* root = cJSON_ParseWithLengthOpts(text.data(), text.size(), &stop, 0);
     if (!root)
-        LogTextParseFailure(text, stop);
+        failure = ParseFailureText(text, stop);
     return root;
+}
+
+void LogErrorAt(const LogSite& site, const std::string& text)
+{
+    el::base::Writer(el::Level::Error, site.file, static_cast<el::base::type::LineNumber>(site.line), site.function)
+            .construct(1, "default")
+        << text;
+}
+
+bool ParseWrappedText(const std::string& text, const char* typeName, void (*parse)(void* body, const cJSON* member),
+                      void* body, const LogSite& site)
+{
+    std::string failure;
+    cJSON* root = ParseText(text, failure);
+    if (!root) {
+        if (!failure.empty())
+            LogErrorAt(site, failure);
+        return false;
+    }
+    const cJSON* member = json::FindMember(root, typeName);
+    if (!member) {
+        LogErrorAt(site, WrapperMissingText(typeName));
+        cJSON_Delete(root);
+        return false;
+    }
+    parse(body, member);
+    cJSON_Delete(root);
+    return true;
 }
 
 } // namespace detail

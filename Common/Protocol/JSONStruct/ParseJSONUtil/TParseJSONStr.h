@@ -2,21 +2,48 @@
 
 #include <string>
 
-#include <cjson/cJSON.h>
-
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/JSONValue.h"
+struct cJSON;
 
 namespace protocol {
 
 namespace detail {
-// Error lines of TParseJSONStr. Only the length and a short prefix of the
-// text are logged: request texts carry passwords and session data.
-void LogTextParseFailure(const std::string& text, const char* stop);
-void LogWrapperMissing(const char* typeName);
 
-// Parses a whole text; null (with the short failure line logged) for an empty
-// text or one that is not JSON. The caller deletes the tree.
-cJSON* ParseTextOrLog(const std::string& text);
+// Where an error line is written from. A line is written as if from the
+// function that failed, so the record names that function and its file, not
+// the helper that wrote it.
+struct LogSite {
+    const char* file;
+    int line;
+    const char* function;
+};
+
+#if defined(_MSC_VER)
+#define PROTOCOL_LOG_SITE ::protocol::detail::LogSite{__FILE__, __LINE__, __FUNCSIG__}
+#else
+#define PROTOCOL_LOG_SITE ::protocol::detail::LogSite{__FILE__, __LINE__, __PRETTY_FUNCTION__}
+#endif
+
+// The line about a text that is not JSON: its length and a short prefix,
+// never the whole text (request texts and replies carry passwords and
+// session data), and the offset at which the parser stopped.
+std::string ParseFailureText(const std::string& text, const char* stop);
+// The line about a text without the wrapper member named by the type name.
+std::string WrapperMissingText(const char* typeName);
+
+// Parses a whole text. Null for an empty text (with `failure` empty) and for
+// one that is not JSON (with `failure` set to its line, for the caller to
+// log). The caller deletes the tree.
+cJSON* ParseText(const std::string& text, std::string& failure);
+
+// Writes `text` as an error line of logger "default" from `site`.
+void LogErrorAt(const LogSite& site, const std::string& text);
+
+// The steps of TParseJSONStr for any body: parse `text`, find the member named
+// `typeName` ignoring letter case and hand it to `parse`; a failure is logged
+// from `site`.
+bool ParseWrappedText(const std::string& text, const char* typeName, void (*parse)(void* body, const cJSON* member),
+                      void* body, const LogSite& site);
+
 } // namespace detail
 
 // Reads `body` from a text of the form {"<body.GetTypeName()>": {...}}; the
@@ -25,18 +52,9 @@ cJSON* ParseTextOrLog(const std::string& text);
 template <class Body>
 bool TParseJSONStr(Body& body, const std::string& text)
 {
-    cJSON* root = detail::ParseTextOrLog(text);
-    if (!root)
-        return false;
-    const cJSON* member = json::FindMember(root, body.GetTypeName());
-    if (!member) {
-        detail::LogWrapperMissing(body.GetTypeName());
-        cJSON_Delete(root);
-        return false;
-    }
-    body.Parse(member);
-    cJSON_Delete(root);
-    return true;
+    return detail::ParseWrappedText(
+        text, body.GetTypeName(), [](void* b, const cJSON* member) { static_cast<Body*>(b)->Parse(member); }, &body,
+        PROTOCOL_LOG_SITE);
 }
 
 } // namespace protocol

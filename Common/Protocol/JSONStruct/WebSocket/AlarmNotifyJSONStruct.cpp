@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/WebSocket/AlarmNotifyJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmContent)
 
 const KeyTable<AlarmContent>& AlarmContent::Keys()
 {
@@ -27,12 +31,16 @@ const KeyTable<AlarmContent>& AlarmContent::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(AlarmMessageNotifyData)
+
 const KeyTable<AlarmMessageNotifyData>& AlarmMessageNotifyData::Keys()
 {
     using T = AlarmMessageNotifyData;
     static const KeyTable<T> keys({{"alarmContent", &T::alarmContent}});
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ImageInfo)
 
 const KeyTable<ImageInfo>& ImageInfo::Keys()
 {
@@ -45,6 +53,8 @@ const KeyTable<ImageInfo>& ImageInfo::Keys()
     });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(AlarmImageNotifyData)
 
 const KeyTable<AlarmImageNotifyData>& AlarmImageNotifyData::Keys()
 {

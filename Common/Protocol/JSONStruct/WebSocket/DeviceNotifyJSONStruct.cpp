@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/WebSocket/DeviceNotifyJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceAddedNotifyData)
 
 const KeyTable<DeviceAddedNotifyData>& DeviceAddedNotifyData::Keys()
 {
@@ -19,6 +23,8 @@ const KeyTable<DeviceAddedNotifyData>& DeviceAddedNotifyData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceRemovedNotifyData)
+
 const KeyTable<DeviceRemovedNotifyData>& DeviceRemovedNotifyData::Keys()
 {
     using T = DeviceRemovedNotifyData;
@@ -28,6 +34,8 @@ const KeyTable<DeviceRemovedNotifyData>& DeviceRemovedNotifyData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceModifiedNotifyData)
 
 const KeyTable<DeviceModifiedNotifyData>& DeviceModifiedNotifyData::Keys()
 {
@@ -48,6 +56,8 @@ const KeyTable<DeviceModifiedNotifyData>& DeviceModifiedNotifyData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceLoginNotifyData)
+
 const KeyTable<DeviceLoginNotifyData>& DeviceLoginNotifyData::Keys()
 {
     using T = DeviceLoginNotifyData;
@@ -66,6 +76,8 @@ const KeyTable<DeviceLoginNotifyData>& DeviceLoginNotifyData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceLoginFailedNotifyData)
+
 const KeyTable<DeviceLoginFailedNotifyData>& DeviceLoginFailedNotifyData::Keys()
 {
     using T = DeviceLoginFailedNotifyData;
@@ -81,6 +93,8 @@ const KeyTable<DeviceLoginFailedNotifyData>& DeviceLoginFailedNotifyData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(DeviceLogoutNotifyData)
+
 const KeyTable<DeviceLogoutNotifyData>& DeviceLogoutNotifyData::Keys()
 {
     using T = DeviceLogoutNotifyData;
@@ -91,6 +105,8 @@ const KeyTable<DeviceLogoutNotifyData>& DeviceLogoutNotifyData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ElementRefreshNotifyData)
+
 const KeyTable<ElementRefreshNotifyData>& ElementRefreshNotifyData::Keys()
 {
     using T = ElementRefreshNotifyData;
@@ -100,6 +116,8 @@ const KeyTable<ElementRefreshNotifyData>& ElementRefreshNotifyData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ElementRefreshFailedNotifyData)
 
 const KeyTable<ElementRefreshFailedNotifyData>& ElementRefreshFailedNotifyData::Keys()
 {
@@ -112,6 +130,8 @@ const KeyTable<ElementRefreshFailedNotifyData>& ElementRefreshFailedNotifyData::
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChannelAddedNotifyData)
+
 const KeyTable<ChannelAddedNotifyData>& ChannelAddedNotifyData::Keys()
 {
     using T = ChannelAddedNotifyData;
@@ -123,6 +143,8 @@ const KeyTable<ChannelAddedNotifyData>& ChannelAddedNotifyData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChannelRemovedNotifyData)
+
 const KeyTable<ChannelRemovedNotifyData>& ChannelRemovedNotifyData::Keys()
 {
     using T = ChannelRemovedNotifyData;
@@ -133,6 +155,8 @@ const KeyTable<ChannelRemovedNotifyData>& ChannelRemovedNotifyData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ChannelNameChangedNotifyData)
 
 const KeyTable<ChannelNameChangedNotifyData>& ChannelNameChangedNotifyData::Keys()
 {
@@ -146,6 +170,8 @@ const KeyTable<ChannelNameChangedNotifyData>& ChannelNameChangedNotifyData::Keys
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChannelOnlineStateNotifyData)
+
 const KeyTable<ChannelOnlineStateNotifyData>& ChannelOnlineStateNotifyData::Keys()
 {
     using T = ChannelOnlineStateNotifyData;
@@ -158,6 +184,8 @@ const KeyTable<ChannelOnlineStateNotifyData>& ChannelOnlineStateNotifyData::Keys
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ChannelEnableStateNotifyData)
+
 const KeyTable<ChannelEnableStateNotifyData>& ChannelEnableStateNotifyData::Keys()
 {
     using T = ChannelEnableStateNotifyData;
@@ -169,6 +197,8 @@ const KeyTable<ChannelEnableStateNotifyData>& ChannelEnableStateNotifyData::Keys
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ChannelNoChangedNotifyData)
 
 const KeyTable<ChannelNoChangedNotifyData>& ChannelNoChangedNotifyData::Keys()
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Pushes about devices, element refreshes and channels. The device password of "deviceAdded" and "deviceModified" is carried for the client-logic library only and is never written to a log.
 

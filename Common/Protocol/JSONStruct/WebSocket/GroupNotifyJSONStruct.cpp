@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(GroupAddedNotifyData)
 
 const KeyTable<GroupAddedNotifyData>& GroupAddedNotifyData::Keys()
 {
@@ -14,12 +18,16 @@ const KeyTable<GroupAddedNotifyData>& GroupAddedNotifyData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GroupRemovedNotifyData)
+
 const KeyTable<GroupRemovedNotifyData>& GroupRemovedNotifyData::Keys()
 {
     using T = GroupRemovedNotifyData;
     static const KeyTable<T> keys({{"guid", &T::guid}});
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(GroupNameChangedNotifyData)
 
 const KeyTable<GroupNameChangedNotifyData>& GroupNameChangedNotifyData::Keys()
 {
@@ -28,12 +36,16 @@ const KeyTable<GroupNameChangedNotifyData>& GroupNameChangedNotifyData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(GroupOrderChangedNotifyData)
+
 const KeyTable<GroupOrderChangedNotifyData>& GroupOrderChangedNotifyData::Keys()
 {
     using T = GroupOrderChangedNotifyData;
     static const KeyTable<T> keys({{"guid", &T::guid}, {"sequence", &T::sequence}});
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ElementAddedNotifyData)
 
 const KeyTable<ElementAddedNotifyData>& ElementAddedNotifyData::Keys()
 {
@@ -49,12 +61,16 @@ const KeyTable<ElementAddedNotifyData>& ElementAddedNotifyData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ElementRemovedNotifyData)
+
 const KeyTable<ElementRemovedNotifyData>& ElementRemovedNotifyData::Keys()
 {
     using T = ElementRemovedNotifyData;
     static const KeyTable<T> keys({{"guid", &T::guid}, {"groupGuid", &T::groupGuid}});
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ElementNameChangedNotifyData)
 
 const KeyTable<ElementNameChangedNotifyData>& ElementNameChangedNotifyData::Keys()
 {
@@ -63,12 +79,16 @@ const KeyTable<ElementNameChangedNotifyData>& ElementNameChangedNotifyData::Keys
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ElementOrderChangedNotifyData)
+
 const KeyTable<ElementOrderChangedNotifyData>& ElementOrderChangedNotifyData::Keys()
 {
     using T = ElementOrderChangedNotifyData;
     static const KeyTable<T> keys({{"guid", &T::guid}, {"groupGuid", &T::groupGuid}, {"sequence", &T::sequence}});
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ElementOnlineChangedNotifyData)
 
 const KeyTable<ElementOnlineChangedNotifyData>& ElementOnlineChangedNotifyData::Keys()
 {
@@ -77,6 +97,8 @@ const KeyTable<ElementOnlineChangedNotifyData>& ElementOnlineChangedNotifyData::
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ElementEnableChangedNotifyData)
+
 const KeyTable<ElementEnableChangedNotifyData>& ElementEnableChangedNotifyData::Keys()
 {
     using T = ElementEnableChangedNotifyData;
@@ -84,12 +106,16 @@ const KeyTable<ElementEnableChangedNotifyData>& ElementEnableChangedNotifyData::
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(ElementExtInfoChangedNotifyData)
+
 const KeyTable<ElementExtInfoChangedNotifyData>& ElementExtInfoChangedNotifyData::Keys()
 {
     using T = ElementExtInfoChangedNotifyData;
     static const KeyTable<T> keys({{"guid", &T::guid}, {"groupGuid", &T::groupGuid}, {"extInfo", &T::extInfo}});
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(ElementResourceNoChangedNotifyData)
 
 const KeyTable<ElementResourceNoChangedNotifyData>& ElementResourceNoChangedNotifyData::Keys()
 {

@@ -4,7 +4,7 @@
 
 #include <QtCore/QMetaType>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Pushes about resource groups and the elements of a group.
 

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/WebSocket/TempNotifyJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(TempFeatureData)
 
 const KeyTable<TempFeatureData>& TempFeatureData::Keys()
 {
@@ -13,6 +17,8 @@ const KeyTable<TempFeatureData>& TempFeatureData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(RuleData)
 
 const KeyTable<RuleData>& RuleData::Keys()
 {
@@ -27,6 +33,8 @@ const KeyTable<RuleData>& RuleData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(RealTimeData)
+
 const KeyTable<RealTimeData>& RealTimeData::Keys()
 {
     using T = RealTimeData;
@@ -39,6 +47,8 @@ const KeyTable<RealTimeData>& RealTimeData::Keys()
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(RealTempMessageNotifyData)
+
 const KeyTable<RealTempMessageNotifyData>& RealTempMessageNotifyData::Keys()
 {
     using T = RealTempMessageNotifyData;
@@ -49,6 +59,8 @@ const KeyTable<RealTempMessageNotifyData>& RealTempMessageNotifyData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(HistoricalTempMessageNotifyData)
 
 const KeyTable<HistoricalTempMessageNotifyData>& HistoricalTempMessageNotifyData::Keys()
 {

@@ -1,6 +1,10 @@
 #include "Common/Protocol/JSONStruct/WebSocket/UserNotifyJSONStruct.h"
 
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+
 namespace protocol {
+
+PROTOCOL_KEY_TABLE_METHODS(FailedResource)
 
 const KeyTable<FailedResource>& FailedResource::Keys()
 {
@@ -11,6 +15,8 @@ const KeyTable<FailedResource>& FailedResource::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(DeviceToGroupFailedNotifyData)
 
 const KeyTable<DeviceToGroupFailedNotifyData>& DeviceToGroupFailedNotifyData::Keys()
 {
@@ -24,6 +30,8 @@ const KeyTable<DeviceToGroupFailedNotifyData>& DeviceToGroupFailedNotifyData::Ke
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(NetworkPerformanceNotifyData)
+
 const KeyTable<NetworkPerformanceNotifyData>& NetworkPerformanceNotifyData::Keys()
 {
     using T = NetworkPerformanceNotifyData;
@@ -34,6 +42,8 @@ const KeyTable<NetworkPerformanceNotifyData>& NetworkPerformanceNotifyData::Keys
     return keys;
 }
 
+PROTOCOL_KEY_TABLE_METHODS(LogUpdateUserInfoNotifyData)
+
 const KeyTable<LogUpdateUserInfoNotifyData>& LogUpdateUserInfoNotifyData::Keys()
 {
     using T = LogUpdateUserInfoNotifyData;
@@ -43,6 +53,8 @@ const KeyTable<LogUpdateUserInfoNotifyData>& LogUpdateUserInfoNotifyData::Keys()
         });
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(PermissionInfo)
 
 const KeyTable<PermissionInfo>& PermissionInfo::Keys()
 {
@@ -56,6 +68,8 @@ const KeyTable<PermissionInfo>& PermissionInfo::Keys()
         KeyRecording::None);
     return keys;
 }
+
+PROTOCOL_KEY_TABLE_METHODS(UserInfoNotifyData)
 
 const KeyTable<UserInfoNotifyData>& UserInfoNotifyData::Keys()
 {

@@ -5,7 +5,7 @@
 
 #include <QtCore/QMetaType>
 
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTableDecl.h"
 
 // Pushes of users, network performance, failures to put devices into a group and the log user.
 

@@ -1,6 +1,7 @@
 #include "Common/Protocol/JSONStruct/WebSocket/WebSocketCommonJSONStruct.h"
 
 #include <cjson/cJSON.h>
+#include <easylogging++.h>
 
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/CMessageFactory.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/JSONValue.h"
@@ -15,9 +16,13 @@ WebSocketNotifyData::~WebSocketNotifyData() = default;
 
 bool WebSocketNotifyData::Parse(const std::string& text)
 {
-    cJSON* root = detail::ParseTextOrLog(text);
-    if (!root)
+    std::string failure;
+    cJSON* root = detail::ParseText(text, failure);
+    if (!root) {
+        if (!failure.empty())
+            CLOG(ERROR, "default") << failure;
         return false;
+    }
     if (const cJSON* item = json::FindMember(root, "guid"))
         guid = json::TextOf(item);
     if (const cJSON* item = json::FindMember(root, "type"))

@@ -9,8 +9,14 @@
 
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
+#include "tests/Common/Protocol/JSONStruct/LogLineCapture.h"
 
 using namespace protocol;
+using bodytest::Built;
+using bodytest::Compact;
+using bodytest::Json;
+using bodytest::Parse;
 
 namespace {
 
@@ -69,26 +75,15 @@ struct Quirky final : IReturnData {
 void ReadPortText(Quirky& q, const cJSON* found) { q.port = std::atoi(json::TextOf(found)); }
 cJSON* WritePortText(const Quirky& q) { return cJSON_CreateString(std::to_string(q.port).c_str()); }
 
-struct Tree {
-    explicit Tree(const std::string& text) : root(cJSON_Parse(text.c_str())) {}
-    ~Tree() { cJSON_Delete(root); }
-    cJSON* root;
-};
-
-std::string Unformatted(cJSON* tree)
-{
-    char* p = cJSON_PrintUnformatted(tree);
-    std::string s = p ? p : "";
-    cJSON_free(p);
-    cJSON_Delete(tree);
-    return s;
-}
+PROTOCOL_KEY_TABLE_METHODS(Leaf)
 
 const KeyTable<Leaf>& Leaf::Keys()
 {
     static const KeyTable<Leaf> keys({{"name", &Leaf::name}, {"values", &Leaf::values}});
     return keys;
 }
+PROTOCOL_KEY_TABLE_METHODS(Sample)
+
 const KeyTable<Sample>& Sample::Keys()
 {
     using T = Sample;
@@ -104,23 +99,31 @@ const KeyTable<Sample>& Sample::Keys()
     });
     return keys;
 }
+PROTOCOL_KEY_TABLE_METHODS(Unrecorded)
+
 const KeyTable<Unrecorded>& Unrecorded::Keys()
 {
     using T = Unrecorded;
     static const KeyTable<T> keys({{"a", &T::a}, {"list", &T::list}, {"b", &T::b, Record::Yes}}, KeyRecording::None);
     return keys;
 }
+PROTOCOL_KEY_TABLE_METHODS(ButLists)
+
 const KeyTable<ButLists>& ButLists::Keys()
 {
     using T = ButLists;
     static const KeyTable<T> keys({{"a", &T::a}, {"list", &T::list}, {"b", &T::b}}, KeyRecording::AllButLists);
     return keys;
 }
+PROTOCOL_KEY_TABLE_METHODS(Both)
+
 const KeyTable<Both>& Both::Keys()
 {
     static const KeyTable<Both> keys({{"picUrl", &Both::picUrl}}, KeyRecording::None);
     return keys;
 }
+PROTOCOL_KEY_TABLE_METHODS(Quirky)
+
 const KeyTable<Quirky>& Quirky::Keys()
 {
     static const KeyTable<Quirky> keys({{"port", &ReadPortText, &WritePortText}});
@@ -150,11 +153,11 @@ TEST(KeyTable, ScalarConversionsFollowTheIntegerView)
         {R"({"count":1e300})", "", INT_MAX, false},
     };
     for (const Case& c : cases) {
-        Tree t(c.json);
-        ASSERT_NE(t.root, nullptr) << c.json;
+        Json t = Parse(c.json);
+        ASSERT_NE(t.get(), nullptr) << c.json;
         Sample s;
         s.guid = "old";
-        s.Parse(t.root);
+        s.Parse(t.get());
         EXPECT_EQ(s.guid, std::string(c.json).find("guid") != std::string::npos ? c.guid : "old") << c.json;
         EXPECT_EQ(s.count, c.count) << c.json;
         EXPECT_EQ(s.flag, c.flag) << c.json;
@@ -163,16 +166,16 @@ TEST(KeyTable, ScalarConversionsFollowTheIntegerView)
 
 TEST(KeyTable, LookupIgnoresLetterCaseButNotBlanks)
 {
-    Tree t(R"({"GUID":"a","guid":"b","INTERVAL":"no","Interval ":"yes"})");
-    Sample s(t.root);
+    Json t = Parse(R"({"GUID":"a","guid":"b","INTERVAL":"no","Interval ":"yes"})");
+    Sample s(t.get());
     EXPECT_EQ(s.guid, "a"); // first match in the object's order
     EXPECT_EQ(s.spaced, "yes");
     EXPECT_EQ(s.parsedKeys.count("guid"), 1u); // recorded as declared
     EXPECT_EQ(s.parsedKeys.count("GUID"), 0u);
     EXPECT_EQ(s.parsedKeys.count("interval "), 1u);
 
-    Tree noBlank(R"({"interval":"x"})");
-    Sample other(noBlank.root);
+    Json noBlank = Parse(R"({"interval":"x"})");
+    Sample other(noBlank.get());
     EXPECT_EQ(other.spaced, "");
     EXPECT_TRUE(other.parsedKeys.empty());
 }
@@ -180,8 +183,8 @@ TEST(KeyTable, LookupIgnoresLetterCaseButNotBlanks)
 TEST(KeyTable, ListsAreEmptiedOnEveryParseAndReadFromAnyContainer)
 {
     Sample s;
-    Tree first(R"({"guidList":["a",5,null,"b"],"numbers":[1,2.7,"3",true],"leaves":[{"name":"x"},7]})");
-    s.Parse(first.root);
+    Json first = Parse(R"({"guidList":["a",5,null,"b"],"numbers":[1,2.7,"3",true],"leaves":[{"name":"x"},7]})");
+    s.Parse(first.get());
     EXPECT_EQ(s.guidList, (std::vector<std::string>{"a", "", "", "b"}));
     EXPECT_EQ(s.numbers, (std::vector<int>{1, 2, 0, 1}));
     ASSERT_EQ(s.leaves.size(), 2u);
@@ -192,8 +195,8 @@ TEST(KeyTable, ListsAreEmptiedOnEveryParseAndReadFromAnyContainer)
     s.Parse(nullptr); // no item: nothing changes
     EXPECT_EQ(s.guidList.size(), 4u);
 
-    Tree fromObject(R"({"guidList":{"a":"x","b":"y"},"numbers":"12"})");
-    s.Parse(fromObject.root);
+    Json fromObject = Parse(R"({"guidList":{"a":"x","b":"y"},"numbers":"12"})");
+    s.Parse(fromObject.get());
     EXPECT_EQ(s.guidList, (std::vector<std::string>{"x", "y"}));
     EXPECT_TRUE(s.numbers.empty()); // a scalar has no elements
     EXPECT_TRUE(s.leaves.empty());  // absent key: emptied
@@ -204,8 +207,8 @@ TEST(KeyTable, NestedBodyKeepsWhatTheValueLacks)
     Sample s;
     s.leaf.name = "kept";
     s.leaf.values = {1};
-    Tree t(R"({"leaf":"not an object"})");
-    s.Parse(t.root);
+    Json t = Parse(R"({"leaf":"not an object"})");
+    s.Parse(t.get());
     EXPECT_EQ(s.leaf.name, "kept");
     EXPECT_TRUE(s.leaf.values.empty()); // only its lists are emptied
     EXPECT_EQ(s.parsedKeys.count("leaf"), 1u);
@@ -213,23 +216,23 @@ TEST(KeyTable, NestedBodyKeepsWhatTheValueLacks)
 
 TEST(KeyTable, RecordingRules)
 {
-    Tree t(R"({"a":"1","list":["x"],"b":2})");
-    Tree second(R"({"guid":"g"})");
-    Tree first(R"({"count":1})");
+    Json t = Parse(R"({"a":"1","list":["x"],"b":2})");
+    Json second = Parse(R"({"guid":"g"})");
+    Json first = Parse(R"({"count":1})");
 
     Sample all;
-    all.Parse(first.root);
-    all.Parse(second.root);
+    all.Parse(first.get());
+    all.Parse(second.get());
     EXPECT_EQ(all.parsedKeys, (std::unordered_set<std::string>{"count", "guid"})); // gathered, never cleared
 
-    Unrecorded none(t.root);
+    Unrecorded none(t.get());
     EXPECT_EQ(none.parsedKeys, (std::unordered_set<std::string>{"b"})); // only the per-key exception
-    ButLists butLists(t.root);
+    ButLists butLists(t.get());
     EXPECT_EQ(butLists.parsedKeys, (std::unordered_set<std::string>{"a", "b"}));
     EXPECT_EQ(butLists.list, (std::vector<std::string>{"x"}));
 
-    Tree pic(R"({"picUrl":"u"})");
-    Both both(pic.root);
+    Json pic = Parse(R"({"picUrl":"u"})");
+    Both both(pic.get());
     EXPECT_EQ(both.picUrl, "u");
     EXPECT_TRUE(static_cast<IInboundData&>(both).parsedKeys.empty());
     EXPECT_TRUE(static_cast<IReturnData&>(both).parsedKeys.empty());
@@ -238,7 +241,7 @@ TEST(KeyTable, RecordingRules)
 TEST(KeyTable, DefaultBodyBuildsEveryKeyInOrder)
 {
     Sample s;
-    EXPECT_EQ(Unformatted(s.Build()), R"({"guid":"","count":0,"flag":false,"interval ":"","leaf":{"name":"","values":[]},)"
+    EXPECT_EQ(Built(s), R"({"guid":"","count":0,"flag":false,"interval ":"","leaf":{"name":"","values":[]},)"
                                       R"("guidList":[],"numbers":[],"leaves":[]})");
 }
 
@@ -262,12 +265,12 @@ TEST(KeyTable, FilterDecidesWhichKeysAreWritten)
         {2, {"guid", "count"}, nullptr},
         {-1, {"guid"}, nullptr},
     };
-    const std::string everything = Unformatted(s.Build());
+    const std::string everything = Built(s);
     for (const Case& c : cases) {
         Sample f = s;
         f.mode = c.mode;
         f.items = c.items;
-        EXPECT_EQ(Unformatted(f.Build()), c.expected ? c.expected : everything) << c.mode;
+        EXPECT_EQ(Built(f), c.expected ? c.expected : everything) << c.mode;
     }
 }
 
@@ -286,7 +289,7 @@ TEST(KeyTable, FilterOperations)
     f.AddBoolToObject(object, "name", true);
     f.AddNumberToObject(object, "guid", 4.0);
     f.AddStringToObject(object, "name", "x");
-    EXPECT_EQ(Unformatted(object), R"({"guid":4})");
+    EXPECT_EQ(Compact(Json(object).get()), R"({"guid":4})");
 }
 
 TEST(KeyTable, BuildThenParseWithoutPrintingKeepsFlags)
@@ -304,8 +307,8 @@ TEST(KeyTable, BuildThenParseWithoutPrintingKeepsFlags)
 
 TEST(KeyTable, CopyTakesMembersKeysAndFilter)
 {
-    Tree t(R"({"guid":"g","leaves":[{"name":"n"}]})");
-    Sample s(t.root);
+    Json t = Parse(R"({"guid":"g","leaves":[{"name":"n"}]})");
+    Sample s(t.get());
     s.mode = 1;
     s.items = {"guid"};
     const Sample copy = s;
@@ -318,10 +321,10 @@ TEST(KeyTable, CopyTakesMembersKeysAndFilter)
 
 TEST(KeyTable, CustomEntriesCarryQuirks)
 {
-    Tree t(R"({"PORT":"8080"})");
-    Quirky q(t.root);
+    Json t = Parse(R"({"PORT":"8080"})");
+    Quirky q(t.get());
     EXPECT_EQ(q.port, 8080);
-    EXPECT_EQ(Unformatted(q.Build()), R"({"port":"8080"})");
+    EXPECT_EQ(Built(q), R"({"port":"8080"})");
 }
 
 TEST(KeyTable, RequestTextWrapsTheBodyUnderItsTypeName)
@@ -335,23 +338,34 @@ TEST(KeyTable, RequestTextWrapsTheBodyUnderItsTypeName)
 
 TEST(TParseJSONStr, FindsTheWrapperIgnoringCase)
 {
+    // A failure's line is written from TParseJSONStr itself, in its unit.
+    const char* const missing = "Failed to cJSON_GetObjectItem([cameraExtInfo]). Error info: [].";
     struct Case {
         const char* text;
         bool ok;
         const char* guid;
+        const char* line; // null: nothing logged
     };
     const Case cases[] = {
-        {R"({"CAMERAEXTINFO":{"guid":"a"}})", true, "a"},
-        {R"({"cameraExtInfo":{"guid":"b"}} trailing text)", true, "b"},
-        {R"({"other":{"guid":"c"}})", false, "old"},
-        {R"({"cameraExtInfo":)", false, "old"},
-        {"", false, "old"},
-        {R"([{"cameraExtInfo":{"guid":"d"}}])", false, "old"},
+        {R"({"CAMERAEXTINFO":{"guid":"a"}})", true, "a", nullptr},
+        {R"({"cameraExtInfo":{"guid":"b"}} trailing text)", true, "b", nullptr},
+        {R"({"other":{"guid":"c"}})", false, "old", missing},
+        {R"({"cameraExtInfo":)", false, "old",
+         R"(Failed to cJSON_Parse( [length 17, starts with "{"cameraExtInfo":"] ). Error info: [at offset 16].)"},
+        {"", false, "old", nullptr},
+        {R"([{"cameraExtInfo":{"guid":"d"}}])", false, "old", missing},
     };
     for (const Case& c : cases) {
         Sample s;
         s.guid = "old";
+        bodytest::LogLineCapture log;
         EXPECT_EQ(TParseJSONStr(s, c.text), c.ok) << c.text;
         EXPECT_EQ(s.guid, c.guid) << c.text;
+        if (c.line)
+            EXPECT_TRUE(bodytest::WroteOneLine(log, c.line, "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h",
+                                               "protocol::TParseJSONStr"))
+                << c.text;
+        else
+            EXPECT_TRUE(log.lines().empty()) << c.text;
     }
 }

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
+
+#include <cjson/cJSON.h>
 
 #include "Common/Protocol/JSONStruct/Component/ComponentAlarmJSONStruct.h"
 #include "Common/Protocol/JSONStruct/Component/ComponentFrameJSONStruct.h"
@@ -16,16 +16,14 @@
 #include "Common/Protocol/JSONStruct/Component/ComponentImportJSONStruct.h"
 #include "Common/Protocol/JSONStruct/Component/ComponentLoadJSONStruct.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/CMessageFactory.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/PrintJSON.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
 
 using namespace protocol;
+using bodytest::Json;
+using bodytest::Parse;
 
 namespace {
-
-struct Tree {
-    explicit Tree(const std::string& text) : root(cJSON_Parse(text.c_str())) {}
-    ~Tree() { cJSON_Delete(root); }
-    cJSON* root;
-};
 
 std::string Print(const cJSON* item) { return PrintJSON(cJSON_Duplicate(item, 1)); }
 
@@ -38,14 +36,11 @@ std::shared_ptr<ILPCData> Make(const std::string& name, int kind)
 
 TEST(ComponentMessages, EveryFactoryKeyBuildsParsesAndBuildsAgain)
 {
-    std::ifstream in(std::string(ATELON_TEST_DIR) + "/vocabulary.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    Tree vocabulary(text.str());
-    ASSERT_EQ(cJSON_GetArraySize(vocabulary.root), 43);
+    Json vocabulary = Parse(bodytest::ReadFile(std::string(ATELON_TEST_DIR) + "/vocabulary.json"));
+    ASSERT_EQ(cJSON_GetArraySize(vocabulary.get()), 43);
 
     const cJSON* entry = nullptr;
-    cJSON_ArrayForEach(entry, vocabulary.root)
+    cJSON_ArrayForEach(entry, vocabulary.get())
     {
         const std::string name = cJSON_GetObjectItem(entry, "name")->valuestring;
         const int kind = cJSON_GetObjectItem(entry, "kind")->valueint;
@@ -65,8 +60,8 @@ TEST(ComponentMessages, EveryFactoryKeyBuildsParsesAndBuildsAgain)
             EXPECT_TRUE(body->parsedKeys.empty());
 
         auto again = Make(name, kind);
-        Tree printed(built);
-        again->Parse(printed.root);
+        Json printed = Parse(built);
+        again->Parse(printed.get());
         EXPECT_EQ(PrintJSON(again->Build()), built);
     }
 }
@@ -144,38 +139,38 @@ TEST(ComponentMessages, ConversionEdgeCases)
          }},
     };
     for (const Case& c : cases) {
-        Tree t(c.document);
-        ASSERT_NE(t.root, nullptr) << c.name;
-        EXPECT_TRUE(c.holds(t.root)) << c.name;
+        Json t = Parse(c.document);
+        ASSERT_NE(t.get(), nullptr) << c.name;
+        EXPECT_TRUE(c.holds(t.get())) << c.name;
     }
 }
 
 TEST(ComponentMessages, RepeatedParses)
 {
-    Tree first(R"({"devGuardList":[{"deviceGuid":"a"},"x",{"DEVICEGUID":"c","autoGuard":1}]})");
-    Tree second(R"({"other":1})");
+    Json first = Parse(R"({"devGuardList":[{"deviceGuid":"a"},"x",{"DEVICEGUID":"c","autoGuard":1}]})");
+    Json second = Parse(R"({"other":1})");
     DeviceGuardRequestData request;
-    request.Parse(first.root);
+    request.Parse(first.get());
     ASSERT_EQ(request.devGuardList.size(), 3u);
     EXPECT_EQ(request.devGuardList[1].deviceGuid, "");
     EXPECT_EQ(request.devGuardList[2].deviceGuid, "c");
     EXPECT_TRUE(request.devGuardList[2].autoGuard);
     EXPECT_EQ(request.devGuardList[2].parsedKeys.count("deviceGuid"), 1u);
-    request.Parse(second.root);
+    request.Parse(second.get());
     EXPECT_TRUE(request.devGuardList.empty());
 
     // A nested condition keeps its lists when its key is absent.
-    Tree withCondition(R"({"queryDeviceInfoCondition":{"guidList":["a","b"]}})");
+    Json withCondition = Parse(R"({"queryDeviceInfoCondition":{"guidList":["a","b"]}})");
     GetDeviceInfoRequestData info;
-    info.Parse(withCondition.root);
-    info.Parse(second.root);
+    info.Parse(withCondition.get());
+    info.Parse(second.get());
     EXPECT_EQ(info.queryDeviceInfoCondition.guidList.size(), 2u);
 
-    Tree onlyGuard(R"({"guard":true})");
-    Tree all(R"({"deviceGuid":"d","deviceName":"n"})");
+    Json onlyGuard = Parse(R"({"guard":true})");
+    Json all = Parse(R"({"deviceGuid":"d","deviceName":"n"})");
     GuardDevice device;
-    device.Parse(all.root);
-    device.Parse(onlyGuard.root);
+    device.Parse(all.get());
+    device.Parse(onlyGuard.get());
     EXPECT_EQ(device.deviceName, "n");
     EXPECT_TRUE(device.guard);
     EXPECT_EQ(device.parsedKeys.size(), 3u);
@@ -195,8 +190,8 @@ TEST(ComponentMessages, FiltersAndHostBuiltBodies)
     EXPECT_EQ(cJSON_GetArraySize(built), 12);
     cJSON_Delete(built);
 
-    Tree t(R"({"type":1,"command":2,"id":"w"})");
-    WidgetOperationRequestData widget(t.root);
+    Json t = Parse(R"({"type":1,"command":2,"id":"w"})");
+    WidgetOperationRequestData widget(t.get());
     EXPECT_EQ(widget.command, 2);
     EXPECT_TRUE(widget.parsedKeys.empty());
     EXPECT_STREQ(widget.GetMethodName(), "widgetOperation");

@@ -30,12 +30,9 @@ void CheckRoundTrip(const std::string& key, const cJSON* tree)
         std::abort();
 }
 
-} // namespace
-
-void FuzzOneInput(const std::uint8_t* data, std::size_t size)
+// The envelopes on the text; the parsed tree, or null when it is not JSON.
+cJSON* ParseEnvelopes(const std::string& text)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-
     protocol::WebSocketNotifyData push;
     if (push.Parse(text))
         (void)push.Serialise();
@@ -43,7 +40,38 @@ void FuzzOneInput(const std::uint8_t* data, std::size_t size)
     protocol::ReturnData reply(nullptr);
     (void)reply.Parse(text);
 
-    cJSON* tree = cJSON_ParseWithLength(text.data(), text.size());
+    return cJSON_ParseWithLength(text.data(), text.size());
+}
+
+} // namespace
+
+void FuzzOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    cJSON* tree = ParseEnvelopes(text);
+    if (!tree)
+        return;
+    const cJSON* type = cJSON_GetObjectItem(tree, "type");
+    if (cJSON_IsString(type) && type->valuestring) {
+        const cJSON* body = cJSON_GetObjectItem(tree, "data");
+        auto* factory = protocol::CMessageFactory::getInstance();
+        for (int kind : {protocol::CMessageFactory::ComponentRequest, protocol::CMessageFactory::ComponentResponse,
+                         protocol::CMessageFactory::Notification}) {
+            const std::string key = protocol::CMessageFactory::MakeKey(type->valuestring, kind);
+            if (!factory->Create(type->valuestring, kind))
+                continue;
+            CheckRoundTrip(key, tree);
+            if (body)
+                CheckRoundTrip(key, body);
+        }
+    }
+    cJSON_Delete(tree);
+}
+
+void FuzzOneInputAllBodies(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    cJSON* tree = ParseEnvelopes(text);
     if (!tree)
         return;
     // Every body, fed the whole text and each of its top-level members.

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
 #include "tests/Common/Protocol/JSONStruct/Fuzz/PushFuzzInput.h"
 
 namespace fs = std::filesystem;
@@ -16,11 +15,8 @@ TEST(PushFuzzSeeds, RunWithoutFault)
     std::size_t seeds = 0;
     for (const char* folder : {"seeds", "../WebSocket/corpus"}) {
         for (const auto& entry : fs::directory_iterator(fs::path(ATELON_TEST_DIR) / folder)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            const std::string text = s.str();
-            FuzzOneInput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+            const std::string text = bodytest::ReadFile(entry.path().string());
+            FuzzOneInputAllBodies(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
             ++seeds;
         }
     }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "tests/Common/Protocol/JSONStruct/LogLineCapture.h"
 
 using namespace protocol;
 using Base::Error::ErrorCode;
@@ -18,6 +20,8 @@ struct Reply final : IReturnData {
     std::vector<std::string> list;
     PROTOCOL_KEY_TABLE(Reply)
 };
+
+PROTOCOL_KEY_TABLE_METHODS(Reply)
 
 const KeyTable<Reply>& Reply::Keys()
 {
@@ -91,6 +95,42 @@ TEST(ReturnData, SerialiseIsFormattedAndOmitsAMissingBody)
     ReturnData reply(body);
     reply.code = ErrorCode(-1, 5);
     EXPECT_EQ(reply.Serialise(), "{\n\t\"code\":\t\"-1-5\",\n\t\"msg\":\t\"\",\n\t\"data\":\t{\n\t\t\"name\":\t\"n\"\n\t}\n}");
+}
+
+TEST(ReturnData, FailureLinesNameTheFailingFunction)
+{
+    const std::string unit = "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.cpp";
+    const std::string longCode = "12\x01-3-4" + std::string(40, '9');
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::string message;
+        const char* function;
+    };
+    const Case cases[] = {
+        {"reply not JSON", [] { ReturnData(nullptr).Parse("{"); },
+         "Failed to cJSON_Parse( [length 1, starts with \"{\"] ). Error info: [at offset 0].",
+         "protocol::ReturnData::Parse"},
+        {"code of three pieces", [] { Str2ErrorCode("1-2-3"); }, "Invalid return code. code: [1-2-3].",
+         "protocol::Str2ErrorCode"},
+        {"code that is a number", [] { ReturnData(nullptr).Parse(R"({"code":0})"); }, "Invalid return code. code: [].",
+         "protocol::Str2ErrorCode"},
+        // A code is shown as it came, cut to a short printable prefix.
+        {"long code with a control byte", [&] { Str2ErrorCode(longCode); },
+         "Invalid return code. code: [12.-3-4" + std::string(25, '9') + "...].", "protocol::Str2ErrorCode"},
+    };
+    for (const Case& c : cases) {
+        bodytest::LogLineCapture log;
+        c.run();
+        EXPECT_TRUE(bodytest::WroteOneLine(log, c.message, unit, c.function)) << c.name;
+    }
+
+    // Two pieces without numbers, an empty text and a valid code are quiet.
+    bodytest::LogLineCapture log;
+    Str2ErrorCode("a-b");
+    ReturnData(nullptr).Parse("");
+    ReturnData(nullptr).Parse(R"({"code":"1-450"})");
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(ErrorCodeText, ConversionsBothWays)

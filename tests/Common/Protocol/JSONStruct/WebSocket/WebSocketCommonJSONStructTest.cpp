@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <typeinfo>
 
@@ -22,19 +20,13 @@
 #include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/UserNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/WebSocketCommonJSONStruct.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
+#include "tests/Common/Protocol/JSONStruct/LogLineCapture.h"
 
 using namespace protocol;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The expected text in cJSON's formatted form, whatever its spacing on disk.
 std::string Reformat(const std::string& text) { return PrintJSON(cJSON_Parse(text.c_str())); }
@@ -57,7 +49,7 @@ TEST(WebSocketNotifyData, CorpusOfPushes)
     std::set<std::string> typesWithBody;
     for (const fs::path& push : pushes) {
         SCOPED_TRACE(push.filename().string());
-        const std::string text = ReadFile(push);
+        const std::string text = bodytest::ReadFile(push.string());
         fs::path expectedPath = push;
         expectedPath.replace_filename(push.filename().string().substr(0, push.filename().string().size() - 10) +
                                       ".data.json");
@@ -74,7 +66,7 @@ TEST(WebSocketNotifyData, CorpusOfPushes)
         typesWithBody.insert(envelope.type);
 
         const std::string built = PrintJSON(envelope.data->Build());
-        EXPECT_EQ(built, Reformat(ReadFile(expectedPath)));
+        EXPECT_EQ(built, Reformat(bodytest::ReadFile(expectedPath.string())));
 
         // The printed build read into a fresh body builds the same text again.
         auto again = std::dynamic_pointer_cast<IWebsocketData>(CMessageFactory::getInstance()->Create(envelope.type));
@@ -95,10 +87,18 @@ TEST(WebSocketNotifyData, EnvelopeFields)
     EXPECT_EQ(envelope.type, "groupAdded");
     ASSERT_NE(dynamic_cast<GroupAddedNotifyData*>(envelope.data.get()), nullptr);
 
-    // Not JSON: false, everything as it was.
+    // Not JSON: false, everything as it was, one line from the envelope's
+    // own parse (the empty text is quiet).
     const auto body = envelope.data;
-    EXPECT_FALSE(envelope.Parse(R"({"guid":"g2",)"));
-    EXPECT_FALSE(envelope.Parse(""));
+    {
+        bodytest::LogLineCapture log;
+        EXPECT_FALSE(envelope.Parse(R"({"guid":"g2",)"));
+        EXPECT_FALSE(envelope.Parse(""));
+        EXPECT_TRUE(bodytest::WroteOneLine(
+            log, R"(Failed to cJSON_Parse( [length 13, starts with "{"guid":"g2","] ). Error info: [at offset 12].)",
+            "Common/Protocol/JSONStruct/WebSocket/WebSocketCommonJSONStruct.cpp",
+            "protocol::WebSocketNotifyData::Parse"));
+    }
     EXPECT_EQ(envelope.guid, "g1");
     EXPECT_EQ(envelope.data, body);
 

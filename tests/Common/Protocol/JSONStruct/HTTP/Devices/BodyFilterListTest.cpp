@@ -14,7 +14,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/PassThroughJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/PicStorageSource.h"
 #include "Common/Protocol/JSONStruct/HTTP/SerialDeviceJSONStruct.h"
-#include "tests/Common/Protocol/JSONStruct/HTTP/Devices/BodyTestUtil.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
 
 using namespace protocol;
 using bodytest::Built;

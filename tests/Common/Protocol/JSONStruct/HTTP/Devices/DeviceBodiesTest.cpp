@@ -3,8 +3,6 @@
 // values take the integer, flag and text views of the reading rules.
 
 #include <climits>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +10,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceModifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
-#include "tests/Common/Protocol/JSONStruct/HTTP/Devices/BodyTestUtil.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
 
 using namespace protocol;
 using bodytest::Json;
@@ -62,13 +60,7 @@ const ValidateCase kAddCases[] = {
 
 class DeviceAddValidation : public ::testing::TestWithParam<ValidateCase> {};
 
-std::string LoadFixture(const char* name)
-{
-    std::ifstream in(std::string(ATELON_TEST_DIR) + "/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string LoadFixture(const char* name) { return bodytest::ReadFile(std::string(ATELON_TEST_DIR) + "/" + name); }
 
 } // namespace
 

@@ -9,14 +9,15 @@
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
-#include "tests/Common/Protocol/JSONStruct/HTTP/Users/BodyTestUtil.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
 
 using namespace protocol;
 using bodytest::Built;
 using bodytest::From;
 using bodytest::Request;
 using bodytest::Seen;
-using bodytest::Tree;
+using bodytest::Json;
+using bodytest::Parse;
 
 namespace {
 
@@ -49,8 +50,8 @@ TEST(GroupList, ReadsGroupsWithTheirElementsAndRecordsNoListKey)
 
     // Parsed again without "elementList", a group has no elements left.
     Group again = hall;
-    Tree other(R"({"name":"Hall 2"})");
-    again.Parse(other.root);
+    Json other = Parse(R"({"name":"Hall 2"})");
+    again.Parse(other.get());
     EXPECT_TRUE(again.elementList.empty());
     EXPECT_EQ(Seen(again).count("elementList"), 0u);
 }

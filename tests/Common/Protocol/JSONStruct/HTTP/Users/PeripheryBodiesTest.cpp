@@ -14,7 +14,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/ResourceJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/ServerManageJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/SubscriptionJSONStruct.h"
-#include "tests/Common/Protocol/JSONStruct/HTTP/Users/BodyTestUtil.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
 
 using namespace protocol;
 using Keys = std::set<std::string>;
@@ -178,22 +178,22 @@ TEST(PeripheryReparse, ListsAndNestedBodies)
     GroupDelete del = bodytest::From<GroupDelete>(R"({"groupGuidList":["a"]})");
     del.Parse(nullptr);
     EXPECT_EQ(del.groupGuidList.size(), 1u);
-    bodytest::Tree empty("{}");
-    del.Parse(empty.root);
+    bodytest::Json empty = bodytest::Parse("{}");
+    del.Parse(empty.get());
     EXPECT_TRUE(del.groupGuidList.empty());
 
     Subscribe sub = bodytest::From<Subscribe>(R"({"typeList":["a"]})");
-    sub.Parse(empty.root);
+    sub.Parse(empty.get());
     EXPECT_TRUE(sub.typeList.empty());
 
     ResourceToGroup assign = bodytest::From<ResourceToGroup>(R"({"resourceList":[{"guid":"r1"}]})");
-    assign.Parse(empty.root);
+    assign.Parse(empty.get());
     EXPECT_TRUE(assign.resourceList.empty());
 
     GroupAddData added
         = bodytest::From<GroupAddData>(R"({"group":{"guid":"g1"},"deviceToGroupResultList":[{"deviceGuid":"d1"}]})");
-    bodytest::Tree noGroup(R"({"other":1})");
-    added.Parse(noGroup.root);
+    bodytest::Json noGroup = bodytest::Parse(R"({"other":1})");
+    added.Parse(noGroup.get());
     EXPECT_EQ(added.group.guid, "g1");
     EXPECT_TRUE(added.deviceToGroupResultList.empty());
 }

@@ -14,14 +14,15 @@
 #include "Common/Protocol/JSONStruct/HTTP/ServerManageJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
-#include "tests/Common/Protocol/JSONStruct/HTTP/Users/BodyTestUtil.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
 
 using namespace protocol;
 using bodytest::Built;
 using bodytest::From;
 using bodytest::Request;
 using bodytest::Seen;
-using bodytest::Tree;
+using bodytest::Json;
+using bodytest::Parse;
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(UserInfoBody, OneFilterServesTheRequestAndTheReplySide)
     reply.mode = 1;
     reply.items = { "guid" };
     const IInboundData& request = user;
-    EXPECT_EQ(bodytest::Compact(request.Build()), R"({"guid":"u-1"})");
+    EXPECT_EQ(bodytest::Built(request), R"({"guid":"u-1"})");
     EXPECT_EQ(request.mode, 1);
 }
 
@@ -257,8 +258,8 @@ TEST(LoginReply, FillsTokenPortAndUser)
     EXPECT_TRUE(body->Validate(error));
 
     // Only "sToken" in a second reply: the port and the user stay.
-    Tree partial(R"({"userResponseInfo":{"sToken":"tok2"}})");
-    body->Parse(partial.root);
+    Json partial = Parse(R"({"userResponseInfo":{"sToken":"tok2"}})");
+    body->Parse(partial.get());
     EXPECT_EQ(body->userResponseInfo.sToken, "tok2");
     EXPECT_EQ(body->userResponseInfo.websocketPort, 8081);
     EXPECT_EQ(body->userResponseInfo.guid, "u-1");
@@ -341,8 +342,8 @@ TEST(UserInfoBody, ARecordWithoutTheWithdrawnListEndsWithItEmpty)
     UserInfo user;
     user.sname = "kept";
     user.invalidPermissionList = { "x" };
-    Tree reply(R"({"guid":"u-1"})");
-    user.Parse(reply.root);
+    Json reply = Parse(R"({"guid":"u-1"})");
+    user.Parse(reply.get());
     EXPECT_EQ(user.sname, "kept");
     EXPECT_TRUE(user.invalidPermissionList.empty());
     EXPECT_TRUE(Seen(static_cast<IInboundData&>(user)).empty());

@@ -9,14 +9,15 @@
 
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/SystemConfigJSONStruct.h"
-#include "tests/Common/Protocol/JSONStruct/HTTP/Users/BodyTestUtil.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
 
 using namespace protocol;
 using bodytest::Built;
 using bodytest::From;
 using bodytest::Request;
 using bodytest::Seen;
-using bodytest::Tree;
+using bodytest::Json;
+using bodytest::Parse;
 
 namespace {
 

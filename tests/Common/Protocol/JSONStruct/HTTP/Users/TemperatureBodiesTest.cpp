@@ -9,14 +9,15 @@
 
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
-#include "tests/Common/Protocol/JSONStruct/HTTP/Users/BodyTestUtil.h"
+#include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
 
 using namespace protocol;
 using bodytest::Built;
 using bodytest::From;
 using bodytest::Request;
 using bodytest::Seen;
-using bodytest::Tree;
+using bodytest::Json;
+using bodytest::Parse;
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST(HistoryReply, ReadsTheTreeAndBoundsTheSamplesByTheShortestList)
     EXPECT_EQ(Seen(box.timestampsData[1]), std::set<std::string> { "timestamp" });
 
     // Built back under the key's own spelling.
-    EXPECT_EQ(bodytest::Compact(body->Build()).rfind(R"({"HistoricalTempData":{"guid":"cam-1")", 0), 0u);
+    EXPECT_EQ(bodytest::Built(*body).rfind(R"({"HistoricalTempData":{"guid":"cam-1")", 0), 0u);
 
     // A later reply without the rule list leaves no rules behind.
     ASSERT_TRUE(envelope.Parse(R"({"code":"0-0","msg":"","data":{"HistoricalTempData":{"guid":"cam-1"}}})"));

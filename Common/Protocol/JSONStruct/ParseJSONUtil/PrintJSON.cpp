@@ -1,7 +1,10 @@
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/KeyTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/PrintJSON.h"
 
-#include <cstdlib>
 #include <vector>
+
+#include <cjson/cJSON.h>
+
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/IJSONStruct.h"
 
 namespace protocol {
 

@@ -1,11 +1,15 @@
 #pragma once
 
-// Helpers of the body tests: compact JSON texts, and the fixtures derived
-// from a body's own default build (every value replaced by a filled value, a
-// value of the wrong kind, or the kind's empty value; keys shouted).
+// Helpers of the message-body tests: parsed fixtures, compact JSON texts of
+// built trees, the keys a body recorded, and the fixtures derived from a
+// body's own default build (every value replaced by a filled value, a value
+// of the wrong kind, or the kind's empty value; keys shouted).
 
 #include <cctype>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <unordered_set>
@@ -13,31 +17,87 @@
 #include <cjson/cJSON.h>
 
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/IJSONStruct.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/PrintJSON.h"
 
 namespace bodytest {
 
 struct JsonDeleter {
     void operator()(cJSON* j) const { cJSON_Delete(j); }
 };
+// Owns a tree and deletes it with the test.
 using Json = std::unique_ptr<cJSON, JsonDeleter>;
 
-inline Json Parse(const std::string& text) { return Json(cJSON_Parse(text.c_str())); }
-
-inline std::string Compact(const cJSON* j)
+// The whole content of a fixture file, byte for byte; "" when it cannot be read.
+inline std::string ReadFile(const std::string& path)
 {
-    if (!j)
-        return "<null>";
-    char* p = cJSON_PrintUnformatted(j);
-    std::string s(p);
-    cJSON_free(p);
-    return s;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
 }
 
-template <class T>
-std::string Built(const T& body)
+// A fixture text parsed; null when it is not JSON.
+inline Json Parse(const std::string& text) { return Json(cJSON_Parse(text.c_str())); }
+
+// The tree printed without blanks; the tree is not deleted. "<null>" for null.
+inline std::string Compact(const cJSON* tree)
 {
-    Json j(body.Build());
-    return Compact(j.get());
+    if (!tree)
+        return "<null>";
+    char* printed = cJSON_PrintUnformatted(tree);
+    std::string text(printed ? printed : "");
+    cJSON_free(printed);
+    return text;
+}
+
+// A JSON text printed again without blanks: "" for the empty text, and the
+// text itself marked when it is not JSON.
+inline std::string Compact(const std::string& text)
+{
+    if (text.empty())
+        return std::string();
+    const Json tree = Parse(text);
+    if (!tree)
+        return "<not json: " + text + ">";
+    return Compact(tree.get());
+}
+
+// What a body's Build writes, without blanks.
+template <class Body>
+std::string Built(const Body& body)
+{
+    const Json tree(body.Build());
+    return Compact(tree.get());
+}
+
+// The wrapped request text {"<wire name>": body}, without blanks.
+inline std::string Request(const protocol::IInboundData& body) { return Compact(protocol::BuildRequestText(body)); }
+
+// A body of type Body parsed from `text`.
+template <class Body>
+Body From(const std::string& text)
+{
+    const Json tree = Parse(text);
+    return Body(tree.get());
+}
+
+inline std::set<std::string> Seen(const protocol::IJSONStruct& body)
+{
+    return std::set<std::string>(body.parsedKeys.begin(), body.parsedKeys.end());
+}
+
+// The keys a body recorded; for a body with two root bases, both sets joined.
+template <class T>
+std::unordered_set<std::string> Recorded(const T& body)
+{
+    if constexpr (std::is_convertible<const T*, const protocol::IJSONStruct*>::value) {
+        return static_cast<const protocol::IJSONStruct&>(body).parsedKeys;
+    } else {
+        auto keys = static_cast<const protocol::IInboundData&>(body).parsedKeys;
+        const auto& other = static_cast<const protocol::IReturnData&>(body).parsedKeys;
+        keys.insert(other.begin(), other.end());
+        return keys;
+    }
 }
 
 // The kind of value each fixture puts where the default build has a value.
@@ -99,20 +159,6 @@ inline std::unordered_set<std::string> TopKeys(const cJSON* object)
     for (const cJSON* c = object->child; c; c = c->next)
         keys.insert(c->string);
     return keys;
-}
-
-// The keys a body recorded; for a body with two root bases, both sets joined.
-template <class T>
-std::unordered_set<std::string> Recorded(const T& body)
-{
-    if constexpr (std::is_convertible<const T*, const protocol::IJSONStruct*>::value) {
-        return static_cast<const protocol::IJSONStruct&>(body).parsedKeys;
-    } else {
-        auto keys = static_cast<const protocol::IInboundData&>(body).parsedKeys;
-        const auto& other = static_cast<const protocol::IReturnData&>(body).parsedKeys;
-        keys.insert(other.begin(), other.end());
-        return keys;
-    }
 }
 
 } // namespace bodytest
