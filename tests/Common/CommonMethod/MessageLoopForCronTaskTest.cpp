@@ -10,6 +10,7 @@
 
 #include "Common/CommonMethod/MessageLoopForCronTask.h"
 #include "Common/CommonMethod/ThreadPoolSteal.h"
+#include "tests/Common/CommonMethod/FailNextAllocation.h"
 #include "tests/Common/CommonMethod/TaskLedger.h"
 
 using namespace std::chrono_literals;
@@ -157,23 +158,39 @@ struct FailingCopy {
 
 TEST_F(CronTest, ARunThatCannotBeAllocatedLeavesTheLoopRunningAndTheJobSchedulable)
 {
-    std::atomic<int> runs{0};
-    const std::int64_t t0 = time.mono.load();
-    loop.addIntervalTask(std::function<void()>(FailingCopy(&runs)), 500);
+    struct Case {
+        const char* name;
+        bool failCallbackCopy;  // the run's copy of the job's callback
+        std::size_t failSize;   // else: the pool's entry for the run
+    };
+    const Case cases[] = {
+        {"the run", true, 0},
+        {"the pool entry", false, sizeof(comm_method::CPriorityInnerTask)},
+    };
+    std::int64_t t = time.mono.load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> runs{0};
+        const int id = loop.addIntervalTask(std::function<void()>(FailingCopy(&runs)), 500);
+        t += 10000;
+        time.mono = t;
+        g_failCopies = c.failCallbackCopy;
+        testsupport::failNextAllocationOfSize(c.failSize);
+        bool stepped = false;
+        EXPECT_NO_THROW(stepped = loop.runOnce()) << "an exception here would end the loop thread";
+        testsupport::failNextAllocationOfSize(0);
+        g_failCopies = false;
+        EXPECT_TRUE(stepped);
+        EXPECT_EQ(runs.load(), 0);
 
-    g_failCopies = true;
-    time.mono = t0 + 10000;
-    bool stepped = false;
-    EXPECT_NO_THROW(stepped = loop.runOnce()) << "an exception here would end the loop thread";
-    EXPECT_TRUE(stepped);
-    g_failCopies = false;
-    EXPECT_EQ(runs.load(), 0);
-
-    // Not stuck in flight: due again one interval after the failed step.
-    time.mono = t0 + 10499;
-    loop.runOnce();
-    EXPECT_EQ(runs.load(), 0);
-    EXPECT_EQ(stepAt(t0 + 10500, runs), 1);
+        // Not stuck in flight: due again one interval after the failed step.
+        time.mono = t + 499;
+        loop.runOnce();
+        EXPECT_EQ(runs.load(), 0);
+        t += 500;
+        EXPECT_EQ(stepAt(t, runs), 1);
+        loop.removeTask(id);
+    }
 }
 
 TEST_F(CronTest, DailyJobRunsOnceAtItsMinuteAndNotInTheMinuteItWasRegistered)

@@ -3,12 +3,14 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Common/CommonMethod/ThreadPoolSteal.h"
+#include "tests/Common/CommonMethod/FailNextAllocation.h"
 #include "tests/Common/CommonMethod/TaskLedger.h"
 
 using namespace std::chrono_literals;
@@ -263,5 +265,24 @@ TEST(ThreadPoolSteal, RestartsAfterStopAndDeletesNeverStartedTasksWithThePool)
         pool.postTask(nullptr); // ignored
     }
     EXPECT_EQ(ledger.runs.load(), 2);
+    EXPECT_EQ(ledger.alive.load(), 0);
+}
+
+TEST(ThreadPoolSteal, APostThatCannotAllocateItsEntryDeletesTheTaskAndThrows)
+{
+    Ledger ledger;
+    {
+        CThreadPoolSteal pool;
+        auto* task = new Probe<0>(ledger, "no memory");
+        testsupport::failNextAllocationOfSize(sizeof(comm_method::CPriorityInnerTask));
+        EXPECT_THROW(pool.postTask(task), std::bad_alloc);
+        testsupport::failNextAllocationOfSize(0);
+        EXPECT_EQ(ledger.alive.load(), 0) << "the task is not leaked";
+
+        pool.start(1);
+        pool.postTask(new Probe<0>(ledger, "next"));
+        EXPECT_TRUE(waitFor([&] { return ledger.runs.load() == 1; }));
+        pool.stop();
+    }
     EXPECT_EQ(ledger.alive.load(), 0);
 }
