@@ -156,3 +156,23 @@ function(atelon_glob_tests)
       SOURCES ${t} ${A_EXTRA_SOURCES} LIBS ${A_LIBS} LABELS ${A_LABELS})
   endforeach()
 endfunction()
+
+# Two floors. The ground layers depend on nothing of ours but each other;
+# Common/ builds on them and the upper layers may use both.
+set(ATELON_GROUND_LAYERS Base Zyr os Ostrel Harrowin Pemrose Obeltine Merrik SimSite
+    Dravex Quarrin Sirrow Tavo Yostik Lantor Tambrel Pellox)
+# Called by a ground layer after its links: marks the target as ground floor
+# and stops the configure when it links a target of ours above that floor.
+function(atelon_ground_floor target)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(lib MATCHES "^platform(_|::)(.+)$")
+      if(NOT CMAKE_MATCH_2 IN_LIST ATELON_GROUND_LAYERS)
+        message(FATAL_ERROR "${target} is a ground layer and must not link ${lib}")
+      endif()
+    elseif(lib MATCHES "^(Common|Calvia|Brovin|Rastrel)(_|::)")
+      message(FATAL_ERROR "${target} is a ground layer and must not link ${lib}")
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY ATELON_FLOOR ground)
+endfunction()

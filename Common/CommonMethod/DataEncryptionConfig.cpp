@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <easylogging++.h>
 
 #include "Common/CommonMethod/XmlProto.h"
@@ -67,6 +70,36 @@ bool ReadWhole(const std::string& path, std::string& content)
     s << in.rdbuf();
     content = s.str();
     return !content.empty();
+}
+
+// The configuration is the seed of the client's keys: it and its ".data"
+// copy are 0600 and their folder 0700, also where an older install left them
+// readable by everyone. A folder is narrowed only when it is ours and not a
+// shared sticky folder such as /tmp.
+void KeepFolderPrivate(const std::string& folder)
+{
+    struct stat st;
+    if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        !(st.st_mode & S_ISVTX) && (st.st_mode & 0777) != 0700) {
+        ::chmod(folder.c_str(), 0700);
+    }
+}
+
+void KeepKeyFilesPrivate(const std::string& path)
+{
+    std::string folder;
+    std::string base;
+    std::string extension;
+    if (!splitPath(path, folder, base, extension)) {
+        return;
+    }
+    for (const std::string& file : {path, folder + "/" + base + ".data"}) {
+        struct stat st;
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != 0600) {
+            ::chmod(file.c_str(), 0600);
+        }
+    }
+    KeepFolderPrivate(folder);
 }
 
 } // namespace
@@ -135,12 +168,27 @@ bool writeFile(const std::string& path, const std::string& text)
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
+    // The file that replaces the target is owner-only before any byte of
+    // key material reaches it, whatever mode the old file or the umask had.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(body.data(), static_cast<qint64>(body.size())) != static_cast<qint64>(body.size())) {
         file.cancelWriting();
         return false;
     }
     // commit() flushes the data to disk and renames the file over the target.
-    return file.commit();
+    if (!file.commit()) {
+        return false;
+    }
+    std::string folder;
+    std::string base;
+    std::string extension;
+    if (splitPath(path, folder, base, extension)) {
+        KeepFolderPrivate(folder);
+    }
+    return true;
 }
 
 bool CDataEncryptionConfig::encryptionXML(const std::string& xml, std::string& out)
@@ -187,6 +235,7 @@ bool CDataEncryptionConfig::loadConfig(const std::string& path)
     proto::CXmlProto xml;
     if (!openConfig(path, xml))
         return false;
+    KeepKeyFilesPrivate(path);
     std::string segments[kSegments];
     for (int n = 1; n <= kSegments; ++n) {
         segments[n - 1] = xml.get_value(SegmentPath(n), std::string());
@@ -229,6 +278,7 @@ bool CDataEncryptionConfig::regenerateConfig(const std::string& path)
         LogError("Failed to open [%s] for write.", path);
         return false;
     }
+    KeepKeyFilesPrivate(path);
     return true;
 }
 

@@ -52,10 +52,13 @@ private:
 class CPriorityInnerTask {
 public:
     CPriorityInnerTask(CInnerTask* task, std::int32_t priority) : m_task(task), m_priority(priority) {}
-    virtual ~CPriorityInnerTask() = default;
+    CPriorityInnerTask(const CPriorityInnerTask&) = delete;
+    CPriorityInnerTask& operator=(const CPriorityInnerTask&) = delete;
 
+    // Virtual slots in the order run, onQueueFull, destructor.
     virtual void run() { m_task->run(); }
     virtual void onQueueFull() { m_task->onQueueFull(); }
+    virtual ~CPriorityInnerTask() = default;
 
     CInnerTask& task() const { return *m_task; }
     // 0 normal, 1 urgent (front of the worker's queue).

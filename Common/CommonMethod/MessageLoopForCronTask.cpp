@@ -188,17 +188,23 @@ bool CMessageLoopForCronTask::runOnce()
 
 void CMessageLoopForCronTask::postRun(const std::shared_ptr<CCronTaskBase>& job)
 {
+    // An allocation that fails here must not leave the loop thread (nothing
+    // above it catches, so the process would end) nor leave the job in
+    // flight for ever: no run this cycle, and the job stays schedulable.
     CCronInnerTask* run = nullptr;
     try {
         run = new CCronInnerTask(m_runThreads, job->callback(), job);
     } catch (const std::bad_alloc&) {
-        // No run this cycle; the job stays schedulable instead of being in
-        // flight for ever.
         job->finishRun();
         LOG(ERROR) << "Failed to allocate cron run.";
         return;
     }
-    CThreadPoolSteal::getInstance().postTask(run);
+    try {
+        CThreadPoolSteal::getInstance().postTask(run);
+    } catch (const std::bad_alloc&) {
+        // The pool deleted the run, which made the job schedulable again.
+        LOG(ERROR) << "Failed to post cron run.";
+    }
 }
 
 } // namespace comm_method

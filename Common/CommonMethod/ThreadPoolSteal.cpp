@@ -375,7 +375,12 @@ void CThreadPoolSteal::post(CInnerTask* task, std::int32_t priority)
     if (!task) {
         return;
     }
-    auto entry = std::make_unique<CPriorityInnerTask>(task, priority);
+    // Owned from here on: when the entry or its place in the list cannot be
+    // allocated, the task is deleted (not leaked) and bad_alloc reaches the
+    // poster.
+    std::unique_ptr<CInnerTask> owned(task);
+    auto entry = std::make_unique<CPriorityInnerTask>(owned.get(), priority);
+    owned.release(); // the entry owns it now
     boost::lock_guard<boost::mutex> lock(m_state->mutex);
     m_state->pending.push_back(std::move(entry));
     m_state->cv.notify_one();

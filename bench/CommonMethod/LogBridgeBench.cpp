@@ -1,6 +1,6 @@
 // 8 threads x 100,000 lines: through the log bridge (Qt messages, log
-// thread) against easylogging++ written directly. Each run checks that
-// every line reached the file.
+// thread at idle priority, as the client runs it) against easylogging++
+// written directly. Each run checks that every line reached the file.
 #include <fstream>
 #include <string>
 #include <thread>
@@ -115,8 +115,10 @@ void BM_EasyloggingDirect(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LogBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_EasyloggingDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Medians of five runs of each side; compare BM_EasyloggingDirect's median
+// time with BM_LogBridge's for the ratio.
+BENCHMARK(BM_LogBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EasyloggingDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

@@ -1,22 +1,23 @@
 #include "platform/Common/WatchDog.h"
 
-#include <cstdlib>
-#include <fstream>
+#include <deque>
 #include <mutex>
 
 namespace {
 
-std::mutex g_mutex; // guards g_records and the trace file
-std::vector<common_watchdog::Record> g_records;
+std::mutex g_mutex; // guards g_records and g_trace
+std::deque<common_watchdog::Record> g_records;
+std::function<void(const common_watchdog::Record&)> g_trace;
 
 void record(common_watchdog::Record::Kind kind, int value)
 {
+    const common_watchdog::Record r{kind, value};
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_records.push_back({kind, value});
-    if (const char* trace = std::getenv("COMMON_WATCHDOG_TRACE")) {
-        std::ofstream out(trace, std::ios::app);
-        out << (kind == common_watchdog::Record::Open ? "open " : "heartbeat ") << value << "\n";
-    }
+    if (g_records.size() >= common_watchdog::kRecordCapacity)
+        g_records.pop_front();
+    g_records.push_back(r);
+    if (g_trace)
+        g_trace(r);
 }
 
 } // namespace
@@ -38,7 +39,7 @@ namespace common_watchdog {
 std::vector<Record> recorded()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_records;
+    return std::vector<Record>(g_records.begin(), g_records.end());
 }
 
 std::vector<int> recordedHeartbeats()
@@ -55,6 +56,12 @@ void clearRecorded()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_records.clear();
+}
+
+void setTraceForTesting(std::function<void(const Record&)> trace)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_trace = std::move(trace);
 }
 
 } // namespace common_watchdog

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sqlcipher/sqlite3.h>
 
 #include "platform/Base/Encrypt.h"
@@ -18,6 +22,35 @@ std::string g_staticKey;
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
+
+// A keyed database holds key material: its file is 0600 and its folder 0700.
+// SQLite gives a new file 0644 and its journals the mode of the file, so a
+// new file is made 0600 before SQLite opens it and an older one is narrowed.
+// A folder is narrowed only when it is ours and not a shared sticky folder
+// such as /tmp.
+bool IsFilePath(const std::string& path)
+{
+    return !path.empty() && path != ":memory:" && path.find('/') != std::string::npos;
+}
+
+void CreatePrivateFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+void KeepPrivate(const std::string& path)
+{
+    ::chmod(path.c_str(), 0600);
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    struct stat st;
+    if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        !(st.st_mode & S_ISVTX) && (st.st_mode & 0777) != 0700) {
+        ::chmod(folder.c_str(), 0700);
+    }
+}
 
 bool IsBlank(const char* p)
 {
@@ -185,6 +218,11 @@ void CSQLite3Conn::fail(int code) const
 bool CSQLite3Conn::Open(const std::string& utf8Path, bool create, const std::string& key)
 {
     Close();
+    const std::string effectiveKey = key.empty() ? GetStaticKey() : key;
+    const bool keyedFile = !effectiveKey.empty() && IsFilePath(utf8Path);
+    if (keyedFile && create) {
+        CreatePrivateFile(utf8Path);
+    }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr);
@@ -194,7 +232,9 @@ bool CSQLite3Conn::Open(const std::string& utf8Path, bool create, const std::str
         throw CSQlite3Error(rc, message + " [" + utf8Path + "]");
     }
     m_db = db;
-    const std::string effectiveKey = key.empty() ? GetStaticKey() : key;
+    if (keyedFile) {
+        KeepPrivate(utf8Path);
+    }
     if (!effectiveKey.empty()) {
         const std::string text = CipherKeyText(effectiveKey);
         const int keyRc = sqlite3_key(m_db, text.data(), static_cast<int>(text.size()));

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Common/CommonMethod/DataEncryptionConfig.h"
 #include "Common/CommonMethod/XmlProto.h"
 #include "platform/Base/StringUtil.h"
@@ -218,4 +221,70 @@ TEST_F(DESetup, FileCipherComesFromItsSetting)
     unsetenv("ATELON_DESETUP_KEY");
     EXPECT_FALSE(config.loadConfig(keyed));
     EXPECT_TRUE(config.loadConfig(file));
+}
+
+namespace {
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+} // namespace
+
+TEST_F(DESetup, KeyFilesAndTheirFolderAreOwnerOnly)
+{
+    enum Op { Write, Regenerate, Load };
+    struct Case {
+        const char* name;
+        Op op;
+        unsigned umaskBits;
+        bool olderFiles;     // DESetup.xml and DESetup.data are there, 0644
+        unsigned folderMode; // before
+        unsigned folderAfter;
+    };
+    const Case cases[] = {
+        {"new file under an open umask", Write, 0, false, 0755, 0700},
+        {"regenerated copy of the shipped file", Regenerate, 022, true, 0755, 0700},
+        {"loading an older install narrows it", Load, 022, true, 0755, 0700},
+        {"a shared sticky folder is left alone", Regenerate, 022, true, 01777, 01777},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = path("c") + std::to_string(++n);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const std::string file = folder + "/DESetup.xml";
+        const std::string twin = folder + "/DESetup.data";
+        const mode_t oldMask = ::umask(c.umaskBits);
+        if (c.olderFiles) {
+            std::string enciphered;
+            ASSERT_TRUE(CDataEncryptionConfig::encryptionXML(kDocument, enciphered));
+            put(file, enciphered);
+            put(twin, enciphered);
+            ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+            ASSERT_EQ(::chmod(twin.c_str(), 0644), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        CDataEncryptionConfig config;
+        switch (c.op) {
+        case Write:
+            EXPECT_TRUE(writeFile(file, "key material"));
+            break;
+        case Regenerate:
+            EXPECT_TRUE(config.regenerateConfig(file));
+            break;
+        case Load:
+            EXPECT_TRUE(config.loadConfig(file));
+            break;
+        }
+        ::umask(oldMask);
+        EXPECT_EQ(ModeOf(file), 0600u);
+        if (c.olderFiles) {
+            EXPECT_EQ(ModeOf(twin), 0600u);
+        }
+        EXPECT_EQ(ModeOf(folder), c.folderAfter);
+        ::chmod(folder.c_str(), 0700);
+    }
 }

@@ -3,31 +3,23 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Common/CommonMethod/MessageLoopForCronTask.h"
 #include "Common/CommonMethod/ThreadPoolSteal.h"
+#include "tests/Common/CommonMethod/FailNextAllocation.h"
+#include "tests/Common/CommonMethod/TaskLedger.h"
 
 using namespace std::chrono_literals;
 using comm_method::CCronClock;
 using comm_method::CMessageLoopForCronTask;
 using comm_method::CThreadPoolSteal;
+using testsupport::waitFor;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done)
-{
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // Test time: monotonic milliseconds and a local hour and minute, both set by
 // the test. Reads from pool threads (a run ending) are counted.
@@ -147,6 +139,58 @@ TEST_F(CronTest, ARunningJobIsNeverPostedAgain)
     open.set_value();
     ASSERT_TRUE(waitFor([&] { return time.offThreadReads.load() >= 1; }));
     EXPECT_EQ(runs.load(), 1);
+}
+
+// A callback whose copies fail with bad_alloc while g_failCopies is set: the
+// copy a run takes is the allocation a cycle step makes for it.
+std::atomic<bool> g_failCopies{false};
+struct FailingCopy {
+    std::atomic<int>* runs;
+    explicit FailingCopy(std::atomic<int>* r) : runs(r) {}
+    FailingCopy(const FailingCopy& other) : runs(other.runs)
+    {
+        if (g_failCopies.load()) {
+            throw std::bad_alloc();
+        }
+    }
+    void operator()() const { ++*runs; }
+};
+
+TEST_F(CronTest, ARunThatCannotBeAllocatedLeavesTheLoopRunningAndTheJobSchedulable)
+{
+    struct Case {
+        const char* name;
+        bool failCallbackCopy;  // the run's copy of the job's callback
+        std::size_t failSize;   // else: the pool's entry for the run
+    };
+    const Case cases[] = {
+        {"the run", true, 0},
+        {"the pool entry", false, sizeof(comm_method::CPriorityInnerTask)},
+    };
+    std::int64_t t = time.mono.load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> runs{0};
+        const int id = loop.addIntervalTask(std::function<void()>(FailingCopy(&runs)), 500);
+        t += 10000;
+        time.mono = t;
+        g_failCopies = c.failCallbackCopy;
+        testsupport::failNextAllocationOfSize(c.failSize);
+        bool stepped = false;
+        EXPECT_NO_THROW(stepped = loop.runOnce()) << "an exception here would end the loop thread";
+        testsupport::failNextAllocationOfSize(0);
+        g_failCopies = false;
+        EXPECT_TRUE(stepped);
+        EXPECT_EQ(runs.load(), 0);
+
+        // Not stuck in flight: due again one interval after the failed step.
+        time.mono = t + 499;
+        loop.runOnce();
+        EXPECT_EQ(runs.load(), 0);
+        t += 500;
+        EXPECT_EQ(stepAt(t, runs), 1);
+        loop.removeTask(id);
+    }
 }
 
 TEST_F(CronTest, DailyJobRunsOnceAtItsMinuteAndNotInTheMinuteItWasRegistered)

@@ -10,22 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "Common/CommonMethod/ThreadPoolDelegate.h"
+#include "tests/Common/CommonMethod/TaskLedger.h"
 
 using namespace std::chrono_literals;
 using comm_method::CDelegateTask;
 using comm_method::CThreadPoolDelegate;
+using Ledger = testsupport::TaskLedger;
+using testsupport::waitFor;
 
 namespace {
-
-struct Ledger {
-    std::atomic<int> alive{0};
-    std::atomic<int> runs{0};
-    std::atomic<int> timeouts{0};
-    std::atomic<int> running{0};
-    std::atomic<int> maxRunning{0};
-    std::mutex mutex;
-    std::vector<std::string> order; // guarded by mutex
-};
 
 class Probe final : public CDelegateTask {
 public:
@@ -36,40 +29,13 @@ public:
     }
     ~Probe() override { --m_ledger.alive; }
 
-    void run() override
-    {
-        const int now = ++m_ledger.running;
-        int seen = m_ledger.maxRunning.load();
-        while (now > seen && !m_ledger.maxRunning.compare_exchange_weak(seen, now)) {
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_ledger.mutex);
-            m_ledger.order.push_back(name());
-        }
-        if (m_body) {
-            m_body();
-        }
-        --m_ledger.running;
-        ++m_ledger.runs;
-    }
+    void run() override { m_ledger.recordRun(name(), m_body); }
     void onTimeout() override { ++m_ledger.timeouts; }
 
 private:
     Ledger& m_ledger;
     std::function<void()> m_body;
 };
-
-bool waitFor(const std::function<bool()>& done)
-{
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 std::atomic<std::int64_t> g_fakeNow{1000};
 std::int64_t fakeClock()

@@ -3,36 +3,23 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Common/CommonMethod/ThreadPoolSteal.h"
+#include "tests/Common/CommonMethod/FailNextAllocation.h"
+#include "tests/Common/CommonMethod/TaskLedger.h"
 
 using namespace std::chrono_literals;
 using comm_method::CInnerTask;
 using comm_method::CThreadPoolSteal;
+using Ledger = testsupport::TaskLedger;
+using testsupport::waitFor;
 
 namespace {
-
-// What happened to the tasks of one test: every task must be deleted
-// exactly once, and run or refused at most once.
-struct Ledger {
-    std::atomic<int> alive{0};
-    std::atomic<int> runs{0};
-    std::atomic<int> refused{0};
-    std::atomic<int> running{0};
-    std::atomic<int> maxRunning{0};
-    std::mutex mutex;
-    std::vector<std::string> order; // guarded by mutex
-
-    std::vector<std::string> orderSnapshot()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return order;
-    }
-};
 
 struct Options {
     int threadCount = 1;
@@ -56,22 +43,7 @@ public:
     }
     ~Probe() override { --m_ledger.alive; }
 
-    void run() override
-    {
-        const int now = ++m_ledger.running;
-        int seen = m_ledger.maxRunning.load();
-        while (now > seen && !m_ledger.maxRunning.compare_exchange_weak(seen, now)) {
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_ledger.mutex);
-            m_ledger.order.push_back(m_label);
-        }
-        if (m_body) {
-            m_body();
-        }
-        --m_ledger.running;
-        ++m_ledger.runs;
-    }
+    void run() override { m_ledger.recordRun(m_label, m_body); }
     void onQueueFull() override { ++m_ledger.refused; }
 
 private:
@@ -96,18 +68,6 @@ struct Gate {
     }
     bool waitEntered() { return entered.get_future().wait_for(5s) == std::future_status::ready; }
 };
-
-bool waitFor(const std::function<bool()>& done)
-{
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 } // namespace
 
@@ -305,5 +265,24 @@ TEST(ThreadPoolSteal, RestartsAfterStopAndDeletesNeverStartedTasksWithThePool)
         pool.postTask(nullptr); // ignored
     }
     EXPECT_EQ(ledger.runs.load(), 2);
+    EXPECT_EQ(ledger.alive.load(), 0);
+}
+
+TEST(ThreadPoolSteal, APostThatCannotAllocateItsEntryDeletesTheTaskAndThrows)
+{
+    Ledger ledger;
+    {
+        CThreadPoolSteal pool;
+        auto* task = new Probe<0>(ledger, "no memory");
+        testsupport::failNextAllocationOfSize(sizeof(comm_method::CPriorityInnerTask));
+        EXPECT_THROW(pool.postTask(task), std::bad_alloc);
+        testsupport::failNextAllocationOfSize(0);
+        EXPECT_EQ(ledger.alive.load(), 0) << "the task is not leaked";
+
+        pool.start(1);
+        pool.postTask(new Probe<0>(ledger, "next"));
+        EXPECT_TRUE(waitFor([&] { return ledger.runs.load() == 1; }));
+        pool.stop();
+    }
     EXPECT_EQ(ledger.alive.load(), 0);
 }

@@ -1,5 +1,9 @@
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/Base/Encrypt.h"
@@ -143,4 +147,57 @@ TEST_F(OstrelTest, Transactions)
     db.Execute("SELECT group_concat(v) FROM t", rs);
     EXPECT_EQ(rs.GetString(0), "2");
     EXPECT_EQ(ErrorCodeOf([&] { db.Commit(); }), 1);
+}
+
+namespace {
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+} // namespace
+
+TEST_F(OstrelTest, KeyedDatabasesAndTheirFoldersAreOwnerOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        const char* name;
+        bool keyed;
+        bool exists;          // a database file with mode 0644 is already there
+        unsigned folderMode;  // mode of its folder before the open
+        unsigned fileAfter;
+        unsigned folderAfter;
+    };
+    const Case cases[] = {
+        {"keyed, created", true, false, 0755, 0600, 0700},
+        {"keyed, older world-readable file", true, true, 0755, 0600, 0700},
+        {"keyed, shared sticky folder left alone", true, false, 01777, 0600, 01777},
+        {"unkeyed holds no key and keeps its mode", false, false, 0755, 0644, 0755},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = path("f") + std::to_string(++n);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const std::string file = folder + "/db";
+        const std::string key = c.keyed ? Key('k') : "";
+        if (c.exists) {
+            CSQLite3Conn first;
+            ASSERT_TRUE(first.Open(file, true, key));
+            ASSERT_TRUE(first.Execute("CREATE TABLE t(v INTEGER)"));
+            first.Close();
+            ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        }
+        CSQLite3Conn db;
+        ASSERT_TRUE(db.Open(file, true, key));
+        ASSERT_TRUE(db.Execute("CREATE TABLE IF NOT EXISTS t(v INTEGER)"));
+        ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(1)"));
+        EXPECT_EQ(ModeOf(file), c.fileAfter);
+        EXPECT_EQ(ModeOf(folder), c.folderAfter);
+    }
+    ::umask(oldMask);
 }

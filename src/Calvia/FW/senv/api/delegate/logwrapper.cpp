@@ -26,13 +26,30 @@ namespace {
 
 const char kNoLogThread[] = "log thread already exist!";
 
-// The log object that the handler emits to; null before it is created and
-// after its destruction has begun.
+// The log object that the handler hands lines to; null before it is created
+// and after its destruction has begun.
 std::atomic<LogObject*> g_logObject{nullptr};
-// Held shared by the handler from reading g_logObject until its emit has
-// returned, and exclusively by the destructor while it clears the pointer,
-// so an emit never meets an object that is being destroyed.
+// Held shared by the handler from reading g_logObject until its line is
+// queued or written, and exclusively by the destructor while it clears the
+// pointer, so a line never meets an object that is being destroyed.
+// Lock order: g_logObjectLock, then g_pendingMutex.
 std::shared_mutex g_logObjectLock;
+
+// Lines of other threads waiting for the log thread, in the order they were
+// handed over. One queued call to the log object writes all lines that
+// gathered until it runs: a queued signal per line cost an allocation, a
+// lock of Qt's event queue and a wake-up of the log thread for every line,
+// and the log thread spent more time taking events than writing lines.
+struct PendingLine {
+    int type;
+    std::string utf8;
+};
+std::mutex g_pendingMutex; // guards g_pending and g_drainPosted
+std::vector<PendingLine> g_pending;
+// A call that writes g_pending is on its way to the log thread.
+bool g_drainPosted = false;
+// The slot's type argument for that call: not a Qt message type.
+constexpr int kPendingLines = -1;
 // The handler takes the direct path when it runs inside itself on one
 // thread (a message logged while a line is being written).
 thread_local bool t_inHandler = false;
@@ -84,7 +101,13 @@ const char* labelOf(int type)
 // function that writes it.
 #define ATELON_WRITE_LOG_LINE(type, line)                                                                              \
     do {                                                                                                               \
-        const std::string utf8 = (line).toUtf8().toStdString();                                                       \
+        const QByteArray bytes = (line).toUtf8();                                                                      \
+        ATELON_WRITE_UTF8_LINE(type, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));          \
+    } while (false)
+
+#define ATELON_WRITE_UTF8_LINE(type, utf8Line)                                                                        \
+    do {                                                                                                               \
+        const std::string& utf8 = (utf8Line);                                                                          \
         switch (type) {                                                                                                \
         case QtDebugMsg:                                                                                               \
             CLOG(DEBUG, "default") << utf8;                                                                            \
@@ -116,14 +139,19 @@ LogObject::LogObject()
 
 LogObject::~LogObject()
 {
+    bool wasCurrent = false;
     {
         std::unique_lock<std::shared_mutex> lock(g_logObjectLock);
         if (g_logObject.load() == this) {
             g_logObject.store(nullptr);
+            wasCurrent = true;
         }
     }
     // Lines queued before the pointer was cleared are written now rather
     // than lost with the thread's event queue.
+    if (wasCurrent) {
+        onLoginfo(kPendingLines, QString());
+    }
     if (thread() == QThread::currentThread()) {
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
@@ -131,7 +159,19 @@ LogObject::~LogObject()
 
 void LogObject::onLoginfo(int type, QString qstrLogInfo)
 {
-    ATELON_WRITE_LOG_LINE(type, qstrLogInfo);
+    if (type != kPendingLines) {
+        ATELON_WRITE_LOG_LINE(type, qstrLogInfo);
+        return;
+    }
+    std::vector<PendingLine> lines;
+    {
+        std::lock_guard<std::mutex> lock(g_pendingMutex);
+        lines.swap(g_pending);
+        g_drainPosted = false;
+    }
+    for (const PendingLine& line : lines) {
+        ATELON_WRITE_UTF8_LINE(line.type, line.utf8);
+    }
 }
 
 namespace {
@@ -151,6 +191,20 @@ QString utcTimeWithMs()
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03lldZ", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms < 0 ? ms + 1000 : ms);
     return QString::fromLatin1(buf);
+}
+
+// Hands a line of another thread to the log thread; called with
+// g_logObjectLock held shared, so the object stays alive.
+void queueLine(LogObject* object, int type, const QString& line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::lock_guard<std::mutex> lock(g_pendingMutex);
+    g_pending.push_back({type, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))});
+    if (!g_drainPosted) {
+        g_drainPosted = true;
+        QMetaObject::invokeMethod(
+            object, [object] { object->onLoginfo(kPendingLines, QString()); }, Qt::QueuedConnection);
+    }
 }
 
 } // namespace
@@ -181,7 +235,12 @@ void EasyLog::messageHandler(QtMsgType type, const QMessageLogContext& context, 
         t_inHandler = true;
         std::shared_lock<std::shared_mutex> lock(g_logObjectLock);
         if (LogObject* object = g_logObject.load()) {
-            emit object->signalLoginfo(type, line);
+            if (object->thread() == QThread::currentThread()) {
+                // On the log thread itself the line is written at once.
+                emit object->signalLoginfo(type, line);
+            } else {
+                queueLine(object, type, line);
+            }
             t_inHandler = false;
             return;
         }
@@ -204,10 +263,17 @@ void EasyLog::createLogObject(QThread* logThread)
 
 void EasyLog::initLog(const std::string& confPath)
 {
-    el::Helpers::installCustomFormatSpecifier(
-        el::CustomFormatSpecifier("%process", [](const el::LogMessage*) { return std::to_string(::getpid()); }));
-    el::Helpers::installCustomFormatSpecifier(el::CustomFormatSpecifier(
-        "%mythread", [](const el::LogMessage*) { return std::to_string(static_cast<long>(::syscall(SYS_gettid))); }));
+    // The library asks every resolver for every record, whether its
+    // specifier is in the format or not: each resolver keeps its text so that
+    // a record costs no system call.
+    el::Helpers::installCustomFormatSpecifier(el::CustomFormatSpecifier("%process", [](const el::LogMessage*) {
+        static const std::string text = std::to_string(::getpid());
+        return text;
+    }));
+    el::Helpers::installCustomFormatSpecifier(el::CustomFormatSpecifier("%mythread", [](const el::LogMessage*) {
+        thread_local const std::string text = std::to_string(static_cast<long>(::syscall(SYS_gettid)));
+        return text;
+    }));
     el::Configurations conf(confPath, true);
     try {
         el::Loggers::reconfigureAllLoggers(conf);
