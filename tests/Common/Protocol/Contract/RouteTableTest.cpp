@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/Protocol/RouteTable.h"
+#include "Common/Protocol/Contract/RouteTable.h"
 
 using namespace protocol::routes;
 
