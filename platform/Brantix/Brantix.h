@@ -18,7 +18,6 @@ namespace brantix {
 // the service's own codes).
 enum BrantixResult : int {
     BRANTIX_OK = 0,
-    BRANTIX_ERR_NOT_INIT = 1,       // BrantixInit was not called
     BRANTIX_ERR_BAD_PARAM = 2,      // unusable URL, method, handle or argument
     BRANTIX_ERR_CONNECT = 3,        // the host refused or could not be reached
     BRANTIX_ERR_TIMEOUT = 4,        // connecting, writing or reading took longer than allowed
