@@ -110,6 +110,8 @@ int ResultOfReadError(const beast::error_code& ec)
 {
     if (ec == beast::error::timeout)
         return BRANTIX_ERR_TIMEOUT;
+    if (ec == http::error::end_of_stream)
+        return BRANTIX_ERR_READ; // closed before any reply
     if (ec == http::error::partial_message)
         return BRANTIX_ERR_SHORT_BODY;
     if (ec.category() == beast::error_code(http::error::end_of_stream).category())
