@@ -1,6 +1,7 @@
 #include "tests/src/Calvia/FW/logical/TestPeer.h"
 
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <future>
 #include <list>
@@ -163,7 +164,9 @@ void CTestPeer::Impl::serveHttp(std::shared_ptr<tcp::socket> sock)
             held.push_back(sock);
             return;
         }
-        std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + statusText(reply.status) + "\r\n";
+        char statusLine[64];
+        std::snprintf(statusLine, sizeof statusLine, "HTTP/1.1 %03d %s\r\n", reply.status, statusText(reply.status).c_str());
+        std::string head = statusLine;
         head += "Content-Type: " + reply.contentType + "\r\n";
         head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
