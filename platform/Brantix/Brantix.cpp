@@ -374,7 +374,7 @@ private:
 
     void onConnect(const beast::error_code& ec)
     {
-        if (m_stopped.load())
+        if (m_stopped.load() || !m_stream)
             return;
         if (ec) {
             attemptFailed(ec == beast::error::timeout ? BRANTIX_ERR_TIMEOUT : BRANTIX_ERR_CONNECT);
@@ -398,7 +398,7 @@ private:
 
     void onHandshake(const beast::error_code& ec)
     {
-        if (m_stopped.load())
+        if (m_stopped.load() || !m_stream)
             return;
         if (ec) {
             attemptFailed(ec == beast::error::timeout ? BRANTIX_ERR_TIMEOUT : BRANTIX_ERR_CONNECT);
@@ -412,6 +412,8 @@ private:
         m_stream->set_option(opt);
         m_established.store(true);
         deliver(ESTABLISH_MSG);
+        if (m_stopped.load())
+            return;
         schedulePing();
         readNext();
     }
@@ -443,7 +445,7 @@ private:
 
     void onRead(const beast::error_code& ec)
     {
-        if (m_stopped.load())
+        if (m_stopped.load() || !m_stream)
             return;
         if (ec) {
             connectionEnded(ec == beast::error::timeout ? BRANTIX_ERR_TIMEOUT : BRANTIX_ERR_READ);
@@ -464,8 +466,13 @@ private:
         m_pingTimer.cancel();
         m_reconnectTimer.cancel();
         m_sendQueue.clear();
-        beast::error_code ignored;
-        beast::get_lowest_layer(*m_stream).socket().close(ignored);
+        // Dropping the stream also ends its own idle timer, which would
+        // otherwise keep the thread's run going until it fires.
+        if (m_stream) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(*m_stream).socket().close(ignored);
+            m_stream.reset();
+        }
         if (m_closeReported)
             return;
         m_closeReported = true;
@@ -480,7 +487,7 @@ private:
             return;
         m_pingTimer.expires_after(std::chrono::milliseconds(m_param.pingIntervalMs));
         m_pingTimer.async_wait([self = shared_from_this()](const beast::error_code& ec) {
-            if (ec || self->m_stopped.load() || !self->m_established.load())
+            if (ec || self->m_stopped.load() || !self->m_established.load() || !self->m_stream)
                 return;
             if (!self->m_pingInFlight) {
                 self->m_pingInFlight = true;
@@ -492,7 +499,7 @@ private:
 
     void writeNext()
     {
-        if (m_writing || m_sendQueue.empty() || !m_established.load() || m_stopped.load())
+        if (m_writing || m_sendQueue.empty() || !m_established.load() || m_stopped.load() || !m_stream)
             return;
         m_writing = true;
         m_stream->binary(m_sendQueue.front().first);
@@ -530,6 +537,7 @@ private:
         if (m_stream) {
             beast::error_code ignored;
             beast::get_lowest_layer(*m_stream).socket().close(ignored);
+            m_stream.reset();
         }
         m_work.reset();
     }
