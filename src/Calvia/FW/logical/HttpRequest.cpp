@@ -144,6 +144,12 @@ bool CHTTPBreaker::sendOnce(brantix::CBrantix&, HttpResponseParam& response, con
     CLinkGuard guard(link);
 
     const int result = brantix::CBrantix::HttpClientSynSend(link, recv, request);
+    return checkReply(response, result, recv, param.path);
+}
+
+bool CHTTPBreaker::checkReply(HttpResponseParam& response, int result, const brantix::HttpClientRecv& recv,
+    const std::string& path)
+{
     if (result != 0) {
         Base::Error::SetLastError(contract::kNetworkModule, result);
         qCritical() << "Failed to HttpClientSynSend. error code: [" << result << "].";
@@ -173,7 +179,7 @@ bool CHTTPBreaker::sendOnce(brantix::CBrantix&, HttpResponseParam& response, con
     protocol::ReturnData envelope;
     if (!envelope.Parse(response.body)) {
         Base::Error::SetLastError(protocol::kClientCheckModule, protocol::kInvalidReplyCode);
-        qCritical() << "Failed to HttpClientSynSend. recv: [" << loggablePath(param.path) << ", length"
+        qCritical() << "Failed to HttpClientSynSend. recv: [" << loggablePath(path) << ", length"
                     << response.body.size() << "].";
         return false;
     }

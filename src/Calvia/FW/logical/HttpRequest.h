@@ -9,6 +9,7 @@
 
 namespace brantix {
 class CBrantix;
+struct HttpClientRecv;
 struct HttpRequest;
 } // namespace brantix
 
@@ -68,6 +69,12 @@ public:
         const HttpRequestParam& request);
     static bool sendOnce(brantix::CBrantix& brantix, HttpResponseParam& response, const HttpRequestParam& request,
         int timeoutMs);
+
+    // The check of one exchange's outcome: the library's result, the HTTP
+    // status, the body against its announced length, and the envelope of a
+    // JSON reply. `path` names the request in logs.
+    static bool checkReply(HttpResponseParam& response, int result, const brantix::HttpClientRecv& recv,
+        const std::string& path);
 
     static void setNetworkAbnormal();
     static void clearNetworkAbnormal();

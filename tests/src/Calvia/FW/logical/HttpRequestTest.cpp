@@ -35,6 +35,7 @@ protected:
     {
         delete s_peer;
         s_peer = nullptr;
+        stopRuntime();
     }
     void SetUp() override
     {

@@ -125,12 +125,16 @@ std::size_t CLogCapture::count(const std::string& part) const
 
 void startRuntime()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Start();
-        comm_method::CThreadPoolSteal::getInstance().start(1);
-        clientframework::startBrantix();
-    });
+    static std::once_flag pool;
+    std::call_once(pool, [] { comm_method::CThreadPoolSteal::getInstance().start(1); });
+    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Start();
+    clientframework::startBrantix();
+}
+
+void stopRuntime()
+{
+    clientframework::stopBrantix();
+    Base::CSingleton<Base::CMessageLoopForNotify>::Instance().Stop();
 }
 
 void flushNotifyLoop()

@@ -58,6 +58,9 @@ public:
 
 // Starts the Notify loop, the work-stealing pool and the network library once.
 void startRuntime();
+// Stops the Notify loop (running what it holds) and ends the network library,
+// so that no task runs while the subjects are destroyed at exit.
+void stopRuntime();
 // Returns once every task posted to the Notify loop before it has run
 // (twice over, so that tasks those tasks posted have run too).
 void flushNotifyLoop();

@@ -37,6 +37,7 @@ protected:
     {
         delete s_peer;
         s_peer = nullptr;
+        stopRuntime();
     }
     void SetUp() override
     {

@@ -32,6 +32,7 @@ protected:
     {
         delete s_peer;
         s_peer = nullptr;
+        stopRuntime();
     }
     void SetUp() override
     {
