@@ -1,6 +1,7 @@
 // The shared route table: every route distinct and well formed, values
 // percent-encoded when a path is composed.
 
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -8,6 +9,24 @@
 #include <gtest/gtest.h>
 
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "Common/Protocol/JSONStruct/HTTP/AlarmLogJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/AlarmOutputJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceModifyJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/GroupMaintainJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/GuardJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/LogJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/PermissionJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/PicStorageSource.h"
+#include "Common/Protocol/JSONStruct/HTTP/ResourceJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/SerialDeviceJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/ServerManageJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/SystemConfigJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 
 using namespace protocol::routes;
 
@@ -82,4 +101,64 @@ TEST(RouteTableTest, SharedResourcesUseOneRoute)
     EXPECT_STREQ(kUserListAll.path, kUserList.path);
     EXPECT_STREQ(kLogSearch.path, kLogWrite.path);
     EXPECT_NE(kLogSearch.method, kLogWrite.method);
+}
+
+// The wire name of every route that carries a body is the type name of the
+// body class sent there, and no other route names one.
+TEST(RouteTableTest, WireNamesAreThoseOfTheBodiesSent)
+{
+    const struct {
+        const char* name;
+        Route route;
+        std::shared_ptr<protocol::IInboundData> body;
+    } rows[] = {
+        {"kUserLogin", kUserLogin, std::make_shared<protocol::UserRequestInfo>()},
+        {"kUserRegister", kUserRegister, std::make_shared<protocol::UserRequestInfo>()},
+        {"kUserAdd", kUserAdd, std::make_shared<protocol::UserInfo>()},
+        {"kUserDelete", kUserDelete, std::make_shared<protocol::UserList>()},
+        {"kUserList", kUserList, std::make_shared<protocol::UserInfo>()},
+        {"kUserModify", kUserModify, std::make_shared<protocol::UserInfo>()},
+        {"kPermissions", kPermissions, std::make_shared<protocol::PermissionCodeInfos>()},
+        {"kSystemConfigSet", kSystemConfigSet, std::make_shared<protocol::SystemConfigAdd>()},
+        {"kDeviceList", kDeviceList, std::make_shared<protocol::DeviceQueryCondition>()},
+        {"kDeviceGet", kDeviceGet, std::make_shared<protocol::DeviceQueryCondition>()},
+        {"kLogWrite", kLogWrite, std::make_shared<protocol::Log>()},
+        {"kDeviceAdd", kDeviceAdd, std::make_shared<protocol::DeviceAddReq>()},
+        {"kDeviceDelete", kDeviceDelete, std::make_shared<protocol::DeviceList>()},
+        {"kComDeviceSearch", kComDeviceSearch, std::make_shared<protocol::SearchComDeviceReq>()},
+        {"kComDeviceTempParamSet", kComDeviceTempParamSet, std::make_shared<protocol::ComDeviceTempParamReq>()},
+        {"kDeviceModify", kDeviceModify, std::make_shared<protocol::DeviceBasicInfo>()},
+        {"kComPortHotPlug", kComPortHotPlug, std::make_shared<protocol::SerialPortHotPlugEventNotify>()},
+        {"kGuardModify", kGuardModify, std::make_shared<protocol::DeviceGuard>()},
+        {"kAlarmOutputControl", kAlarmOutputControl, std::make_shared<protocol::AlarmOutputControl>()},
+        {"kAlarmLogs", kAlarmLogs, std::make_shared<protocol::AlarmLogCondition>()},
+        {"kPicStoragePicture", kPicStoragePicture, std::make_shared<protocol::PicStorageSource>()},
+        {"kLogSearch", kLogSearch, std::make_shared<protocol::LogCodition>()},
+        {"kGroupList", kGroupList, std::make_shared<protocol::QueryGroupCondition>()},
+        {"kGroupElementGet", kGroupElementGet, std::make_shared<protocol::QuerySingleElementCondition>()},
+        {"kServerLanguage", kServerLanguage, std::make_shared<protocol::Setserverlang>()},
+        {"kRealTimeTemp", kRealTimeTemp, std::make_shared<protocol::RealTimeDataReq>()},
+        {"kHistoricalTemp", kHistoricalTemp, std::make_shared<protocol::HistoricalTempDataReq>()},
+        {"kHistoricalTempStream", kHistoricalTempStream, std::make_shared<protocol::HistoricalTempDataReq>()},
+        {"kHistoricalTempExport", kHistoricalTempExport, std::make_shared<protocol::HistoricalTempDataReq>()},
+        {"kGroupCreate", kGroupCreate, std::make_shared<protocol::GroupAdd>()},
+        {"kGroupModify", kGroupModify, std::make_shared<protocol::GroupModify>()},
+        {"kGroupDelete", kGroupDelete, std::make_shared<protocol::GroupDelete>()},
+        {"kGroupElementsAdd", kGroupElementsAdd, std::make_shared<protocol::ResourceToGroup>()},
+        {"kGroupElementModify", kGroupElementModify, std::make_shared<protocol::ElementModify>()},
+        {"kGroupElementsDelete", kGroupElementsDelete, std::make_shared<protocol::ElementDelete>()},
+        {"kGroupElementsSyncName", kGroupElementsSyncName, std::make_shared<protocol::SyncElementNameReq>()},
+    };
+    std::set<std::string> withBody;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.route.wireName, nullptr);
+        EXPECT_STREQ(row.route.wireName, row.body->GetTypeName());
+        withBody.insert(std::string(row.route.path) + "#" + std::to_string(row.route.method));
+    }
+    for (const Route& route : kAllRoutes) {
+        if (!withBody.count(std::string(route.path) + "#" + std::to_string(route.method))) {
+            EXPECT_EQ(route.wireName, nullptr) << route.path;
+        }
+    }
 }
