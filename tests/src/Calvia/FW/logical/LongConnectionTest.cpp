@@ -1,9 +1,13 @@
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 #include <gtest/gtest.h>
 
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/IJSONStruct.h"
+#include "platform/Base/MessageLoop.h"
+#include "platform/Base/Singleton.h"
+#include "platform/Base/Task.h"
 #include "src/Calvia/FW/logical/HttpRequest.h"
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
@@ -317,6 +321,32 @@ TEST_F(LongConnectionTest, SendNeedsAnEstablishedConnection)
     client.close();
     flushNotifyLoop();
     client.SyncUnregisterObserver(&events);
+}
+
+// Records still queued when their client is destroyed reach no observer.
+TEST_F(LongConnectionTest, RecordsQueuedForADestroyedClientReachNoOne)
+{
+    struct CBlockTask final : Base::CTask {
+        explicit CBlockTask(std::shared_future<void> r) : release(std::move(r)) {}
+        void Run() override { release.wait(); }
+        std::shared_future<void> release;
+    };
+    RecordingClientObserver events;
+    std::promise<void> release;
+    {
+        CWebSocketClient client;
+        client.RegisterObserver(&events);
+        ASSERT_TRUE(client.connect("127.0.0.1", s_peer->wsPort(), nullptr));
+        ASSERT_TRUE(events.waitFor(WS_EVENT_ESTABLISHED, 1));
+        Base::CSingleton<Base::CMessageLoopForNotify>::Instance().PostTask(
+            new CBlockTask(release.get_future().share()));
+        client.close(); // queues a closed record behind the blocking task
+        client.SyncUnregisterObserver(&events);
+        client.RegisterObserver(&events);
+    }
+    release.set_value();
+    flushNotifyLoop();
+    EXPECT_EQ(events.count(WS_EVENT_CLOSED), 0u);
 }
 
 } // namespace

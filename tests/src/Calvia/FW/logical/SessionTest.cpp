@@ -316,4 +316,20 @@ TEST_F(SessionTest, LogoutWithoutSessionSendsNothing)
     EXPECT_EQ(s_peer->requestCount(), 0u);
 }
 
+TEST_F(SessionTest, EveryAutoLoginToggleNotifiesOnce)
+{
+    struct Observer final : clientframework::CEnableAutoLoginMgrObserver {
+        void onAutoLoginChanged(const Param& param) override { values.push_back(param.value); }
+        std::vector<int> values; // written on the Notify loop, read after a flush
+    } observer;
+    auto* notifier = clientframework::CEnableAutoLoginMgr::getInstance();
+    notifier->notifyAutoLoginChanged(); // nobody observes: still posted, harmlessly
+    notifier->RegisterObserver(&observer);
+    notifier->notifyAutoLoginChanged();
+    notifier->notifyAutoLoginChanged();
+    flushNotifyLoop();
+    notifier->SyncUnregisterObserver(&observer);
+    EXPECT_EQ(observer.values, (std::vector<int>{0, 0}));
+}
+
 } // namespace

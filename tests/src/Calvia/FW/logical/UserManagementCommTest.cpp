@@ -1,3 +1,4 @@
+#include <chrono>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -263,6 +264,22 @@ TEST_F(UserManagementCommTest, LogoutSendsWithTheSessionAndNothingAfterStop)
     EXPECT_FALSE(CLogoutComm::Request());
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(1, 3));
     EXPECT_EQ(s_peer->requestCount(), 0u);
+}
+
+TEST_F(UserManagementCommTest, QuickKeepAliveGivesUpAfterItsShortTimeOut)
+{
+    s_peer->setHandler([](const RecordedRequest&) {
+        Reply reply = jsonReply("0-0");
+        reply.fault = Reply::kStall;
+        return reply;
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CKeepAliveComm::Request(true));
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_EQ(Base::Error::GetLastError().module, 64);
+    EXPECT_GE(elapsed, 400);
+    EXPECT_LT(elapsed, 5000); // far below the 15000 ms of the ordinary keep-alive
 }
 
 } // namespace
