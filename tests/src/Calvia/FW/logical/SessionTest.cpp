@@ -324,6 +324,7 @@ TEST_F(SessionTest, EveryAutoLoginToggleNotifiesOnce)
     } observer;
     auto* notifier = clientframework::CEnableAutoLoginMgr::getInstance();
     notifier->notifyAutoLoginChanged(); // nobody observes: still posted, harmlessly
+    flushNotifyLoop();
     notifier->RegisterObserver(&observer);
     notifier->notifyAutoLoginChanged();
     notifier->notifyAutoLoginChanged();
