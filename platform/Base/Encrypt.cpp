@@ -300,6 +300,13 @@ bool CAES::SetAesKeyAndVector(const std::string& key, const std::string& iv)
     return true;
 }
 
+void CAES::ClearAesKeyAndVector()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_key.clear();
+    m_iv.clear();
+}
+
 std::string CAES::GetAesKey() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -82,6 +82,9 @@ public:
 
     // Key and IV of 16 bytes each; false (nothing changed) otherwise.
     bool SetAesKeyAndVector(const std::string& key, const std::string& iv);
+    // Forgets key and IV: GetAesKey and GetAesVector are empty afterwards and
+    // every Encrypt and Decrypt fails until the next SetAesKeyAndVector.
+    void ClearAesKeyAndVector();
     std::string GetAesKey() const;
     std::string GetAesVector() const;
 

@@ -50,7 +50,13 @@ std::time_t StrUTCDatetime2TimeT(const std::string& text)
     if (!parseFields(text, tm))
         return -1;
     tm.tm_isdst = 0;
-    return timegm(&tm);
+    const std::tm fields = tm;
+    const std::time_t t = timegm(&tm);
+    // timegm moves a day that does not exist ("02-31") into the next month;
+    // such a text is not a time.
+    if (tm.tm_mday != fields.tm_mday || tm.tm_mon != fields.tm_mon || tm.tm_year != fields.tm_year)
+        return -1;
+    return t;
 }
 
 std::string TimeT2StrDatetime(std::time_t t)

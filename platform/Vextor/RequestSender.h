@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "Common/Protocol/RouteTable.h"
+#include "Common/Protocol/Contract/RouteTable.h"
 
 namespace protocol {
 struct IInboundData;

@@ -48,6 +48,8 @@ TEST(BaseTimeUtil, UtcTextRoundTrips)
     EXPECT_EQ(TimeUtil::StrDatetime2TimeT(TimeUtil::TimeT2StrDatetime(t)), t);
     EXPECT_EQ(TimeUtil::StrUTCDatetime2TimeT("not a time"), -1);
     EXPECT_EQ(TimeUtil::StrUTCDatetime2TimeT("2023-13-01T00:00:00Z"), -1);
+    EXPECT_EQ(TimeUtil::StrUTCDatetime2TimeT("2023-02-31T00:00:00Z"), -1); // no such day
+    EXPECT_EQ(TimeUtil::StrUTCDatetime2TimeT("2024-02-29T00:00:00Z"), 1709164800);
 }
 
 TEST(BaseGuidAndDisk, GuidsAreUniqueAndDiskIsQueried)

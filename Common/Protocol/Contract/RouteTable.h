@@ -3,7 +3,8 @@
 // Every REST route between the client and the local service, in one table
 // that the client's own requests, the communication layer (tirel) and the
 // service all read, so that the two sides can never disagree on a path, a
-// method or whether the session id travels.
+// method, whether the session id travels or under which wire name the
+// request body is wrapped.
 //
 // A path is written after kPathPrefix. Placeholders in braces ({dev}, {no},
 // {guid}, {id} ...) are filled, in order, by ComposePath, which
@@ -31,82 +32,83 @@ enum Method : int {
 };
 
 struct Route {
-    const char* path; // after kPathPrefix, with {placeholders}
-    int method;       // Method
-    bool sid;         // the request carries the session id "SID"
+    const char* path;              // after kPathPrefix, with {placeholders}
+    int method;                    // Method
+    bool sid;                      // the request carries the session id "SID"
+    const char* wireName = nullptr; // wire name of the request body; null: no body
 };
 
 // --- Paths the client composes itself -------------------------------------
 constexpr Route kUserPreInfo{"framework/users/preinfo", kPost, false};
-constexpr Route kUserLogin{"framework/users/login?sessionID={id}", kPost, false};
-constexpr Route kUserRegister{"framework/users/register?sessionID={id}", kPost, false};
+constexpr Route kUserLogin{"framework/users/login?sessionID={id}", kPost, false, "userRequestInfo"};
+constexpr Route kUserRegister{"framework/users/register?sessionID={id}", kPost, false, "userRequestInfo"};
 constexpr Route kUserKeepAlive{"framework/users/keepalive", kPost, true};
 constexpr Route kUserLogout{"framework/users/logout", kPost, true};
 constexpr Route kServerTime{"framework/users/time", kPost, false};
-constexpr Route kUserAdd{"framework/users", kPost, true};
-constexpr Route kUserDelete{"framework/users", kPostDelete, true};
-constexpr Route kUserList{"framework/users", kPostGet, true};
+constexpr Route kUserAdd{"framework/users", kPost, true, "userInfo"};
+constexpr Route kUserDelete{"framework/users", kPostDelete, true, "userList"};
+constexpr Route kUserList{"framework/users", kPostGet, true, "userInfo"};
 constexpr Route kUserGet{"framework/users/{guid}", kPostGet, true};
-constexpr Route kUserModify{"framework/users/{guid}", kPost, true};
-constexpr Route kPermissions{"framework/permissions", kPostGet, true};
+constexpr Route kUserModify{"framework/users/{guid}", kPost, true, "userInfo"};
+constexpr Route kPermissions{"framework/permissions", kPostGet, true, "permissionCodeInfos"};
 constexpr Route kPermissionItems{"framework/permissions/items", kPostGet, true};
 constexpr Route kSystemConfigGet{"framework/system/configs", kPostGet, true};
-constexpr Route kSystemConfigSet{"framework/system/configs", kPost, true};
+constexpr Route kSystemConfigSet{"framework/system/configs", kPost, true, "systemConfigAdd"};
 constexpr Route kDeviceRefresh{"deviceManagement/devices/{dev}/refresh", kPost, true};
-constexpr Route kDeviceList{"deviceManagement/devices", kPostGet, true};
-constexpr Route kDeviceGet{"deviceManagement/devices/{dev}", kPostGet, true};
+constexpr Route kDeviceList{"deviceManagement/devices", kPostGet, true, "deviceQueryCondition"};
+constexpr Route kDeviceGet{"deviceManagement/devices/{dev}", kPostGet, true, "deviceQueryCondition"};
 constexpr Route kChannelGet{"deviceManagement/devices/{dev}/channels/{no}", kPostGet, true};
 // Raw JPEG bytes on success; an error is a JSON envelope.
 constexpr Route kChannelPictureTake{"deviceManagement/devices/{dev}/channels/{no}/pictures", kPost, true};
 constexpr Route kChannelPictureRead{"deviceManagement/devices/{dev}/channels/{no}/pictures", kPostGet, true};
 // Answered with 1-401 before log-in.
-constexpr Route kLogWrite{"log/logs", kPost, true};
+constexpr Route kLogWrite{"log/logs", kPost, true, "log"};
 
 // --- Typed requests of the communication layer ----------------------------
 // Where the client composes the same resource itself, the same route serves.
-constexpr Route kDeviceAdd{"deviceManagement/devices", kPost, true};
-constexpr Route kDeviceDelete{"deviceManagement/devices", kPostDelete, true};
-constexpr Route kComDeviceSearch{"deviceManagement/comDevices", kPostGet, true};
+constexpr Route kDeviceAdd{"deviceManagement/devices", kPost, true, "deviceAddReq"};
+constexpr Route kDeviceDelete{"deviceManagement/devices", kPostDelete, true, "deviceList"};
+constexpr Route kComDeviceSearch{"deviceManagement/comDevices", kPostGet, true, "searchComDeviceReq"};
 constexpr Route kComDeviceTempParamGet{"deviceManagement/devices/{dev}/tempParams", kPostGet, true};
-constexpr Route kComDeviceTempParamSet{"deviceManagement/devices/{dev}/tempParams", kPost, true};
+constexpr Route kComDeviceTempParamSet{"deviceManagement/devices/{dev}/tempParams", kPost, true, "comDeviceTempParamReq"};
 constexpr Route kDeviceGetSingle = kDeviceGet;
-constexpr Route kDeviceModify{"deviceManagement/devices/{dev}", kPost, true};
-constexpr Route kComPortHotPlug{"deviceManagement/comPorts/hotplug", kPost, true};
+constexpr Route kDeviceModify{"deviceManagement/devices/{dev}", kPost, true, "deviceBasicInfo"};
+constexpr Route kComPortHotPlug{"deviceManagement/comPorts/hotplug", kPost, true, "serialPortHotPlugEventNotify"};
 constexpr Route kDeviceRefreshSingle = kDeviceRefresh;
 constexpr Route kDeviceRefreshAll{"deviceManagement/devices/refresh", kPost, true};
 // {chan} is a channel number or a channel GUID.
 constexpr Route kChannelInfo{"deviceManagement/devices/{dev}/channels/{chan}", kPostGet, true};
 constexpr Route kGuardList{"deviceManagement/guards", kPostGet, true};
-constexpr Route kGuardModify{"deviceManagement/guards", kPost, true};
+constexpr Route kGuardModify{"deviceManagement/guards", kPost, true, "deviceGuard"};
 constexpr Route kAlarmOutputList{"deviceManagement/alarmOutputs", kPostGet, true};
-constexpr Route kAlarmOutputControl{"deviceManagement/devices/{dev}/alarmOutputs/{out}", kPost, true};
-constexpr Route kAlarmLogs{"alarmManagement/alarmLogs", kPostGet, true};
+constexpr Route kAlarmOutputControl{"deviceManagement/devices/{dev}/alarmOutputs/{out}", kPost, true, "alarmOutputControl"};
+constexpr Route kAlarmLogs{"alarmManagement/alarmLogs", kPostGet, true, "alarmLogCondition"};
 // Raw JPEG bytes on success.
-constexpr Route kPicStoragePicture{"alarmManagement/picStorage/pictures", kPostGet, true};
+constexpr Route kPicStoragePicture{"alarmManagement/picStorage/pictures", kPostGet, true, "picStorageSource"};
 // Raw JPEG bytes, or the picture-id text (text/plain), depending on the GUID.
 constexpr Route kAlarmPictureByGuid{"alarmManagement/alarmPictures/{guid}", kPostGet, true};
-constexpr Route kLogSearch{"log/logs", kPostGet, true};
+constexpr Route kLogSearch{"log/logs", kPostGet, true, "logCodition"};
 constexpr Route kLogBackup{"log/logs/backup", kPostGet, true};
 constexpr Route kUserListAll = kUserList;
-constexpr Route kGroupList{"resourceManagement/groups", kPostGet, true};
-constexpr Route kGroupElementGet{"resourceManagement/groups/{gid}/elements/{eid}", kPostGet, true};
-constexpr Route kServerLanguage{"framework/system/language", kPost, true};
+constexpr Route kGroupList{"resourceManagement/groups", kPostGet, true, "queryGroupCondition"};
+constexpr Route kGroupElementGet{"resourceManagement/groups/{gid}/elements/{eid}", kPostGet, true, "querySingleElementCondition"};
+constexpr Route kServerLanguage{"framework/system/language", kPost, true, "setserverlang"};
 constexpr Route kServerClose{"framework/system/close", kPost, true};
-constexpr Route kRealTimeTemp{"temperatureManagement/realtime/{id}", kPost, true};
-constexpr Route kHistoricalTemp{"temperatureManagement/history/{target}", kPostGet, true};
+constexpr Route kRealTimeTemp{"temperatureManagement/realtime/{id}", kPost, true, "realTimeDataReq"};
+constexpr Route kHistoricalTemp{"temperatureManagement/history/{target}", kPostGet, true, "HistoricalTempDataReq"};
 // Answered with the data size first, then the data comes as WebSocket pushes.
-constexpr Route kHistoricalTempStream{"temperatureManagement/history/{target}/stream", kPostGet, true};
-constexpr Route kHistoricalTempExport{"temperatureManagement/history/{target}/export", kPost, true};
+constexpr Route kHistoricalTempStream{"temperatureManagement/history/{target}/stream", kPostGet, true, "HistoricalTempDataReq"};
+constexpr Route kHistoricalTempExport{"temperatureManagement/history/{target}/export", kPost, true, "HistoricalTempDataReq"};
 constexpr Route kHistoricalRules{"temperatureManagement/rules", kPostGet, true};
 
 // --- Requests of the client's group manager -------------------------------
-constexpr Route kGroupCreate{"resourceManagement/groups", kPost, true};
-constexpr Route kGroupModify{"resourceManagement/groups/{gid}", kPost, true};
-constexpr Route kGroupDelete{"resourceManagement/groups", kPostDelete, true};
-constexpr Route kGroupElementsAdd{"resourceManagement/groups/{gid}/elements", kPost, true};
-constexpr Route kGroupElementModify{"resourceManagement/groups/{gid}/elements/{eid}", kPost, true};
-constexpr Route kGroupElementsDelete{"resourceManagement/groups/{gid}/elements", kPostDelete, true};
-constexpr Route kGroupElementsSyncName{"resourceManagement/groups/{gid}/elements/syncName", kPost, true};
+constexpr Route kGroupCreate{"resourceManagement/groups", kPost, true, "groupAdd"};
+constexpr Route kGroupModify{"resourceManagement/groups/{gid}", kPost, true, "groupModify"};
+constexpr Route kGroupDelete{"resourceManagement/groups", kPostDelete, true, "groupDelete"};
+constexpr Route kGroupElementsAdd{"resourceManagement/groups/{gid}/elements", kPost, true, "resourceToGroup"};
+constexpr Route kGroupElementModify{"resourceManagement/groups/{gid}/elements/{eid}", kPost, true, "elementModify"};
+constexpr Route kGroupElementsDelete{"resourceManagement/groups/{gid}/elements", kPostDelete, true, "elementDelete"};
+constexpr Route kGroupElementsSyncName{"resourceManagement/groups/{gid}/elements/syncName", kPost, true, "syncElementNameReq"};
 
 // Every distinct route once (the aliases above are left out), for the
 // service's dispatcher and for checks over the whole table.
