@@ -169,26 +169,43 @@ std::size_t ByteRing::read(std::uint8_t* dst, std::size_t n)
     return k;
 }
 
-bool ByteRing::appendTo(std::uint64_t count, std::vector<std::uint8_t>& dst, std::size_t n) const
+bool ByteRing::holdStored(std::uint64_t count, std::size_t n, Buffer& buffer, std::uint64_t& size) const
 {
-    Buffer buffer;
-    std::uint64_t size = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (count < m_readCount || count + n > m_writeCount)
-            return false;
-        size = m_size;
-        buffer = m_buffer;
-    }
-    // Outside the lock: stored bytes not yet consumed are never overwritten
-    // by the writer, and the buffer held here outlives a growth.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (count < m_readCount || count + n > m_writeCount)
+        return false;
+    size = m_size;
+    buffer = m_buffer;
+    return true;
+}
+
+namespace {
+
+// Calls copy(from, length, offset) for each contiguous run of n ring bytes from count.
+template <typename Copy>
+void forEachRun(const std::uint8_t* ring, std::uint64_t size, std::uint64_t count, std::size_t n, Copy copy)
+{
     const std::uint64_t mask = size - 1;
     for (std::size_t done = 0; done < n;) {
         const std::uint64_t at = (count + done) & mask;
         const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, size - at));
-        dst.insert(dst.end(), buffer.get() + at, buffer.get() + at + run);
+        copy(ring + at, run, done);
         done += run;
     }
+}
+
+} // namespace
+
+bool ByteRing::appendTo(std::uint64_t count, std::vector<std::uint8_t>& dst, std::size_t n) const
+{
+    Buffer buffer;
+    std::uint64_t size = 0;
+    if (!holdStored(count, n, buffer, size))
+        return false;
+    // Outside the lock: stored bytes not yet consumed are never overwritten
+    // by the writer, and the buffer held here outlives a growth.
+    forEachRun(buffer.get(), size, count, n,
+               [&dst](const std::uint8_t* from, std::size_t run, std::size_t) { dst.insert(dst.end(), from, from + run); });
     return true;
 }
 
@@ -196,20 +213,10 @@ bool ByteRing::peek(std::uint64_t count, std::uint8_t* dst, std::size_t n) const
 {
     Buffer buffer;
     std::uint64_t size = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (count < m_readCount || count + n > m_writeCount)
-            return false;
-        size = m_size;
-        buffer = m_buffer;
-    }
-    const std::uint64_t mask = size - 1;
-    for (std::size_t done = 0; done < n;) {
-        const std::uint64_t at = (count + done) & mask;
-        const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, size - at));
-        std::memcpy(dst + done, buffer.get() + at, run);
-        done += run;
-    }
+    if (!holdStored(count, n, buffer, size))
+        return false;
+    forEachRun(buffer.get(), size, count, n,
+               [dst](const std::uint8_t* from, std::size_t run, std::size_t offset) { std::memcpy(dst + offset, from, run); });
     return true;
 }
 

@@ -93,6 +93,9 @@ public:
 private:
     using Buffer = std::shared_ptr<std::uint8_t[]>;
     Buffer allocate(std::uint64_t size);
+    // Holds the buffer of stored bytes [count, count + n) for a copy outside
+    // the lock; false when they are not all stored and unread.
+    bool holdStored(std::uint64_t count, std::size_t n, Buffer& buffer, std::uint64_t& size) const;
 
     // Guards every member below. The bulk copies run outside it: the writer
     // fills only free room, the reader copies only stored bytes it has not

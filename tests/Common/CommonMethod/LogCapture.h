@@ -16,6 +16,8 @@ public:
         std::string logger;
         el::Level level;
         std::string message;
+        std::string file;     // the source file the line was written from
+        std::string function; // the signature text of the writing function
     };
 
     LogCapture()
@@ -38,6 +40,17 @@ public:
             }
         }
         return false;
+    }
+    // The error records of logger "default", oldest first.
+    std::vector<Record> errors() const
+    {
+        std::vector<Record> out;
+        for (const Record& r : records()) {
+            if (r.logger == "default" && r.level == el::Level::Error) {
+                out.push_back(r);
+            }
+        }
+        return out;
     }
     std::size_t errorCount() const
     {
@@ -69,7 +82,7 @@ private:
         {
             const el::LogMessage* m = data->logMessage();
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_records.push_back({m->logger()->id(), m->level(), m->message()});
+            m_records.push_back({m->logger()->id(), m->level(), m->message(), m->file(), m->func()});
         }
 
     private:

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include <easylogging++.h>
 #include <gtest/gtest.h>
+
+#include "tests/Common/CommonMethod/LogCapture.h"
 
 namespace bodytest {
 
@@ -13,55 +13,11 @@ namespace bodytest {
 // written from, so a test can state which function and file a line names.
 class LogLineCapture final {
 public:
-    struct Line {
-        std::string message;
-        std::string file;
-        std::string function;
-    };
-
-    LogLineCapture()
-    {
-        el::Helpers::installLogDispatchCallback<Sink>(kName);
-        sink()->clear();
-    }
-    ~LogLineCapture() { el::Helpers::uninstallLogDispatchCallback<Sink>(kName); }
-    LogLineCapture(const LogLineCapture&) = delete;
-    LogLineCapture& operator=(const LogLineCapture&) = delete;
-
-    std::vector<Line> lines() const { return sink()->lines(); }
+    using Line = testsupport::LogCapture::Record;
+    std::vector<Line> lines() const { return m_capture.errors(); }
 
 private:
-    static constexpr const char* kName = "atelon-protocol-line-capture";
-
-    class Sink : public el::LogDispatchCallback {
-    public:
-        void clear()
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lines.clear();
-        }
-        std::vector<Line> lines() const
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            return m_lines;
-        }
-
-    protected:
-        void handle(const el::LogDispatchData* data) override
-        {
-            const el::LogMessage* m = data->logMessage();
-            if (m->logger()->id() != "default" || m->level() != el::Level::Error)
-                return;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lines.push_back({m->message(), m->file(), m->func()});
-        }
-
-    private:
-        mutable std::mutex m_mutex; // guards m_lines
-        std::vector<Line> m_lines;
-    };
-
-    static Sink* sink() { return el::Helpers::logDispatchCallback<Sink>(kName); }
+    testsupport::LogCapture m_capture;
 };
 
 // Exactly one line was written, with this text, from a file whose path ends

@@ -21,20 +21,12 @@
 #include <thread>
 
 #include "src/Rastrel/Rastrel.h"
+#include "tests/src/Rastrel/host/HostCheck.h"
 #include "tests/src/Rastrel/RecorderTestSupport.h"
 #include "tests/src/Rastrel/RecordingReader.h"
 
 namespace {
 
-int g_failures = 0;
-
-#define CHECK(cond)                                                                                 \
-    do {                                                                                            \
-        if (!(cond)) {                                                                              \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);          \
-            ++g_failures;                                                                           \
-        }                                                                                           \
-    } while (0)
 
 // The exported class and records, reached by their exported names only.
 struct Library {
@@ -248,7 +240,7 @@ int record(Library& lib)
 
     lib.unInit(recorder.bytes);
     lib.dtor(recorder.bytes);
-    return g_failures;
+    return hostcheck::g_failures;
 }
 
 int lowSpace(Library& lib)
@@ -277,7 +269,7 @@ int lowSpace(Library& lib)
     CHECK(calls.waitFor(FreeSpaceLow, call, std::chrono::milliseconds(0)));
     lib.unInit(recorder.bytes);
     lib.dtor(recorder.bytes);
-    return g_failures;
+    return hostcheck::g_failures;
 }
 
 } // namespace

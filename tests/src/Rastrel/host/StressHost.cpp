@@ -32,6 +32,7 @@
 #include <thread>
 
 #include "src/Rastrel/Rastrel.h"
+#include "tests/src/Rastrel/host/HostCheck.h"
 #include "src/Rastrel/offline_lib/offline_engine.h"
 #include "tests/src/Rastrel/RecorderTestSupport.h"
 
@@ -47,15 +48,6 @@ constexpr int kHistoryMiB = 512; // the recorder's default history bound
 // frames alone take 3.2 GiB.
 constexpr int kRssSlackMiB = 768;
 
-int g_failures = 0;
-
-#define CHECK(cond)                                                                                 \
-    do {                                                                                            \
-        if (!(cond)) {                                                                              \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);          \
-            ++g_failures;                                                                           \
-        }                                                                                           \
-    } while (0)
 
 long peakRssKiB()
 {
@@ -146,7 +138,7 @@ void verifyFile(const std::string& path, Camera& camera, Figures& figures)
     FILE* f = nullptr;
     if (Offline_Video_Decompose_Construction(path.c_str(), &f) != 0) {
         std::fprintf(stderr, "cannot open %s\n", path.c_str());
-        ++g_failures;
+        ++hostcheck::g_failures;
         return;
     }
     OFFLINE_VIDEO_INFO info{};
@@ -365,7 +357,7 @@ int runMode(const std::string& mode, bool longForm, const simsite::Channel& chan
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     report(mode.c_str(), run, seconds);
-    return g_failures == 0 ? 0 : 1;
+    return hostcheck::g_failures == 0 ? 0 : 1;
 }
 
 } // namespace
