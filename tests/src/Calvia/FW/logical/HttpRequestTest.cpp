@@ -23,26 +23,11 @@ const std::string kKeepAlive = "/atelon/v1/framework/users/keepalive";
 const std::string kPreInfo = "/atelon/v1/framework/users/preinfo";
 const std::string kTime = "/atelon/v1/framework/users/time";
 
-class HttpRequestTest : public ::testing::Test {
+class HttpRequestTest : public PeerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        startRuntime();
-        s_peer = new CTestPeer();
-        ASSERT_TRUE(s_peer->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_peer;
-        s_peer = nullptr;
-        stopRuntime();
-    }
     void SetUp() override
     {
-        CHTTPBreaker::clearNetworkAbnormal();
-        clientframework::CSessionManager::getInstance()->setServerAddress({"127.0.0.1", s_peer->httpPort()});
-        s_peer->clearRequests();
-        s_peer->setHandler([](const RecordedRequest&) { return jsonReply("0-0"); });
+        resetPeer();
         Base::Error::ClearLastError();
     }
     void TearDown() override { clientframework::CSessionManager::getInstance()->stop(); }
@@ -62,10 +47,7 @@ protected:
         return CHTTPBreaker::filter(library, response, r, timeoutMs);
     }
 
-    static CTestPeer* s_peer;
 };
-
-CTestPeer* HttpRequestTest::s_peer = nullptr;
 
 TEST_F(HttpRequestTest, RequestsReachThePeerAsTheRecordSays)
 {

@@ -91,26 +91,16 @@ struct RecordingSessionObserver final : ISessionObserver {
     int count = 0;
 };
 
-class LongConnectionTest : public ::testing::Test {
+class LongConnectionTest : public PeerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        startRuntime();
-        s_peer = new CTestPeer();
-        ASSERT_TRUE(s_peer->start());
-        s_peer->setHandler([](const RecordedRequest&) { return jsonReply("0-0"); });
-    }
     static void TearDownTestSuite()
     {
         CLongConnectionManager::getInstance()->disconnect();
-        delete s_peer;
-        s_peer = nullptr;
-        stopRuntime();
+        PeerTest::TearDownTestSuite();
     }
     void SetUp() override
     {
-        CHTTPBreaker::clearNetworkAbnormal();
-        CSessionManager::getInstance()->setServerAddress({"127.0.0.1", s_peer->httpPort()});
+        pointClientAtPeer();
         openSessionDirectly(m_peer, s_peer->wsPort());
         CLongConnectionManager::getInstance()->clientForTesting().RegisterObserver(&m_events);
         CSessionManager::getInstance()->RegisterObserver(&m_session);
@@ -142,13 +132,10 @@ protected:
         return "0" + sealed;
     }
 
-    static CTestPeer* s_peer;
     CPeerSession m_peer;
     RecordingClientObserver m_events;
     RecordingSessionObserver m_session;
 };
-
-CTestPeer* LongConnectionTest::s_peer = nullptr;
 
 TEST_F(LongConnectionTest, UpgradeCarriesTheSessionId)
 {

@@ -25,36 +25,18 @@ using clientframework::CSessionManager;
 
 namespace {
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public PeerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        startRuntime();
-        s_peer = new CTestPeer();
-        ASSERT_TRUE(s_peer->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_peer;
-        s_peer = nullptr;
-        stopRuntime();
-    }
     void SetUp() override
     {
-        CHTTPBreaker::clearNetworkAbnormal();
-        CSessionManager::getInstance()->setServerAddress({"127.0.0.1", s_peer->httpPort()});
-        s_peer->clearRequests();
-        s_peer->setHandler([](const RecordedRequest&) { return jsonReply("0-0"); });
+        resetPeer();
     }
     void TearDown() override
     {
         CSessionManager::getInstance()->stop();
         CServerTime::getInstance()->setSteadyClockForTesting(nullptr);
     }
-    static CTestPeer* s_peer;
 };
-
-CTestPeer* SessionTest::s_peer = nullptr;
 
 // The peer, with the codec's service half, derives the key the client
 // derived, for every pair of keys; the client's sInfo opens there.

@@ -21,24 +21,11 @@ namespace {
 
 const std::string kPrefix = "/atelon/v1/framework/";
 
-class UserManagementCommTest : public ::testing::Test {
+class UserManagementCommTest : public PeerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        startRuntime();
-        s_peer = new CTestPeer();
-        ASSERT_TRUE(s_peer->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_peer;
-        s_peer = nullptr;
-        stopRuntime();
-    }
     void SetUp() override
     {
-        CHTTPBreaker::clearNetworkAbnormal();
-        CSessionManager::getInstance()->setServerAddress({"127.0.0.1", s_peer->httpPort()});
+        pointClientAtPeer();
         openSessionDirectly(m_peer);
         s_peer->clearRequests();
     }
@@ -56,11 +43,8 @@ protected:
         return m_peer.aes.Decrypt(sealed, out) == 0 ? out : "<not sealed: " + sealed + ">";
     }
 
-    static CTestPeer* s_peer;
     CPeerSession m_peer;
 };
-
-CTestPeer* UserManagementCommTest::s_peer = nullptr;
 
 // Each request as the peer records it: path, method and marker, whether a
 // SID of this session travels, the body's wrapper, and the reply handed back.
