@@ -33,5 +33,11 @@ bool IsInvalidChar(char c);
 std::string Vlue2HexString(const unsigned char* data, std::size_t size);
 std::string Vlue2HexString(const std::string& bytes);
 
+// Percent-encodes a URL path segment or query value: every byte outside
+// A-Z a-z 0-9 - _ ~ becomes %XX (upper-case hex), so "/", "?", "&", "=", "#",
+// "%", "+" and blanks never keep a meaning of their own, and "." is encoded
+// too so that no value can become a "." or ".." segment.
+std::string PercentEncode(const std::string& value);
+
 } // namespace StringUtil
 } // namespace Base

@@ -19,6 +19,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "platform/Base/StringUtil.h"
+
 namespace brantix {
 
 namespace asio = boost::asio;
@@ -78,24 +80,6 @@ bool ParseUrl(const std::string& url, const char* scheme, const char* defaultPor
 std::string LoggableUrl(const std::string& url)
 {
     return url.substr(0, url.find('?'));
-}
-
-std::string PercentEncode(const std::string& value)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (const unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
-        }
-    }
-    return out;
 }
 
 bool ResolveEndpoints(asio::io_context& io, const Url& url, tcp::resolver::results_type& results)
@@ -347,7 +331,7 @@ private:
         char separator = target.find('?') == std::string::npos ? '?' : '&';
         for (const auto& kv : m_params) {
             target.push_back(separator);
-            target += PercentEncode(kv.first) + "=" + PercentEncode(kv.second);
+            target += Base::StringUtil::PercentEncode(kv.first) + "=" + Base::StringUtil::PercentEncode(kv.second);
             separator = '&';
         }
         return target;

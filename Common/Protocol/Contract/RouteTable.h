@@ -18,6 +18,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/Base/StringUtil.h"
+
 namespace protocol {
 namespace routes {
 
@@ -137,27 +139,11 @@ constexpr std::size_t PlaceholderCount(const char* path)
     return n;
 }
 
-// Percent-encodes a path segment or a query value: every byte outside
-// A-Z a-z 0-9 - _ ~ becomes %XX (upper-case hex), so "/", "?", "&", "=", "#",
-// "%", "+" and blanks never keep a meaning of their own, and "." is encoded
-// too so that no value can become a "." or ".." segment.
+// Percent-encodes a path segment or a query value (see Base::StringUtil::PercentEncode:
+// "." is encoded too, so that no value can become a "." or ".." segment).
 inline std::string PercentEncode(const std::string& value)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (const unsigned char c : value) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~';
-        if (unreserved) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
-        }
-    }
-    return out;
+    return Base::StringUtil::PercentEncode(value);
 }
 
 // The absolute path of a route: kPathPrefix, then the route's path with its
