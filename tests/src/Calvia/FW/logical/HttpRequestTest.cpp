@@ -13,6 +13,7 @@
 #include "src/Calvia/FW/logical/ServerTime.h"
 #include "src/Calvia/FW/logical/SessionManager.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
+#include "tests/src/Calvia/FW/logical/PeerTest.h"
 
 using namespace testpeer;
 using Base::Error::ErrorCode;

@@ -165,7 +165,6 @@ std::string jsonField(const std::string& json, const std::string& wrapper, const
 #include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
 #include "src/Calvia/FW/logical/SessionKeyManager.h"
 #include "src/Calvia/FW/logical/SessionManager.h"
-#include "src/Calvia/FW/logical/HttpRequest.h"
 
 namespace testpeer {
 
@@ -184,40 +183,6 @@ void openSessionDirectly(CPeerSession& peer, std::uint16_t webSocketPort)
     protocol::contract::MakeSToken(sToken, peer.aes, peer.plainToken);
     session->setKeepAlivePeriodForTesting(3600 * 1000);
     session->start(sToken, webSocketPort);
-}
-
-} // namespace testpeer
-
-namespace testpeer {
-
-CTestPeer* PeerTest::s_peer = nullptr;
-
-void PeerTest::SetUpTestSuite()
-{
-    startRuntime();
-    s_peer = new CTestPeer();
-    ASSERT_TRUE(s_peer->start());
-    s_peer->setHandler([](const RecordedRequest&) { return jsonReply("0-0"); });
-}
-
-void PeerTest::TearDownTestSuite()
-{
-    delete s_peer;
-    s_peer = nullptr;
-    stopRuntime();
-}
-
-void PeerTest::pointClientAtPeer()
-{
-    CHTTPBreaker::clearNetworkAbnormal();
-    clientframework::CSessionManager::getInstance()->setServerAddress({"127.0.0.1", s_peer->httpPort()});
-}
-
-void PeerTest::resetPeer()
-{
-    pointClientAtPeer();
-    s_peer->clearRequests();
-    s_peer->setHandler([](const RecordedRequest&) { return jsonReply("0-0"); });
 }
 
 } // namespace testpeer

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/Base/Encrypt.h"
 #include "tests/src/Calvia/FW/logical/TestPeer.h"
 
@@ -82,20 +80,6 @@ std::string jsonField(const std::string& json, const std::string& wrapper, const
 } // namespace testpeer
 
 namespace testpeer {
-
-// A suite against one scripted peer: the runtime and the peer start once for
-// the suite, every request is answered "0-0" until a test says otherwise.
-class PeerTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
-    // Clears the breaker and points the session manager at the peer.
-    static void pointClientAtPeer();
-    // pointClientAtPeer, then no recorded request and "0-0" for every request.
-    static void resetPeer();
-
-    static CTestPeer* s_peer;
-};
 
 // Opens a session between the client's singletons and `peer` without HTTP:
 // key agreement on both sides, the pre-log-in information, a token, start.

@@ -14,6 +14,7 @@
 #include "src/Calvia/FW/logical/SessionManager.h"
 #include "src/Calvia/FW/logical/WebSocketClient.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
+#include "tests/src/Calvia/FW/logical/PeerTest.h"
 
 using namespace testpeer;
 using namespace clientframework;

@@ -19,6 +19,7 @@
 #include "src/Calvia/FW/logical/SessionKeyManager.h"
 #include "src/Calvia/FW/logical/SessionManager.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
+#include "tests/src/Calvia/FW/logical/PeerTest.h"
 
 using namespace testpeer;
 using clientframework::CSessionManager;
