@@ -89,12 +89,15 @@ public:
     // Dispatcher thread.
     void assignTask(std::unique_ptr<CDelegateTask> task)
     {
-        m_idle.exchange(false);
         if (isPrimary()) {
             boost::lock_guard<boost::mutex> lock(m_pool.m_state->busyMutex);
             m_pool.m_state->busy.emplace_back(task.get(), task->name());
         }
+        // The flag changes under m_mutex, as in loop(): set outside it, the
+        // thread could mark itself idle again between this store and the push,
+        // and the dispatcher would queue a second task behind this one.
         boost::lock_guard<boost::mutex> lock(m_mutex);
+        m_idle.store(false);
         m_queue.push_back(std::move(task));
         m_cv.notify_one();
     }
