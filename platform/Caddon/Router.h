@@ -1,0 +1,45 @@
+#pragma once
+
+// Finds the route of a request on the shared route table. A POST with
+// MT=GET or MT=DELETE is dispatched on the tunnelled method; a GET counts as
+// MT=GET. Literal segments are matched before placeholder segments, so
+// "devices/refresh" is never read as "devices/{dev}".
+
+#include <string>
+#include <vector>
+
+#include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Caddon/ServiceTypes.h"
+
+namespace caddon {
+
+// The literal query parser: split at "&", then at the first "="; only %XX
+// is decoded ("+" stays "+", a bad escape stays as written).
+std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& query);
+// %XX decoding of one text, "+" kept.
+std::string PercentDecode(const std::string& text);
+
+struct RouteMatch {
+    const protocol::routes::Route* route = nullptr; // null: no route
+    std::vector<std::string> params;                // placeholder values, decoded
+};
+
+class CRouter {
+public:
+    // Built once from protocol::routes::kAllRoutes.
+    CRouter();
+    ~CRouter();
+    // `path` is the request path as sent (with kPathPrefix); `method` the
+    // tunnelled method (1, 2, 3). A path that names a route under another
+    // method gives no match (answered 404 like an unknown path).
+    RouteMatch Match(const std::string& path, int method) const;
+    // 1, 2 or 3 from the wire method and the query ("MT" key); 0 when the
+    // wire method is neither GET nor POST.
+    static int TunnelledMethod(const HttpRequest& request);
+
+private:
+    struct Entry;
+    std::vector<Entry> m_entries;
+};
+
+} // namespace caddon

@@ -1,0 +1,72 @@
+#pragma once
+
+// The two listeners of the service, on Boost.Beast, bound to 127.0.0.1.
+//
+// HTTP/1.1: keep-alive connections; a request with an Origin header or a
+// Host other than 127.0.0.1:<port> / localhost:<port> gets 403; a body above
+// its limit (1 MiB, 8 MiB for "log/logs") gets 413 with the envelope 1-400
+// and the connection is closed; every reply has an exact Content-Length and
+// no chunked encoding. Requests are handed to the dispatcher on the I/O pool.
+//
+// WebSocket: the upgrade request is checked (no Origin, loopback Host, SID
+// in the query accepted by the upgrade check) or refused with 403 and no
+// upgrade; at most 8 connections.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Caddon/PushHub.h"
+#include "platform/Caddon/ServiceTypes.h"
+
+namespace caddon {
+
+struct ServerOptions {
+    std::size_t ioThreads = 2;
+    std::size_t bodyLimit = 1u << 20;        // every route but log/logs
+    std::size_t logBodyLimit = 8u << 20;     // "log/logs"
+    std::size_t maxWebSockets = 8;
+    std::size_t pushQueueLimit = 256;        // frames queued per connection
+};
+
+class CHttpServer {
+public:
+    using Dispatch = std::function<HttpReply(const HttpRequest&)>;
+    CHttpServer(const ServerOptions& options, Dispatch dispatch);
+    ~CHttpServer(); // Stop()
+    // Binds 127.0.0.1:port (0 picks a free port) and starts the I/O threads.
+    bool Start(std::uint16_t port);
+    std::uint16_t Port() const;
+    // Stops accepting, lets in-flight requests end within `boundMs`, closes
+    // every connection and joins the threads. A second call does nothing.
+    void Stop(int boundMs = 2000);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+class CWebSocketServer final : public CPushHub {
+public:
+    // Decides an upgrade from the raw SID of the query (percent-decoded):
+    // true and the session id it belongs to, or false for 403.
+    using UpgradeCheck = std::function<bool(const std::string& sid, std::string& sessionId)>;
+    CWebSocketServer(const ServerOptions& options, UpgradeCheck check, Sealer sealer);
+    ~CWebSocketServer() override; // Stop()
+    bool Start(std::uint16_t port);
+    std::uint16_t Port() const;
+    void Stop();
+
+    void Push(const std::string& envelope, bool binary, const Audience& audience = nullptr) override;
+    void PushTo(const std::string& sessionId, const std::string& envelope, bool binary) override;
+    void CloseSession(const std::string& sessionId) override;
+    void CloseAll() override;
+    std::vector<std::string> ConnectedSessions() const override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace caddon
