@@ -375,8 +375,9 @@ TEST_F(UserRoutesTest, DeleteIsAllOrNothing)
     EXPECT_TRUE(m_users.FindByName("op")); // nothing was deleted
     EXPECT_TRUE(m_pushes.pushes.empty());
 
-    const Reply deleted(
-        Call(r::kUserDelete, "admin", "{\"userList\":{\"guidList\":[\"" + m_guid["op"] + "\",\"" + m_guid["op2"] + "\"]}}"));
+    const Reply deleted(Call(r::kUserDelete, "admin",
+                             "{\"userList\":{\"guidList\":[\"" + m_guid["op"] + "\",\"" + m_guid["op2"] + "\",\"" +
+                                 m_guid["op"] + "\"]}}"));
     EXPECT_EQ(deleted.code, "0-0");
     EXPECT_FALSE(m_users.FindByName("op"));
     EXPECT_FALSE(m_users.FindByName("op2"));
