@@ -268,6 +268,14 @@ HttpReply CUserRoutes::Delete(const RouteCall& call)
     if (!actor || !HoldsFunction(session, c::kFuncUserManagement)) {
         return Refuse(kForbidden);
     }
+    // A user named twice is deleted once.
+    std::vector<std::string> unique;
+    for (const std::string& guid : body.guidList) {
+        if (!Contains(unique, guid)) {
+            unique.push_back(guid);
+        }
+    }
+    body.guidList = unique;
     auto results = std::make_shared<protocol::UserinfoResultListData>();
     Refusal first;
     for (const std::string& guid : body.guidList) {
