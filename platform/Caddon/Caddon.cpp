@@ -1,21 +1,27 @@
 #include "platform/Caddon/Caddon.h"
 
+#include "platform/Base/FileUtil.h"
+#include "platform/Caddon/Service.h"
+
+#ifdef CADDON_TEST_CONTROL
+#include "platform/Caddon/Control.h"
+#include "platform/Caddon/ControlState.h"
+#endif
+
+#include <unistd.h>
+
+#include <climits>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-struct State {
-    // guards every field below
-    std::mutex mutex;
-    std::vector<std::string> calls;
-    bool stageOk[3] = {true, true, true};
-    bool envRead = false;
+// The host's callbacks. Registered by the host after the stages; called on
+// the library's callback thread only.
+struct Callbacks {
     CaddonRebootCallback reboot = nullptr;
     void* rebootContext = nullptr;
     CaddonCloseCallback close = nullptr;
@@ -25,17 +31,13 @@ struct State {
     CaddonLanguageCallback language;
 };
 
-State& state()
-{
-    static State s;
-    return s;
-}
-
-// True on the library's own thread.
+// True on the library's callback thread.
 thread_local bool t_onWorker = false;
 
-// The library's own thread: callbacks run here, never inside the caller.
-class Worker {
+// The library's callback thread: the host's callbacks run here, never inside
+// a call of the host and never on a server thread (a callback may stop the
+// service). The queue owns each posted task until it ran.
+class Worker final {
 public:
     Worker() : m_thread([this] { loop(); }) {}
     ~Worker()
@@ -60,6 +62,14 @@ public:
         return future;
     }
 
+    // Waits until everything posted so far has run (at once on the thread itself).
+    void drain()
+    {
+        if (t_onWorker)
+            return;
+        post([] {}).wait();
+    }
+
 private:
     void loop()
     {
@@ -74,7 +84,11 @@ private:
                 fn = std::move(m_queue.front());
                 m_queue.pop_front();
             }
-            fn();
+            try {
+                fn();
+            } catch (...) {
+                // A host callback that throws must not end the thread.
+            }
         }
     }
 
@@ -91,220 +105,278 @@ Worker& worker()
     return w;
 }
 
-void readEnvLocked(State& s)
+// Lock order: g_runMutex before g_mutex.
+// g_runMutex serialises the stages and uninitFramework.
+std::mutex g_runMutex;
+// guards g_callbacks, g_service and g_run
+std::mutex g_mutex;
+Callbacks g_callbacks;
+std::shared_ptr<caddon::CService> g_service;
+// Counts the runs; a callback posted by one run is dropped once it ended.
+std::uint64_t g_run = 0;
+
+std::string ExeFileName()
 {
-    if (s.envRead)
-        return;
-    s.envRead = true;
-    if (const char* fail = std::getenv("CADDON_FAIL_STAGE")) {
-        const std::string f = fail;
-        if (f == "first")
-            s.stageOk[0] = false;
-        else if (f == "second")
-            s.stageOk[1] = false;
-        else if (f == "last")
-            s.stageOk[2] = false;
-    }
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return "Brovin";
+    const std::string path(buf, static_cast<std::size_t>(n));
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void record(const std::string& call)
+std::string ComponentFolder()
 {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    readEnvLocked(s);
-    s.calls.push_back(call);
-    if (const char* trace = std::getenv("CADDON_TRACE")) {
-        std::ofstream out(trace, std::ios::app);
-        out << call << "\n";
-    }
+#ifdef CADDON_TEST_CONTROL
+    const std::string folder = caddon::control::detail::componentFolder();
+    if (!folder.empty())
+        return folder;
+#endif
+    return Base::FileUtil::GetCurExeDir() + "../UserData/" + ExeFileName() + "/";
 }
 
-bool stageResult(int index)
+// Posts `fn` to the callback thread for run `run`; dropped when that run has
+// ended before the thread reaches it.
+void PostForRun(std::uint64_t run, std::function<void(const Callbacks&)> fn)
 {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    readEnvLocked(s);
-    return s.stageOk[index];
-}
-
-void fireFromEnvironment()
-{
-    const char* fire = std::getenv("CADDON_FIRE");
-    if (!fire || !*fire)
-        return;
-    const std::string what = fire;
-    // Posted, not waited for: the caller is the service's own start-up.
-    worker().post([what] {
-        if (what == "close")
-            caddon::fireClose();
-        else if (what == "reboot")
-            caddon::fireReboot();
-        else if (what.rfind("rcc:", 0) == 0)
-            caddon::fireRegisterRcc(what.substr(4));
-        else if (what.rfind("language:", 0) == 0)
-            caddon::fireLanguage(std::atoi(what.c_str() + 9));
+    worker().post([run, fn = std::move(fn)] {
+        Callbacks callbacks;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            if (run != g_run || !g_service)
+                return;
+            callbacks = g_callbacks;
+        }
+        fn(callbacks);
     });
+}
+
+std::shared_ptr<caddon::CService> Current()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_service;
+}
+
+void Record(const std::string& call)
+{
+#ifdef CADDON_TEST_CONTROL
+    caddon::control::detail::record(call);
+#else
+    (void)call;
+#endif
+}
+
+// False when a test made this stage fail (the stage then does nothing).
+bool StageAllowed(int index)
+{
+#ifdef CADDON_TEST_CONTROL
+    return caddon::control::detail::stageResult(index);
+#else
+    (void)index;
+    return true;
+#endif
 }
 
 } // namespace
 
 void setCaddonStoragePointer(el::base::type::StoragePointer storage)
 {
-    record("setCaddonStoragePointer");
+    Record("setCaddonStoragePointer");
     if (storage)
         el::Helpers::setStorage(storage);
 }
 
 bool initFrameworkFirst(std::string backgroundSoftwareName)
 {
-    record("initFrameworkFirst " + backgroundSoftwareName);
-    return stageResult(0);
+    Record("initFrameworkFirst " + backgroundSoftwareName);
+    std::lock_guard<std::mutex> runLock(g_runMutex);
+    if (Current()) {
+        LOG(WARNING) << "The service is running already; the first stage is ignored.";
+        return false;
+    }
+    if (!StageAllowed(0))
+        return false;
+    std::uint64_t run = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        run = ++g_run;
+    }
+    caddon::CService::Events events;
+    events.closeRequested = [run] {
+        PostForRun(run, [](const Callbacks& c) {
+            if (c.close)
+                c.close(c.closeContext);
+        });
+    };
+    events.languageChanged = [run](int language) {
+        PostForRun(run, [language](const Callbacks& c) {
+            if (c.language)
+                c.language(language);
+        });
+    };
+    auto service = std::make_shared<caddon::CService>(ComponentFolder(), std::move(events));
+#ifdef CADDON_TEST_CONTROL
+    service->HoldMigrationForTesting(caddon::control::detail::migrationHeld());
+#endif
+    if (!service->StartFirst()) {
+        service->Stop();
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_service = std::move(service);
+    return true;
 }
 
 bool initFrameworkSecond()
 {
-    record("initFrameworkSecond");
-    return stageResult(1);
+    Record("initFrameworkSecond");
+    if (!StageAllowed(1))
+        return false;
+    // Not under g_runMutex: a held migration must not block uninitFramework.
+    const auto service = Current();
+    return service && service->StartSecond();
 }
 
 bool initFrameworkLast(std::string backgroundSoftwareName)
 {
-    record("initFrameworkLast " + backgroundSoftwareName);
-    return stageResult(2);
+    Record("initFrameworkLast " + backgroundSoftwareName);
+    if (!StageAllowed(2))
+        return false;
+    std::lock_guard<std::mutex> runLock(g_runMutex);
+    const auto service = Current();
+    return service && service->StartLast();
 }
 
-void uninitFramework() { record("uninitFramework"); }
+void uninitFramework()
+{
+    Record("uninitFramework");
+    std::lock_guard<std::mutex> runLock(g_runMutex);
+    std::shared_ptr<caddon::CService> service;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        service = std::move(g_service);
+        g_service.reset();
+        ++g_run; // callbacks still queued for the ended run are dropped
+    }
+    if (service)
+        service->Stop();
+    // A callback already running finishes before this returns.
+    worker().drain();
+}
 
 void setRebootCallback(CaddonRebootCallback callback, void* context)
 {
     {
-        State& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.reboot = callback;
-        s.rebootContext = context;
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_callbacks.reboot = callback;
+        g_callbacks.rebootContext = context;
     }
-    record("setRebootCallback");
+    Record("setRebootCallback");
 }
 
 void setCloseCallback(CaddonCloseCallback callback, void* context)
 {
     {
-        State& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.close = callback;
-        s.closeContext = context;
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_callbacks.close = callback;
+        g_callbacks.closeContext = context;
     }
-    record("setCloseCallback");
+    Record("setCloseCallback");
 }
 
 void setRegisterRccCallback(CaddonRegisterRccCallback callback, void* context)
 {
     {
-        State& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.rcc = callback;
-        s.rccContext = context;
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_callbacks.rcc = callback;
+        g_callbacks.rccContext = context;
     }
-    record("setRegisterRccCallback");
+    Record("setRegisterRccCallback");
 }
 
 void setLanguageCallback(CaddonLanguageCallback callback)
 {
     {
-        State& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.language = std::move(callback);
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_callbacks.language = std::move(callback);
     }
-    record("setLanguageCallback");
-    fireFromEnvironment();
+    Record("setLanguageCallback");
 }
 
 namespace caddon {
+namespace detail {
 
-std::vector<std::string> recordedCalls()
-{
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.calls;
-}
+std::shared_ptr<CService> CurrentService() { return Current(); }
 
-void clearRecordedCalls()
+#ifdef CADDON_TEST_CONTROL
+// Runs one registered callback on the callback thread and waits for it.
+bool FireOnWorker(const std::function<bool(const ::Callbacks&)>& fn)
 {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.calls.clear();
-}
-
-void setStageResult(Stage stage, bool ok)
-{
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    readEnvLocked(s);
-    s.stageOk[static_cast<int>(stage)] = ok;
-}
-
-namespace {
-// Runs fn on the library thread and waits, unless we already are on it.
-bool runOnWorker(std::function<void()> fn)
-{
-    if (t_onWorker) {
-        fn();
-        return true;
+    ::Callbacks callbacks;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        callbacks = g_callbacks;
     }
-    worker().post(std::move(fn)).wait();
-    return true;
+    bool fired = false;
+    if (t_onWorker)
+        fired = fn(callbacks);
+    else
+        worker().post([&] { fired = fn(callbacks); }).wait();
+    return fired;
 }
-} // namespace
+#endif
+
+} // namespace detail
+
+#ifdef CADDON_TEST_CONTROL
+namespace control {
 
 bool fireReboot()
 {
-    State& s = state();
-    std::unique_lock<std::mutex> lock(s.mutex);
-    auto cb = s.reboot;
-    void* ctx = s.rebootContext;
-    lock.unlock();
-    if (!cb)
-        return false;
-    record("fireReboot");
-    return runOnWorker([cb, ctx] { cb(ctx); });
+    return detail::FireOnWorker([](const ::Callbacks& c) {
+        if (!c.reboot)
+            return false;
+        detail::record("fireReboot");
+        c.reboot(c.rebootContext);
+        return true;
+    });
 }
 
 bool fireClose()
 {
-    State& s = state();
-    std::unique_lock<std::mutex> lock(s.mutex);
-    auto cb = s.close;
-    void* ctx = s.closeContext;
-    lock.unlock();
-    if (!cb)
-        return false;
-    record("fireClose");
-    return runOnWorker([cb, ctx] { cb(ctx); });
+    return detail::FireOnWorker([](const ::Callbacks& c) {
+        if (!c.close)
+            return false;
+        detail::record("fireClose");
+        c.close(c.closeContext);
+        return true;
+    });
 }
 
 bool fireRegisterRcc(const std::string& name)
 {
-    State& s = state();
-    std::unique_lock<std::mutex> lock(s.mutex);
-    auto cb = s.rcc;
-    void* ctx = s.rccContext;
-    lock.unlock();
-    if (!cb)
-        return false;
-    record("fireRegisterRcc " + name);
-    return runOnWorker([cb, ctx, name] { cb(name, ctx); });
+    return detail::FireOnWorker([&name](const ::Callbacks& c) {
+        if (!c.rcc)
+            return false;
+        detail::record("fireRegisterRcc " + name);
+        c.rcc(name, c.rccContext);
+        return true;
+    });
 }
 
 bool fireLanguage(int language)
 {
-    State& s = state();
-    std::unique_lock<std::mutex> lock(s.mutex);
-    auto cb = s.language;
-    lock.unlock();
-    if (!cb)
-        return false;
-    record("fireLanguage " + std::to_string(language));
-    return runOnWorker([cb, language] { cb(language); });
+    return detail::FireOnWorker([language](const ::Callbacks& c) {
+        if (!c.language)
+            return false;
+        detail::record("fireLanguage " + std::to_string(language));
+        c.language(language);
+        return true;
+    });
 }
+
+} // namespace control
+#endif
 
 } // namespace caddon

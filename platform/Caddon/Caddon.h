@@ -6,13 +6,21 @@
 #include <string>
 #include <vector>
 
-// The service framework library: the servers the client talks to run inside
-// it. The service starts it in three stages, stops it with uninitFramework
-// and hands it four callbacks, which it may call on its own threads.
+// The service framework library: the local service the client talks to
+// (HTTP and WebSocket on 127.0.0.1, sessions, users, system configuration,
+// the store). The host starts it in three stages, stops it with
+// uninitFramework (after which the stages may run again, as after a port
+// change) and hands it four callbacks, which it calls on its own callback
+// thread, never inside a call of the host and never after uninitFramework
+// returned.
 //
-// This build hosts no servers yet: the stages succeed unless a test (or the
-// CADDON_FAIL_STAGE setting) makes one fail, and the callbacks are fired on
-// the library's own thread on request.
+// initFrameworkFirst reads the ports from "Setup.xml" in the component
+// folder "<exe dir>/../UserData/<program file name>/" and binds the HTTP
+// listener (false when the file cannot be read or the bind fails);
+// initFrameworkSecond opens the store ("ServiceData.db" beside it) and runs
+// its migrations; initFrameworkLast binds the WebSocket listener and starts
+// the site ticks. Until then every route answers 1-500; while closing, 1-13.
+// Test builds (platform_Caddon_testing) are steered through Control.h.
 
 using CaddonRebootCallback = void (*)(void* context);
 using CaddonCloseCallback = void (*)(void* context);
@@ -29,29 +37,3 @@ void setRebootCallback(CaddonRebootCallback callback, void* context);
 void setCloseCallback(CaddonCloseCallback callback, void* context);
 void setRegisterRccCallback(CaddonRegisterRccCallback callback, void* context);
 void setLanguageCallback(CaddonLanguageCallback callback);
-
-namespace caddon {
-
-// Observation and control of the library, for tests and for simulated runs.
-//
-// Every call above is recorded as one line ("initFrameworkFirst",
-// "setCloseCallback", ...). With the environment variable CADDON_TRACE naming
-// a file, each line is also appended there, so a test can watch a separate
-// service process. CADDON_FAIL_STAGE = "first", "second" or "last" makes that
-// stage fail; CADDON_FIRE = "close", "reboot", "rcc:<name>" or
-// "language:<n>" fires that callback once, on the library's thread, after
-// the language callback was registered.
-std::vector<std::string> recordedCalls();
-void clearRecordedCalls();
-
-enum class Stage { First, Second, Last };
-void setStageResult(Stage stage, bool ok);
-
-// Fire a callback on the library's own thread; the call returns once the
-// callback has returned. False when no callback of that kind is set.
-bool fireReboot();
-bool fireClose();
-bool fireRegisterRcc(const std::string& name);
-bool fireLanguage(int language);
-
-} // namespace caddon

@@ -64,6 +64,13 @@ bool IsBlank(const char* p)
 
 } // namespace
 
+CSQLite3Value CSQLite3Value::Blob(std::string bytes)
+{
+    CSQLite3Value v(std::move(bytes));
+    v.m_type = Type::Blob;
+    return v;
+}
+
 long long CSQLite3Value::asInt64() const
 {
     switch (m_type) {
@@ -100,6 +107,7 @@ std::string CSQLite3Value::asText() const
     case Type::Real:
         return std::to_string(m_real);
     case Type::Text:
+    case Type::Blob:
         return m_text;
     default:
         return {};
@@ -151,6 +159,11 @@ std::string CSQLite3Recordset::GetString(int column) const
     return v ? v->asText() : std::string();
 }
 
+std::string CSQLite3Recordset::GetBlob(int column) const
+{
+    return GetString(column);
+}
+
 std::time_t CSQLite3Recordset::GetDateTime(int column) const
 {
     const CSQLite3Value* v = cell(column);
@@ -192,9 +205,7 @@ std::string CipherKeyText(const std::string& key)
 
 CSQLite3Conn::~CSQLite3Conn()
 {
-    if (m_db) {
-        sqlite3_close_v2(m_db);
-    }
+    Close();
 }
 
 void CSQLite3Conn::SetStaticKey(const std::string& key)
@@ -217,8 +228,17 @@ void CSQLite3Conn::fail(int code) const
 
 bool CSQLite3Conn::Open(const std::string& utf8Path, bool create, const std::string& key)
 {
+    return open(utf8Path, create, key.empty() ? GetStaticKey() : key);
+}
+
+bool CSQLite3Conn::OpenPlain(const std::string& utf8Path, bool create)
+{
+    return open(utf8Path, create, std::string());
+}
+
+bool CSQLite3Conn::open(const std::string& utf8Path, bool create, const std::string& effectiveKey)
+{
     Close();
-    const std::string effectiveKey = key.empty() ? GetStaticKey() : key;
     const bool keyedFile = !effectiveKey.empty() && IsFilePath(utf8Path);
     if (keyedFile && create) {
         CreatePrivateFile(utf8Path);
@@ -258,13 +278,148 @@ bool CSQLite3Conn::Open(const std::string& utf8Path, bool create, const std::str
     return true;
 }
 
+void CSQLite3Conn::clearCache()
+{
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    for (auto& entry : m_cache) {
+        sqlite3_finalize(entry.second);
+    }
+    m_cache.clear();
+}
+
+std::size_t CSQLite3Conn::cachedStatementsForTesting() const
+{
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    return m_cache.size();
+}
+
 bool CSQLite3Conn::Close()
 {
+    clearCache();
     if (!m_db) {
         return false;
     }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    return true;
+}
+
+void CSQLite3Conn::bind(sqlite3_stmt* stmt, const CSQLite3Params& params) const
+{
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt)) {
+        throw CSQlite3Error(SQLITE_RANGE, "wrong number of bound values");
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const CSQLite3Value& v = params[i];
+        const int index = static_cast<int>(i) + 1;
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+        case CSQLite3Value::Type::Null:
+            rc = sqlite3_bind_null(stmt, index);
+            break;
+        case CSQLite3Value::Type::Integer:
+            rc = sqlite3_bind_int64(stmt, index, v.asInt64());
+            break;
+        case CSQLite3Value::Type::Real:
+            rc = sqlite3_bind_double(stmt, index, v.asDouble());
+            break;
+        case CSQLite3Value::Type::Text: {
+            const std::string text = v.asText();
+            rc = sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case CSQLite3Value::Type::Blob: {
+            const std::string bytes = v.asText();
+            rc = sqlite3_bind_blob(stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) {
+            fail(rc);
+        }
+    }
+}
+
+void CSQLite3Conn::step(sqlite3_stmt* stmt, CSQLite3Recordset* recordset) const
+{
+    const int columns = sqlite3_column_count(stmt);
+    if (recordset && recordset->m_columns.empty() && columns > 0) {
+        for (int c = 0; c < columns; ++c) {
+            const char* name = sqlite3_column_name(stmt, c);
+            recordset->m_columns.emplace_back(name ? name : "");
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!recordset) {
+            continue;
+        }
+        std::vector<CSQLite3Value> row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                row.emplace_back(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                row.emplace_back();
+                break;
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                const int size = sqlite3_column_bytes(stmt, c);
+                row.push_back(CSQLite3Value::Blob(std::string(bytes ? bytes : "", bytes ? static_cast<std::size_t>(size) : 0)));
+                break;
+            }
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                const int size = sqlite3_column_bytes(stmt, c);
+                row.emplace_back(std::string(text ? text : "", text ? static_cast<std::size_t>(size) : 0));
+                break;
+            }
+            }
+        }
+        recordset->m_rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        fail(rc);
+    }
+}
+
+bool CSQLite3Conn::runCached(const std::string& sql, const CSQLite3Params& params, CSQLite3Recordset* recordset)
+{
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    sqlite3_stmt* stmt = nullptr;
+    const auto found = m_cache.find(sql);
+    if (found != m_cache.end()) {
+        stmt = found->second;
+    } else {
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            fail(rc);
+        }
+        if (!stmt || !IsBlank(tail)) {
+            sqlite3_finalize(stmt);
+            throw CSQlite3Error(SQLITE_MISUSE, "bound values need a single statement");
+        }
+        m_cache.emplace(sql, stmt);
+    }
+    // A kept statement is always left reset with no values bound, whether
+    // this run succeeds or throws.
+    struct Reset {
+        sqlite3_stmt* s;
+        ~Reset()
+        {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    } reset{stmt};
+    bind(stmt, params);
+    step(stmt, recordset);
     return true;
 }
 
@@ -276,12 +431,18 @@ bool CSQLite3Conn::run(const std::string& sql, const CSQLite3Params* params, CSQ
     if (recordset) {
         recordset->Clear();
     }
+    if (params) {
+        runCached(sql, *params, recordset);
+        if (recordset) {
+            recordset->m_row = 0;
+        }
+        return true;
+    }
     const char* next = sql.c_str();
-    bool first = true;
     while (next && !IsBlank(next)) {
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, next, -1, &raw, &tail);
+        const int rc = sqlite3_prepare_v2(m_db, next, -1, &raw, &tail);
         if (rc != SQLITE_OK) {
             fail(rc);
         }
@@ -290,76 +451,7 @@ bool CSQLite3Conn::run(const std::string& sql, const CSQLite3Params* params, CSQ
         if (!stmt) {
             continue; // a comment or an empty statement
         }
-        if (params) {
-            if (!first || !IsBlank(tail)) {
-                throw CSQlite3Error(SQLITE_MISUSE, "bound values need a single statement");
-            }
-            if (static_cast<int>(params->size()) != sqlite3_bind_parameter_count(stmt.get())) {
-                throw CSQlite3Error(SQLITE_RANGE, "wrong number of bound values");
-            }
-            for (std::size_t i = 0; i < params->size(); ++i) {
-                const CSQLite3Value& v = (*params)[i];
-                const int index = static_cast<int>(i) + 1;
-                switch (v.type()) {
-                case CSQLite3Value::Type::Null:
-                    rc = sqlite3_bind_null(stmt.get(), index);
-                    break;
-                case CSQLite3Value::Type::Integer:
-                    rc = sqlite3_bind_int64(stmt.get(), index, v.asInt64());
-                    break;
-                case CSQLite3Value::Type::Real:
-                    rc = sqlite3_bind_double(stmt.get(), index, v.asDouble());
-                    break;
-                case CSQLite3Value::Type::Text: {
-                    const std::string text = v.asText();
-                    rc = sqlite3_bind_text(stmt.get(), index, text.data(), static_cast<int>(text.size()),
-                                           SQLITE_TRANSIENT);
-                    break;
-                }
-                }
-                if (rc != SQLITE_OK) {
-                    fail(rc);
-                }
-            }
-        }
-        first = false;
-        const int columns = sqlite3_column_count(stmt.get());
-        if (recordset && recordset->m_columns.empty() && columns > 0) {
-            for (int c = 0; c < columns; ++c) {
-                const char* name = sqlite3_column_name(stmt.get(), c);
-                recordset->m_columns.emplace_back(name ? name : "");
-            }
-        }
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            if (!recordset) {
-                continue;
-            }
-            std::vector<CSQLite3Value> row;
-            row.reserve(static_cast<std::size_t>(columns));
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(stmt.get(), c)) {
-                case SQLITE_INTEGER:
-                    row.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt.get(), c)));
-                    break;
-                case SQLITE_FLOAT:
-                    row.emplace_back(sqlite3_column_double(stmt.get(), c));
-                    break;
-                case SQLITE_NULL:
-                    row.emplace_back();
-                    break;
-                default: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), c));
-                    const int size = sqlite3_column_bytes(stmt.get(), c);
-                    row.emplace_back(std::string(text ? text : "", text ? static_cast<std::size_t>(size) : 0));
-                    break;
-                }
-                }
-            }
-            recordset->m_rows.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE) {
-            fail(rc);
-        }
+        step(stmt.get(), recordset);
     }
     if (recordset) {
         recordset->m_row = 0;

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <ctime>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Ostrel {
 
@@ -28,7 +30,7 @@ private:
 // One value bound to a "?" of a statement, or read from a result column.
 class CSQLite3Value {
 public:
-    enum class Type { Null, Integer, Real, Text };
+    enum class Type { Null, Integer, Real, Text, Blob };
 
     CSQLite3Value() = default;
     CSQLite3Value(int v) : m_type(Type::Integer), m_int(v) {}
@@ -40,6 +42,8 @@ public:
     CSQLite3Value(double v) : m_type(Type::Real), m_real(v) {}
     CSQLite3Value(const char* v) : m_type(v ? Type::Text : Type::Null), m_text(v ? v : "") {}
     CSQLite3Value(std::string v) : m_type(Type::Text), m_text(std::move(v)) {}
+    // Raw bytes bound (and read back) as a blob; they may hold NUL bytes.
+    static CSQLite3Value Blob(std::string bytes);
 
     Type type() const { return m_type; }
     long long asInt64() const;
@@ -70,6 +74,8 @@ public:
     long long GetInt64(int column) const;
     double GetDouble(int column) const;
     std::string GetString(int column) const;
+    // The bytes of a blob (or text) column.
+    std::string GetBlob(int column) const;
     // A column of local date-time text "YYYY-MM-DD HH:MM:SS" (the form the
     // tables store) or of integer seconds since 1970; -1 when unreadable.
     std::time_t GetDateTime(int column) const;
@@ -108,6 +114,8 @@ public:
     // non-empty `key` enciphers the file with that key; an empty one uses the
     // static key, and no key at all when that is empty. A wrong key throws.
     bool Open(const std::string& utf8Path, bool create, const std::string& key);
+    // Opens a plain file: no key, and the static key is not used either.
+    bool OpenPlain(const std::string& utf8Path, bool create);
     bool IsOpen() const { return m_db != nullptr; }
     bool Close();
 
@@ -127,11 +135,22 @@ public:
 
     sqlite3* GetHandle() const { return m_db; }
 
+    // Statements run with bound values are prepared once per SQL text and
+    // kept until Close; the number kept now.
+    std::size_t cachedStatementsForTesting() const;
+
 private:
+    bool open(const std::string& utf8Path, bool create, const std::string& effectiveKey);
     bool run(const std::string& sql, const CSQLite3Params* params, CSQLite3Recordset* recordset);
+    bool runCached(const std::string& sql, const CSQLite3Params& params, CSQLite3Recordset* recordset);
+    void bind(sqlite3_stmt* stmt, const CSQLite3Params& params) const;
+    void step(sqlite3_stmt* stmt, CSQLite3Recordset* recordset) const;
+    void clearCache();
     [[noreturn]] void fail(int code) const;
 
     sqlite3* m_db = nullptr;
+    mutable std::mutex m_cacheMutex; // guards m_cache and the use of its statements
+    std::map<std::string, sqlite3_stmt*> m_cache;
 };
 
 // The key text handed to the cipher for a key: a Base64 text of 32 bytes

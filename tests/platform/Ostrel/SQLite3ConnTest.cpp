@@ -201,3 +201,66 @@ TEST_F(OstrelTest, KeyedDatabasesAndTheirFoldersAreOwnerOnly)
     }
     ::umask(oldMask);
 }
+
+TEST_F(OstrelTest, PlainOpenIgnoresTheStaticKey)
+{
+    const std::string file = path("plain");
+    CSQLite3Conn::SetStaticKey(Key('a'));
+    {
+        CSQLite3Conn db;
+        ASSERT_TRUE(db.OpenPlain(file, true));
+        ASSERT_TRUE(db.Execute("CREATE TABLE t(v INTEGER)"));
+    }
+    // A plain file reads as SQLite without any key; the static key fails on it.
+    EXPECT_EQ(ErrorCodeOf([&] { CSQLite3Conn().Open(file, false, ""); }), 26);
+    CSQLite3Conn::SetStaticKey("");
+    CSQLite3Conn db;
+    EXPECT_TRUE(db.Open(file, false, ""));
+}
+
+TEST_F(OstrelTest, BlobsAndWideIntegersRoundTrip)
+{
+    CSQLite3Conn db;
+    ASSERT_TRUE(db.OpenPlain(path("values"), true));
+    ASSERT_TRUE(db.Execute("CREATE TABLE t(b BLOB, i INTEGER)"));
+    const std::string bytes("\0\x01\xff\0z", 5);
+    const long long wide = 0x7fffffffffffLL * 3;
+    ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(?, ?)", {CSQLite3Value::Blob(bytes), wide}));
+    CSQLite3Recordset rs;
+    ASSERT_TRUE(db.Execute("SELECT b, typeof(b), i, length(b) FROM t", {}, rs));
+    EXPECT_EQ(rs.GetBlob(0), bytes);
+    EXPECT_EQ(rs.GetString(1), "blob");
+    EXPECT_EQ(rs.GetInt64(2), wide);
+    EXPECT_EQ(rs.GetInt(3), 5);
+}
+
+TEST_F(OstrelTest, BoundStatementsAreKeptAndStayUsableAfterErrors)
+{
+    CSQLite3Conn db;
+    ASSERT_TRUE(db.OpenPlain(path("cache"), true));
+    ASSERT_TRUE(db.Execute("CREATE TABLE t(v INTEGER UNIQUE)"));
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(?)", {i}));
+    }
+    EXPECT_EQ(db.cachedStatementsForTesting(), 1u);
+    // A failing run (duplicate) and one with the wrong number of values leave
+    // the kept statement reset: the next run works and binds fresh values.
+    EXPECT_EQ(ErrorCodeOf([&] { db.Execute("INSERT INTO t VALUES(?)", {3}); }) & 0xff, 19);
+    EXPECT_EQ(ErrorCodeOf([&] { db.Execute("INSERT INTO t VALUES(?)", CSQLite3Params{1, 2}); }), 25);
+    ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(?)", {100}));
+    CSQLite3Recordset rs;
+    ASSERT_TRUE(db.Execute("SELECT count(*), max(v) FROM t WHERE v >= ?", {0}, rs));
+    EXPECT_EQ(rs.GetInt(0), 51);
+    EXPECT_EQ(rs.GetInt(1), 100);
+    // A statement kept while a transaction rolls back does not hold it open.
+    ASSERT_TRUE(db.Begin());
+    ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(?)", {200}));
+    ASSERT_TRUE(db.Rollback());
+    EXPECT_TRUE(db.IsAutoCommit());
+    ASSERT_TRUE(db.Execute("SELECT count(*) FROM t WHERE v >= ?", {0}, rs));
+    EXPECT_EQ(rs.GetInt(0), 51);
+    // Two statements with bound values are refused, kept or not.
+    EXPECT_EQ(ErrorCodeOf([&] { db.Execute("SELECT ?; SELECT 1", {1}); }), 21);
+    db.Close();
+    EXPECT_EQ(db.cachedStatementsForTesting(), 0u);
+}

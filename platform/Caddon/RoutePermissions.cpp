@@ -1,0 +1,51 @@
+#include "platform/Caddon/RoutePermissions.h"
+
+#include <cstring>
+
+namespace caddon {
+
+namespace {
+
+namespace r = protocol::routes;
+
+// Function numbers of the permission seed that these routes need.
+constexpr int kFuncCloseSoftware = 2;
+constexpr int kFuncLocalParamCfg = 3;
+
+struct Entry {
+    const r::Route& route;
+    RoutePermission permission;
+};
+
+using K = RoutePermission::Kind;
+
+// Routes without a SID (preinfo, log-in, registration, time) never reach
+// this table. The routes of later work add their rows here.
+const Entry kTable[] = {
+    {r::kUserKeepAlive, {K::SessionOnly, 0}},
+    {r::kUserLogout, {K::SessionOnly, 0}},
+    {r::kPermissions, {K::SessionOnly, 0}},
+    {r::kPermissionItems, {K::SessionOnly, 0}},
+    {r::kSystemConfigGet, {K::SessionOnly, 0}},
+    {r::kServerLanguage, {K::SessionOnly, 0}},
+    {r::kLogWrite, {K::SessionOnly, 0}},
+    {r::kUserAdd, {K::Handler, 0}},
+    {r::kUserDelete, {K::Handler, 0}},
+    {r::kUserList, {K::Handler, 0}},
+    {r::kUserGet, {K::Handler, 0}},
+    {r::kUserModify, {K::Handler, 0}},
+    {r::kSystemConfigSet, {K::Function, kFuncLocalParamCfg}},
+    {r::kServerClose, {K::Function, kFuncCloseSoftware}},
+};
+
+} // namespace
+
+RoutePermission PermissionOf(const protocol::routes::Route& route)
+{
+    for (const Entry& e : kTable)
+        if (e.route.method == route.method && std::strcmp(e.route.path, route.path) == 0)
+            return e.permission;
+    return RoutePermission {};
+}
+
+} // namespace caddon

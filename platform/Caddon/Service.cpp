@@ -1,0 +1,435 @@
+#include "platform/Caddon/Service.h"
+
+#include "Common/CommonMethod/XmlProto.h"
+#include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Caddon/RoutePermissions.h"
+#include "platform/Caddon/Router.h"
+#include "platform/Caddon/Servers.h"
+#include "platform/Caddon/SessionTable.h"
+#include "platform/Caddon/Store.h"
+#include "platform/Caddon/UserRepository.h"
+#include "platform/Caddon/UserRoutes.h"
+
+#include <easylogging++.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
+namespace caddon {
+
+namespace {
+
+namespace r = protocol::routes;
+
+using Clock = std::chrono::steady_clock;
+
+// How long uninitialisation lets in-flight requests finish.
+constexpr int kStopBoundMs = 2000;
+// The site tick period.
+constexpr auto kTickPeriod = std::chrono::seconds(1);
+// Unknown paths are logged up to this many characters (they come from anyone).
+constexpr std::size_t kLoggedPathChars = 200;
+
+constexpr const char kPortsPath[] = "/Configs/ServerPort/";
+
+// The picture storage root the store is seeded with on first start.
+constexpr const char kDefaultDiskName[] = "Data";
+constexpr const char kDefaultDiskFolder[] = "Pictures/";
+
+// A port text of decimal digits only, 1..65535.
+bool ParsePort(const std::string& text, std::uint16_t& port)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535)
+        return false;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// The envelope code of a JSON reply ("code" is the envelope's first key), for
+// the request log; "-" for raw replies.
+std::string EnvelopeCode(const HttpReply& reply)
+{
+    if (reply.contentType.find("application/json") == std::string::npos && !reply.contentType.empty())
+        return "-";
+    const auto key = reply.body.find("\"code\"");
+    if (key == std::string::npos)
+        return "-";
+    const auto open = reply.body.find('"', reply.body.find(':', key + 6));
+    if (open == std::string::npos)
+        return "-";
+    const auto close = reply.body.find('"', open + 1);
+    if (close == std::string::npos || close - open > 16)
+        return "-";
+    return reply.body.substr(open + 1, close - open - 1);
+}
+
+bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
+
+} // namespace
+
+bool ReadServiceConfig(const std::string& setupXmlPath, ServiceConfig& config, std::string& error)
+{
+    std::ifstream in(setupXmlPath, std::ios::binary);
+    if (!in) {
+        error = "the file cannot be opened";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    proto::CXmlProto doc;
+    if (!doc.set_str(text.str())) {
+        error = "the file does not parse";
+        return false;
+    }
+    for (const char* key : {"Http", "WebSocket"}) {
+        std::uint16_t port = 0;
+        const std::string value = Trim(doc.get_value(std::string(kPortsPath) + key, std::string()));
+        if (!ParsePort(value, port)) {
+            error = std::string("no valid ") + key + " port";
+            return false;
+        }
+        (std::strcmp(key, "Http") == 0 ? config.httpPort : config.webSocketPort) = port;
+    }
+    return true;
+}
+
+CService::CService(std::string componentFolder, Events events)
+    : m_folder(componentFolder.empty() || componentFolder.back() == '/' ? componentFolder : componentFolder + "/"),
+      m_events(std::move(events))
+{
+    m_store = std::make_unique<CStore>();
+    m_users = std::make_unique<CUserRepository>(*m_store);
+    CSessionTable::Hooks hooks;
+    hooks.sessionEnded = [this](const std::string& sessionId, int graceMs) { ScheduleClose(sessionId, graceMs); };
+    m_sessions = std::make_unique<CSessionTable>(*m_users, std::move(hooks));
+    const ServerOptions options;
+    m_webSockets = std::make_unique<CWebSocketServer>(
+        options,
+        [this](const std::string& sid, std::string& sessionId) { return m_sessions->CheckUpgradeSid(sid, sessionId); },
+        [this](const std::string& sessionId, const std::string& envelope) {
+            return m_sessions->SealPush(sessionId, envelope);
+        });
+    m_userRoutes = std::make_unique<CUserRoutes>(*m_users, *m_sessions, *m_webSockets);
+    m_configRoutes = std::make_unique<CSystemConfigRoutes>(*m_store, *m_webSockets, *m_sessions, [this](int language) {
+        if (m_events.languageChanged)
+            m_events.languageChanged(language);
+    });
+    m_router = std::make_unique<CRouter>();
+    BuildHandlers();
+    m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
+}
+
+CService::~CService()
+{
+    Stop();
+    // The HTTP server goes first: no request may reach the parts below it.
+    m_http.reset();
+    m_router.reset();
+    m_configRoutes.reset();
+    m_userRoutes.reset();
+    m_webSockets.reset();
+    m_sessions.reset();
+    m_users.reset();
+    m_store.reset();
+}
+
+void CService::BuildHandlers()
+{
+    auto add = [this](const r::Route& route, RouteHandler handler) {
+        m_handlers[{route.path, route.method}] = std::move(handler);
+    };
+    CSessionTable& s = *m_sessions;
+    CUserRoutes& u = *m_userRoutes;
+    CSystemConfigRoutes& c = *m_configRoutes;
+    add(r::kUserPreInfo, [&s](const RouteCall& call) { return s.PreInfo(call); });
+    add(r::kUserLogin, [&s](const RouteCall& call) { return s.Login(call); });
+    add(r::kUserRegister, [&s](const RouteCall& call) { return s.Register(call); });
+    add(r::kUserKeepAlive, [&s](const RouteCall& call) { return s.KeepAlive(call); });
+    add(r::kUserLogout, [&s](const RouteCall& call) { return s.Logout(call); });
+    add(r::kServerTime, [&s](const RouteCall& call) { return s.Time(call); });
+    add(r::kUserAdd, [&u](const RouteCall& call) { return u.Add(call); });
+    add(r::kUserDelete, [&u](const RouteCall& call) { return u.Delete(call); });
+    add(r::kUserList, [&u](const RouteCall& call) { return u.List(call); });
+    add(r::kUserGet, [&u](const RouteCall& call) { return u.Get(call); });
+    add(r::kUserModify, [&u](const RouteCall& call) { return u.Modify(call); });
+    add(r::kPermissions, [&u](const RouteCall& call) { return u.Permissions(call); });
+    add(r::kPermissionItems, [&u](const RouteCall& call) { return u.PermissionItems(call); });
+    add(r::kSystemConfigGet, [&c](const RouteCall& call) { return c.Get(call); });
+    add(r::kSystemConfigSet, [&c](const RouteCall& call) { return c.Set(call); });
+    add(r::kServerLanguage, [&c](const RouteCall& call) { return c.Language(call); });
+    add(r::kServerClose, [this](const RouteCall& call) { return Close(call); });
+}
+
+bool CService::StartFirst()
+{
+    const std::string setup = m_folder + "Setup.xml";
+    std::string why;
+    if (!ReadServiceConfig(setup, m_config, why)) {
+        LOG(ERROR) << "Failed to read the service settings. [file-" << setup << "] [" << why << "]";
+        return false;
+    }
+    if (!m_http->Start(m_config.httpPort)) {
+        LOG(ERROR) << "Failed to bind the HTTP listener. [127.0.0.1:" << m_config.httpPort << "]";
+        return false;
+    }
+    LOG(INFO) << "The HTTP listener is bound. [127.0.0.1:" << m_http->Port() << "]";
+    return true;
+}
+
+bool CService::StartSecond()
+{
+    if (m_state.load() != State::Init)
+        return false;
+    {
+        std::unique_lock<std::mutex> lock(m_holdMutex);
+        m_holdCv.wait(lock, [this] { return !m_holdMigration || m_holdAbandoned; });
+    }
+    // Stop waits for the store to be opened or refused, never closes it midway.
+    std::lock_guard<std::mutex> stopLock(m_stopMutex);
+    if (m_stopped || m_state.load() != State::Init)
+        return false;
+    const std::string pictures = m_folder + kDefaultDiskFolder;
+    if (!MakeFolder(pictures))
+        LOG(WARNING) << "Failed to make the picture folder. [" << pictures << "] [errno-" << errno << "]";
+    StoreOptions options;
+    options.path = m_folder + "ServiceData.db";
+    options.storageRoots = {{kDefaultDiskName, pictures}};
+    if (!m_store->Open(options)) {
+        LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
+        return false;
+    }
+    if (!m_sessions->Start(m_config.webSocketPort)) {
+        LOG(ERROR) << "Failed to start the session table.";
+        return false;
+    }
+    return true;
+}
+
+bool CService::StartLast()
+{
+    if (m_state.load() != State::Init || !m_store->IsOpen())
+        return false;
+    if (!m_webSockets->Start(m_config.webSocketPort)) {
+        LOG(ERROR) << "Failed to bind the WebSocket listener. [127.0.0.1:" << m_config.webSocketPort << "]";
+        return false;
+    }
+    m_webSocketsStarted = true;
+    {
+        std::lock_guard<std::mutex> lock(m_tickMutex);
+        m_tickStop = false;
+    }
+    m_tickThread = std::thread([this] { TickLoop(); });
+    State expected = State::Init;
+    m_state.compare_exchange_strong(expected, State::Ready);
+    LOG(INFO) << "The service is ready. [http-" << m_http->Port() << "] [websocket-" << m_webSockets->Port() << "]";
+    return true;
+}
+
+void CService::Stop()
+{
+    {
+        // A migration held by the test control gives up.
+        std::lock_guard<std::mutex> lock(m_holdMutex);
+        m_holdMigration = false;
+        m_holdAbandoned = true;
+    }
+    m_holdCv.notify_all();
+    std::lock_guard<std::mutex> stopLock(m_stopMutex);
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    m_state = State::Closing;
+    m_webSockets->CloseAll();
+    m_http->Stop(kStopBoundMs);
+    m_webSockets->Stop();
+    {
+        std::lock_guard<std::mutex> lock(m_tickMutex);
+        m_tickStop = true;
+        m_dueCloses.clear();
+    }
+    m_tickCv.notify_all();
+    if (m_tickThread.joinable())
+        m_tickThread.join();
+    m_sessions->Clear();
+    m_store->Close();
+    m_state = State::Stopped;
+    LOG(INFO) << "The service has stopped.";
+}
+
+HttpReply CService::Dispatch(const HttpRequest& request)
+{
+    const auto started = Clock::now();
+    const int method = CRouter::TunnelledMethod(request);
+    RouteMatch match;
+    if (method != 0)
+        match = m_router->Match(request.path, method);
+
+    SessionInfo session;
+    bool hasSession = false;
+    HttpReply reply;
+    const State state = m_state.load();
+    if (!match.route) {
+        reply = EnvelopeReply(1, 404, "unknown path");
+        reply.status = 404;
+    } else if (state == State::Init) {
+        reply = EnvelopeReply(1, 500, "the service is starting");
+    } else if (state != State::Ready) {
+        reply = EnvelopeReply(1, 13, "the service is closing");
+    } else if (match.route->sid && !m_sessions->CheckSid(request, session, reply)) {
+        // reply holds the 1-401 or 1-12 refusal
+    } else {
+        hasSession = match.route->sid;
+        const auto handler = m_handlers.find({match.route->path, match.route->method});
+        const RoutePermission permission =
+            hasSession ? PermissionOf(*match.route) : RoutePermission {RoutePermission::Kind::SessionOnly, 0};
+        if (handler == m_handlers.end()) {
+            reply = EnvelopeReply(1, 404, "not served yet");
+        } else if (permission.kind == RoutePermission::Kind::Unlisted ||
+                   (permission.kind == RoutePermission::Kind::Function &&
+                    !m_userRoutes->HoldsFunction(session, permission.func))) {
+            reply = EnvelopeReply(1, 403, "permission refused");
+        } else {
+            const RouteCall call {request, *match.route, match.params, hasSession ? &session : nullptr};
+            try {
+                reply = handler->second(call);
+            } catch (const std::exception& e) {
+                LOG(ERROR) << "Failed to handle a request. [route-" << match.route->path << "] [" << e.what() << "]";
+                reply = EnvelopeReply(1, 400, "the request could not be handled");
+            }
+        }
+    }
+
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    const std::string path =
+        request.path.size() > kLoggedPathChars ? request.path.substr(0, kLoggedPathChars) + "..." : request.path;
+    LOG(INFO) << "HTTP " << request.method << " " << path << " [route-" << (match.route ? match.route->path : "none")
+              << "] [method-" << method << "] [user-" << (hasSession ? session.userGuid : std::string("-"))
+              << "] [code-" << EnvelopeCode(reply) << "] [" << ms << " ms]";
+    return reply;
+}
+
+HttpReply CService::Close(const RouteCall&)
+{
+    HttpReply reply = SuccessReply();
+    // The I/O thread runs this once the reply left, before the server stops.
+    reply.afterFlush = [this] { BeginClosing(); };
+    return reply;
+}
+
+void CService::BeginClosing()
+{
+    State expected = State::Ready;
+    if (!m_state.compare_exchange_strong(expected, State::Closing))
+        return;
+    LOG(INFO) << "The service is closing on request.";
+    m_webSockets->CloseAll();
+    if (!m_closeFired.exchange(true) && m_events.closeRequested)
+        m_events.closeRequested();
+}
+
+void CService::ScheduleClose(const std::string& sessionId, int graceMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_tickMutex);
+        if (m_tickStop)
+            return;
+        m_dueCloses.emplace_back(Clock::now() + std::chrono::milliseconds(std::max(graceMs, 0)), sessionId);
+    }
+    m_tickCv.notify_all();
+}
+
+void CService::TickLoop()
+{
+    auto nextTick = Clock::now() + kTickPeriod;
+    std::unique_lock<std::mutex> lock(m_tickMutex);
+    while (!m_tickStop) {
+        auto wakeAt = nextTick;
+        for (const auto& due : m_dueCloses)
+            wakeAt = std::min(wakeAt, due.first);
+        m_tickCv.wait_until(lock, wakeAt);
+        if (m_tickStop)
+            break;
+        const auto now = Clock::now();
+        std::vector<std::string> closes;
+        for (auto it = m_dueCloses.begin(); it != m_dueCloses.end();) {
+            if (it->first <= now) {
+                closes.push_back(it->second);
+                it = m_dueCloses.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        const bool tick = now >= nextTick;
+        if (tick)
+            nextTick = now + kTickPeriod;
+        lock.unlock();
+        for (const std::string& id : closes)
+            m_webSockets->CloseSession(id);
+        if (tick)
+            m_sessions->ExpireIdle();
+        lock.lock();
+    }
+}
+
+void CService::RunSiteTick()
+{
+    if (m_state.load() != State::Ready)
+        return;
+    m_sessions->ExpireIdle();
+    // The closes that are due now (idle expiry) happen before this returns.
+    std::vector<std::string> closes;
+    {
+        std::lock_guard<std::mutex> lock(m_tickMutex);
+        const auto now = Clock::now();
+        for (auto it = m_dueCloses.begin(); it != m_dueCloses.end();) {
+            if (it->first <= now) {
+                closes.push_back(it->second);
+                it = m_dueCloses.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const std::string& id : closes)
+        m_webSockets->CloseSession(id);
+}
+
+std::uint16_t CService::httpPort() const { return m_http->Port(); }
+
+std::uint16_t CService::webSocketPort() const { return m_webSocketsStarted ? m_webSockets->Port() : 0; }
+
+CPushHub* CService::pushes() const { return m_webSockets.get(); }
+
+void CService::HoldMigrationForTesting(bool hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_holdMutex);
+        m_holdMigration = hold;
+    }
+    m_holdCv.notify_all();
+}
+
+} // namespace caddon

@@ -1,0 +1,137 @@
+#pragma once
+
+// One run of the local service, from initFrameworkFirst to uninitFramework:
+// it owns the store, the users, the sessions, the routes and both servers,
+// and runs every request through one pipeline (route, state, session,
+// permission, handler).
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Caddon/ServiceTypes.h"
+
+namespace caddon {
+
+class CHttpServer;
+class CPushHub;
+class CRouter;
+class CSessionTable;
+class CStore;
+class CSystemConfigRoutes;
+class CUserRepository;
+class CUserRoutes;
+class CWebSocketServer;
+
+// What the service reads from its Setup.xml.
+struct ServiceConfig {
+    std::uint16_t httpPort = 0;
+    std::uint16_t webSocketPort = 0;
+};
+
+// Reads "/Configs/ServerPort/Http" and "/Configs/ServerPort/WebSocket";
+// false (and `error` says why) when the file cannot be read or parsed or a
+// port is not in 1..65535.
+bool ReadServiceConfig(const std::string& setupXmlPath, ServiceConfig& config, std::string& error);
+
+class CService final {
+public:
+    enum class State { Init, Ready, Closing, Stopped };
+
+    // What the service asks of its host. Both are called on a service
+    // thread; the host moves them to its own callback thread.
+    struct Events {
+        std::function<void()> closeRequested;       // after the close reply was flushed, once per run
+        std::function<void(int)> languageChanged;   // the new "langType"
+    };
+
+    CService(std::string componentFolder, Events events);
+    ~CService(); // Stop()
+    CService(const CService&) = delete;
+    CService& operator=(const CService&) = delete;
+
+    // The three stages of SERVICE start-up; see Caddon.h.
+    bool StartFirst();
+    bool StartSecond();
+    bool StartLast();
+    // CLOSING, every WebSocket closed, the servers and threads stopped, the
+    // store closed. A second call does nothing.
+    void Stop();
+
+    State state() const { return m_state.load(); }
+    // The whole request pipeline; called on the HTTP server's I/O threads.
+    HttpReply Dispatch(const HttpRequest& request);
+
+    std::uint16_t httpPort() const;
+    std::uint16_t webSocketPort() const;
+    CPushHub* pushes() const;
+    CSessionTable* sessions() const { return m_sessions.get(); }
+    CStore* store() const { return m_store.get(); }
+    // One tick of the site thread (idle expiry, due push-channel closes).
+    void RunSiteTick();
+
+    // The migration of StartSecond waits while this is set.
+    void HoldMigrationForTesting(bool hold);
+
+private:
+    void BuildHandlers();
+    HttpReply Close(const RouteCall& call);
+    void BeginClosing();
+    void TickLoop();
+    void ScheduleClose(const std::string& sessionId, int graceMs);
+
+    const std::string m_folder; // ends with "/"
+    Events m_events;
+    std::atomic<State> m_state {State::Init};
+    ServiceConfig m_config;
+
+    std::unique_ptr<CStore> m_store;
+    std::unique_ptr<CUserRepository> m_users;
+    std::unique_ptr<CSessionTable> m_sessions;
+    std::unique_ptr<CWebSocketServer> m_webSockets;
+    std::unique_ptr<CUserRoutes> m_userRoutes;
+    std::unique_ptr<CSystemConfigRoutes> m_configRoutes;
+    std::unique_ptr<CRouter> m_router;
+    std::unique_ptr<CHttpServer> m_http;
+
+    // Handlers by (route path, method); filled once in the constructor.
+    std::map<std::pair<std::string, int>, RouteHandler> m_handlers;
+
+    std::atomic<bool> m_closeFired {false};
+    std::atomic<bool> m_webSocketsStarted {false};
+
+    // guards m_holdMigration and m_holdAbandoned
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdCv;
+    bool m_holdMigration = false;
+    bool m_holdAbandoned = false; // Stop was called
+
+    // The site tick thread and the push-channel closes it owes (after a
+    // log-out's grace). m_tickMutex guards m_tickStop and m_dueCloses.
+    std::mutex m_tickMutex;
+    std::condition_variable m_tickCv;
+    bool m_tickStop = false;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> m_dueCloses;
+    std::thread m_tickThread;
+    // Serialises Stop against a second Stop and against the store's opening.
+    std::mutex m_stopMutex;
+    bool m_stopped = false;
+};
+
+namespace detail {
+
+// The running service, for the test control (null between runs).
+std::shared_ptr<CService> CurrentService();
+
+} // namespace detail
+
+} // namespace caddon
