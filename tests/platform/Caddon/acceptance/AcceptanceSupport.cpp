@@ -27,6 +27,7 @@
 #include "platform/Caddon/Caddon.h"
 #include "platform/Caddon/Control.h"
 #include "src/Calvia/FW/logical/HttpRequest.h"
+#include "tests/platform/Caddon/host/ServiceHost.h"
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 #include "src/Calvia/FW/logical/RequestCredentials.h"
@@ -74,15 +75,14 @@ std::string readFile(const std::string& path)
     return out.str();
 }
 
-void writeSetupXml(const std::string& folder, std::uint16_t http, std::uint16_t webSocket)
-{
-    std::ofstream out(folder + "/Setup.xml", std::ios::binary | std::ios::trunc);
-    out << "<?xml version=\"1.0\"?>\n<Configs><Translator><Value>0</Value></Translator><ServerPort><Http>" << http
-        << "</Http><WebSocket>" << webSocket << "</WebSocket><Web>" << freePort()
-        << "</Web></ServerPort></Configs>\n";
-}
-
 // --- The service --------------------------------------------------------
+
+CServiceRun::CServiceRun() = default;
+
+CServiceRun::~CServiceRun()
+{
+    stop();
+}
 
 bool CServiceRun::start(const std::string& folder)
 {
@@ -93,19 +93,19 @@ bool CServiceRun::startFirstStage(const std::string& folder)
 {
     stop();
     serviceLogFile();
-    m_folder = folder.empty() ? makeTempFolder("caddon-accept") : folder;
-    m_http = freePort();
-    m_webSocket = freePort();
-    writeSetupXml(m_folder, m_http, m_webSocket);
-    caddon::control::setComponentFolder(m_folder);
-    m_running = initFrameworkFirst("Brovin");
+    // A folder of our own (never removed), so that a test can reopen it.
+    m_host = std::make_unique<caddontest::ServiceHost>(folder.empty() ? makeTempFolder("caddon-accept") : folder);
+    m_running = m_host->StartFirst();
+    if (!m_running) {
+        m_host->Stop();
+    }
     return m_running;
 }
 
 bool CServiceRun::finishStart()
 {
-    if (m_running && !(initFrameworkSecond() && initFrameworkLast("Brovin"))) {
-        uninitFramework();
+    if (m_running && !(m_host->StartSecond() && m_host->StartLast())) {
+        m_host->Stop();
         m_running = false;
     }
     return m_running;
@@ -114,9 +114,24 @@ bool CServiceRun::finishStart()
 void CServiceRun::stop()
 {
     if (m_running) {
-        uninitFramework();
+        m_host->Stop();
         m_running = false;
     }
+}
+
+std::string CServiceRun::folder() const
+{
+    return m_host ? m_host->folder() : std::string();
+}
+
+std::uint16_t CServiceRun::httpPort() const
+{
+    return m_host ? m_host->httpPort() : 0;
+}
+
+std::uint16_t CServiceRun::webSocketPort() const
+{
+    return m_host ? m_host->webSocketPort() : 0;
 }
 
 // --- The log --------------------------------------------------------------

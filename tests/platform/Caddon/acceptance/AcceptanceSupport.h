@@ -17,6 +17,10 @@
 // session with it opened by the client's own requests, and a second,
 // hand-made session over raw HTTP for what needs two sessions at once.
 
+namespace caddontest {
+class ServiceHost;
+} // namespace caddontest
+
 namespace acceptance {
 
 // A port that was free a moment ago on 127.0.0.1.
@@ -27,15 +31,13 @@ std::string makeTempFolder(const std::string& stem);
 
 std::string readFile(const std::string& path);
 
-// "<?xml ...><Configs><ServerPort><Http>..</Http><WebSocket>..</WebSocket>..."
-void writeSetupXml(const std::string& folder, std::uint16_t http, std::uint16_t webSocket);
-
-// The service of this process. One at a time: the stages are the library's.
+// The service of this process on the test host (a temporary component
+// folder with free ports). One at a time: the stages are the library's.
 class CServiceRun final {
 public:
-    // Writes Setup.xml with free ports into `folder` (a new one when empty),
-    // points the library at it and runs the three stages. `holdMigration`
-    // leaves the second stage waiting: call it on a thread of your own then.
+    CServiceRun();
+    ~CServiceRun();
+    // The three stages on `folder` (a new one when empty) with new ports.
     bool start(const std::string& folder = std::string());
     // The first stage alone (the others follow with finishStart), so that a
     // test can watch the service in INIT.
@@ -43,18 +45,15 @@ public:
     bool finishStart();
     // uninitFramework; a second call does nothing.
     void stop();
-    ~CServiceRun() { stop(); }
 
-    const std::string& folder() const { return m_folder; }
-    std::string databasePath() const { return m_folder + "/ServiceData.db"; }
-    std::uint16_t httpPort() const { return m_http; }
-    std::uint16_t webSocketPort() const { return m_webSocket; }
+    std::string folder() const; // ends with "/"
+    std::string databasePath() const { return folder() + "ServiceData.db"; }
+    std::uint16_t httpPort() const;
+    std::uint16_t webSocketPort() const;
     bool running() const { return m_running; }
 
 private:
-    std::string m_folder;
-    std::uint16_t m_http = 0;
-    std::uint16_t m_webSocket = 0;
+    std::unique_ptr<caddontest::ServiceHost> m_host;
     bool m_running = false;
 };
 
