@@ -1,4 +1,6 @@
 #include "platform/Caddon/Caddon.h"
+#include "platform/Caddon/Control.h"
+#include "tests/platform/Caddon/host/ServiceHost.h"
 
 #include <thread>
 
@@ -19,22 +21,23 @@ void onRcc(const std::string& name, void*) { g_rccName = name; }
 
 TEST(Caddon, StagesRecordAndFailOnRequest)
 {
-    caddon::clearRecordedCalls();
+    caddontest::ServiceHost host;
+    caddon::control::clearRecordedCalls();
     EXPECT_TRUE(initFrameworkFirst("Svc"));
-    caddon::setStageResult(caddon::Stage::Second, false);
+    caddon::control::setStageResult(caddon::control::Stage::Second, false);
     EXPECT_FALSE(initFrameworkSecond());
-    caddon::setStageResult(caddon::Stage::Second, true);
+    caddon::control::setStageResult(caddon::control::Stage::Second, true);
     EXPECT_TRUE(initFrameworkSecond());
     EXPECT_TRUE(initFrameworkLast("Svc"));
     uninitFramework();
     const std::vector<std::string> expected = {"initFrameworkFirst Svc", "initFrameworkSecond", "initFrameworkSecond",
                                                "initFrameworkLast Svc", "uninitFramework"};
-    EXPECT_EQ(caddon::recordedCalls(), expected);
+    EXPECT_EQ(caddon::control::recordedCalls(), expected);
 }
 
 TEST(Caddon, CallbacksRunOnTheLibraryThread)
 {
-    EXPECT_FALSE(caddon::fireReboot()) << "nothing registered yet";
+    EXPECT_FALSE(caddon::control::fireReboot()) << "nothing registered yet";
     int ctx = 0;
     setCloseCallback(&onClose, &ctx);
     setRegisterRccCallback(&onRcc, nullptr);
@@ -45,12 +48,12 @@ TEST(Caddon, CallbacksRunOnTheLibraryThread)
         languageThread = std::this_thread::get_id();
     });
 
-    ASSERT_TRUE(caddon::fireClose());
+    ASSERT_TRUE(caddon::control::fireClose());
     EXPECT_NE(g_callbackThread, std::this_thread::get_id());
     EXPECT_EQ(g_context, &ctx);
-    ASSERT_TRUE(caddon::fireRegisterRcc("BlackRed"));
+    ASSERT_TRUE(caddon::control::fireRegisterRcc("BlackRed"));
     EXPECT_EQ(g_rccName, "BlackRed");
-    ASSERT_TRUE(caddon::fireLanguage(1));
+    ASSERT_TRUE(caddon::control::fireLanguage(1));
     EXPECT_EQ(language, 1);
     EXPECT_EQ(languageThread, g_callbackThread);
 }

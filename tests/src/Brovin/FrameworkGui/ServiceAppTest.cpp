@@ -4,6 +4,7 @@
 
 #include "platform/Base/FileUtil.h"
 #include "platform/Caddon/Caddon.h"
+#include "platform/Caddon/Control.h"
 #include "platform/Common/WatchDog.h"
 #include "platform/Pemrose/Pemrose.h"
 #include "src/Brovin/FrameworkGui/FrameworkMgr.h"
@@ -37,7 +38,7 @@ std::string softwareName() { return PemroseSpace::Pemrose::getBackgroundSoftware
 
 std::vector<std::string> callsSince(std::size_t from)
 {
-    const auto all = caddon::recordedCalls();
+    const auto all = caddon::control::recordedCalls();
     return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
 }
 
@@ -62,7 +63,7 @@ TEST(ServiceApp, StartRunsTheThreeStagesThenRegistersTheCallbacks)
         "setCaddonStoragePointer", "initFrameworkFirst " + softwareName(), "initFrameworkSecond",
         "initFrameworkLast " + softwareName(), "setRebootCallback", "setCloseCallback",
         "setRegisterRccCallback", "setLanguageCallback"};
-    EXPECT_EQ(caddon::recordedCalls(), expected);
+    EXPECT_EQ(caddon::control::recordedCalls(), expected);
     ASSERT_NE(serviceApp()->frameworkMgr(), nullptr);
     const auto records = common_watchdog::recorded();
     ASSERT_FALSE(records.empty());
@@ -86,13 +87,13 @@ TEST(ServiceApp, StartRunsTheThreeStagesThenRegistersTheCallbacks)
 
 TEST(ServiceApp, LanguageCallbackFromTheLibraryThreadSwitchesTranslations)
 {
-    ASSERT_TRUE(caddon::fireLanguage(1));
+    ASSERT_TRUE(caddon::control::fireLanguage(1));
     QMenu* menu = serviceApp()->frameworkMgr()->trayMenu();
     ASSERT_TRUE(waitFor([&] { return menu->actions().at(2)->text() == QStringLiteral("退出"); }));
     auto* window = serviceApp()->frameworkMgr()->mainWindow();
     EXPECT_EQ(brovintest::child<QLabel>(window, "m_AppName")->text(), QString::fromStdString(softwareName()))
         << "the live texts survive the language change";
-    ASSERT_TRUE(caddon::fireLanguage(0));
+    ASSERT_TRUE(caddon::control::fireLanguage(0));
     ASSERT_TRUE(waitFor([&] { return menu->actions().at(2)->text() == QStringLiteral("Quit"); }));
 }
 
@@ -100,13 +101,13 @@ TEST(ServiceApp, SkinCallbackReloadsTheWindowStyleSheet)
 {
     auto* window = serviceApp()->frameworkMgr()->mainWindow();
     window->setStyleSheet(QString());
-    ASSERT_TRUE(caddon::fireRegisterRcc("BlackRed"));
+    ASSERT_TRUE(caddon::control::fireRegisterRcc("BlackRed"));
     EXPECT_TRUE(waitFor([&] { return window->styleSheet().contains(QStringLiteral("bgwidget")); }));
 }
 
 TEST(ServiceApp, RestartAfterAPortChangeRestartsTheFrameworkInPlace)
 {
-    const std::size_t mark = caddon::recordedCalls().size();
+    const std::size_t mark = caddon::control::recordedCalls().size();
     auto* mgr = serviceApp()->frameworkMgr();
     emit mgr->mainWindow()->signalRestarServer();
     const std::vector<std::string> expected = {"uninitFramework", "initFrameworkFirst " + softwareName(),
@@ -119,7 +120,7 @@ TEST(ServiceApp, RestartAfterAPortChangeRestartsTheFrameworkInPlace)
 
 TEST(ServiceApp, FailedRestartStageIsShownInTheWarningDialog)
 {
-    caddon::setStageResult(caddon::Stage::First, false);
+    caddon::control::setStageResult(caddon::control::Stage::First, false);
     QString shown;
     brovintest::onNextModal([&](QWidget* w) {
         if (auto* dlg = qobject_cast<serverframework::CWaringDlg*>(w)) {
@@ -128,13 +129,13 @@ TEST(ServiceApp, FailedRestartStageIsShownInTheWarningDialog)
         }
     });
     emit serviceApp()->frameworkMgr()->mainWindow()->signalRestarServer();
-    caddon::setStageResult(caddon::Stage::First, true);
+    caddon::control::setStageResult(caddon::control::Stage::First, true);
     EXPECT_EQ(shown, QStringLiteral("The service framework failed to start."));
 }
 
 TEST(ServiceApp, QuitFromTheWindowSendsHeartbeatTwoAndStopsTheFrameworkOnce)
 {
-    const std::size_t mark = caddon::recordedCalls().size();
+    const std::size_t mark = caddon::control::recordedCalls().size();
     auto* window = serviceApp()->frameworkMgr()->mainWindow();
     brovintest::onNextModal([](QWidget* w) {
         if (auto* dlg = qobject_cast<serverframework::CWaringDlg*>(w))

@@ -4,6 +4,7 @@
 
 #include "platform/Base/FileUtil.h"
 #include "platform/Caddon/Caddon.h"
+#include "platform/Caddon/Control.h"
 #include "platform/Common/WatchDog.h"
 #include "src/Brovin/FrameworkGui/MainWindow.h"
 #include "src/Brovin/FrameworkGui/OrvoApplication.h"
@@ -33,7 +34,7 @@ TEST(ServiceClose, CloseCallbackQuitsAfterTheDelayWithTheFinalHeartbeat)
     QElapsedTimer elapsed;
     QTimer::singleShot(250, [&] {
         elapsed.start();
-        ASSERT_TRUE(caddon::fireClose()); // on the library's thread
+        ASSERT_TRUE(caddon::control::fireClose()); // on the library's thread
     });
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
@@ -45,7 +46,7 @@ TEST(ServiceClose, CloseCallbackQuitsAfterTheDelayWithTheFinalHeartbeat)
     ASSERT_GE(std::count(beats.begin(), beats.end(), 0), 2) << "heartbeats ran while the service lived";
     EXPECT_EQ(std::count(beats.begin(), beats.end(), 2), 1);
     EXPECT_EQ(beats.back(), 2);
-    const auto calls = caddon::recordedCalls();
+    const auto calls = caddon::control::recordedCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "uninitFramework"), 1);
 }
 

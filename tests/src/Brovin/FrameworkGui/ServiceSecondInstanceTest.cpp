@@ -4,6 +4,7 @@
 
 #include "platform/Base/FileUtil.h"
 #include "platform/Caddon/Caddon.h"
+#include "platform/Caddon/Control.h"
 #include "platform/Common/WatchDog.h"
 #include "src/Brovin/FrameworkGui/OrvoApplication.h"
 #include "src/Brovin/FrameworkGui/WaringDlg.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,30 @@
 namespace {
 
 serverframework::COrvoApplication* serviceApp() { return static_cast<serverframework::COrvoApplication*>(qApp); }
+
+// The envelope code of framework/users/preinfo on 127.0.0.1:`port`, or ""
+// when nothing answers.
+std::string preinfoCode(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(500))
+        return std::string();
+    socket.write("POST /atelon/v1/framework/users/preinfo HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000 && socket.waitForReadyRead(200))
+        reply += socket.readAll();
+    reply += socket.readAll();
+    const int key = reply.indexOf("\"code\"");
+    if (key < 0)
+        return std::string();
+    const int open = reply.indexOf('"', reply.indexOf(':', key) + 1);
+    const int close = reply.indexOf('"', open + 1);
+    return open < 0 || close < 0 ? std::string() : reply.mid(open + 1, close - open - 1).toStdString();
+}
 
 
 TEST(ServiceSecondInstance, RefusedWhileTheProgramRuns)
@@ -27,21 +53,23 @@ TEST(ServiceSecondInstance, RefusedWhileTheProgramRuns)
     brovintest::stageServerCopy(other.path());
     QFile::copy(QStringLiteral(ATELON_STAGE_DIR "/Server/Brovin"), other.path() + "/Server/Brovin");
     QFile::setPermissions(other.path() + "/Server/Brovin", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString trace = other.path() + "/caddon.txt";
+    // Its own free ports; it counts as started once preinfo answers "0-0",
+    // which the service does only after its last stage.
+    const quint16 http = brovintest::freePort();
+    quint16 webSocket = brovintest::freePort();
+    while (webSocket == http)
+        webSocket = brovintest::freePort();
+    ASSERT_TRUE(brovintest::writeServiceSetup((other.path() + "/UserData/Brovin/").toStdString(), http, webSocket));
     QProcess service;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("CADDON_TRACE", trace);
     service.setProcessEnvironment(env);
     service.start(other.path() + "/Server/Brovin", QStringList());
     ASSERT_TRUE(service.waitForStarted(5000));
     QElapsedTimer t;
     t.start();
-    auto started = [&] {
-        QFile f(trace);
-        return f.open(QIODevice::ReadOnly) && f.readAll().contains("setLanguageCallback");
-    };
-    while (!started() && t.elapsed() < 10000 && service.state() == QProcess::Running)
+    auto started = [&] { return preinfoCode(http) == "0-0"; };
+    while (!started() && t.elapsed() < 15000 && service.state() == QProcess::Running)
         service.waitForFinished(50);
     ASSERT_TRUE(started()) << service.readAllStandardError().toStdString();
 
@@ -54,7 +82,7 @@ TEST(ServiceSecondInstance, RefusedWhileTheProgramRuns)
     });
     EXPECT_FALSE(serviceApp()->initApp());
     EXPECT_EQ(shown, QStringLiteral("The service is already started."));
-    EXPECT_EQ(caddon::recordedCalls(), std::vector<std::string> {"setCaddonStoragePointer"})
+    EXPECT_EQ(caddon::control::recordedCalls(), std::vector<std::string> {"setCaddonStoragePointer"})
         << "no framework stage ran";
     serviceApp()->shutdownAfterFailedStart();
     EXPECT_TRUE(common_watchdog::recordedHeartbeats().empty()) << "no watchdog for a refused start";

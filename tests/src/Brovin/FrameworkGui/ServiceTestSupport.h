@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include <easylogging++.h>
 
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -63,6 +65,28 @@ inline std::string stageServerCopy(const QString& root)
     };
     copyDir(from, to);
     return (to + "/").toStdString();
+}
+
+// A loopback port that was free a moment ago.
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// The service's Setup.xml in `componentFolder` (ending with "/") with the
+// given Http and WebSocket ports (the Web port is not used).
+inline bool writeServiceSetup(const std::string& componentFolder, quint16 http, quint16 webSocket)
+{
+    QDir().mkpath(QString::fromStdString(componentFolder));
+    std::ofstream out(componentFolder + "Setup.xml", std::ios::binary | std::ios::trunc);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configs>\n"
+        << "    <Translator>\n        <Value>0</Value>\n    </Translator>\n    <ServerPort>\n"
+        << "        <Http>" << http << "</Http>\n        <WebSocket>" << webSocket << "</WebSocket>\n"
+        << "        <Web>8090</Web>\n    </ServerPort>\n</Configs>\n";
+    return static_cast<bool>(out.flush());
 }
 
 // Acts on the next modal dialog as soon as it is shown (the code under test

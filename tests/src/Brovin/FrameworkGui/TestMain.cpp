@@ -4,6 +4,7 @@
 #include "ServiceTestSupport.h"
 
 #include "platform/Base/FileUtil.h"
+#include "platform/Caddon/Control.h"
 #include "src/Brovin/FrameworkGui/MainWindow.h"
 #include "src/Brovin/FrameworkGui/OrvoApplication.h"
 #include "src/Brovin/FrameworkGui/SystemDatabase.h"
@@ -39,10 +40,20 @@ int main(int argc, char** argv)
     g_exeDir = brovintest::stageServerCopy(root.path());
     Base::FileUtil::SetCurExeDir(g_exeDir);
     CUserDataPath::Instance().init(g_exeDir, "Brovin", "Varnok Atelon");
-    if (setup.app != brovintest::App::Service)
+    if (setup.app != brovintest::App::Service) {
         brovintest::setUpServiceBasics(g_exeDir, setup.app == brovintest::App::Widgets);
-    else
+    } else {
         serverframework::CMainWindow::setAdminCheck([] { return false; });
+        // The service's servers really listen: on free ports of this run,
+        // from the component folder of this run.
+        const std::string component = CUserDataPath::Instance().componentPath();
+        const quint16 http = brovintest::freePort();
+        quint16 webSocket = brovintest::freePort();
+        while (webSocket == http)
+            webSocket = brovintest::freePort();
+        brovintest::writeServiceSetup(component, http, webSocket);
+        caddon::control::setComponentFolder(component);
+    }
     if (setup.systemDatabase)
         serverframework::systemdb::ensureSchema();
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,317 @@
+// The assembled service through its HTTP port: the states of its life, the
+// refusals of the request pipeline, the close and language callbacks, and a
+// second run on new ports after uninitFramework.
+#include "Common/Protocol/Contract/RouteTable.h"
+#include "Common/Protocol/Contract/SessionCodec.h"
+#include "platform/Base/ECDH.h"
+#include "platform/Base/Encrypt.h"
+#include "platform/Base/Singleton.h"
+#include "platform/Caddon/Caddon.h"
+#include "platform/Caddon/Control.h"
+#include "platform/SimSite/Clock.h"
+#include "tests/platform/Caddon/host/ServiceHost.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <cjson/cJSON.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = boost::asio::ip::tcp;
+
+struct Reply {
+    int status = 0; // 0: no connection
+    std::string body;
+    std::string code; // the envelope's "code", "" when none
+};
+
+std::string JsonText(const cJSON* item, std::initializer_list<const char*> path)
+{
+    for (const char* key : path) {
+        item = item ? cJSON_GetObjectItemCaseSensitive(item, key) : nullptr;
+    }
+    return item && cJSON_IsString(item) ? item->valuestring : std::string();
+}
+
+// One request on a fresh connection; `target` is the path after the prefix,
+// with its query.
+Reply Post(std::uint16_t port, const std::string& target, const std::string& body = std::string())
+{
+    Reply reply;
+    try {
+        boost::asio::io_context io;
+        tcp::socket socket(io);
+        socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+        http::request<http::string_body> req {http::verb::post, protocol::routes::kPathPrefix + target, 11};
+        req.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+        req.set(http::field::content_type, "application/json; charset=\"UTF-8\"");
+        req.body() = body;
+        req.prepare_payload();
+        http::write(socket, req);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> res;
+        http::read(socket, buffer, res);
+        reply.status = static_cast<int>(res.result_int());
+        reply.body = res.body();
+        if (cJSON* root = cJSON_Parse(reply.body.c_str())) {
+            reply.code = JsonText(root, {"code"});
+            cJSON_Delete(root);
+        }
+    } catch (const std::exception&) {
+        reply.status = 0;
+    }
+    return reply;
+}
+
+std::time_t Now() { return static_cast<std::time_t>(simsite::Clock::nowMs() / 1000); }
+
+// A logged-in client session, made the way the client makes it.
+struct Session {
+    std::string sessionId;
+    std::string plainToken;
+    std::shared_ptr<Base::Encrypt::CAES> aes = std::make_shared<Base::Encrypt::CAES>();
+
+    // The SID query of a route, percent-encoded.
+    std::string Query() const
+    {
+        std::string sid;
+        protocol::contract::MakeSID(sid, *aes, sessionId, plainToken, Now());
+        return "SID=" + protocol::routes::PercentEncode(sid);
+    }
+};
+
+// Registration ("register") or log-in ("login") of `name`; the reply's code
+// in `code`.
+bool Enter(std::uint16_t port, const char* route, const std::string& name, const std::string& password,
+           Session& session, std::string& code)
+{
+    const Reply pre = Post(port, "framework/users/preinfo");
+    cJSON* root = cJSON_Parse(pre.body.c_str());
+    session.sessionId = JsonText(root, {"data", "preInfo", "sessionID"});
+    const std::string serverKey = JsonText(root, {"data", "preInfo", "serverPublicKey"});
+    cJSON_Delete(root);
+    const std::string keyId = "service-test-client";
+    const std::string clientKey =
+        Base::Encrypt::Base64EncodeEx(Base::CSingleton<Base::ECDH>::Instance().GeneratePublicKey(keyId));
+    std::string sInfo;
+    if (!protocol::contract::AgreeSessionKey(*session.aes, keyId, serverKey) ||
+        !protocol::contract::MakeSInfo(sInfo, *session.aes, name, protocol::contract::PasswordDigest(password),
+                                       session.sessionId, Now()))
+        return false;
+    cJSON* body = cJSON_CreateObject();
+    cJSON* info = cJSON_AddObjectToObject(body, "userRequestInfo");
+    cJSON_AddStringToObject(info, "sInfo", sInfo.c_str());
+    cJSON_AddStringToObject(info, "clientPublicKey", clientKey.c_str());
+    cJSON_AddNumberToObject(info, "languageType", 0);
+    char* text = cJSON_PrintUnformatted(body);
+    const Reply r = Post(port, std::string("framework/users/") + route + "?sessionID=" + session.sessionId, text);
+    cJSON_free(text);
+    cJSON_Delete(body);
+    code = r.code;
+    cJSON* reply = cJSON_Parse(r.body.c_str());
+    const std::string sToken = JsonText(reply, {"data", "userResponseInfo", "sToken"});
+    cJSON_Delete(reply);
+    return r.code == "0-0" && protocol::contract::OpenSToken(sToken, *session.aes, session.plainToken);
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::atomic<int> g_closes {0};
+std::atomic<bool> g_closeOnCaller {false};
+std::thread::id g_testThread;
+void OnClose(void*)
+{
+    g_closeOnCaller = std::this_thread::get_id() == g_testThread;
+    ++g_closes;
+}
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_testThread = std::this_thread::get_id();
+        g_closes = 0;
+        caddon::control::holdMigration(false);
+        setCloseCallback(&OnClose, nullptr);
+        setLanguageCallback(nullptr);
+    }
+    void TearDown() override { m_host.Stop(); }
+
+    // Started, with the super user "admin" logged in.
+    void StartWithSuperUser(Session& session)
+    {
+        ASSERT_TRUE(m_host.Start());
+        std::string code;
+        ASSERT_TRUE(Enter(m_host.httpPort(), "register", "admin", "Secret#1", session, code)) << code;
+    }
+
+    caddontest::ServiceHost m_host;
+};
+
+TEST_F(ServiceTest, InitAnswers500UntilTheMigrationRanThenReady)
+{
+    caddon::control::holdMigration(true);
+    ASSERT_TRUE(m_host.StartFirst());
+    auto second = std::async(std::launch::async, [this] { return m_host.StartSecond(); });
+    const std::uint16_t port = m_host.httpPort();
+    for (const char* target : {"framework/users/preinfo", "framework/users/time", "framework/users/keepalive"}) {
+        const Reply r = Post(port, target);
+        EXPECT_EQ(r.status, 200) << target;
+        EXPECT_EQ(r.code, "1-500") << target;
+    }
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "held";
+    caddon::control::holdMigration(false);
+    ASSERT_TRUE(second.get());
+    EXPECT_EQ(Post(port, "framework/users/preinfo").code, "1-500") << "READY only after the last stage";
+    ASSERT_TRUE(m_host.StartLast());
+    EXPECT_EQ(caddon::control::httpPort(), m_host.httpPort());
+    EXPECT_EQ(caddon::control::webSocketPort(), m_host.webSocketPort());
+    const Reply ready = Post(port, "framework/users/preinfo");
+    EXPECT_EQ(ready.code, "0-0");
+    EXPECT_NE(ready.body.find("\"needRegister\""), std::string::npos);
+}
+
+TEST_F(ServiceTest, FirstStageFailsWithoutAReadableSetup)
+{
+    const struct {
+        const char* what;
+        const char* text; // null: no file
+    } cases[] = {
+        {"no file", nullptr},
+        {"not XML", "<Configs><ServerPort>"},
+        {"no WebSocket port", "<Configs><ServerPort><Http>8080</Http></ServerPort></Configs>"},
+        {"port 0", "<Configs><ServerPort><Http>0</Http><WebSocket>8081</WebSocket></ServerPort></Configs>"},
+        {"port too large", "<Configs><ServerPort><Http>70000</Http><WebSocket>8081</WebSocket></ServerPort></Configs>"},
+        {"not a number", "<Configs><ServerPort><Http>80a</Http><WebSocket>8081</WebSocket></ServerPort></Configs>"},
+    };
+    for (const auto& c : cases) {
+        std::remove((m_host.folder() + "Setup.xml").c_str());
+        if (c.text) {
+            FILE* f = std::fopen((m_host.folder() + "Setup.xml").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.text, f);
+            std::fclose(f);
+        }
+        EXPECT_FALSE(m_host.StartFirst()) << c.what;
+        EXPECT_EQ(caddon::control::httpPort(), 0) << c.what;
+        m_host.Stop();
+    }
+}
+
+TEST_F(ServiceTest, FirstStageFailsWhenTheHttpPortIsTaken)
+{
+    boost::asio::io_context io;
+    tcp::acceptor taken(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    ASSERT_TRUE(m_host.WriteSetup(taken.local_endpoint().port(), caddontest::ServiceHost::FreePort()));
+    EXPECT_FALSE(m_host.StartFirst());
+    EXPECT_FALSE(initFrameworkSecond()) << "nothing runs without the first stage";
+    EXPECT_FALSE(initFrameworkLast("x"));
+}
+
+TEST_F(ServiceTest, PipelineRefusals)
+{
+    Session admin;
+    StartWithSuperUser(admin);
+    const std::uint16_t port = m_host.httpPort();
+    const struct {
+        const char* what;
+        std::string target;
+        int status;
+        const char* code;
+    } cases[] = {
+        {"unknown path", "framework/nothing", 404, "1-404"},
+        {"outside the prefix", "../v2/framework/users/preinfo", 404, "1-404"},
+        {"known path, other method", "framework/users/preinfo?MT=DELETE", 404, "1-404"},
+        {"no SID", "framework/users/keepalive", 200, "1-401"},
+        {"SID of no session", "framework/users/keepalive?SID=00112233445566778899aabbccddeeff%2Cabc", 200, "1-401"},
+        {"valid SID", "framework/users/keepalive?" + admin.Query(), 200, "0-0"},
+        {"a route of later work", "deviceManagement/devices?MT=GET&" + admin.Query(), 200, "1-404"},
+        {"a route of later work without SID", "deviceManagement/devices?MT=GET", 200, "1-401"},
+    };
+    for (const auto& c : cases) {
+        const Reply r = Post(port, c.target);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.body;
+    }
+}
+
+TEST_F(ServiceTest, CloseRepliesThenEveryRouteAnswers13AndTheCallbackFiresOnce)
+{
+    Session admin;
+    StartWithSuperUser(admin);
+    const std::uint16_t port = m_host.httpPort();
+    const Reply closed = Post(port, "framework/system/close?" + admin.Query());
+    EXPECT_EQ(closed.status, 200);
+    EXPECT_EQ(closed.code, "0-0");
+    ASSERT_TRUE(WaitFor([] { return g_closes.load() == 1; }));
+    EXPECT_FALSE(g_closeOnCaller.load());
+    for (const std::string target : {std::string("framework/users/preinfo"), std::string("framework/users/time"),
+                                     "framework/system/close?" + admin.Query()})
+        EXPECT_EQ(Post(port, target).code, "1-13") << target;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(g_closes.load(), 1) << "once per run";
+    m_host.Stop();
+    EXPECT_EQ(Post(port, "framework/users/preinfo").status, 0) << "nothing listens after the stop";
+}
+
+TEST_F(ServiceTest, LanguageRouteCallsTheCallbackOnTheLibraryThread)
+{
+    Session admin;
+    StartWithSuperUser(admin);
+    std::promise<std::pair<int, std::thread::id>> called;
+    auto seen = called.get_future();
+    setLanguageCallback([&called](int language) { called.set_value({language, std::this_thread::get_id()}); });
+    const Reply r = Post(m_host.httpPort(), "framework/system/language?" + admin.Query(), R"({"setserverlang":{"langType":1}})");
+    EXPECT_EQ(r.code, "0-0") << r.body;
+    ASSERT_EQ(seen.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    const auto got = seen.get();
+    EXPECT_EQ(got.first, 1);
+    EXPECT_NE(got.second, std::this_thread::get_id());
+    setLanguageCallback(nullptr);
+}
+
+TEST_F(ServiceTest, UninitThenTheStagesAgainServeOnTheNewPortWithTheStoreKept)
+{
+    Session admin;
+    StartWithSuperUser(admin);
+    const std::uint16_t oldPort = m_host.httpPort();
+    m_host.Stop();
+    m_host.Stop(); // a second call does nothing
+    EXPECT_EQ(caddon::control::httpPort(), 0);
+    EXPECT_EQ(Post(oldPort, "framework/users/preinfo").status, 0);
+
+    ASSERT_TRUE(m_host.UseNewPorts());
+    ASSERT_TRUE(m_host.Start());
+    EXPECT_NE(m_host.httpPort(), oldPort);
+    EXPECT_EQ(Post(oldPort, "framework/users/preinfo").status, 0);
+    EXPECT_EQ(Post(m_host.httpPort(), "framework/users/keepalive?" + admin.Query()).code, "1-401")
+        << "sessions end with the run";
+    Session again;
+    std::string code;
+    EXPECT_TRUE(Enter(m_host.httpPort(), "login", "admin", "Secret#1", again, code)) << code;
+    EXPECT_EQ(Post(m_host.httpPort(), "framework/users/keepalive?" + again.Query()).code, "0-0");
+}
+
+} // namespace
