@@ -1,0 +1,27 @@
+#include "platform/Caddon/HttpChecks.h"
+
+#include <boost/beast/core/string.hpp>
+
+#include "Common/Protocol/Contract/Constants.h"
+#include "Common/Protocol/Contract/RouteTable.h"
+
+namespace caddon {
+
+std::string TargetPath(const std::string& target) { return target.substr(0, target.find('?')); }
+
+std::size_t BodyLimitForPath(const std::string& path, const ServerOptions& options)
+{
+    const std::string logPath = std::string(protocol::routes::kPathPrefix) + protocol::routes::kLogWrite.path;
+    return path == logPath ? options.logBodyLimit : options.bodyLimit;
+}
+
+bool HostIsLoopback(const std::string& host, std::uint16_t port)
+{
+    const std::string suffix = ":" + std::to_string(port);
+    if (host.size() <= suffix.size() || host.compare(host.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string name = host.substr(0, host.size() - suffix.size());
+    return name == protocol::contract::kServiceHost || boost::beast::iequals(name, "localhost");
+}
+
+} // namespace caddon

@@ -1,0 +1,26 @@
+#pragma once
+
+// The transport checks of the HTTP and WebSocket listeners that do not need
+// a socket, shared with the request fuzzer.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Caddon/Servers.h"
+
+namespace caddon {
+
+// Largest request line plus header fields. A SID is a few hundred bytes, so
+// this leaves ample room for any request the client sends.
+constexpr std::size_t kHttpHeaderLimit = 8u << 10;
+
+// The path of a request target: everything before "?".
+std::string TargetPath(const std::string& target);
+// The body limit of a request path: the log route takes the larger one.
+std::size_t BodyLimitForPath(const std::string& path, const ServerOptions& options);
+// True for "127.0.0.1:<port>" and "localhost:<port>" (the host name in any
+// letter case): a browser page aimed at this port by another name is refused.
+bool HostIsLoopback(const std::string& host, std::uint16_t port);
+
+} // namespace caddon

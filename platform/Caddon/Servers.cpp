@@ -1,0 +1,998 @@
+#include "platform/Caddon/Servers.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/optional.hpp>
+
+#include <easylogging++.h>
+
+#include "Common/Protocol/Contract/Constants.h"
+#include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Caddon/HttpChecks.h"
+#include "platform/Caddon/Router.h"
+
+namespace caddon {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// Longest wait for a refused client to stop sending before its connection
+// is closed: closing with unread bytes would reset the connection and the
+// client could lose the refusal it was sent.
+constexpr auto kLingerTime = std::chrono::seconds(1);
+// At most this much is read and dropped while lingering.
+constexpr std::size_t kLingerBytes = 16u << 20;
+// Pause before accepting again after a failed accept (out of descriptors).
+constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
+// The WebSocket opening handshake and the closing handshake must end within these.
+constexpr auto kWsHandshakeTime = std::chrono::seconds(30);
+constexpr auto kWsCloseTime = std::chrono::seconds(1);
+// Clients send nothing on the push channel; anything larger is cut off.
+constexpr std::size_t kWsReadLimit = 64u << 10;
+// How long Stop of the push channel waits for the closing handshakes.
+constexpr int kWsStopBoundMs = 2000;
+
+bool IsHttpParseError(const beast::error_code& ec)
+{
+    return ec.category() == beast::error_code(http::error::bad_target).category();
+}
+
+HttpReply Refusal(int status, int code, const std::string& msg)
+{
+    HttpReply reply = EnvelopeReply(protocol::contract::kServiceModule, code, msg);
+    reply.status = status;
+    reply.closeConnection = true;
+    return reply;
+}
+
+template <class Body>
+bool HostAndOriginAllowed(const http::request<Body>& req, std::uint16_t port)
+{
+    if (req.find(http::field::origin) != req.end() || req.count(http::field::host) != 1)
+        return false;
+    return HostIsLoopback(std::string(req[http::field::host]), port);
+}
+
+} // namespace
+
+// --- HTTP -------------------------------------------------------------------
+
+namespace {
+
+class HttpConnection;
+
+// What the connections of one run of the server share. Lock order: `mutex`
+// is never held while a connection's strand work runs.
+struct HttpRun {
+    ServerOptions options;
+    CHttpServer::Dispatch dispatch;
+    std::uint16_t port = 0;
+    asio::thread_pool handlers;
+
+    // guards `stopping`, `connections` and `inFlight`
+    std::mutex mutex;
+    std::condition_variable idle;
+    bool stopping = false;
+    std::map<const HttpConnection*, std::weak_ptr<HttpConnection>> connections;
+    std::size_t inFlight = 0;
+
+    HttpRun(const ServerOptions& o, CHttpServer::Dispatch d, std::size_t handlerThreads)
+        : options(o), dispatch(std::move(d)), handlers(handlerThreads)
+    {
+    }
+
+    bool Stopping()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return stopping;
+    }
+};
+
+// One keep-alive connection. Every member is touched on the connection's
+// strand only; other threads reach it by posting there.
+class HttpConnection final : public std::enable_shared_from_this<HttpConnection> {
+public:
+    HttpConnection(tcp::socket socket, std::shared_ptr<HttpRun> run) : m_stream(std::move(socket)), m_run(std::move(run)) {}
+
+    void Begin() { ReadHeader(); }
+
+    beast::tcp_stream::executor_type Executor() { return m_stream.get_executor(); }
+
+    // From Stop: an idle connection is closed now, a busy one after its reply.
+    void CloseIfIdle()
+    {
+        if (!m_busy)
+            CloseNow();
+    }
+
+    void CloseNow()
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        beast::error_code ec;
+        m_stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+        m_stream.close();
+        Forget();
+    }
+
+private:
+    void ReadHeader()
+    {
+        if (m_closed)
+            return;
+        m_parser.emplace();
+        m_parser->header_limit(kHttpHeaderLimit);
+        // The header is read under the larger limit; the limit of the path is
+        // applied once the path is known.
+        m_parser->body_limit(std::max(m_run->options.bodyLimit, m_run->options.logBodyLimit));
+        m_stream.expires_never();
+        http::async_read_header(m_stream, m_buffer, *m_parser,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+    }
+
+    void OnHeader(beast::error_code ec)
+    {
+        if (ec == http::error::end_of_stream || ec == http::error::partial_message)
+            return CloseNow();
+        if (ec == http::error::header_limit)
+            return Refuse(Refusal(431, protocol::contract::kCodeBadRequest, "request header too large"));
+        if (ec == http::error::body_limit)
+            return Refuse(Refusal(413, protocol::contract::kCodeBadRequest, "request body too large"));
+        if (ec && IsHttpParseError(ec))
+            return Refuse(Refusal(400, protocol::contract::kCodeBadRequest, "malformed request"));
+        if (ec)
+            return CloseNow();
+        if (!BeginRequest())
+            return CloseNow();
+        const auto& req = m_parser->get();
+        m_version = req.version();
+        m_keepAlive = req.keep_alive();
+        if (!HostAndOriginAllowed(req, m_run->port)) {
+            LOG(INFO) << "Refused an HTTP request for its Origin or Host. path: ["
+                      << TargetPath(std::string(req.target())) << "].";
+            return Refuse(Refusal(403, protocol::contract::kCodeForbidden, "forbidden"));
+        }
+        const std::size_t limit = BodyLimitForPath(TargetPath(std::string(req.target())), m_run->options);
+        const auto length = m_parser->content_length();
+        if (length && *length > limit)
+            return Refuse(Refusal(413, protocol::contract::kCodeBadRequest, "request body too large"));
+        m_parser->body_limit(limit);
+        http::async_read(m_stream, m_buffer, *m_parser,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
+    }
+
+    void OnBody(beast::error_code ec)
+    {
+        if (ec == http::error::end_of_stream || ec == http::error::partial_message) {
+            EndRequest();
+            return CloseNow();
+        }
+        if (ec == http::error::body_limit)
+            return Refuse(Refusal(413, protocol::contract::kCodeBadRequest, "request body too large"));
+        if (ec && IsHttpParseError(ec))
+            return Refuse(Refusal(400, protocol::contract::kCodeBadRequest, "malformed request"));
+        if (ec) {
+            EndRequest();
+            return CloseNow();
+        }
+        auto req = m_parser->release();
+        HttpRequest request;
+        request.method = std::string(req.method_string());
+        const std::string target(req.target());
+        const std::size_t q = target.find('?');
+        request.path = target.substr(0, q);
+        if (q != std::string::npos)
+            request.query = ParseQuery(target.substr(q + 1));
+        request.contentType = std::string(req[http::field::content_type]);
+        request.body = std::move(req.body());
+
+        // The dispatcher may wait on the store: it runs on the handler pool,
+        // so the I/O threads keep serving the other connections.
+        asio::post(m_run->handlers, [self = shared_from_this(), request = std::move(request)]() {
+            HttpReply reply;
+            try {
+                reply = self->m_run->dispatch(request);
+            } catch (const std::exception& e) {
+                LOG(ERROR) << "Failed to handle an HTTP request. path: [" << request.path << "], error: [" << e.what()
+                           << "].";
+                reply = Refusal(500, protocol::contract::kCodeBadRequest, "internal error");
+            } catch (...) {
+                LOG(ERROR) << "Failed to handle an HTTP request. path: [" << request.path << "].";
+                reply = Refusal(500, protocol::contract::kCodeBadRequest, "internal error");
+            }
+            asio::post(self->m_stream.get_executor(), [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply), false); });
+        });
+    }
+
+    void Refuse(HttpReply reply)
+    {
+        if (!m_busy && !BeginRequest())
+            return CloseNow();
+        Write(std::move(reply), true);
+    }
+
+    void Write(HttpReply reply, bool refused)
+    {
+        std::function<void()> afterFlush = std::move(reply.afterFlush);
+        if (m_closed) {
+            // Stop closed the connection while the dispatcher ran.
+            if (afterFlush)
+                RunAfterFlush(afterFlush);
+            EndRequest();
+            return;
+        }
+        const bool close = refused || reply.closeConnection || !m_keepAlive || m_run->Stopping();
+        auto res = std::make_shared<http::response<http::string_body>>();
+        res->version(m_version);
+        res->result(static_cast<unsigned>(reply.status));
+        res->set(http::field::content_type,
+                 reply.contentType.empty() ? std::string(protocol::contract::kJsonReplyContentType) : reply.contentType);
+        res->body() = std::move(reply.body);
+        res->keep_alive(!close);
+        res->prepare_payload();
+        http::async_write(m_stream, *res,
+                          [self = shared_from_this(), res, close, refused, afterFlush = std::move(afterFlush)](
+                              beast::error_code ec, std::size_t) {
+                              if (afterFlush)
+                                  RunAfterFlush(afterFlush);
+                              self->EndRequest();
+                              if (ec)
+                                  return self->CloseNow();
+                              if (refused)
+                                  return self->Linger();
+                              if (close)
+                                  return self->CloseGracefully();
+                              self->ReadHeader();
+                          });
+    }
+
+    static void RunAfterFlush(const std::function<void()>& afterFlush)
+    {
+        try {
+            afterFlush();
+        } catch (...) {
+            LOG(ERROR) << "Failed to run the step after a reply was written.";
+        }
+    }
+
+    void CloseGracefully()
+    {
+        beast::error_code ec;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        CloseNow();
+    }
+
+    // Sends FIN, then reads and drops what the client still sends for a
+    // short while before closing.
+    void Linger()
+    {
+        beast::error_code ec;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        m_stream.expires_after(kLingerTime);
+        m_lingered = 0;
+        LingerRead();
+    }
+
+    void LingerRead()
+    {
+        if (m_closed)
+            return;
+        m_stream.async_read_some(asio::buffer(m_scratch), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            self->m_lingered += n;
+            if (ec || self->m_lingered > kLingerBytes)
+                return self->CloseNow();
+            self->LingerRead();
+        });
+    }
+
+    bool BeginRequest()
+    {
+        std::lock_guard<std::mutex> lock(m_run->mutex);
+        if (m_run->stopping)
+            return false;
+        ++m_run->inFlight;
+        m_busy = true;
+        return true;
+    }
+
+    void EndRequest()
+    {
+        if (!m_busy)
+            return;
+        m_busy = false;
+        std::lock_guard<std::mutex> lock(m_run->mutex);
+        --m_run->inFlight;
+        m_run->idle.notify_all();
+    }
+
+    void Forget()
+    {
+        EndRequest();
+        std::lock_guard<std::mutex> lock(m_run->mutex);
+        m_run->connections.erase(this);
+    }
+
+    beast::tcp_stream m_stream;
+    std::shared_ptr<HttpRun> m_run;
+    beast::flat_buffer m_buffer;
+    boost::optional<http::request_parser<http::string_body>> m_parser;
+    std::array<char, 4096> m_scratch {};
+    std::size_t m_lingered = 0;
+    unsigned m_version = 11;
+    bool m_keepAlive = true;
+    bool m_busy = false;
+    bool m_closed = false;
+};
+
+} // namespace
+
+struct CHttpServer::Impl {
+    ServerOptions options;
+    Dispatch dispatch;
+    asio::io_context io;
+    // guards the run below; Start and Stop hold it throughout
+    std::mutex lifecycle;
+    std::shared_ptr<HttpRun> run;
+    boost::optional<tcp::acceptor> acceptor;
+    boost::optional<asio::steady_timer> retry;
+    boost::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::vector<std::thread> threads;
+    std::atomic<std::uint16_t> port {0};
+
+    void Accept(std::shared_ptr<HttpRun> current)
+    {
+        acceptor->async_accept(asio::make_strand(io), [this, current](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !acceptor->is_open())
+                return;
+            if (ec) {
+                LOG(WARNING) << "Failed to accept an HTTP connection. error: [" << ec.message() << "].";
+                retry->expires_after(kAcceptRetry);
+                retry->async_wait([this, current](beast::error_code waitEc) {
+                    if (!waitEc)
+                        Accept(current);
+                });
+                return;
+            }
+            auto connection = std::make_shared<HttpConnection>(std::move(socket), current);
+            {
+                std::lock_guard<std::mutex> lock(current->mutex);
+                if (current->stopping)
+                    return;
+                current->connections[connection.get()] = connection;
+            }
+            connection->Begin();
+            Accept(current);
+        });
+    }
+};
+
+CHttpServer::CHttpServer(const ServerOptions& options, Dispatch dispatch) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->options = options;
+    m_impl->dispatch = std::move(dispatch);
+}
+
+CHttpServer::~CHttpServer() { Stop(); }
+
+bool CHttpServer::Start(std::uint16_t port)
+{
+    Impl& d = *m_impl;
+    std::lock_guard<std::mutex> lock(d.lifecycle);
+    if (d.run)
+        return false;
+    d.io.restart();
+    d.acceptor.emplace(asio::make_strand(d.io));
+    beast::error_code ec;
+    const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
+    d.acceptor->open(endpoint.protocol(), ec);
+    if (!ec)
+        d.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec)
+        d.acceptor->bind(endpoint, ec);
+    if (!ec)
+        d.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        LOG(ERROR) << "Failed to listen for HTTP. port: [" << port << "], error: [" << ec.message() << "].";
+        d.acceptor.reset();
+        return false;
+    }
+    d.port = d.acceptor->local_endpoint().port();
+    const std::size_t ioThreads = std::max<std::size_t>(1, d.options.ioThreads);
+    d.run = std::make_shared<HttpRun>(d.options, d.dispatch, std::max<std::size_t>(4, 2 * ioThreads));
+    d.run->port = d.port;
+    d.retry.emplace(d.acceptor->get_executor());
+    d.work.emplace(d.io.get_executor());
+    d.Accept(d.run);
+    for (std::size_t i = 0; i < ioThreads; ++i)
+        d.threads.emplace_back([&d] { d.io.run(); });
+    return true;
+}
+
+std::uint16_t CHttpServer::Port() const { return m_impl->port; }
+
+void CHttpServer::Stop(int boundMs)
+{
+    Impl& d = *m_impl;
+    std::lock_guard<std::mutex> lock(d.lifecycle);
+    if (!d.run)
+        return;
+    std::shared_ptr<HttpRun> run = d.run;
+    std::vector<std::shared_ptr<HttpConnection>> connections;
+    {
+        std::lock_guard<std::mutex> runLock(run->mutex);
+        run->stopping = true;
+        for (auto& entry : run->connections)
+            if (auto c = entry.second.lock())
+                connections.push_back(std::move(c));
+    }
+    asio::post(d.acceptor->get_executor(), [&d] {
+        beast::error_code ec;
+        d.acceptor->close(ec);
+        d.retry->cancel();
+    });
+    for (auto& c : connections)
+        asio::post(c->Executor(), [c] { c->CloseIfIdle(); });
+    {
+        std::unique_lock<std::mutex> runLock(run->mutex);
+        run->idle.wait_for(runLock, std::chrono::milliseconds(std::max(0, boundMs)), [&] { return run->inFlight == 0; });
+    }
+    for (auto& c : connections)
+        asio::post(c->Executor(), [c] { c->CloseNow(); });
+    connections.clear();
+    // A dispatcher still running cannot be interrupted: it is waited for and
+    // its reply dropped, since its connection is closed by now.
+    run->handlers.join();
+    d.work.reset();
+    for (auto& t : d.threads)
+        t.join();
+    d.threads.clear();
+    d.retry.reset();
+    d.acceptor.reset();
+    d.run.reset();
+    d.port = 0;
+}
+
+// --- WebSocket --------------------------------------------------------------
+
+namespace {
+
+class WsConnection;
+
+struct WsFrame {
+    std::shared_ptr<const std::string> data;
+    bool binary = false;
+};
+
+// What the connections of one run of the push channel share. Lock order:
+// `mutex` is never held while a callback (upgrade check, sealer, audience)
+// runs or while a connection's strand work runs.
+struct WsRun {
+    ServerOptions options;
+    CWebSocketServer::UpgradeCheck check;
+    std::uint16_t port = 0;
+
+    // guards every field below
+    std::mutex mutex;
+    std::condition_variable drained;
+    bool stopping = false;
+    std::map<const WsConnection*, std::weak_ptr<WsConnection>> connections;
+    std::map<std::string, std::shared_ptr<WsConnection>> bound; // session id -> its connection
+    std::size_t pendingHandshakes = 0;
+};
+
+// One push connection. Every member is touched on the connection's strand
+// only; other threads post there.
+class WsConnection final : public std::enable_shared_from_this<WsConnection> {
+public:
+    WsConnection(tcp::socket socket, std::shared_ptr<WsRun> run)
+        : m_ws(std::move(socket)), m_run(std::move(run)), m_closeTimer(m_ws.get_executor())
+    {
+    }
+
+    beast::tcp_stream::executor_type Executor() { return m_ws.get_executor(); }
+
+    void Begin()
+    {
+        auto& tcpStream = beast::get_lowest_layer(m_ws);
+        tcpStream.expires_after(kWsHandshakeTime);
+        m_parser.emplace();
+        m_parser->header_limit(kHttpHeaderLimit);
+        m_parser->body_limit(0);
+        http::async_read(tcpStream, m_buffer, *m_parser,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnUpgradeRequest(ec); });
+    }
+
+    // Called by a pushing thread before it posts a frame: false once the
+    // connection holds pushQueueLimit frames not yet written, counting those
+    // still on their way to the strand, so a client that does not read can
+    // never make the pushes pile up without bound.
+    bool Admit() { return m_backlog.fetch_add(1) < m_run->options.pushQueueLimit; }
+
+    void Enqueue(WsFrame frame)
+    {
+        if (m_closing || m_closed || !m_bound) {
+            --m_backlog;
+            return;
+        }
+        m_queue.push_back(std::move(frame));
+        if (!m_writing)
+            WriteNext();
+    }
+
+    void Overflow()
+    {
+        if (m_closed)
+            return;
+        LOG(WARNING) << "Closed a WebSocket connection whose send queue was full. limit: ["
+                     << m_run->options.pushQueueLimit << "].";
+        Abort();
+    }
+
+    // The normal close handshake; a peer that does not answer it within
+    // kWsCloseTime is cut off.
+    void Close()
+    {
+        if (m_closing || m_closed)
+            return;
+        if (!m_bound)
+            return Abort();
+        m_closing = true;
+        Unbind();
+        // Queued pushes are dropped; the one being written stays until its write ends.
+        const std::size_t keep = m_writing ? 1 : 0;
+        m_backlog -= m_queue.size() - keep;
+        m_queue.erase(m_queue.begin() + static_cast<std::ptrdiff_t>(keep), m_queue.end());
+        m_closeTimer.expires_after(kWsCloseTime);
+        m_closeTimer.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec)
+                self->Abort();
+        });
+        m_ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) { self->Abort(); });
+    }
+
+    void Abort()
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        m_closeTimer.cancel();
+        beast::error_code ec;
+        beast::get_lowest_layer(m_ws).socket().shutdown(tcp::socket::shutdown_both, ec);
+        beast::get_lowest_layer(m_ws).close();
+        Forget();
+    }
+
+private:
+    void OnUpgradeRequest(beast::error_code ec)
+    {
+        if (ec)
+            return Abort();
+        const auto& req = m_parser->get();
+        if (!websocket::is_upgrade(req))
+            return Refuse(400, protocol::contract::kCodeBadRequest, "not a WebSocket upgrade");
+        if (!HostAndOriginAllowed(req, m_run->port)) {
+            LOG(INFO) << "Refused a WebSocket upgrade for its Origin or Host.";
+            return Refuse(403, protocol::contract::kCodeForbidden, "forbidden");
+        }
+        const std::string target(req.target());
+        const std::size_t q = target.find('?');
+        HttpRequest parsed;
+        if (q != std::string::npos)
+            parsed.query = ParseQuery(target.substr(q + 1));
+        const std::string* sid = QueryValue(parsed, protocol::contract::kQuerySid);
+        bool accepted = false;
+        if (sid && !sid->empty() && m_run->check) {
+            try {
+                accepted = m_run->check(*sid, m_sessionId);
+            } catch (...) {
+                accepted = false;
+            }
+        }
+        if (!accepted || m_sessionId.empty()) {
+            LOG(INFO) << "Refused a WebSocket upgrade without a valid session.";
+            return Refuse(403, protocol::contract::kCodeUnauthorised, "unauthorized");
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_run->mutex);
+            const bool replaces = m_run->bound.count(m_sessionId) != 0;
+            if (m_run->stopping ||
+                (!replaces && m_run->bound.size() + m_run->pendingHandshakes >= m_run->options.maxWebSockets)) {
+                m_refusedFull = !m_run->stopping;
+            } else {
+                ++m_run->pendingHandshakes;
+                m_reserved = true;
+            }
+        }
+        if (!m_reserved) {
+            if (m_refusedFull)
+                LOG(INFO) << "Refused a WebSocket upgrade: every connection is taken. limit: ["
+                          << m_run->options.maxWebSockets << "].";
+            return Refuse(403, protocol::contract::kCodeForbidden, "too many connections");
+        }
+        beast::get_lowest_layer(m_ws).expires_never();
+        websocket::stream_base::timeout timeout {};
+        timeout.handshake_timeout = kWsHandshakeTime;
+        timeout.idle_timeout = websocket::stream_base::none();
+        timeout.keep_alive_pings = false;
+        m_ws.set_option(timeout);
+        m_ws.read_message_max(kWsReadLimit);
+        m_ws.async_accept(m_parser->get(), [self = shared_from_this()](beast::error_code ec) { self->OnAccepted(ec); });
+    }
+
+    void OnAccepted(beast::error_code ec)
+    {
+        std::shared_ptr<WsConnection> replaced;
+        {
+            std::lock_guard<std::mutex> lock(m_run->mutex);
+            --m_run->pendingHandshakes;
+            m_reserved = false;
+            if (!ec && !m_run->stopping) {
+                auto& slot = m_run->bound[m_sessionId];
+                replaced = std::move(slot);
+                slot = shared_from_this();
+                m_bound = true;
+            }
+        }
+        if (!m_bound)
+            return Abort();
+        if (replaced)
+            asio::post(replaced->Executor(), [replaced] { replaced->Close(); });
+        Read();
+    }
+
+    // Frames from the client carry nothing for the service: read and dropped.
+    void Read()
+    {
+        m_ws.async_read(m_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec)
+                return self->Abort();
+            self->m_buffer.consume(self->m_buffer.size());
+            self->Read();
+        });
+    }
+
+    void WriteNext()
+    {
+        m_writing = true;
+        m_ws.binary(m_queue.front().binary);
+        m_ws.async_write(asio::buffer(*m_queue.front().data), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            self->m_writing = false;
+            if (ec)
+                return self->Abort();
+            if (!self->m_queue.empty()) {
+                self->m_queue.pop_front();
+                --self->m_backlog;
+            }
+            if (!self->m_queue.empty() && !self->m_closing)
+                self->WriteNext();
+        });
+    }
+
+    void Refuse(int status, int code, const char* msg)
+    {
+        HttpReply reply = Refusal(status, code, msg);
+        auto res = std::make_shared<http::response<http::string_body>>();
+        res->version(m_parser->get().version());
+        res->result(static_cast<unsigned>(reply.status));
+        res->set(http::field::content_type, protocol::contract::kJsonReplyContentType);
+        res->body() = std::move(reply.body);
+        res->keep_alive(false);
+        res->prepare_payload();
+        http::async_write(beast::get_lowest_layer(m_ws), *res,
+                          [self = shared_from_this(), res](beast::error_code, std::size_t) { self->Abort(); });
+    }
+
+    // A closing connection no longer counts as its session's.
+    void Unbind()
+    {
+        std::shared_ptr<WsConnection> keep; // released after the lock
+        std::lock_guard<std::mutex> lock(m_run->mutex);
+        if (!m_bound)
+            return;
+        auto it = m_run->bound.find(m_sessionId);
+        if (it != m_run->bound.end() && it->second.get() == this) {
+            keep = std::move(it->second);
+            m_run->bound.erase(it);
+        }
+    }
+
+    void Forget()
+    {
+        Unbind();
+        std::lock_guard<std::mutex> lock(m_run->mutex);
+        if (m_reserved) {
+            --m_run->pendingHandshakes;
+            m_reserved = false;
+        }
+        m_run->connections.erase(this);
+        m_run->drained.notify_all();
+    }
+
+    websocket::stream<beast::tcp_stream> m_ws;
+    std::shared_ptr<WsRun> m_run;
+    asio::steady_timer m_closeTimer;
+    beast::flat_buffer m_buffer;
+    boost::optional<http::request_parser<http::string_body>> m_parser;
+    std::string m_sessionId;
+    std::deque<WsFrame> m_queue;
+    std::atomic<std::size_t> m_backlog {0};
+    bool m_reserved = false;
+    bool m_refusedFull = false;
+    bool m_bound = false;
+    bool m_writing = false;
+    bool m_closing = false;
+    bool m_closed = false;
+};
+
+} // namespace
+
+struct CWebSocketServer::Impl {
+    ServerOptions options;
+    UpgradeCheck check;
+    Sealer sealer;
+    asio::io_context io;
+    // guards the run below; Start and Stop hold it throughout
+    std::mutex lifecycle;
+    // guards `run` for the pushing threads, which never take `lifecycle`
+    mutable std::mutex runMutex;
+    std::shared_ptr<WsRun> run;
+    boost::optional<tcp::acceptor> acceptor;
+    boost::optional<asio::steady_timer> retry;
+    boost::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::vector<std::thread> threads;
+    std::atomic<std::uint16_t> port {0};
+
+    std::shared_ptr<WsRun> Current() const
+    {
+        std::lock_guard<std::mutex> lock(runMutex);
+        return run;
+    }
+
+    // The bound connections whose session passes `audience` (null: all).
+    static std::vector<std::pair<std::string, std::shared_ptr<WsConnection>>> Targets(
+        const std::shared_ptr<WsRun>& current, const CPushHub::Audience& audience)
+    {
+        std::vector<std::pair<std::string, std::shared_ptr<WsConnection>>> all;
+        if (!current)
+            return all;
+        {
+            std::lock_guard<std::mutex> lock(current->mutex);
+            if (current->stopping)
+                return all;
+            all.assign(current->bound.begin(), current->bound.end());
+        }
+        if (!audience)
+            return all;
+        std::vector<std::pair<std::string, std::shared_ptr<WsConnection>>> chosen;
+        for (auto& target : all) {
+            bool pass = false;
+            try {
+                pass = audience(target.first);
+            } catch (...) {
+                pass = false;
+            }
+            if (pass)
+                chosen.push_back(std::move(target));
+        }
+        return chosen;
+    }
+
+    void Send(const std::vector<std::pair<std::string, std::shared_ptr<WsConnection>>>& targets,
+              const std::string& envelope, bool binary)
+    {
+        const auto text = binary ? nullptr : std::make_shared<const std::string>(envelope);
+        for (const auto& target : targets) {
+            WsFrame frame;
+            frame.binary = binary;
+            if (binary) {
+                std::string sealed;
+                try {
+                    sealed = sealer ? sealer(target.first, envelope) : std::string();
+                } catch (...) {
+                    sealed.clear();
+                }
+                if (sealed.empty())
+                    continue; // the session is gone
+                frame.data = std::make_shared<const std::string>(std::move(sealed));
+            } else {
+                frame.data = text;
+            }
+            auto connection = target.second;
+            if (!connection->Admit()) {
+                asio::post(connection->Executor(), [connection] { connection->Overflow(); });
+                continue;
+            }
+            asio::post(connection->Executor(),
+                       [connection, frame = std::move(frame)]() mutable { connection->Enqueue(std::move(frame)); });
+        }
+    }
+
+    void Accept(std::shared_ptr<WsRun> current)
+    {
+        acceptor->async_accept(asio::make_strand(io), [this, current](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !acceptor->is_open())
+                return;
+            if (ec) {
+                LOG(WARNING) << "Failed to accept a WebSocket connection. error: [" << ec.message() << "].";
+                retry->expires_after(kAcceptRetry);
+                retry->async_wait([this, current](beast::error_code waitEc) {
+                    if (!waitEc)
+                        Accept(current);
+                });
+                return;
+            }
+            auto connection = std::make_shared<WsConnection>(std::move(socket), current);
+            {
+                std::lock_guard<std::mutex> lock(current->mutex);
+                if (current->stopping)
+                    return;
+                current->connections[connection.get()] = connection;
+            }
+            connection->Begin();
+            Accept(current);
+        });
+    }
+};
+
+CWebSocketServer::CWebSocketServer(const ServerOptions& options, UpgradeCheck check, Sealer sealer)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->options = options;
+    m_impl->check = std::move(check);
+    m_impl->sealer = std::move(sealer);
+}
+
+CWebSocketServer::~CWebSocketServer() { Stop(); }
+
+bool CWebSocketServer::Start(std::uint16_t port)
+{
+    Impl& d = *m_impl;
+    std::lock_guard<std::mutex> lock(d.lifecycle);
+    if (d.Current())
+        return false;
+    d.io.restart();
+    d.acceptor.emplace(asio::make_strand(d.io));
+    beast::error_code ec;
+    const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
+    d.acceptor->open(endpoint.protocol(), ec);
+    if (!ec)
+        d.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec)
+        d.acceptor->bind(endpoint, ec);
+    if (!ec)
+        d.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        LOG(ERROR) << "Failed to listen for WebSocket connections. port: [" << port << "], error: [" << ec.message()
+                   << "].";
+        d.acceptor.reset();
+        return false;
+    }
+    d.port = d.acceptor->local_endpoint().port();
+    auto run = std::make_shared<WsRun>();
+    run->options = d.options;
+    run->check = d.check;
+    run->port = d.port;
+    {
+        std::lock_guard<std::mutex> runLock(d.runMutex);
+        d.run = run;
+    }
+    d.retry.emplace(d.acceptor->get_executor());
+    d.work.emplace(d.io.get_executor());
+    d.Accept(run);
+    // Pushes are queued per connection, so one I/O thread carries them all.
+    d.threads.emplace_back([&d] { d.io.run(); });
+    return true;
+}
+
+std::uint16_t CWebSocketServer::Port() const { return m_impl->port; }
+
+void CWebSocketServer::Stop()
+{
+    Impl& d = *m_impl;
+    std::lock_guard<std::mutex> lock(d.lifecycle);
+    std::shared_ptr<WsRun> run = d.Current();
+    if (!run)
+        return;
+    std::vector<std::shared_ptr<WsConnection>> connections;
+    {
+        std::lock_guard<std::mutex> runLock(run->mutex);
+        run->stopping = true;
+        for (auto& entry : run->connections)
+            if (auto c = entry.second.lock())
+                connections.push_back(std::move(c));
+    }
+    asio::post(d.acceptor->get_executor(), [&d] {
+        beast::error_code ec;
+        d.acceptor->close(ec);
+        d.retry->cancel();
+    });
+    for (auto& c : connections)
+        asio::post(c->Executor(), [c] { c->Close(); });
+    {
+        std::unique_lock<std::mutex> runLock(run->mutex);
+        run->drained.wait_for(runLock, std::chrono::milliseconds(kWsStopBoundMs),
+                              [&] { return run->connections.empty(); });
+    }
+    for (auto& c : connections)
+        asio::post(c->Executor(), [c] { c->Abort(); });
+    connections.clear();
+    d.work.reset();
+    for (auto& t : d.threads)
+        t.join();
+    d.threads.clear();
+    d.retry.reset();
+    d.acceptor.reset();
+    {
+        std::lock_guard<std::mutex> runLock(d.runMutex);
+        d.run.reset();
+    }
+    d.port = 0;
+}
+
+void CWebSocketServer::Push(const std::string& envelope, bool binary, const Audience& audience)
+{
+    m_impl->Send(Impl::Targets(m_impl->Current(), audience), envelope, binary);
+}
+
+void CWebSocketServer::PushTo(const std::string& sessionId, const std::string& envelope, bool binary)
+{
+    m_impl->Send(Impl::Targets(m_impl->Current(), [&sessionId](const std::string& id) { return id == sessionId; }),
+                 envelope, binary);
+}
+
+void CWebSocketServer::CloseSession(const std::string& sessionId)
+{
+    auto targets = Impl::Targets(m_impl->Current(), [&sessionId](const std::string& id) { return id == sessionId; });
+    for (auto& target : targets) {
+        auto connection = target.second;
+        asio::post(connection->Executor(), [connection] { connection->Close(); });
+    }
+}
+
+void CWebSocketServer::CloseAll()
+{
+    for (auto& target : Impl::Targets(m_impl->Current(), nullptr)) {
+        auto connection = target.second;
+        asio::post(connection->Executor(), [connection] { connection->Close(); });
+    }
+}
+
+std::vector<std::string> CWebSocketServer::ConnectedSessions() const
+{
+    std::vector<std::string> ids;
+    auto current = m_impl->Current();
+    if (!current)
+        return ids;
+    std::lock_guard<std::mutex> lock(current->mutex);
+    for (const auto& entry : current->bound)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+} // namespace caddon
