@@ -20,6 +20,16 @@ class CSQLite3Conn;
 
 namespace caddon {
 
+// Test-build hooks of the store (the test control sets them); both run on
+// the store's own threads and may block to hold the store at that point.
+struct StoreHooks {
+    // Before the migrations of Open run (on the opening thread).
+    std::function<void()> beforeMigration;
+    // On the writer thread, after a write's work succeeded and before its
+    // commit, with the transaction's name.
+    std::function<void(const std::string& name)> beforeCommit;
+};
+
 struct StoreOptions {
     std::string path;  // UTF-8 path of ServiceData.db
     // (disk name, folder) pairs seeded into storage_roots on first open.
@@ -49,6 +59,9 @@ public:
 
     // The schema version the migrations reach.
     static int SchemaVersion();
+
+    // The hooks of every store of the process; empty hooks remove them.
+    static void SetHooksForTesting(StoreHooks hooks);
 
 private:
     struct Impl;

@@ -46,6 +46,25 @@ public:
     // Ok. `guid` receives the new user's GUID.
     RegisterResult RegisterSuperUser(const std::string& name, const std::string& digest, std::string& guid);
 
+    enum class ChangeResult { Ok, NotFound, NameTaken, Error };
+    // A new administrator or operator with its permission entries; `guid`
+    // receives the new user's GUID. NameTaken when the name is in use.
+    ChangeResult AddUser(const std::string& name, int type, const std::string& digest,
+                         const std::vector<std::string>& entries, std::string& guid);
+    // Changes what is given, all in one transaction: name and type, the
+    // password (a new credential of `digest`), the entries granted and taken.
+    struct Change {
+        std::optional<std::string> name;
+        std::optional<int> type;
+        std::optional<std::string> digest;
+        std::vector<std::string> grant;
+        std::vector<std::string> revoke;
+    };
+    ChangeResult ModifyUser(const std::string& guid, const Change& change);
+    // Deletes every listed user with its entries, or none (NotFound when one
+    // of them is gone).
+    ChangeResult DeleteUsers(const std::vector<std::string>& guids);
+
     CStore& store() const { return m_store; }
 
 private:

@@ -1,0 +1,393 @@
+#include "platform/Caddon/Store.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "Common/Protocol/Contract/PermissionSeed.h"
+#include "platform/Ostrel/SQLite3Conn.h"
+#include <easylogging++.h>
+
+namespace caddon {
+namespace {
+
+// The migrations, one per schema version: entry i brings the schema from
+// version i to version i + 1. A released entry never changes; a change to
+// the schema is a new entry.
+const char* const kMigrations[] = {
+    // 1: users, permissions, the system configuration and the storage roots.
+    R"sql(
+CREATE TABLE users(
+    guid TEXT PRIMARY KEY NOT NULL,
+    name TEXT NOT NULL UNIQUE,
+    type INTEGER NOT NULL CHECK (type IN (1, 2, 3)),
+    pwd_salt BLOB NOT NULL,
+    pwd_hash BLOB NOT NULL,
+    pwd_iter INTEGER NOT NULL CHECK (pwd_iter > 0),
+    failed_logins INTEGER NOT NULL DEFAULT 0,
+    locked_until INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE permission_items(
+    code TEXT PRIMARY KEY NOT NULL,
+    describe TEXT NOT NULL,
+    module INTEGER NOT NULL,
+    func INTEGER NOT NULL,
+    resource_kind INTEGER NOT NULL,
+    ordinal INTEGER NOT NULL,
+    UNIQUE (module, func)
+);
+CREATE TABLE user_permissions(
+    user_guid TEXT NOT NULL REFERENCES users(guid) ON DELETE CASCADE,
+    entry TEXT NOT NULL,
+    PRIMARY KEY (user_guid, entry)
+);
+CREATE TABLE system_config(
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    log_retention INTEGER NOT NULL,
+    temp_save INTEGER NOT NULL,
+    temp_save_interval INTEGER NOT NULL,
+    pyrometer_save_interval INTEGER NOT NULL,
+    network_perfor INTEGER NOT NULL,
+    alarm_pic_save INTEGER NOT NULL,
+    disk_name TEXT NOT NULL,
+    temp_unit INTEGER NOT NULL,
+    com_port TEXT NOT NULL,
+    baud_rate INTEGER NOT NULL,
+    byte_size INTEGER NOT NULL,
+    stop_bits INTEGER NOT NULL,
+    parity INTEGER NOT NULL,
+    decoder_type INTEGER NOT NULL,
+    crc_reply_mode INTEGER NOT NULL,
+    language INTEGER NOT NULL
+);
+CREATE TABLE storage_roots(
+    disk_name TEXT PRIMARY KEY NOT NULL,
+    path TEXT NOT NULL
+);
+)sql",
+};
+
+constexpr int kSchemaVersion = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
+// A writer waiting on a reader (or the other way round) retries this long.
+constexpr int kBusyTimeoutMs = 5000;
+
+std::mutex g_hooksMutex; // guards g_hooks
+StoreHooks g_hooks;
+
+StoreHooks CurrentHooks()
+{
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    return g_hooks;
+}
+
+void Configure(Ostrel::CSQLite3Conn& db)
+{
+    db.Execute("PRAGMA busy_timeout = " + std::to_string(kBusyTimeoutMs));
+    db.Execute("PRAGMA foreign_keys = ON");
+}
+
+int UserVersion(Ostrel::CSQLite3Conn& db)
+{
+    Ostrel::CSQLite3Recordset rs;
+    db.Execute("PRAGMA user_version", rs);
+    return rs.GetInt(0);
+}
+
+// The permission items, the configuration row and the storage roots. Items
+// are brought up to the seed table on every open; the configuration row is
+// made once with values every write accepts.
+void Seed(Ostrel::CSQLite3Conn& db, const StoreOptions& options)
+{
+    int ordinal = 0;
+    for (const auto& item : protocol::contract::PermissionSeed()) {
+        db.Execute("INSERT OR IGNORE INTO permission_items(code, describe, module, func, resource_kind, ordinal) "
+                   "VALUES(?, ?, ?, ?, ?, ?)",
+                   {item.codeText(), item.describe, item.module, item.func, static_cast<int>(item.resource), ordinal});
+        db.Execute("UPDATE permission_items SET code = ?, describe = ?, resource_kind = ?, ordinal = ? "
+                   "WHERE module = ? AND func = ?",
+                   {item.codeText(), item.describe, static_cast<int>(item.resource), ordinal, item.module, item.func});
+        ++ordinal;
+    }
+    for (const auto& root : options.storageRoots) {
+        db.Execute("INSERT OR IGNORE INTO storage_roots(disk_name, path) VALUES(?, ?)", {root.first, root.second});
+    }
+    const std::string firstDisk = options.storageRoots.empty() ? std::string() : options.storageRoots.front().first;
+    db.Execute("INSERT OR IGNORE INTO system_config(id, log_retention, temp_save, temp_save_interval, "
+               "pyrometer_save_interval, network_perfor, alarm_pic_save, disk_name, temp_unit, com_port, baud_rate, "
+               "byte_size, stop_bits, parity, decoder_type, crc_reply_mode, language) "
+               "VALUES(1, 0, 0, 60, 1000, 0, 0, ?, 0, 'COM1', 9600, 8, 0, 0, 0, 0, 0)",
+               {firstDisk});
+}
+
+struct Job {
+    std::string name;
+    std::function<bool(Ostrel::CSQLite3Conn&)> work;
+    std::promise<bool> done;
+};
+
+} // namespace
+
+struct CStore::Impl {
+    std::string path;
+    Ostrel::CSQLite3Conn writer;
+    std::thread thread;
+    std::atomic<std::thread::id> threadId{};
+
+    std::mutex queueMutex; // guards queue, stopping, open
+    std::condition_variable queueChanged;
+    std::deque<std::shared_ptr<Job>> queue;
+    bool stopping = false;
+    bool open = false;
+
+    mutable std::mutex readersMutex; // guards readers
+    mutable std::map<std::thread::id, std::shared_ptr<Ostrel::CSQLite3Conn>> readers;
+
+    void Run();
+    bool RunJob(Job& job);
+    std::shared_ptr<Ostrel::CSQLite3Conn> Reader() const;
+};
+
+void CStore::Impl::Run()
+{
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> lock(queueMutex);
+            queueChanged.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (queue.empty()) {
+                return; // stopping, and every queued write has run
+            }
+            job = std::move(queue.front());
+            queue.pop_front();
+        }
+        job->done.set_value(RunJob(*job));
+    }
+}
+
+bool CStore::Impl::RunJob(Job& job)
+{
+    try {
+        writer.Execute("BEGIN IMMEDIATE");
+        bool ok = false;
+        try {
+            ok = job.work(writer);
+        } catch (const Ostrel::CSQlite3Error& e) {
+            LOG(ERROR) << "Failed to run the store write. [name-" << job.name << "] [code-" << e.GetErrorCode()
+                       << "] [error-" << e.GetErrorMessage() << "]";
+        } catch (const std::exception& e) {
+            LOG(ERROR) << "Failed to run the store write. [name-" << job.name << "] [error-" << e.what() << "]";
+        } catch (...) {
+            LOG(ERROR) << "Failed to run the store write. [name-" << job.name << "]";
+        }
+        if (!ok) {
+            if (!writer.IsAutoCommit()) {
+                writer.Execute("ROLLBACK");
+            }
+            return false;
+        }
+        const StoreHooks hooks = CurrentHooks();
+        if (hooks.beforeCommit) {
+            hooks.beforeCommit(job.name);
+        }
+        writer.Execute("COMMIT");
+        return true;
+    } catch (const Ostrel::CSQlite3Error& e) {
+        // BEGIN or COMMIT failed: a full disk, a read-only file, I/O errors.
+        LOG(ERROR) << "Failed to commit the store write. [name-" << job.name << "] [code-" << e.GetErrorCode()
+                   << "] [error-" << e.GetErrorMessage() << "]";
+        try {
+            if (!writer.IsAutoCommit()) {
+                writer.Execute("ROLLBACK");
+            }
+        } catch (const Ostrel::CSQlite3Error&) {
+            // SQLite has rolled back itself when it cannot even do that.
+        }
+        return false;
+    }
+}
+
+std::shared_ptr<Ostrel::CSQLite3Conn> CStore::Impl::Reader() const
+{
+    const std::thread::id id = std::this_thread::get_id();
+    {
+        std::lock_guard<std::mutex> lock(readersMutex);
+        const auto found = readers.find(id);
+        if (found != readers.end()) {
+            return found->second;
+        }
+    }
+    auto conn = std::make_shared<Ostrel::CSQLite3Conn>();
+    conn->OpenPlain(path, false);
+    Configure(*conn);
+    conn->Execute("PRAGMA query_only = ON");
+    std::lock_guard<std::mutex> lock(readersMutex);
+    readers[id] = conn;
+    return conn;
+}
+
+CStore::CStore() : m_impl(std::make_unique<Impl>()) {}
+
+CStore::~CStore()
+{
+    Close();
+}
+
+int CStore::SchemaVersion()
+{
+    return kSchemaVersion;
+}
+
+void CStore::SetHooksForTesting(StoreHooks hooks)
+{
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    g_hooks = std::move(hooks);
+}
+
+bool CStore::Open(const StoreOptions& options)
+{
+    Close();
+    Impl& d = *m_impl;
+    d.path = options.path;
+    try {
+        d.writer.OpenPlain(options.path, true);
+        Configure(d.writer);
+        Ostrel::CSQLite3Recordset rs;
+        d.writer.Execute("PRAGMA journal_mode = WAL", rs);
+        if (rs.GetString(0) != "wal") {
+            LOG(ERROR) << "Failed to switch the store to write-ahead logging. [path-" << options.path << "] [mode-"
+                       << rs.GetString(0) << "]";
+            d.writer.Close();
+            return false;
+        }
+        // Every commit reaches the disk before the write is acknowledged.
+        d.writer.Execute("PRAGMA synchronous = FULL");
+
+        const StoreHooks hooks = CurrentHooks();
+        if (hooks.beforeMigration) {
+            hooks.beforeMigration();
+        }
+        d.writer.Execute("BEGIN IMMEDIATE");
+        try {
+            const int version = UserVersion(d.writer);
+            if (version < 0 || version > kSchemaVersion) {
+                LOG(ERROR) << "Failed to open the store: its schema is newer than this service. [path-"
+                           << options.path << "] [version-" << version << "] [known-" << kSchemaVersion << "]";
+                d.writer.Execute("ROLLBACK");
+                d.writer.Close();
+                return false;
+            }
+            for (int v = version; v < kSchemaVersion; ++v) {
+                d.writer.Execute(kMigrations[v]);
+            }
+            if (version != kSchemaVersion) {
+                // PRAGMA takes no bound value; the number is our own constant.
+                d.writer.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+                LOG(INFO) << "Store migrated. [path-" << options.path << "] [from-" << version << "] [to-"
+                          << kSchemaVersion << "]";
+            }
+            Seed(d.writer, options);
+            d.writer.Execute("COMMIT");
+        } catch (...) {
+            if (!d.writer.IsAutoCommit()) {
+                d.writer.Execute("ROLLBACK");
+            }
+            throw;
+        }
+    } catch (const Ostrel::CSQlite3Error& e) {
+        LOG(ERROR) << "Failed to open the store. [path-" << options.path << "] [code-" << e.GetErrorCode()
+                   << "] [error-" << e.GetErrorMessage() << "]";
+        try {
+            d.writer.Close();
+        } catch (...) {
+        }
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(d.queueMutex);
+        d.stopping = false;
+        d.open = true;
+    }
+    d.thread = std::thread([&d] { d.Run(); });
+    d.threadId.store(d.thread.get_id());
+    return true;
+}
+
+void CStore::Close()
+{
+    Impl& d = *m_impl;
+    {
+        std::lock_guard<std::mutex> lock(d.queueMutex);
+        if (!d.open) {
+            return;
+        }
+        d.open = false;
+        d.stopping = true;
+    }
+    d.queueChanged.notify_all();
+    if (d.thread.joinable()) {
+        d.thread.join();
+    }
+    d.threadId.store(std::thread::id());
+    {
+        std::lock_guard<std::mutex> lock(d.readersMutex);
+        d.readers.clear(); // a read still running keeps its connection until it ends
+    }
+    d.writer.Close();
+}
+
+bool CStore::IsOpen() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->queueMutex);
+    return m_impl->open;
+}
+
+bool CStore::Write(const std::string& name, const std::function<bool(Ostrel::CSQLite3Conn&)>& work)
+{
+    Impl& d = *m_impl;
+    if (std::this_thread::get_id() == d.threadId.load()) {
+        // A write inside a write would wait for itself.
+        LOG(ERROR) << "Failed to run the store write: called from inside another write. [name-" << name << "]";
+        return false;
+    }
+    auto job = std::make_shared<Job>();
+    job->name = name;
+    job->work = work;
+    std::future<bool> done = job->done.get_future();
+    {
+        std::lock_guard<std::mutex> lock(d.queueMutex);
+        if (!d.open) {
+            return false;
+        }
+        d.queue.push_back(job);
+    }
+    d.queueChanged.notify_one();
+    return done.get();
+}
+
+bool CStore::Read(const std::function<bool(Ostrel::CSQLite3Conn&)>& read) const
+{
+    if (!IsOpen()) {
+        return false;
+    }
+    try {
+        const std::shared_ptr<Ostrel::CSQLite3Conn> conn = m_impl->Reader();
+        const bool ok = read(*conn);
+        if (!conn->IsAutoCommit()) {
+            conn->Execute("ROLLBACK"); // a read never leaves a transaction open
+        }
+        return ok;
+    } catch (const Ostrel::CSQlite3Error& e) {
+        LOG(ERROR) << "Failed to read the store. [code-" << e.GetErrorCode() << "] [error-" << e.GetErrorMessage()
+                   << "]";
+    } catch (const std::exception& e) {
+        LOG(ERROR) << "Failed to read the store. [error-" << e.what() << "]";
+    }
+    return false;
+}
+
+} // namespace caddon
