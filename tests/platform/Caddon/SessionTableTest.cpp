@@ -164,6 +164,7 @@ protected:
     {
         Client client;
         ASSERT_EQ(Pair(Enter(true, client, kAdmin, kDigest)), "0-0");
+        m_table.Clear(); // the tests count their own sessions
     }
 
     // CheckSid on a request carrying `sid` (none when null): the pair it
