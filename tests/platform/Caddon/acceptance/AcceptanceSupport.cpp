@@ -24,6 +24,7 @@
 #include "platform/Base/ECDH.h"
 #include "platform/Base/Singleton.h"
 #include "platform/Base/TimeUtil.h"
+#include "platform/Brantix/Brantix.h"
 #include "platform/Caddon/Caddon.h"
 #include "platform/Caddon/Control.h"
 #include "src/Calvia/FW/logical/HttpRequest.h"
@@ -276,6 +277,18 @@ bool clientLogout()
     clientframework::CSessionManager::getInstance()->stop();
     channel->disconnect();
     return ok;
+}
+
+bool clientRequest(HttpResponseParam& response, const protocol::routes::Route& route, const std::string& body,
+    std::initializer_list<std::string> values)
+{
+    HttpRequestParam request;
+    request.initFromSession(route.sid);
+    request.method = route.method;
+    protocol::routes::ComposePath(request.path, route, values);
+    request.body = body;
+    brantix::CBrantix library;
+    return CHTTPBreaker::filterWithDefaultTimeout(library, response, request);
 }
 
 std::pair<int, int> lastPair()
@@ -544,7 +557,11 @@ int CRawWebSocket::connect(std::uint16_t port, const std::string& target, const 
         recordUpgradeSeed(m_upgradeRequest);
     }
     if (ec) {
-        return static_cast<int>(response.result_int());
+        // The stream keeps a refused reply to itself: send the same upgrade
+        // once more as plain bytes and read its status line.
+        const std::string reply = rawExchange(port, m_upgradeRequest);
+        const std::size_t space = reply.find(' ');
+        return space == std::string::npos ? 0 : std::atoi(reply.c_str() + space + 1);
     }
     m_impl->open = true;
     lowest.expires_never();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,13 @@
 
 #include "platform/Base/Encrypt.h"
 #include "platform/Base/Error.h"
+#include "src/Calvia/FW/logical/HttpRequest.h"
+
+namespace protocol {
+namespace routes {
+struct Route;
+} // namespace routes
+} // namespace protocol
 
 // What the acceptance programs share: the service started in this process
 // through its three stages on a temporary component folder with free ports,
@@ -95,6 +103,11 @@ bool clientLogin(const std::string& name, const std::string& password, bool regi
 void clientDrop();
 // Log-out, then push channel down and session stopped, as the shell does.
 bool clientLogout();
+
+// One request through the client's HTTP layer (its breaker, its SID when
+// the route carries one); the reply as the client got it.
+bool clientRequest(HttpResponseParam& response, const protocol::routes::Route& route,
+    const std::string& body = std::string(), std::initializer_list<std::string> values = {});
 
 // The error pair of the last failed client request.
 std::pair<int, int> lastPair();
