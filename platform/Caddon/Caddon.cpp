@@ -334,7 +334,7 @@ namespace control {
 
 bool fireReboot()
 {
-    return detail::FireOnWorker([](const ::Callbacks& c) {
+    return caddon::detail::FireOnWorker([](const ::Callbacks& c) {
         if (!c.reboot)
             return false;
         detail::record("fireReboot");
@@ -345,7 +345,7 @@ bool fireReboot()
 
 bool fireClose()
 {
-    return detail::FireOnWorker([](const ::Callbacks& c) {
+    return caddon::detail::FireOnWorker([](const ::Callbacks& c) {
         if (!c.close)
             return false;
         detail::record("fireClose");
@@ -356,7 +356,7 @@ bool fireClose()
 
 bool fireRegisterRcc(const std::string& name)
 {
-    return detail::FireOnWorker([&name](const ::Callbacks& c) {
+    return caddon::detail::FireOnWorker([&name](const ::Callbacks& c) {
         if (!c.rcc)
             return false;
         detail::record("fireRegisterRcc " + name);
@@ -367,7 +367,7 @@ bool fireRegisterRcc(const std::string& name)
 
 bool fireLanguage(int language)
 {
-    return detail::FireOnWorker([language](const ::Callbacks& c) {
+    return caddon::detail::FireOnWorker([language](const ::Callbacks& c) {
         if (!c.language)
             return false;
         detail::record("fireLanguage " + std::to_string(language));

@@ -7,11 +7,14 @@
 #include "platform/Caddon/PushHub.h"
 #include "platform/Caddon/Service.h"
 #include "platform/Caddon/SessionTable.h"
+#include "platform/Caddon/Store.h"
 #include "platform/SimSite/Clock.h"
 
 #include <cjson/cJSON.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <set>
 #include <memory>
 #include <mutex>
 
@@ -31,6 +34,11 @@ struct State {
 State g_state;
 
 std::atomic<std::int64_t> g_clockMs {0};
+
+// guards g_paused: the transaction names that wait before their commit
+std::mutex g_pauseMutex;
+std::condition_variable g_pauseCv;
+std::set<std::string> g_paused;
 
 // A push body given as JSON text: built back as the same object.
 struct RawPushData final : protocol::IWebsocketData {
@@ -148,8 +156,23 @@ bool injectPush(const std::string& type, const std::string& dataJson, bool binar
 
 void pauseInTransaction(const std::string& name, bool pause)
 {
-    (void)name;
-    (void)pause;
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        StoreHooks hooks;
+        hooks.beforeCommit = [](const std::string& transaction) {
+            std::unique_lock<std::mutex> lock(g_pauseMutex);
+            g_pauseCv.wait(lock, [&] { return g_paused.count(transaction) == 0; });
+        };
+        CStore::SetHooksForTesting(std::move(hooks));
+    });
+    {
+        std::lock_guard<std::mutex> lock(g_pauseMutex);
+        if (pause)
+            g_paused.insert(name);
+        else
+            g_paused.erase(name);
+    }
+    g_pauseCv.notify_all();
 }
 
 void runSiteTick()

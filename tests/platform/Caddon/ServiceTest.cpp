@@ -257,6 +257,44 @@ TEST_F(ServiceTest, PipelineRefusals)
     }
 }
 
+// An operator without any permission item, added by the super user.
+void AddOperator(std::uint16_t port, const Session& admin, const std::string& name, const std::string& password)
+{
+    std::string sname, spasswd;
+    ASSERT_EQ(admin.aes->Encrypt(name, sname), 0);
+    ASSERT_EQ(admin.aes->Encrypt(protocol::contract::PasswordDigest(password), spasswd), 0);
+    const std::string body = R"({"userInfo":{"guid":"","type":3,"sname":")" + sname + R"(","soldPasswd":"","spasswd":")" +
+                             spasswd + R"(","validPermissionList":[],"invalidPermissionList":[]}})";
+    const Reply r = Post(port, "framework/users?" + admin.Query(), body);
+    ASSERT_EQ(r.code, "0-0") << r.body;
+}
+
+TEST_F(ServiceTest, PermissionStepRefusesWhatTheUserDoesNotHold)
+{
+    Session admin;
+    StartWithSuperUser(admin);
+    const std::uint16_t port = m_host.httpPort();
+    AddOperator(port, admin, "op", "Secret#2");
+    Session op;
+    std::string code;
+    ASSERT_TRUE(Enter(port, "login", "op", "Secret#2", op, code)) << code;
+    const struct {
+        const char* what;
+        std::string target;
+        std::string body;
+        const char* code;
+    } cases[] = {
+        {"session-only route", "framework/system/configs?MT=GET&" + op.Query(), "", "0-0"},
+        {"configuration write needs function 3", "framework/system/configs?" + op.Query(), "{}", "1-403"},
+        {"close needs function 2", "framework/system/close?" + op.Query(), "", "1-403"},
+        {"user add: the handler's rank rules", "framework/users?" + op.Query(), R"({"userInfo":{"type":3}})", "1-403"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Post(port, c.target, c.body).code, c.code) << c.what;
+    EXPECT_EQ(Post(port, "framework/users/preinfo").code, "0-0") << "a refused close closes nothing";
+    EXPECT_EQ(g_closes.load(), 0);
+}
+
 TEST_F(ServiceTest, CloseRepliesThenEveryRouteAnswers13AndTheCallbackFiresOnce)
 {
     Session admin;

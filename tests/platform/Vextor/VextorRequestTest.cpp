@@ -16,8 +16,11 @@
 #include "Common/Protocol/JSONStruct/HTTP/LogJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/PicStorageSource.h"
 #include "Common/Protocol/JSONStruct/HTTP/SerialDeviceJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/ServerManageJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 #include "platform/Vextor/AlarmComm.h"
 #include "platform/Vextor/DeviceComm.h"
+#include "platform/Vextor/FrameworkComm.h"
 #include "platform/Vextor/GuardComm.h"
 #include "platform/Vextor/LogComm.h"
 #include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
@@ -251,6 +254,30 @@ const RequestCase kCases[] = {
          return ok;
      },
      "2"},
+    {"AllUsersBasicInfo", 2, "/atelon/v1/framework/users", "", false,
+     R"({"userInfoList":[{"guid":"U1","sname":"enc:admin","type":1},{"guid":"U2","sname":"enc:op","type":3}]})",
+     [](std::string& filled) {
+         UserInfoListData out;
+         const bool ok = tirel::CGetAllUserBasicInfoComm::request(out);
+         for (const UserInfo& u : out.userInfoList)
+             filled += u.guid + "=" + u.sname + " ";
+         return ok;
+     },
+     "U1=admin U2=op "},
+    {"ServerLanguage", 1, "/atelon/v1/framework/system/language", R"({"setserverlang":{"langType":1}})", false, "{}",
+     [](std::string& filled) {
+         Setserverlang body;
+         body.langType = 1;
+         filled = "sent";
+         return tirel::CSetServerLang::request(body);
+     },
+     "sent"},
+    {"ServerClose", 1, "/atelon/v1/framework/system/close", "", false, "{}",
+     [](std::string& filled) {
+         filled = "sent";
+         return tirel::CFrameworkServerClose::request();
+     },
+     "sent"},
 };
 
 class TypedRequest : public ::testing::TestWithParam<RequestCase> {};

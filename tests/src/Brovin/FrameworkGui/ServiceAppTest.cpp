@@ -64,6 +64,8 @@ TEST(ServiceApp, StartRunsTheThreeStagesThenRegistersTheCallbacks)
         "initFrameworkLast " + softwareName(), "setRebootCallback", "setCloseCallback",
         "setRegisterRccCallback", "setLanguageCallback"};
     EXPECT_EQ(caddon::control::recordedCalls(), expected);
+    EXPECT_NE(caddon::control::httpPort(), 0) << "the service listens on the port of its Setup.xml";
+    EXPECT_NE(caddon::control::webSocketPort(), 0);
     ASSERT_NE(serviceApp()->frameworkMgr(), nullptr);
     const auto records = common_watchdog::recorded();
     ASSERT_FALSE(records.empty());
@@ -113,6 +115,7 @@ TEST(ServiceApp, RestartAfterAPortChangeRestartsTheFrameworkInPlace)
     const std::vector<std::string> expected = {"uninitFramework", "initFrameworkFirst " + softwareName(),
                                                "initFrameworkSecond", "initFrameworkLast " + softwareName()};
     EXPECT_EQ(callsSince(mark), expected);
+    EXPECT_NE(caddon::control::httpPort(), 0) << "listening again after the restart";
     QCoreApplication::processEvents();
     EXPECT_EQ(serviceApp()->frameworkMgr(), mgr) << "tray and window stay";
     EXPECT_TRUE(serviceApp()->frameworkActive()) << "the stop at exit is still owed";

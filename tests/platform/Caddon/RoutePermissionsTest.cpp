@@ -1,0 +1,42 @@
+// The permission step's table: routes that share a path differ by method,
+// and a route missing from the table is refused rather than let through.
+#include "platform/Caddon/RoutePermissions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace r = protocol::routes;
+using K = caddon::RoutePermission::Kind;
+
+TEST(RoutePermissions, EachServedRouteNeedsWhatItsRowSays)
+{
+    const struct {
+        const char* name;
+        const r::Route& route;
+        K kind;
+        int func;
+    } cases[] = {
+        {"keep-alive", r::kUserKeepAlive, K::SessionOnly, 0},
+        {"log-out", r::kUserLogout, K::SessionOnly, 0},
+        {"permission check", r::kPermissions, K::SessionOnly, 0},
+        {"permission items", r::kPermissionItems, K::SessionOnly, 0},
+        {"configuration read", r::kSystemConfigGet, K::SessionOnly, 0},
+        {"configuration write", r::kSystemConfigSet, K::Function, 3},
+        {"language", r::kServerLanguage, K::SessionOnly, 0},
+        {"close", r::kServerClose, K::Function, 2},
+        {"user add", r::kUserAdd, K::Handler, 0},
+        {"user delete", r::kUserDelete, K::Handler, 0},
+        {"user list", r::kUserList, K::Handler, 0},
+        {"user read", r::kUserGet, K::Handler, 0},
+        {"user change", r::kUserModify, K::Handler, 0},
+        {"a route without a row", r::kDeviceAdd, K::Unlisted, 0},
+    };
+    for (const auto& c : cases) {
+        const caddon::RoutePermission p = caddon::PermissionOf(c.route);
+        EXPECT_EQ(p.kind, c.kind) << c.name;
+        EXPECT_EQ(p.func, c.func) << c.name;
+    }
+}
+
+} // namespace
