@@ -165,7 +165,13 @@ HttpReply CSystemConfigRoutes::Set(const RouteCall& call)
     if (!ValidateConfig(error, body, disks)) {
         return BadRequest(error);
     }
+    // Whether the network grade changed is decided inside the write, so two
+    // writes racing each other push exactly the changes they made.
+    bool gradeChanged = false;
     const bool ok = m_store.Write("SetSystemConfig", [&](CSQLite3Conn& db) {
+        CSQLite3Recordset rs;
+        db.Execute("SELECT network_perfor FROM system_config WHERE id = 1", {}, rs);
+        gradeChanged = !rs.IsEOF() && rs.GetInt(0) != body.uNetworkPerfor;
         return db.Execute("UPDATE system_config SET log_retention = ?, temp_save = ?, temp_save_interval = ?, "
                           "pyrometer_save_interval = ?, network_perfor = ?, alarm_pic_save = ?, disk_name = ?, "
                           "temp_unit = ?, com_port = ?, baud_rate = ?, byte_size = ?, stop_bits = ?, parity = ?, "
@@ -178,7 +184,7 @@ HttpReply CSystemConfigRoutes::Set(const RouteCall& call)
     if (!ok) {
         return BadRequest("the system configuration could not be stored");
     }
-    if (body.uNetworkPerfor != before.uNetworkPerfor) {
+    if (gradeChanged) {
         auto push = std::make_shared<protocol::NetworkPerformanceNotifyData>();
         push->NetPerformance = body.uNetworkPerfor;
         protocol::WebSocketNotifyData envelope(push);
