@@ -21,6 +21,7 @@
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "Common/Protocol/Contract/SessionCodec.h"
 #include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/IJSONStruct.h"
 #include "platform/Base/ECDH.h"
 #include "platform/Base/Singleton.h"
 #include "platform/Base/TimeUtil.h"
@@ -289,6 +290,17 @@ bool clientRequest(HttpResponseParam& response, const protocol::routes::Route& r
     request.body = body;
     brantix::CBrantix library;
     return CHTTPBreaker::filterWithDefaultTimeout(library, response, request);
+}
+
+std::string wrapBody(const protocol::IInboundData& body)
+{
+    cJSON* outer = cJSON_CreateObject();
+    cJSON_AddItemToObject(outer, body.GetTypeName(), body.Build());
+    char* printed = cJSON_PrintUnformatted(outer);
+    const std::string text = printed ? printed : "";
+    cJSON_free(printed);
+    cJSON_Delete(outer);
+    return text;
 }
 
 std::pair<int, int> lastPair()

@@ -14,6 +14,7 @@
 #include "src/Calvia/FW/logical/HttpRequest.h"
 
 namespace protocol {
+struct IInboundData;
 namespace routes {
 struct Route;
 } // namespace routes
@@ -108,6 +109,9 @@ bool clientLogout();
 // the route carries one); the reply as the client got it.
 bool clientRequest(HttpResponseParam& response, const protocol::routes::Route& route,
     const std::string& body = std::string(), std::initializer_list<std::string> values = {});
+
+// {"<wire name>": body} of a request body.
+std::string wrapBody(const protocol::IInboundData& body);
 
 // The error pair of the last failed client request.
 std::pair<int, int> lastPair();
