@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -650,15 +651,27 @@ void recordUpgradeSeed(const std::string& bytes)
     if (!folder || !*folder) {
         return;
     }
+    // The port changes from run to run: the fuzz target puts its own in.
+    std::string seed = bytes;
+    for (const char* host : {"127.0.0.1:", "localhost:", "example.com:"}) {
+        for (std::size_t at = seed.find(host); at != std::string::npos; at = seed.find(host, at + 1)) {
+            const std::size_t digits = at + std::strlen(host);
+            std::size_t end = digits;
+            while (end < seed.size() && std::isdigit(static_cast<unsigned char>(seed[end]))) {
+                ++end;
+            }
+            seed.replace(digits, end - digits, "@PORT@");
+        }
+    }
     unsigned char hash[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), hash);
+    SHA256(reinterpret_cast<const unsigned char*>(seed.data()), seed.size(), hash);
     static const char hex[] = "0123456789abcdef";
     std::string name;
     for (int i = 0; i < 8; ++i) {
         name += hex[hash[i] >> 4];
         name += hex[hash[i] & 15];
     }
-    std::ofstream(std::string(folder) + "/upgrade-" + name, std::ios::binary) << bytes;
+    std::ofstream(std::string(folder) + "/upgrade-" + name, std::ios::binary) << seed;
 }
 
 std::string percentEncode(const std::string& text)
