@@ -4,10 +4,20 @@
 
 #include "Common/Protocol/Contract/Constants.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Caddon/Router.h"
 
 namespace caddon {
 
 std::string TargetPath(const std::string& target) { return target.substr(0, target.find('?')); }
+
+void FillFromTarget(HttpRequest& request, const std::string& target)
+{
+    const std::size_t q = target.find('?');
+    request.path = target.substr(0, q);
+    request.query.clear();
+    if (q != std::string::npos)
+        request.query = ParseQuery(target.substr(q + 1));
+}
 
 std::size_t BodyLimitForPath(const std::string& path, const ServerOptions& options)
 {

@@ -17,6 +17,8 @@ constexpr std::size_t kHttpHeaderLimit = 8u << 10;
 
 // The path of a request target: everything before "?".
 std::string TargetPath(const std::string& target);
+// Fills the path (as sent) and the parsed query of `request` from a target.
+void FillFromTarget(HttpRequest& request, const std::string& target);
 // The body limit of a request path: the log route takes the larger one.
 std::size_t BodyLimitForPath(const std::string& path, const ServerOptions& options);
 // True for "127.0.0.1:<port>" and "localhost:<port>" (the host name in any

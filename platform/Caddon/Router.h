@@ -20,6 +20,10 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& q
 std::string PercentDecode(const std::string& text);
 
 struct RouteMatch {
+    // Points into the router's own copy of kAllRoutes (the table is a
+    // constexpr array, one copy per translation unit): compare routes by
+    // path and method, not by address. Two entries of one shape and method
+    // (channel by number, channel by GUID) match as the first of them.
     const protocol::routes::Route* route = nullptr; // null: no route
     std::vector<std::string> params;                // placeholder values, decoded
 };

@@ -204,11 +204,7 @@ private:
         auto req = m_parser->release();
         HttpRequest request;
         request.method = std::string(req.method_string());
-        const std::string target(req.target());
-        const std::size_t q = target.find('?');
-        request.path = target.substr(0, q);
-        if (q != std::string::npos)
-            request.query = ParseQuery(target.substr(q + 1));
+        FillFromTarget(request, std::string(req.target()));
         request.contentType = std::string(req[http::field::content_type]);
         request.body = std::move(req.body());
 
@@ -600,11 +596,8 @@ private:
             LOG(INFO) << "Refused a WebSocket upgrade for its Origin or Host.";
             return Refuse(403, protocol::contract::kCodeForbidden, "forbidden");
         }
-        const std::string target(req.target());
-        const std::size_t q = target.find('?');
         HttpRequest parsed;
-        if (q != std::string::npos)
-            parsed.query = ParseQuery(target.substr(q + 1));
+        FillFromTarget(parsed, std::string(req.target()));
         const std::string* sid = QueryValue(parsed, protocol::contract::kQuerySid);
         bool accepted = false;
         if (sid && !sid->empty() && m_run->check) {

@@ -10,7 +10,11 @@
 //
 // WebSocket: the upgrade request is checked (no Origin, loopback Host, SID
 // in the query accepted by the upgrade check) or refused with 403 and no
-// upgrade; at most 8 connections.
+// upgrade; at most 8 connections (a new session beyond them is refused with
+// 403; a second connection of a bound session replaces the first).
+//
+// Stop joins the servers' threads: it must not be called from the
+// dispatcher, an afterFlush step, an upgrade check or a sealer.
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +44,8 @@ public:
     std::uint16_t Port() const;
     // Stops accepting, lets in-flight requests end within `boundMs`, closes
     // every connection and joins the threads. A second call does nothing.
+    // A dispatcher still running after the bound is waited for (it cannot
+    // be interrupted); its connection is already closed and its reply dropped.
     void Stop(int boundMs = 2000);
 
 private:

@@ -117,7 +117,8 @@ protected:
     {
         http::write(socket, req);
         Response res;
-        http::read(socket, m_buffer, res);
+        beast::flat_buffer buffer;
+        http::read(socket, buffer, res);
         return res;
     }
 
@@ -149,7 +150,6 @@ protected:
     }
 
     asio::io_context m_io;
-    beast::flat_buffer m_buffer;
     caddon::CRouter m_router;
     std::unique_ptr<caddon::CHttpServer> m_server;
     std::mutex m_mutex;

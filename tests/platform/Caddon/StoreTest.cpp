@@ -386,3 +386,35 @@ TEST_F(StoreTest, UserChangesAreAllOrNothing)
     EXPECT_EQ(users.All().size(), 1u);
     EXPECT_EQ(Scalar(store, "SELECT count(*) FROM user_permissions WHERE user_guid <> '" + root + "'"), "0");
 }
+
+TEST_F(StoreTest, CloseWhileWritingKeepsEveryAcknowledgedWrite)
+{
+    CStore store;
+    ASSERT_TRUE(store.Open(m_options));
+    ASSERT_TRUE(store.Write("schema", [](CSQLite3Conn& db) { return db.Execute("CREATE TABLE t(v INTEGER)"); }));
+    std::atomic<int> acknowledged{0};
+    std::atomic<bool> refused{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&] {
+            while (!refused) {
+                if (store.Write("add", [](CSQLite3Conn& db) { return db.Execute("INSERT INTO t VALUES(1)"); })) {
+                    ++acknowledged;
+                } else {
+                    refused = true; // closed: every later write is refused too
+                }
+            }
+        });
+    }
+    while (acknowledged < 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    store.Close();
+    for (auto& w : writers) {
+        w.join();
+    }
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_FALSE(store.Write("late", [](CSQLite3Conn&) { return true; }));
+    ASSERT_TRUE(store.Open(m_options));
+    EXPECT_EQ(Scalar(store, "SELECT count(*) FROM t"), std::to_string(acknowledged.load()));
+}

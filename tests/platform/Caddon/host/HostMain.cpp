@@ -2,8 +2,12 @@
 //
 // Runs the local service headless on the given folder and ports until
 // SIGTERM, SIGINT or the end of standard input, then stops it. Prints
-// "ready <http> <websocket>" once the three stages ran, "failed" otherwise.
+// "ready <http> <websocket>" once the three stages ran, "failed" otherwise,
+// and "stopped" after the stop; the service log goes to
+// "<component folder>/caddon_host.log", never to standard output.
 #include "tests/platform/Caddon/host/ServiceHost.h"
+
+#include <easylogging++.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -35,7 +39,17 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    caddontest::ServiceHost host(argv[1]);
+    std::string folder = argv[1];
+    if (folder.empty() || folder.back() != '/')
+        folder += "/";
+    el::Configurations log;
+    log.setToDefault();
+    log.setGlobally(el::ConfigurationType::ToStandardOutput, "false");
+    log.setGlobally(el::ConfigurationType::ToFile, "true");
+    log.setGlobally(el::ConfigurationType::Filename, folder + "caddon_host.log");
+    el::Loggers::reconfigureAllLoggers(log);
+
+    caddontest::ServiceHost host(folder);
     if (!host.WriteSetup(static_cast<std::uint16_t>(http), static_cast<std::uint16_t>(ws)) || !host.Start()) {
         std::printf("failed\n");
         std::fflush(stdout);
