@@ -499,7 +499,6 @@ struct WsRun {
     bool stopping = false;
     std::map<const WsConnection*, std::weak_ptr<WsConnection>> connections;
     std::map<std::string, std::shared_ptr<WsConnection>> bound; // session id -> its connection
-    std::size_t pendingHandshakes = 0;
 };
 
 // One push connection. Every member is touched on the connection's strand
@@ -537,7 +536,7 @@ public:
             return;
         }
         m_queue.push_back(std::move(frame));
-        if (!m_writing)
+        if (m_open && !m_writing)
             WriteNext();
     }
 
@@ -556,7 +555,7 @@ public:
     {
         if (m_closing || m_closed)
             return;
-        if (!m_bound)
+        if (!m_open)
             return Abort();
         m_closing = true;
         Unbind();
@@ -611,18 +610,25 @@ private:
             LOG(INFO) << "Refused a WebSocket upgrade without a valid session.";
             return Refuse(403, protocol::contract::kCodeUnauthorised, "unauthorized");
         }
+        // The connection is bound to its session before the handshake is
+        // answered, so a push sent as soon as the client sees the upgrade
+        // accepted is queued here and written once the handshake is done.
+        std::shared_ptr<WsConnection> replaced;
         {
             std::lock_guard<std::mutex> lock(m_run->mutex);
             const bool replaces = m_run->bound.count(m_sessionId) != 0;
-            if (m_run->stopping ||
-                (!replaces && m_run->bound.size() + m_run->pendingHandshakes >= m_run->options.maxWebSockets)) {
+            if (m_run->stopping || (!replaces && m_run->bound.size() >= m_run->options.maxWebSockets)) {
                 m_refusedFull = !m_run->stopping;
             } else {
-                ++m_run->pendingHandshakes;
-                m_reserved = true;
+                auto& slot = m_run->bound[m_sessionId];
+                replaced = std::move(slot);
+                slot = shared_from_this();
+                m_bound = true;
             }
         }
-        if (!m_reserved) {
+        if (replaced)
+            asio::post(replaced->Executor(), [replaced] { replaced->Close(); });
+        if (!m_bound) {
             if (m_refusedFull)
                 LOG(INFO) << "Refused a WebSocket upgrade: every connection is taken. limit: ["
                           << m_run->options.maxWebSockets << "].";
@@ -640,22 +646,16 @@ private:
 
     void OnAccepted(beast::error_code ec)
     {
-        std::shared_ptr<WsConnection> replaced;
+        bool stopping = false;
         {
             std::lock_guard<std::mutex> lock(m_run->mutex);
-            --m_run->pendingHandshakes;
-            m_reserved = false;
-            if (!ec && !m_run->stopping) {
-                auto& slot = m_run->bound[m_sessionId];
-                replaced = std::move(slot);
-                slot = shared_from_this();
-                m_bound = true;
-            }
+            stopping = m_run->stopping;
         }
-        if (!m_bound)
+        if (ec || stopping || m_closing || m_closed)
             return Abort();
-        if (replaced)
-            asio::post(replaced->Executor(), [replaced] { replaced->Close(); });
+        m_open = true;
+        if (!m_queue.empty() && !m_writing)
+            WriteNext();
         Read();
     }
 
@@ -719,10 +719,6 @@ private:
     {
         Unbind();
         std::lock_guard<std::mutex> lock(m_run->mutex);
-        if (m_reserved) {
-            --m_run->pendingHandshakes;
-            m_reserved = false;
-        }
         m_run->connections.erase(this);
         m_run->drained.notify_all();
     }
@@ -735,9 +731,9 @@ private:
     std::string m_sessionId;
     std::deque<WsFrame> m_queue;
     std::atomic<std::size_t> m_backlog {0};
-    bool m_reserved = false;
     bool m_refusedFull = false;
-    bool m_bound = false;
+    bool m_bound = false; // holds its session's slot (from before the handshake)
+    bool m_open = false;  // the handshake is done: frames may be written
     bool m_writing = false;
     bool m_closing = false;
     bool m_closed = false;

@@ -38,6 +38,44 @@ constexpr std::size_t kLoggedPathChars = 200;
 
 constexpr const char kPortsPath[] = "/Configs/ServerPort/";
 
+// Pushes reach logged-in sessions only. A connection whose session has
+// ended (a log-out waits up to 5 s for the client to close it) stays open but
+// gets nothing more.
+class CLiveSessionPushes final : public CPushHub {
+public:
+    CLiveSessionPushes(CPushHub& hub, const CSessionTable& sessions) : m_hub(hub), m_sessions(sessions) {}
+
+    void Push(const std::string& envelope, bool binary, const Audience& audience) override
+    {
+        m_hub.Push(envelope, binary, [this, &audience](const std::string& sessionId) {
+            return live(sessionId) && (!audience || audience(sessionId));
+        });
+    }
+    void PushTo(const std::string& sessionId, const std::string& envelope, bool binary) override
+    {
+        if (live(sessionId))
+            m_hub.PushTo(sessionId, envelope, binary);
+    }
+    void CloseSession(const std::string& sessionId) override { m_hub.CloseSession(sessionId); }
+    void CloseAll() override { m_hub.CloseAll(); }
+    std::vector<std::string> ConnectedSessions() const override
+    {
+        std::vector<std::string> ids = m_hub.ConnectedSessions();
+        ids.erase(std::remove_if(ids.begin(), ids.end(), [this](const std::string& id) { return !live(id); }), ids.end());
+        return ids;
+    }
+
+private:
+    bool live(const std::string& sessionId) const
+    {
+        SessionInfo session;
+        return m_sessions.Find(sessionId, session);
+    }
+
+    CPushHub& m_hub;
+    const CSessionTable& m_sessions;
+};
+
 // The picture storage root the store is seeded with on first start.
 constexpr const char kDefaultDiskName[] = "Data";
 constexpr const char kDefaultDiskFolder[] = "Pictures/";
@@ -128,12 +166,16 @@ CService::CService(std::string componentFolder, Events events)
     const ServerOptions options;
     m_webSockets = std::make_unique<CWebSocketServer>(
         options,
-        [this](const std::string& sid, std::string& sessionId) { return m_sessions->CheckUpgradeSid(sid, sessionId); },
+        // A closing service takes no new push connection.
+        [this](const std::string& sid, std::string& sessionId) {
+            return m_state.load() == State::Ready && m_sessions->CheckUpgradeSid(sid, sessionId);
+        },
         [this](const std::string& sessionId, const std::string& envelope) {
             return m_sessions->SealPush(sessionId, envelope);
         });
-    m_userRoutes = std::make_unique<CUserRoutes>(*m_users, *m_sessions, *m_webSockets);
-    m_configRoutes = std::make_unique<CSystemConfigRoutes>(*m_store, *m_webSockets, *m_sessions, [this](int language) {
+    m_pushes = std::make_unique<CLiveSessionPushes>(*m_webSockets, *m_sessions);
+    m_userRoutes = std::make_unique<CUserRoutes>(*m_users, *m_sessions, *m_pushes);
+    m_configRoutes = std::make_unique<CSystemConfigRoutes>(*m_store, *m_pushes, *m_sessions, [this](int language) {
         if (m_events.languageChanged)
             m_events.languageChanged(language);
     });
@@ -150,6 +192,7 @@ CService::~CService()
     m_router.reset();
     m_configRoutes.reset();
     m_userRoutes.reset();
+    m_pushes.reset();
     m_webSockets.reset();
     m_sessions.reset();
     m_users.reset();
@@ -421,7 +464,7 @@ std::uint16_t CService::httpPort() const { return m_http->Port(); }
 
 std::uint16_t CService::webSocketPort() const { return m_webSocketsStarted ? m_webSockets->Port() : 0; }
 
-CPushHub* CService::pushes() const { return m_webSockets.get(); }
+CPushHub* CService::pushes() const { return m_pushes.get(); }
 
 void CService::HoldMigrationForTesting(bool hold)
 {

@@ -98,6 +98,9 @@ private:
     std::unique_ptr<CUserRepository> m_users;
     std::unique_ptr<CSessionTable> m_sessions;
     std::unique_ptr<CWebSocketServer> m_webSockets;
+    // What the routes push through: the push connections of logged-in
+    // sessions only.
+    std::unique_ptr<CPushHub> m_pushes;
     std::unique_ptr<CUserRoutes> m_userRoutes;
     std::unique_ptr<CSystemConfigRoutes> m_configRoutes;
     std::unique_ptr<CRouter> m_router;

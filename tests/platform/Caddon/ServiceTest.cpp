@@ -305,7 +305,7 @@ TEST_F(ServiceTest, CloseRepliesThenEveryRouteAnswers13AndTheCallbackFiresOnce)
     EXPECT_EQ(closed.code, "0-0");
     ASSERT_TRUE(WaitFor([] { return g_closes.load() == 1; }));
     EXPECT_FALSE(g_closeOnCaller.load());
-    for (const std::string target : {std::string("framework/users/preinfo"), std::string("framework/users/time"),
+    for (const std::string& target : {std::string("framework/users/preinfo"), std::string("framework/users/time"),
                                      "framework/system/close?" + admin.Query()})
         EXPECT_EQ(Post(port, target).code, "1-13") << target;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

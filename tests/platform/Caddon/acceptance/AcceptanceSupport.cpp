@@ -622,7 +622,6 @@ bool CRawWebSocket::waitClosed(int timeoutMs)
             return false;
         }
         std::string frame;
-        bool binary = false;
         beast::flat_buffer buffer;
         beast::error_code ec;
         bool done = false;

@@ -139,12 +139,11 @@ TEST_F(CloseTest, UnexpectedCloseIsReportedOnce)
 
 // A closing service takes no new push channel (the client's automatic
 // reconnection would otherwise hold one open until the stop).
-// Disabled: the closing service still accepts the upgrade today.
-TEST_F(CloseTest, DISABLED_NoUpgradeWhileClosing)
+TEST_F(CloseTest, NoUpgradeWhileClosing)
 {
+    registerAdmin();
     CRawSession other("close-late");
     ASSERT_EQ(other.login(service.httpPort(), kAdminName, kAdminPassword), "0-0");
-    registerAdmin();
     HttpResponseParam reply;
     CLongConnectionManager::getInstance()->serverCloseExpected.store(true);
     ASSERT_TRUE(clientRequest(reply, protocol::routes::kServerClose));

@@ -173,8 +173,7 @@ TEST_F(PushTest, AudiencesAreKept)
 
 // A session that logged out keeps its connection for the grace time, but it
 // is not logged in any more: a push to all passes it by.
-// Disabled: the push to all still reaches that connection today.
-TEST_F(PushTest, DISABLED_PushToAllSkipsALoggedOutSession)
+TEST_F(PushTest, PushToAllSkipsALoggedOutSession)
 {
     CRawSession gone("push-gone");
     ASSERT_EQ(gone.login(service.httpPort(), kAdminName, kAdminPassword), "0-0");
