@@ -1,5 +1,7 @@
 #include "platform/Caddon/Router.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "Common/Protocol/Contract/Constants.h"
@@ -101,6 +103,14 @@ CRouter::CRouter()
         }
         m_entries.push_back(std::move(entry));
     }
+    for (const auto& entry : m_entries) {
+        if (std::find(entry.literal.begin(), entry.literal.end(), false) != entry.literal.end())
+            continue;
+        std::string path;
+        for (const auto& segment : entry.segments)
+            path += (path.empty() ? "" : "/") + segment;
+        m_literalPaths[path].push_back(&entry);
+    }
 }
 
 CRouter::~CRouter() = default;
@@ -111,6 +121,16 @@ RouteMatch CRouter::Match(const std::string& path, int method) const
     const std::size_t prefixLength = std::strlen(protocol::routes::kPathPrefix);
     if (path.compare(0, prefixLength, protocol::routes::kPathPrefix) != 0)
         return result;
+    const auto literal = m_literalPaths.find(std::string_view(path).substr(prefixLength));
+    if (literal != m_literalPaths.end()) {
+        for (const Entry* entry : literal->second) {
+            if (entry->route->method == method) {
+                result.route = entry->route;
+                break;
+            }
+        }
+        return result;
+    }
     const std::vector<std::string> segments = SplitSegments(path.substr(prefixLength));
 
     // The best shape first, whatever its method: a literal segment beats a
@@ -160,9 +180,9 @@ int CRouter::TunnelledMethod(const HttpRequest& request)
         return 0;
     // The markers are written once as "MT=GET" and "MT=DELETE"; the key is
     // their part before "=".
-    const std::string getMarker(protocol::contract::kQueryMtGet);
-    const std::string deleteMarker(protocol::contract::kQueryMtDelete);
-    const std::string key = getMarker.substr(0, getMarker.find('='));
+    static const std::string getMarker(protocol::contract::kQueryMtGet);
+    static const std::string deleteMarker(protocol::contract::kQueryMtDelete);
+    static const std::string key = getMarker.substr(0, getMarker.find('='));
     const std::string* mt = QueryValue(request, key);
     if (!mt)
         return protocol::routes::kPost;

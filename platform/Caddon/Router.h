@@ -5,7 +5,10 @@
 // MT=GET. Literal segments are matched before placeholder segments, so
 // "devices/refresh" is never read as "devices/{dev}".
 
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Common/Protocol/Contract/RouteTable.h"
@@ -44,6 +47,10 @@ public:
 private:
     struct Entry;
     std::vector<Entry> m_entries;
+    // Paths without placeholders, by their text after the prefix: such a
+    // path, matched whole, is always the best shape, so most requests are
+    // found with one lookup and no splitting.
+    std::map<std::string, std::vector<const Entry*>, std::less<>> m_literalPaths;
 };
 
 } // namespace caddon

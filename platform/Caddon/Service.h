@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -107,7 +108,8 @@ private:
     std::unique_ptr<CHttpServer> m_http;
 
     // Handlers by (route path, method); filled once in the constructor.
-    std::map<std::pair<std::string, int>, RouteHandler> m_handlers;
+    // The keys view the route table's own texts.
+    std::map<std::pair<std::string_view, int>, RouteHandler> m_handlers;
 
     std::atomic<bool> m_closeFired {false};
     std::atomic<bool> m_webSocketsStarted {false};
