@@ -404,8 +404,14 @@ TEST_F(SessionTableTest, EveryRefusalIsTheSame401)
     ASSERT_TRUE(contract::MakeSInfo(sInfo, c.aes, kAdmin, kDigest, pre.sessionID, Now()));
     std::string otherId;
     ASSERT_TRUE(contract::MakeSInfo(otherId, c.aes, kAdmin, kDigest, PreInfo().sessionID, Now()));
-    std::string tamperedInfo = sInfo;
-    tamperedInfo[5] = tamperedInfo[5] == 'A' ? 'B' : 'A';
+    // Without an authentication tag a garbled name would decrypt to another
+    // name; the tamper is put in the block that carries the session id and
+    // the time, which every sInfo check reads.
+    std::string raw;
+    ASSERT_TRUE(Base::Encrypt::Base64Decode(raw, sInfo));
+    ASSERT_GE(raw.size(), 32u);
+    raw[raw.size() - 32] = static_cast<char>(raw[raw.size() - 32] ^ 0x01);
+    const std::string tamperedInfo = Base::Encrypt::Base64EncodeEx(raw);
     const std::string notAPoint = Base::Encrypt::Base64EncodeEx(std::string(65, '\x04'));
     const std::map<std::string, HttpReply> logins = {
         {"tampered sInfo", EnterWith(false, pre.sessionID, tamperedInfo, c.publicKey)},
