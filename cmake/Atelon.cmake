@@ -176,3 +176,32 @@ function(atelon_ground_floor target)
   endforeach()
   set_property(TARGET ${target} PROPERTY ATELON_FLOOR ground)
 endfunction()
+
+# A libFuzzer target and the run of its seeds. seeds_<NAME> runs SOURCE over
+# every file of SEEDS as an ordinary test of every build; with clang and
+# ATELON_BUILD_FUZZ=ON the fuzzer fuzz_<NAME> is built too, under
+# AddressSanitizer and UndefinedBehaviorSanitizer, every finding fatal.
+# SEED_LIBS go to the seed run only; FUZZ_SOURCES are compiled into the
+# fuzzer itself, so that they carry its coverage instrumentation.
+option(ATELON_BUILD_FUZZ "Build the libFuzzer programs (clang only)" OFF)
+function(atelon_fuzz_target)
+  cmake_parse_arguments(A "" "NAME;SOURCE;SEEDS" "LIBS;SEED_LIBS;FUZZ_SOURCES;ENVIRONMENT;LABELS" ${ARGN})
+  add_executable(seeds_${A_NAME} ${A_SOURCE})
+  target_link_libraries(seeds_${A_NAME} PRIVATE atelon_seed_main ${A_SEED_LIBS} ${A_LIBS})
+  add_test(NAME seeds_${A_NAME} COMMAND seeds_${A_NAME} ${A_SEEDS})
+  set_tests_properties(seeds_${A_NAME} PROPERTIES TIMEOUT 120)
+  if(A_ENVIRONMENT)
+    set_tests_properties(seeds_${A_NAME} PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+  endif()
+  if(A_LABELS)
+    set_tests_properties(seeds_${A_NAME} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+  if(ATELON_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(fuzz_${A_NAME} ${A_SOURCE} ${A_FUZZ_SOURCES})
+    target_compile_options(fuzz_${A_NAME} PRIVATE
+      -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+    target_link_options(fuzz_${A_NAME} PRIVATE
+      -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+    target_link_libraries(fuzz_${A_NAME} PRIVATE ${A_LIBS})
+  endif()
+endfunction()

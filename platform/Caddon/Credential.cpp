@@ -57,7 +57,7 @@ int CredentialIterations()
     return v;
 }
 
-void SetCredentialIterations(int iterations)
+void SetCredentialIterationsForTesting(int iterations)
 {
     g_iterations.store(iterations >= 1 && iterations <= kMaxIterations ? iterations : kDefaultIterations);
 }

@@ -17,7 +17,7 @@ struct Credential {
 // The iteration count new credentials get: the service setting
 // (ATELON_PBKDF2_ITERATIONS), default 200 000; tests set a small count.
 int CredentialIterations();
-void SetCredentialIterations(int iterations);
+void SetCredentialIterationsForTesting(int iterations);
 
 bool MakeCredential(const std::string& digest, Credential& out);
 // Constant-time comparison of PBKDF2(digest) with the stored hash.

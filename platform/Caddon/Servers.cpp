@@ -78,6 +78,74 @@ bool HostAndOriginAllowed(const http::request<Body>& req, std::uint16_t port)
     return HostIsLoopback(std::string(req[http::field::host]), port);
 }
 
+// Opens a listener on 127.0.0.1:port (0: any free port).
+void Listen(tcp::acceptor& acceptor, std::uint16_t port, beast::error_code& ec)
+{
+    const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec)
+        acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec)
+        acceptor.bind(endpoint, ec);
+    if (!ec)
+        acceptor.listen(asio::socket_base::max_listen_connections, ec);
+}
+
+// Accepts connections of one run until the acceptor closes: each is put
+// into the run's table (unless the run is stopping) and begun. A failed
+// accept (out of descriptors) is tried again after kAcceptRetry. `what`
+// names a connection in the log ("an HTTP connection").
+template <class Connection, class Run>
+void AcceptConnections(asio::io_context& io, tcp::acceptor& acceptor, asio::steady_timer& retry,
+                       std::shared_ptr<Run> run, const char* what)
+{
+    acceptor.async_accept(asio::make_strand(io), [&io, &acceptor, &retry, run, what](beast::error_code ec,
+                                                                                       tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor.is_open())
+            return;
+        if (ec) {
+            LOG(WARNING) << "Failed to accept " << what << ". error: [" << ec.message() << "].";
+            retry.expires_after(kAcceptRetry);
+            retry.async_wait([&io, &acceptor, &retry, run, what](beast::error_code waitEc) {
+                if (!waitEc)
+                    AcceptConnections<Connection>(io, acceptor, retry, run, what);
+            });
+            return;
+        }
+        auto connection = std::make_shared<Connection>(std::move(socket), run);
+        {
+            std::lock_guard<std::mutex> lock(run->mutex);
+            if (run->stopping)
+                return;
+            run->connections[connection.get()] = connection;
+        }
+        connection->Begin();
+        AcceptConnections<Connection>(io, acceptor, retry, run, what);
+    });
+}
+
+// The first step of a stop: marks the run stopping (no connection is taken
+// into it any more), closes the acceptor on its strand and returns the
+// run's live connections.
+template <class Connection, class Run>
+std::vector<std::shared_ptr<Connection>> StopAccepting(Run& run, tcp::acceptor& acceptor, asio::steady_timer& retry)
+{
+    std::vector<std::shared_ptr<Connection>> connections;
+    {
+        std::lock_guard<std::mutex> lock(run.mutex);
+        run.stopping = true;
+        for (auto& entry : run.connections)
+            if (auto c = entry.second.lock())
+                connections.push_back(std::move(c));
+    }
+    asio::post(acceptor.get_executor(), [&acceptor, &retry] {
+        beast::error_code ec;
+        acceptor.close(ec);
+        retry.cancel();
+    });
+    return connections;
+}
+
 } // namespace
 
 // --- HTTP -------------------------------------------------------------------
@@ -360,32 +428,6 @@ struct CHttpServer::Impl {
     boost::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::vector<std::thread> threads;
     std::atomic<std::uint16_t> port {0};
-
-    void Accept(std::shared_ptr<HttpRun> current)
-    {
-        acceptor->async_accept(asio::make_strand(io), [this, current](beast::error_code ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted || !acceptor->is_open())
-                return;
-            if (ec) {
-                LOG(WARNING) << "Failed to accept an HTTP connection. error: [" << ec.message() << "].";
-                retry->expires_after(kAcceptRetry);
-                retry->async_wait([this, current](beast::error_code waitEc) {
-                    if (!waitEc)
-                        Accept(current);
-                });
-                return;
-            }
-            auto connection = std::make_shared<HttpConnection>(std::move(socket), current);
-            {
-                std::lock_guard<std::mutex> lock(current->mutex);
-                if (current->stopping)
-                    return;
-                current->connections[connection.get()] = connection;
-            }
-            connection->Begin();
-            Accept(current);
-        });
-    }
 };
 
 CHttpServer::CHttpServer(const ServerOptions& options, Dispatch dispatch) : m_impl(std::make_unique<Impl>())
@@ -405,14 +447,7 @@ bool CHttpServer::Start(std::uint16_t port)
     d.io.restart();
     d.acceptor.emplace(asio::make_strand(d.io));
     beast::error_code ec;
-    const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
-    d.acceptor->open(endpoint.protocol(), ec);
-    if (!ec)
-        d.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec)
-        d.acceptor->bind(endpoint, ec);
-    if (!ec)
-        d.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    Listen(*d.acceptor, port, ec);
     if (ec) {
         LOG(ERROR) << "Failed to listen for HTTP. port: [" << port << "], error: [" << ec.message() << "].";
         d.acceptor.reset();
@@ -424,7 +459,7 @@ bool CHttpServer::Start(std::uint16_t port)
     d.run->port = d.port;
     d.retry.emplace(d.acceptor->get_executor());
     d.work.emplace(d.io.get_executor());
-    d.Accept(d.run);
+    AcceptConnections<HttpConnection>(d.io, *d.acceptor, *d.retry, d.run, "an HTTP connection");
     for (std::size_t i = 0; i < ioThreads; ++i)
         d.threads.emplace_back([&d] { d.io.run(); });
     return true;
@@ -439,19 +474,7 @@ void CHttpServer::Stop(int boundMs)
     if (!d.run)
         return;
     std::shared_ptr<HttpRun> run = d.run;
-    std::vector<std::shared_ptr<HttpConnection>> connections;
-    {
-        std::lock_guard<std::mutex> runLock(run->mutex);
-        run->stopping = true;
-        for (auto& entry : run->connections)
-            if (auto c = entry.second.lock())
-                connections.push_back(std::move(c));
-    }
-    asio::post(d.acceptor->get_executor(), [&d] {
-        beast::error_code ec;
-        d.acceptor->close(ec);
-        d.retry->cancel();
-    });
+    auto connections = StopAccepting<HttpConnection>(*run, *d.acceptor, *d.retry);
     for (auto& c : connections)
         asio::post(c->Executor(), [c] { c->CloseIfIdle(); });
     {
@@ -821,32 +844,6 @@ struct CWebSocketServer::Impl {
                        [connection, frame = std::move(frame)]() mutable { connection->Enqueue(std::move(frame)); });
         }
     }
-
-    void Accept(std::shared_ptr<WsRun> current)
-    {
-        acceptor->async_accept(asio::make_strand(io), [this, current](beast::error_code ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted || !acceptor->is_open())
-                return;
-            if (ec) {
-                LOG(WARNING) << "Failed to accept a WebSocket connection. error: [" << ec.message() << "].";
-                retry->expires_after(kAcceptRetry);
-                retry->async_wait([this, current](beast::error_code waitEc) {
-                    if (!waitEc)
-                        Accept(current);
-                });
-                return;
-            }
-            auto connection = std::make_shared<WsConnection>(std::move(socket), current);
-            {
-                std::lock_guard<std::mutex> lock(current->mutex);
-                if (current->stopping)
-                    return;
-                current->connections[connection.get()] = connection;
-            }
-            connection->Begin();
-            Accept(current);
-        });
-    }
 };
 
 CWebSocketServer::CWebSocketServer(const ServerOptions& options, UpgradeCheck check, Sealer sealer)
@@ -868,14 +865,7 @@ bool CWebSocketServer::Start(std::uint16_t port)
     d.io.restart();
     d.acceptor.emplace(asio::make_strand(d.io));
     beast::error_code ec;
-    const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
-    d.acceptor->open(endpoint.protocol(), ec);
-    if (!ec)
-        d.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec)
-        d.acceptor->bind(endpoint, ec);
-    if (!ec)
-        d.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    Listen(*d.acceptor, port, ec);
     if (ec) {
         LOG(ERROR) << "Failed to listen for WebSocket connections. port: [" << port << "], error: [" << ec.message()
                    << "].";
@@ -893,7 +883,7 @@ bool CWebSocketServer::Start(std::uint16_t port)
     }
     d.retry.emplace(d.acceptor->get_executor());
     d.work.emplace(d.io.get_executor());
-    d.Accept(run);
+    AcceptConnections<WsConnection>(d.io, *d.acceptor, *d.retry, run, "a WebSocket connection");
     // Pushes are queued per connection, so one I/O thread carries them all.
     d.threads.emplace_back([&d] { d.io.run(); });
     return true;
@@ -908,19 +898,7 @@ void CWebSocketServer::Stop()
     std::shared_ptr<WsRun> run = d.Current();
     if (!run)
         return;
-    std::vector<std::shared_ptr<WsConnection>> connections;
-    {
-        std::lock_guard<std::mutex> runLock(run->mutex);
-        run->stopping = true;
-        for (auto& entry : run->connections)
-            if (auto c = entry.second.lock())
-                connections.push_back(std::move(c));
-    }
-    asio::post(d.acceptor->get_executor(), [&d] {
-        beast::error_code ec;
-        d.acceptor->close(ec);
-        d.retry->cancel();
-    });
+    auto connections = StopAccepting<WsConnection>(*run, *d.acceptor, *d.retry);
     for (auto& c : connections)
         asio::post(c->Executor(), [c] { c->Close(); });
     {

@@ -416,15 +416,7 @@ void CService::TickLoop()
         if (m_tickStop)
             break;
         const auto now = Clock::now();
-        std::vector<std::string> closes;
-        for (auto it = m_dueCloses.begin(); it != m_dueCloses.end();) {
-            if (it->first <= now) {
-                closes.push_back(it->second);
-                it = m_dueCloses.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        const std::vector<std::string> closes = TakeDueCloses(now);
         const bool tick = now >= nextTick;
         if (tick)
             nextTick = now + kTickPeriod;
@@ -437,6 +429,20 @@ void CService::TickLoop()
     }
 }
 
+std::vector<std::string> CService::TakeDueCloses(std::chrono::steady_clock::time_point now)
+{
+    std::vector<std::string> closes;
+    for (auto it = m_dueCloses.begin(); it != m_dueCloses.end();) {
+        if (it->first <= now) {
+            closes.push_back(it->second);
+            it = m_dueCloses.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return closes;
+}
+
 void CService::RunSiteTick()
 {
     if (m_state.load() != State::Ready)
@@ -446,15 +452,7 @@ void CService::RunSiteTick()
     std::vector<std::string> closes;
     {
         std::lock_guard<std::mutex> lock(m_tickMutex);
-        const auto now = Clock::now();
-        for (auto it = m_dueCloses.begin(); it != m_dueCloses.end();) {
-            if (it->first <= now) {
-                closes.push_back(it->second);
-                it = m_dueCloses.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        closes = TakeDueCloses(Clock::now());
     }
     for (const std::string& id : closes)
         m_webSockets->CloseSession(id);

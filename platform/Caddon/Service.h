@@ -89,6 +89,9 @@ private:
     void BeginClosing();
     void TickLoop();
     void ScheduleClose(const std::string& sessionId, int graceMs);
+    // The push-channel closes due at `now`, taken off the list; the caller
+    // holds m_tickMutex.
+    std::vector<std::string> TakeDueCloses(std::chrono::steady_clock::time_point now);
 
     const std::string m_folder; // ends with "/"
     Events m_events;

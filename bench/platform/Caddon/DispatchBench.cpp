@@ -64,7 +64,7 @@ struct Fixture {
         quiet.setToDefault();
         quiet.setGlobally(el::ConfigurationType::Enabled, "false");
         el::Loggers::setDefaultConfigurations(quiet, true);
-        caddon::SetCredentialIterations(1000);
+        caddon::SetCredentialIterationsForTesting(1000);
 
         char pattern[] = "/tmp/caddon-bench-XXXXXX";
         const std::string folder = std::string(mkdtemp(pattern)) + "/";

@@ -89,7 +89,7 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        caddon::SetCredentialIterations(1000);
+        caddon::SetCredentialIterationsForTesting(1000);
         simsite::Clock::fix(kT0Ms);
         caddon::StoreOptions options;
         options.path = (m_dir / "ServiceData.db").string();

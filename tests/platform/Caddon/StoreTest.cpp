@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        SetCredentialIterations(10);
+        SetCredentialIterationsForTesting(10);
         m_options.path = m_dir.filePath("ServiceData.db").toStdString();
         m_options.storageRoots = {{"D:", m_dir.path().toStdString()}};
     }
@@ -269,10 +269,10 @@ TEST_F(StoreTest, CredentialsAreSaltedDerivationsOfTheDigest)
     }
     // The count is stored per row: a credential made under another setting
     // still verifies.
-    SetCredentialIterations(20);
+    SetCredentialIterationsForTesting(20);
     EXPECT_TRUE(VerifyCredential(kDigest, a));
     EXPECT_EQ(CredentialIterations(), 20);
-    SetCredentialIterations(0);
+    SetCredentialIterationsForTesting(0);
     EXPECT_EQ(CredentialIterations(), 200000);
 }
 

@@ -115,7 +115,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        SetCredentialIterations(10);
+        SetCredentialIterationsForTesting(10);
         StoreOptions options;
         options.path = m_dir.filePath("ServiceData.db").toStdString();
         options.storageRoots = {{"D:", m_dir.path().toStdString()}};

@@ -22,7 +22,7 @@ class AcceptanceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        caddon::SetCredentialIterations(1000); // PBKDF2 stays cheap in tests
+        caddon::SetCredentialIterationsForTesting(1000); // PBKDF2 stays cheap in tests
         startClientRuntime();
     }
     static void TearDownTestSuite() { stopClientRuntime(); }

@@ -43,7 +43,7 @@ ServiceHost::ServiceHost(std::string folder)
         std::error_code ec;
         std::filesystem::create_directories(m_folder, ec);
     }
-    caddon::SetCredentialIterations(kTestIterations);
+    caddon::SetCredentialIterationsForTesting(kTestIterations);
     caddon::control::setComponentFolder(m_folder);
     UseNewPorts();
 }

@@ -65,7 +65,7 @@ struct LiveSession {
               ("session-codec-fuzz-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        caddon::SetCredentialIterations(1000);
+        caddon::SetCredentialIterationsForTesting(1000);
         caddon::StoreOptions options;
         options.path = (dir / "ServiceData.db").string();
         Check(store.Open(options));
