@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Base/ObserverableWrap.h"
-#include "src/Calvia/FW/logical/IBaseObserver.h"
+#include "platform/orvo7731/IBaseObserver.h"
 
 namespace protocol {
 struct IWebsocketData;

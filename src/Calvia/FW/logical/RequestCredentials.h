@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Base/ObserverableWrap.h"
-#include "src/Calvia/FW/logical/IBaseObserver.h"
+#include "platform/orvo7731/IBaseObserver.h"
 
 // The SID of one request: sessionID "," AES(plain token "," time text). Empty
 // when the token is malformed, does not match its hash, or no session key

@@ -8,7 +8,7 @@
 #include "platform/Base/ObserverableWrap.h"
 #include "platform/Base/SingleBaseThread.h"
 #include "platform/Base/Singleton.h"
-#include "src/Calvia/FW/logical/IBaseObserver.h"
+#include "platform/orvo7731/IBaseObserver.h"
 
 namespace protocol {
 struct PreInfo;

@@ -10,7 +10,7 @@
 #include "Common/CommonMethod/InnerTask.h"
 #include "platform/Base/Error.h"
 #include "platform/Base/ObserverableWrap.h"
-#include "src/Calvia/FW/logical/IBaseObserver.h"
+#include "platform/orvo7731/IBaseObserver.h"
 
 namespace brantix {
 struct WebsocketRecv;
