@@ -39,9 +39,17 @@ bool parseFields(const std::string& text, std::tm& tm)
 
 std::string TimeT2StrUTCDatetime(std::time_t t)
 {
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    return format(tm, "%Y-%m-%dT%H:%M:%SZ");
+    // The service stamps every reply with the current second: the text of the
+    // last second asked on this thread is kept.
+    thread_local std::time_t lastTime = -1;
+    thread_local std::string lastText;
+    if (t != lastTime || t == -1) {
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        lastText = format(tm, "%Y-%m-%dT%H:%M:%SZ");
+        lastTime = t;
+    }
+    return lastText;
 }
 
 std::time_t StrUTCDatetime2TimeT(const std::string& text)

@@ -124,6 +124,14 @@ std::string EnvelopeCode(const HttpReply& reply)
     return reply.body.substr(open + 1, close - open - 1);
 }
 
+// Whether the request line would be written: when the info level is off, the
+// line is not composed at all.
+bool RequestLogOn()
+{
+    el::Logger* logger = el::Loggers::getLogger("default", false);
+    return logger && logger->enabled(el::Level::Info);
+}
+
 bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
 
 } // namespace
@@ -365,12 +373,15 @@ HttpReply CService::Dispatch(const HttpRequest& request)
         }
     }
 
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
-    const std::string path =
-        request.path.size() > kLoggedPathChars ? request.path.substr(0, kLoggedPathChars) + "..." : request.path;
-    LOG(INFO) << "HTTP " << request.method << " " << path << " [route-" << (match.route ? match.route->path : "none")
-              << "] [method-" << method << "] [user-" << (hasSession ? session.userGuid : std::string("-"))
-              << "] [code-" << EnvelopeCode(reply) << "] [" << ms << " ms]";
+    if (RequestLogOn()) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+        const std::string path =
+            request.path.size() > kLoggedPathChars ? request.path.substr(0, kLoggedPathChars) + "..." : request.path;
+        LOG(INFO) << "HTTP " << request.method << " " << path << " [route-"
+                  << (match.route ? match.route->path : "none") << "] [method-" << method << "] [user-"
+                  << (hasSession ? session.userGuid : std::string("-")) << "] [code-" << EnvelopeCode(reply) << "] ["
+                  << ms << " ms]";
+    }
     return reply;
 }
 

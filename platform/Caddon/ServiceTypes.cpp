@@ -34,7 +34,7 @@ HttpReply EnvelopeReply(int module, int code, const std::string& msg, std::share
     envelope.msg = msg;
     HttpReply reply;
     reply.contentType = protocol::contract::kJsonReplyContentType;
-    reply.body = envelope.Serialise();
+    reply.body = envelope.SerialiseCompact();
     return reply;
 }
 

@@ -76,21 +76,29 @@ bool ReturnData::Parse(const std::string& text)
     return true;
 }
 
-std::string ReturnData::Serialise() const
+namespace {
+
+cJSON* BuildEnvelope(const ReturnData& envelope)
 {
     cJSON* object = cJSON_CreateObject();
     if (!object)
-        return std::string();
-    cJSON_AddItemToObject(object, "code", cJSON_CreateString(ErrorCode2Str(code).c_str()));
-    cJSON_AddItemToObject(object, "msg", cJSON_CreateString(msg.c_str()));
-    if (data) {
-        if (cJSON* built = data->Build()) {
+        return nullptr;
+    cJSON_AddItemToObject(object, "code", cJSON_CreateString(ErrorCode2Str(envelope.code).c_str()));
+    cJSON_AddItemToObject(object, "msg", cJSON_CreateString(envelope.msg.c_str()));
+    if (envelope.data) {
+        if (cJSON* built = envelope.data->Build()) {
             if (!cJSON_AddItemToObject(object, "data", built))
                 cJSON_Delete(built);
         }
     }
-    return PrintJSON(object);
+    return object;
 }
+
+} // namespace
+
+std::string ReturnData::Serialise() const { return PrintJSON(BuildEnvelope(*this)); }
+
+std::string ReturnData::SerialiseCompact() const { return PrintJSON(BuildEnvelope(*this), false); }
 
 bool TryStr2ErrorCode(const std::string& text, Base::Error::ErrorCode& code)
 {

@@ -31,6 +31,9 @@ struct ReturnData {
     bool Parse(const std::string& text);
     // The envelope printed formatted; "data" only when a body is attached.
     std::string Serialise() const;
+    // The same envelope without white space: what the service sends, where
+    // no one reads the text but a JSON parser.
+    std::string SerialiseCompact() const;
 };
 
 // "<module>-<code>" to a code. A leading "-" is the sign of the module; the

@@ -8,7 +8,7 @@
 
 namespace protocol {
 
-std::string PrintJSON(cJSON* tree)
+std::string PrintJSON(cJSON* tree, bool formatted)
 {
     if (!tree)
         return std::string();
@@ -24,7 +24,7 @@ std::string PrintJSON(cJSON* tree)
     std::string text;
     bool printed = false;
     for (;;) {
-        if (cJSON_PrintPreallocated(tree, buffer.data(), static_cast<int>(buffer.size() - kSlack), 1)) {
+        if (cJSON_PrintPreallocated(tree, buffer.data(), static_cast<int>(buffer.size() - kSlack), formatted ? 1 : 0)) {
             text.assign(buffer.data());
             printed = true;
             break;
@@ -34,7 +34,7 @@ std::string PrintJSON(cJSON* tree)
         buffer.resize(buffer.size() * 2);
     }
     if (!printed) {
-        if (char* out = cJSON_Print(tree)) {
+        if (char* out = formatted ? cJSON_Print(tree) : cJSON_PrintUnformatted(tree)) {
             text.assign(out);
             cJSON_free(out);
         }
