@@ -95,6 +95,12 @@ TEST(ReturnData, SerialiseIsFormattedAndOmitsAMissingBody)
     ReturnData reply(body);
     reply.code = ErrorCode(-1, 5);
     EXPECT_EQ(reply.Serialise(), "{\n\t\"code\":\t\"-1-5\",\n\t\"msg\":\t\"\",\n\t\"data\":\t{\n\t\t\"name\":\t\"n\"\n\t}\n}");
+    // The compact form is the same envelope and reads back to the same code.
+    const std::string compact = reply.SerialiseCompact();
+    EXPECT_EQ(compact, "{\"code\":\"-1-5\",\"msg\":\"\",\"data\":{\"name\":\"n\"}}");
+    ReturnData back(nullptr);
+    ASSERT_TRUE(back.Parse(compact));
+    EXPECT_EQ(back.code, ErrorCode(-1, 5));
 }
 
 TEST(ReturnData, FailureLinesNameTheFailingFunction)
