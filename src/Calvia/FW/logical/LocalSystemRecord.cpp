@@ -1,5 +1,6 @@
 #include "src/Calvia/FW/logical/LocalSystemRecord.h"
 
+#include "src/Calvia/FW/logical/LocalTableLock.h"
 #include "src/Calvia/FW/utilities/LocalDatabase.h"
 
 namespace clientframework {
@@ -56,6 +57,7 @@ bool LocalSystemRecord::load(LocalSystemRecord& record)
 void LocalSystemRecord::save(const LocalSystemRecord& record)
 {
     CLocalDatabase& db = CLocalDatabase::getInstance();
+    std::lock_guard<std::recursive_mutex> lock(CLocalTableLock::mutex());
     db.inTransaction([&] {
         db.execute("DELETE FROM System");
         // The insert names its eleven columns, so 10 to 12 take the schema
@@ -73,12 +75,14 @@ void LocalSystemRecord::save(const LocalSystemRecord& record)
 
 void LocalSystemRecord::beginTransaction()
 {
+    CLocalTableLock::lockForTransaction();
     CLocalDatabase::getInstance().guardedBegin();
 }
 
 void LocalSystemRecord::commitTransaction()
 {
     CLocalDatabase::getInstance().guardedCommit();
+    CLocalTableLock::unlockAfterTransaction();
 }
 
 void LocalSystemRecord::clear()

@@ -15,6 +15,7 @@
 #include "platform/Base/Encrypt.h"
 #include "platform/Harrowin/UserDataPath.h"
 #include "platform/Obeltine/Obeltine.h"
+#include "src/Calvia/FW/logical/LocalTableLock.h"
 #include "src/Calvia/FW/utilities/LocalDatabase.h"
 
 namespace clientframework {
@@ -216,6 +217,7 @@ void LocalUserRecord::save(const std::string& name, const std::string& passwordD
     CLocalDatabase& db = CLocalDatabase::getInstance();
     // One transaction: a crash between the delete and the insert keeps the
     // earlier log-in rather than none.
+    std::lock_guard<std::recursive_mutex> lock(CLocalTableLock::mutex());
     db.inTransaction([&] {
         db.execute("DELETE FROM User;");
         if (record.HDSign.empty()) {

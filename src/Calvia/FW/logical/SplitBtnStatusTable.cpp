@@ -1,5 +1,6 @@
 #include "src/Calvia/FW/logical/SplitBtnStatusTable.h"
 
+#include "src/Calvia/FW/logical/LocalTableLock.h"
 #include "src/Calvia/FW/utilities/LocalDatabase.h"
 
 namespace clientframework {
@@ -18,6 +19,7 @@ bool CSplitBtnStatusTable::readSplitBtnStatus(std::string& status)
 bool CSplitBtnStatusTable::saveSplitBtnStatus(const std::string& status)
 {
     CLocalDatabase& db = CLocalDatabase::getInstance();
+    std::lock_guard<std::recursive_mutex> lock(CLocalTableLock::mutex());
     db.inTransaction([&] {
         db.execute("DELETE FROM SplitBtnStatusInToolBar");
         db.execute("INSERT INTO SplitBtnStatusInToolBar (SplitBtnStatus) VALUES (?);", {status});

@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -232,4 +233,30 @@ TEST_F(LocalTables, FailedEncodingStoresNothingAndNamesOnlyTheUser)
     if (QFile::exists(aside)) {
         QFile::rename(aside, key);
     }
+}
+
+// Two threads rewriting their rows on the one connection: a BEGIN inside the
+// other thread's open transaction would end the program.
+TEST_F(LocalTables, RewritesFromTwoThreadsNeverOverlap)
+{
+    std::thread system([] {
+        for (int i = 0; i < 300; ++i) {
+            LocalSystemRecord r = SampleSystem();
+            r.DisplayScale = i;
+            LocalSystemRecord::beginTransaction();
+            LocalSystemRecord::save(r);
+            LocalSystemRecord::commitTransaction();
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        LocalUserRecord::save("user" + std::to_string(i), "digest", "G");
+    }
+    system.join();
+    LocalUserRecord user;
+    ASSERT_TRUE(LocalUserRecord::load(user));
+    EXPECT_EQ(user.Name, "user299");
+    LocalSystemRecord record;
+    ASSERT_TRUE(LocalSystemRecord::load(record));
+    EXPECT_EQ(record.DisplayScale, 299);
+    EXPECT_TRUE(Db().IsAutoCommit());
 }
