@@ -215,8 +215,8 @@ void BM_PicturesByCamera_BareSQLite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AddPicture_LocalFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AddPicture_BareSQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddPicture_LocalFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AddPicture_BareSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PicturesByCamera_LocalFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PicturesByCamera_BareSQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -141,6 +141,8 @@ TEST(KillLoopChild, Writer)
     std::fflush(stdout);
     for (;; ++g) {
         SaveGeneration(g);
+        std::fputs("<written>", stdout); // one whole generation
+        std::fflush(stdout);
     }
 }
 
@@ -151,14 +153,13 @@ TEST(KillLoop, RowsSurviveSigkill)
     }
     SaveGeneration(0);
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delayMicros(0, 30000);
+    std::uniform_int_distribution<int> delayMicros(0, 20000);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kChildRootVar, g_env->dir.filePath("Client/"));
     env.insert(kChildMachineVar, QString::fromStdString(g_env->machineIdPath));
 
     int lastSystem = 0;
     int lastUser = 0;
-    int advanced = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         QProcess child;
@@ -166,11 +167,13 @@ TEST(KillLoop, RowsSurviveSigkill)
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=KillLoopChild.Writer"});
         ASSERT_TRUE(child.waitForStarted(10000));
-        bool ready = false;
-        while (!ready && child.waitForReadyRead(10000)) {
-            ready = child.readAllStandardOutput().contains("ready");
+        // After the first whole generation, so that every child advances
+        // the rows and the kill falls somewhere in the writes that follow.
+        QByteArray out;
+        while (!out.contains("<written>") && child.waitForReadyRead(10000)) {
+            out += child.readAllStandardOutput();
         }
-        ASSERT_TRUE(ready) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(out.contains("<written>")) << child.readAllStandardError().toStdString();
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random))); // the random moment
         child.kill(); // SIGKILL
         ASSERT_TRUE(child.waitForFinished(10000));
@@ -184,11 +187,9 @@ TEST(KillLoop, RowsSurviveSigkill)
         ASSERT_GE(userGen, lastUser) << detail;
         // The User row of a generation is written after its System row.
         ASSERT_LE(userGen, systemGen);
-        advanced += systemGen > lastSystem ? 1 : 0;
+        ASSERT_GT(systemGen, lastSystem); // the child wrote a generation
         lastSystem = systemGen;
         lastUser = userGen;
     }
-    // The kills fell while the writer was writing, not only before it began.
-    EXPECT_GT(advanced, kKills / 2);
     std::printf("last generation %d after %d kills\n", lastSystem, kKills);
 }
