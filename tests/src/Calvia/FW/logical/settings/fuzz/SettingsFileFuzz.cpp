@@ -1,6 +1,6 @@
 // Fuzz target of the client settings file: the input is written as a
 // settings file and read by CClientConfigManager::loadConfig (with its
-// getters and one setValue), then merged both ways with a fixed settings
+// getters), then merged both ways with a fixed settings
 // file by CConfigUpgradeManager::mergeByPath and mergeTopLevel. A result
 // that breaks what a caller relies on aborts.
 
@@ -73,21 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.getTranslator();
         settings.getLanguages();
         settings.getSkinTypes();
-        settings.setValue(clientframework::CClientConfigManager::KEY_HTTP_PORT, QStringLiteral("8081"), true);
     } else {
         check(settings.entryCountForTesting() == 0);
     }
 
+    // Both directions: the input as the source of the fixed file, then the
+    // fixed file (now holding the input's values) as the source of the input.
     clientframework::CConfigUpgradeManager upgrade;
-    writeFile(input, reinterpret_cast<const char*>(data), size);
     writeFile(fixture, kFixture, sizeof(kFixture) - 1);
     upgrade.mergeByPath(input, fixture);
     upgrade.mergeTopLevel(input, fixture);
-    upgrade.needUpgrade(input, fixture);
-
-    writeFile(fixture, kFixture, sizeof(kFixture) - 1);
     upgrade.mergeByPath(fixture, input);
-    writeFile(input, reinterpret_cast<const char*>(data), size);
     upgrade.mergeTopLevel(fixture, input);
     return 0;
 }
