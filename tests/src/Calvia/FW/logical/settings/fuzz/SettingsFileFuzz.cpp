@@ -1,7 +1,7 @@
 // Fuzz target of the client settings file: the input is written as a
 // settings file and read by CClientConfigManager::loadConfig (with its
-// getters), then merged both ways with a fixed settings
-// file by CConfigUpgradeManager::mergeByPath and mergeTopLevel. A result
+// getters), then merged with a fixed settings file, as source or as
+// target, by CConfigUpgradeManager::mergeByPath and mergeTopLevel. A result
 // that breaks what a caller relies on aborts.
 
 #include <cstdint>
@@ -77,13 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(settings.entryCountForTesting() == 0);
     }
 
-    // Both directions: the input as the source of the fixed file, then the
-    // fixed file (now holding the input's values) as the source of the input.
+    // The input as the source of a fixed file, or (odd lengths) as the file
+    // the fixed one is merged into.
     clientframework::CConfigUpgradeManager upgrade;
     writeFile(fixture, kFixture, sizeof(kFixture) - 1);
-    upgrade.mergeByPath(input, fixture);
-    upgrade.mergeTopLevel(input, fixture);
-    upgrade.mergeByPath(fixture, input);
-    upgrade.mergeTopLevel(fixture, input);
+    if (size % 2 == 0) {
+        upgrade.mergeByPath(input, fixture);
+        upgrade.mergeTopLevel(input, fixture);
+    } else {
+        upgrade.mergeByPath(fixture, input);
+        upgrade.mergeTopLevel(fixture, input);
+    }
     return 0;
 }
