@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/Glimmet/ObjectSingleton.h"
+
 class QWidget;
 
 namespace orvo7731 {
@@ -18,10 +20,13 @@ enum ShowNoPrivilegeWay : int {
 
 // Answers "may the current user use this function": turns a module and a
 // function number into the permission code of the shared seed and asks the
-// user configuration, which asks the service for the current session.
-class CPermissionManager final {
+// user configuration, which asks the service for the current session. At
+// most one lives; its owner creates it with CreateInstance and everyone else
+// reaches it through Instance().
+class CPermissionManager final : public Glimmet::CObjectSingleton<CPermissionManager> {
 public:
     CPermissionManager() = default;
+    ~CPermissionManager() override = default;
     CPermissionManager(const CPermissionManager&) = delete;
     CPermissionManager& operator=(const CPermissionManager&) = delete;
 
