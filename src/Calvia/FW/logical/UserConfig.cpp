@@ -156,7 +156,10 @@ bool CUserConfig::loginOrRegister(const std::string& name, const std::string& pa
     }
     replaceCurrentUser(new (std::nothrow) UserInfoRecord(info.guid, name, password, type, wallClockNow(), true));
     loadUserList();
-    LocalUserRecord::save(name, password, info.guid);
+    if (!info.guid.empty()) {
+        // A log-in saved without its guid would name nobody at the next start.
+        LocalUserRecord::save(name, password, info.guid);
+    }
     if (!registration) {
         CSwitchUserMgr::Instance()->updateFrame(name);
         Base::CSingleton<quarrin::CSwitchUserNotifyMgr>::Instance().updateFrame();
@@ -166,9 +169,13 @@ bool CUserConfig::loginOrRegister(const std::string& name, const std::string& pa
 
 bool CUserConfig::logout()
 {
-    // Sent first: the request needs the session's id.
-    CLogoutComm::Request();
-    CSessionManager::getInstance()->stop();
+    // Sent first: the request needs the session's id (without a session there
+    // is nothing to end on the service).
+    auto* session = CSessionManager::getInstance();
+    if (session->isRunning()) {
+        CLogoutComm::Request();
+    }
+    session->stop();
     Zyr_Guard guard(m_currentMutex);
     freeAllRecords();
     CLongConnectionManager::getInstance()->disconnect();

@@ -19,10 +19,12 @@
 #include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 #include "platform/Base/Singleton.h"
+#include "platform/Dorvane/PermissionManager.h"
 #include "platform/Base/TimeUtil.h"
 #include "platform/Quarrin/SwitchUserNotifyMgr.h"
 #include "src/Calvia/FW/logical/LocalUserRecord.h"
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
+#include "src/Calvia/FW/logical/PermissionController.h"
 #include "src/Calvia/FW/logical/ServerTime.h"
 #include "src/Calvia/FW/logical/SessionKeyManager.h"
 #include "src/Calvia/FW/logical/SessionManager.h"
@@ -485,6 +487,40 @@ TEST_F(UserConfigTest, ReloadedListKeepsNoOtherPasswordAndOldPointersStayValid)
     EXPECT_EQ(users->findUser(opGuid), nullptr);
     protocol::UserInfo gone;
     EXPECT_FALSE(clientframework::CGetUserAllInfoComm::Request(gone, opGuid));
+
+    // Without the held codes nothing is computed, so nothing is sent.
+    UserInfoRecord ghost(opGuid, "op1", "", kLocalOperator, 1);
+    const std::size_t from = serviceLogText().size();
+    EXPECT_FALSE(ghost.modifyUserPermissions({code(2)}));
+    EXPECT_EQ(countLinesInLog("users/" + opGuid + " [route-framework/users/{guid}] [method-2]", from), 1u);
+    EXPECT_EQ(countLinesInLog("users/" + opGuid + " [route-framework/users/{guid}] [method-1]", from), 0u);
+}
+
+// The whole road of a view's check: controller, permission manager, user
+// configuration, service; a log-in of another user empties the cache.
+TEST_F(UserConfigTest, ViewChecksFollowTheLoggedInUser)
+{
+    registerAndRelogin();
+    UserInfoRecord* op = addUser("op1", "Op-pass-1", kLocalOperator);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(op->modifyUserPermissions({code(2)}));
+    std::unique_ptr<Dorvane::CPermissionManager> manager(Dorvane::CPermissionManager::CreateInstance());
+    manager->init(users.get());
+    auto& controller = clientframework::CPermissionController::Instance();
+    testpeer::flushNotifyLoop(); // the log-in's own switch notice
+    int switches = 0;
+    const auto connection = QObject::connect(&controller, &clientframework::CPermissionController::signalSwitchUser,
+        [&switches] { ++switches; });
+
+    EXPECT_TRUE(controller.checkFunPermission14());
+    EXPECT_TRUE(controller.checkFunPermission(1, 2));
+    ASSERT_TRUE(relogin("op1", "Op-pass-1"));
+    testpeer::flushNotifyLoop();
+    EXPECT_EQ(switches, 1);
+    EXPECT_FALSE(controller.checkFunPermission14());
+    EXPECT_TRUE(controller.checkFunPermission(1, 2));
+    EXPECT_FALSE(controller.checkFunPermission(1, 3));
+    QObject::disconnect(connection);
 }
 
 TEST_F(UserConfigTest, LocalInsertionRulesAndUniqueNames)
