@@ -61,6 +61,8 @@ public:
 
     // A valid code granted to the current session.
     bool hasPermission(const std::string& code) override;
+    // Whether a code is well formed and valid (bit 10), without asking.
+    static bool isValidPermissionCode(const std::string& code) { return ::isValidPermissionCode(code); }
 
     // The start-up task: makes a client key pair, derives the session key
     // from the service key of the pre-log-in information, releases the pair

@@ -118,6 +118,23 @@ bool checkPermissionCode(const std::string& code)
     return contains(granted.permissionCodeList, code);
 }
 
+void splitPermissionChange(const std::vector<std::string>& wanted, const std::vector<std::string>& held,
+    std::vector<std::string>& grant, std::vector<std::string>& withdraw)
+{
+    grant.clear();
+    withdraw.clear();
+    for (const std::string& code : wanted) {
+        if (!contains(held, code) && !contains(grant, code)) {
+            grant.push_back(code);
+        }
+    }
+    for (const std::string& code : held) {
+        if (!contains(wanted, code) && !contains(withdraw, code)) {
+            withdraw.push_back(code);
+        }
+    }
+}
+
 UserInfoRecord::UserInfoRecord(std::string guid, std::string name, std::string password, int type,
     std::int64_t extra, bool ownRecord)
     : m_guid(std::move(guid)),
@@ -214,16 +231,7 @@ bool UserInfoRecord::modifyUserPermissions(const std::vector<std::string>& wante
         return false;
     }
     protocol::UserInfo body;
-    for (const std::string& code : wanted) {
-        if (!contains(held, code) && !contains(body.validPermissionList, code)) {
-            body.validPermissionList.push_back(code);
-        }
-    }
-    for (const std::string& code : held) {
-        if (!contains(wanted, code) && !contains(body.invalidPermissionList, code)) {
-            body.invalidPermissionList.push_back(code);
-        }
-    }
+    splitPermissionChange(wanted, held, body.validPermissionList, body.invalidPermissionList);
     whiteList(body, {kKeyValidList, kKeyInvalidList});
     return clientframework::CModifyUserInfoComm::Request(body, m_guid);
 }

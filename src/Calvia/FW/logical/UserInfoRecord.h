@@ -25,6 +25,11 @@ bool isValidPermissionCode(const std::string& code);
 // service grants. An invalid code is logged at critical level.
 bool checkPermissionCode(const std::string& code);
 
+// What a change of permissions sends: `grant` the wanted codes not held, in
+// wanted order; `withdraw` the held codes not wanted, in held order.
+void splitPermissionChange(const std::vector<std::string>& wanted, const std::vector<std::string>& held,
+    std::vector<std::string>& grant, std::vector<std::string>& withdraw);
+
 // One user as the client holds it. The user configuration owns the records;
 // the user pages change the user on the service through a record's own
 // operations, which change the record only after the service accepted.
@@ -42,6 +47,9 @@ public:
     std::string getPassword() const { return m_password; }
     int getType() const { return m_type; }
     std::int64_t getExtra() const { return m_extra; }
+    // The same value as the user frame shows it: when the record was made
+    // from the log-in or the service data.
+    std::int64_t getLoginTime() const { return m_extra; }
     bool isOwnRecord() const { return m_ownRecord; }
     UserInfoRecord copy() const { return *this; }
 

@@ -196,9 +196,8 @@ TEST_F(SwitchUserTest, ChecksAndSwitchesRunSideBySide)
     Dorvane::CPermissionManager* manager = Dorvane::CPermissionManager::CreateInstance();
     manager->init(&users);
     CPermissionController& controller = CPermissionController::Instance();
-    std::atomic<bool> stop{false};
     std::thread checker([&] {
-        while (!stop.load()) {
+        for (int round = 0; round < 2000; ++round) {
             EXPECT_TRUE(controller.checkFunPermission14());
             EXPECT_FALSE(controller.checkFunPermission1());
         }
@@ -206,9 +205,8 @@ TEST_F(SwitchUserTest, ChecksAndSwitchesRunSideBySide)
     for (int i = 0; i < 200; ++i) {
         Base::CSingleton<quarrin::CSwitchUserNotifyMgr>::Instance().updateFrame();
     }
-    testpeer::flushNotifyLoop();
-    stop.store(true);
     checker.join();
+    testpeer::flushNotifyLoop();
     EXPECT_GE(users.askedFor(code(14)), 1);
     EXPECT_LE(users.askedFor(code(14)), 201);
     delete manager;

@@ -369,13 +369,20 @@ TEST_F(UserConfigTest, UserChangesReachTheServiceAndTheRecord)
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, wanted);
 
-    // The operator's own session: what it holds, and nothing else.
+    // The operator's own session: what it holds, and nothing else, each
+    // answer from one permissions request; an invalid code asks nobody.
     ASSERT_TRUE(relogin("op1b", "New-pass-2"));
     EXPECT_EQ(users->getCurrentUser()->getType(), kLocalOperator);
+    const std::size_t asked = serviceLogText().size();
+    testpeer::CLogCapture log;
     EXPECT_TRUE(users->hasPermission(a));
     EXPECT_TRUE(users->hasPermission(b));
     EXPECT_FALSE(users->hasPermission(c));
     EXPECT_FALSE(users->hasPermission("1"));
+    EXPECT_FALSE(users->hasPermission("1,2," + a));
+    EXPECT_EQ(countLinesInLog("[route-framework/permissions]", asked), 3u);
+    EXPECT_EQ(log.count("Permission Code is not valid. Permission code is [1]"), 1u);
+    EXPECT_EQ(log.count("Permission Code is not valid. Permission code is [1,2," + a + "]"), 1u);
 }
 
 TEST_F(UserConfigTest, RefusedChangesLeaveRecordAndCacheAlone)

@@ -1,5 +1,8 @@
 // The user record's pure rules: wire types and permission-code validity.
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "src/Calvia/FW/logical/UserInfoRecord.h"
@@ -50,6 +53,32 @@ TEST(UserRecordTest, PermissionCodeValidityFollowsBitTen)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
         EXPECT_EQ(isValidPermissionCode(row.code), row.valid);
+    }
+}
+
+TEST(UserRecordTest, PermissionChangeSendsOnlyTheDifference)
+{
+    using List = std::vector<std::string>;
+    struct Row {
+        const char* name;
+        List wanted;
+        List held;
+        List grant;
+        List withdraw;
+    };
+    const Row rows[] = {
+        {"wanted AB held BC", {"A", "B"}, {"B", "C"}, {"A"}, {"C"}},
+        {"same sets", {"A", "B"}, {"B", "A"}, {}, {}},
+        {"nothing held", {"C", "A"}, {}, {"C", "A"}, {}},
+        {"nothing wanted", {}, {"C", "A"}, {}, {"C", "A"}},
+        {"repeats sent once", {"A", "A"}, {"B", "B"}, {"A"}, {"B"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        List grant{"stale"}, withdraw{"stale"};
+        splitPermissionChange(row.wanted, row.held, grant, withdraw);
+        EXPECT_EQ(grant, row.grant);
+        EXPECT_EQ(withdraw, row.withdraw);
     }
 }
 
