@@ -1,7 +1,7 @@
 // Fuzz target of the client settings file: the input is written as a
 // settings file and read by CClientConfigManager::loadConfig (with its
 // getters), then merged with a fixed settings file, as source or as
-// target, by CConfigUpgradeManager::mergeByPath and mergeTopLevel. A result
+// target, by CConfigUpgradeManager::mergeByPath or mergeTopLevel. A result
 // that breaks what a caller relies on aborts.
 
 #include <cstdint>
@@ -77,16 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(settings.entryCountForTesting() == 0);
     }
 
-    // The input as the source of a fixed file, or (odd lengths) as the file
-    // the fixed one is merged into.
+    // One merge per input, picked by its length: the input as the source of
+    // a fixed file or as the file the fixed one is merged into.
     clientframework::CConfigUpgradeManager upgrade;
     writeFile(fixture, kFixture, sizeof(kFixture) - 1);
-    if (size % 2 == 0) {
+    switch (size % 4) {
+    case 0:
         upgrade.mergeByPath(input, fixture);
-        upgrade.mergeTopLevel(input, fixture);
-    } else {
+        break;
+    case 1:
         upgrade.mergeByPath(fixture, input);
+        break;
+    case 2:
+        upgrade.mergeTopLevel(input, fixture);
+        break;
+    default:
         upgrade.mergeTopLevel(fixture, input);
+        break;
     }
     return 0;
 }
