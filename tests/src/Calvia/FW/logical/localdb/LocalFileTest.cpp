@@ -9,9 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/Base/TimeUtil.h"
+#include "platform/Lantor/Lantor.h"
+#include "platform/orvo7731/ILocalDataManager.h"
+#include "src/Calvia/FW/logical/ClientConfigMgr.h"
+#include "src/Calvia/FW/logical/LocalConfigHolder.h"
+#include "src/Calvia/FW/logical/LocalDataManagerDelegate.h"
 #include "src/Calvia/FW/logical/LocalFile.h"
 #include "src/Calvia/FW/logical/LocalFileHolder.h"
 #include "src/Calvia/FW/logical/PictureFileTable.h"
+#include "src/Calvia/FW/logical/SystemConfig.h"
 #include "src/Calvia/FW/logical/SplitBtnStatusTable.h"
 #include "src/Calvia/FW/logical/VideoFileTable.h"
 #include "tests/src/Calvia/FW/logical/localdb/LocalDbFixture.h"
@@ -112,9 +118,11 @@ TEST_F(LocalFileTest, PicturesAreFoundByCameraGroupAndInclusiveRange)
 
 TEST_F(LocalFileTest, CameraListsOfEverySizeSelectTheirRows)
 {
-    for (int i = 0; i < 1200; ++i) {
-        PictureFileTable::insert("P" + std::to_string(i), "C" + std::to_string(i), "G", "f", "p", kT0, 0);
-    }
+    CLocalDatabase::getInstance().inTransaction([] {
+        for (int i = 0; i < 1200; ++i) {
+            PictureFileTable::insert("P" + std::to_string(i), "C" + std::to_string(i), "G", "f", "p", kT0, 0);
+        }
+    });
     std::vector<LocalPictureRecord> found(1);
     PictureFileTable::queryByCameras({}, 0, kT0 * 2, found);
     EXPECT_TRUE(found.empty());
@@ -276,4 +284,23 @@ TEST_F(LocalFileTest, HolderGivesOneObjectAndWritersFromManyThreadsLoseNothing)
     EXPECT_NE(seen[0], nullptr);
     EXPECT_EQ(Rows("SELECT count(*), count(DISTINCT ID) FROM PictureFile"), "200,200;");
     EXPECT_EQ(Rows("SELECT count(*) FROM VideoFile"), "1;");
+}
+
+TEST_F(LocalFileTest, DelegateHandsOutTheHeldObjectsToThePreviewLibrary)
+{
+    CLocalDataManagerDelegate delegate;
+    ASSERT_TRUE(Lantor::InitLantor(&delegate));
+    orvo7731::ILocalDataManager* manager = Lantor::GetLocalDataManager();
+    ASSERT_EQ(manager, &delegate);
+    EXPECT_EQ(manager->getLocalFile(), CLocalFileHolder::getInstance().getLocalFile());
+    EXPECT_EQ(manager->getSystemConfig(), CClientConfigMgr::Instance()->getSystemConfig());
+    EXPECT_NE(manager->getSystemConfig(), nullptr);
+    manager->reserved();
+
+    // Through the interface, as the library calls it.
+    std::string id;
+    manager->getLocalFile()->addPictureFile(id, "c", "g", "f.jpg", "/f.jpg", kT0);
+    LocalPictureRecord r;
+    EXPECT_TRUE(manager->getLocalFile()->getPictureFile(r, id));
+    EXPECT_TRUE(Lantor::UninitLantor());
 }
