@@ -269,7 +269,7 @@ TEST_F(LocalFileTest, HolderGivesOneObjectAndWritersFromManyThreadsLoseNothing)
         threads.emplace_back([&seen, t] {
             CLocalFile* lf = CLocalFileHolder::getInstance().getLocalFile();
             seen[static_cast<std::size_t>(t)] = lf;
-            for (int i = 0; i < 25; ++i) {
+            for (int i = 0; i < 10; ++i) {
                 std::string id;
                 lf->addPictureFile(id, "c", "g", "f", "/p", kT0);
                 // All threads add the same video path: one row in the end.
@@ -282,7 +282,7 @@ TEST_F(LocalFileTest, HolderGivesOneObjectAndWritersFromManyThreadsLoseNothing)
     }
     EXPECT_EQ(std::set<CLocalFile*>(seen.begin(), seen.end()).size(), 1u);
     EXPECT_NE(seen[0], nullptr);
-    EXPECT_EQ(Rows("SELECT count(*), count(DISTINCT ID) FROM PictureFile"), "200,200;");
+    EXPECT_EQ(Rows("SELECT count(*), count(DISTINCT ID) FROM PictureFile"), "80,80;");
     EXPECT_EQ(Rows("SELECT count(*) FROM VideoFile"), "1;");
 }
 

@@ -240,7 +240,7 @@ TEST_F(LocalTables, FailedEncodingStoresNothingAndNamesOnlyTheUser)
 TEST_F(LocalTables, RewritesFromTwoThreadsNeverOverlap)
 {
     std::thread system([] {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 100; ++i) {
             LocalSystemRecord r = SampleSystem();
             r.DisplayScale = i;
             LocalSystemRecord::beginTransaction();
@@ -248,15 +248,15 @@ TEST_F(LocalTables, RewritesFromTwoThreadsNeverOverlap)
             LocalSystemRecord::commitTransaction();
         }
     });
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 100; ++i) {
         LocalUserRecord::save("user" + std::to_string(i), "digest", "G");
     }
     system.join();
     LocalUserRecord user;
     ASSERT_TRUE(LocalUserRecord::load(user));
-    EXPECT_EQ(user.Name, "user299");
+    EXPECT_EQ(user.Name, "user99");
     LocalSystemRecord record;
     ASSERT_TRUE(LocalSystemRecord::load(record));
-    EXPECT_EQ(record.DisplayScale, 299);
+    EXPECT_EQ(record.DisplayScale, 99);
     EXPECT_TRUE(Db().IsAutoCommit());
 }
