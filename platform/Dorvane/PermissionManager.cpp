@@ -1,0 +1,34 @@
+#include "platform/Dorvane/PermissionManager.h"
+
+#include <string>
+
+#include <QtCore/QDebug>
+
+#include "Common/Protocol/Contract/PermissionSeed.h"
+#include "platform/orvo7731/IUserConfig.h"
+
+namespace Dorvane {
+
+void CPermissionManager::init(orvo7731::IUserConfig* userConfig)
+{
+    m_userConfig.store(userConfig);
+}
+
+bool CPermissionManager::verityFunPermission(int module, int code, QWidget* /*parent*/, ShowNoPrivilegeWay /*way*/)
+{
+    orvo7731::IUserConfig* userConfig = m_userConfig.load();
+    if (!userConfig) {
+        qWarning().nospace() << "Failed to verityFunPermission. No user configuration. module: [" << module
+                               << "], function: [" << code << "].";
+        return false;
+    }
+    const std::string codeText = protocol::contract::PermissionCodeText(module, code);
+    if (codeText.empty()) {
+        qWarning().nospace() << "Failed to verityFunPermission. Unknown function. module: [" << module
+                               << "], function: [" << code << "].";
+        return false;
+    }
+    return userConfig->hasPermission(codeText);
+}
+
+} // namespace Dorvane

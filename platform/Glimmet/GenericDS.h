@@ -1,0 +1,55 @@
+#pragma once
+
+// An XML document held in memory (the Qt DOM) with the few operations the
+// settings files need. Element operations are static: they work on any
+// element of any document.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtXml/QDomDocument>
+#include <QtXml/QDomElement>
+
+namespace Glimmet {
+
+class CGenericDS final {
+public:
+    CGenericDS() = default;
+
+    // Reads and parses the file; the document is replaced only on success.
+    // False for a missing or unreadable file, text that is not XML, or a
+    // document without a root element.
+    bool Load(const QString& path);
+    // Parses a text held in memory, with the rules of Load.
+    bool LoadFromText(const QByteArray& text);
+    // Writes the document as UTF-8 text. The text goes to a temporary file
+    // beside `path` that is renamed over it, so a failed or interrupted save
+    // leaves the old file whole.
+    bool Save(const QString& path) const;
+    QByteArray ToText() const;
+
+    // The root element; a null element (empty tag name) before a load.
+    QDomElement GetRoot() const;
+
+    // The child elements of `parent`, in document order.
+    static QList<QDomElement> GetChildren(const QDomElement& parent);
+    // The first child element named `name` (case-sensitive); a null element,
+    // whose tagName() is empty, when there is none.
+    static QDomElement GetChild(const QDomElement& parent, const QString& name);
+    // The attribute's value, or `defaultValue` when the element lacks it.
+    static QString GetAttribute(const QDomElement& element, const QString& name, const QString& defaultValue);
+    // The element's text. False for a null element or one that holds child
+    // elements (a grouping element has no value).
+    static bool GetValue(const QDomElement& element, QString& value);
+    // Replaces the element's content by one text. False for a null element.
+    static bool SetText(QDomElement element, const QString& text);
+
+    // Appends a new element named `name` under `parent` (the document's
+    // root element when the document has none yet and `parent` is null).
+    // A null element when the name is not a valid element name.
+    QDomElement CreateElement(QDomElement parent, const QString& name);
+
+private:
+    QDomDocument m_document;
+};
+
+} // namespace Glimmet
