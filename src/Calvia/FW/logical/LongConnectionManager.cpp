@@ -37,6 +37,7 @@ bool CLongConnectionManager::connect(const std::string& host, std::uint16_t port
         m_host = host;
         m_port = port;
     }
+    expectOwnClose();
     m_client.connect(host, port, [] {
         return std::map<std::string, std::string>{
             {protocol::contract::kQuerySid, CSessionManager::getInstance()->makeSID()}};
@@ -44,8 +45,19 @@ bool CLongConnectionManager::connect(const std::string& host, std::uint16_t port
     return true;
 }
 
+void CLongConnectionManager::expectOwnClose()
+{
+    // Closing an open channel posts its CLOSED event to the Notify loop,
+    // which may run it only after the next log-in has started a new session;
+    // a close of our own must not be reported as the loss of that session.
+    if (!m_client.isClosed()) {
+        serverCloseExpected.store(true);
+    }
+}
+
 void CLongConnectionManager::disconnect()
 {
+    expectOwnClose();
     m_client.close();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_host.clear();

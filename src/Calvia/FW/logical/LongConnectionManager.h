@@ -35,6 +35,7 @@ public:
     CWebSocketClient& clientForTesting() { return m_client; }
 
 private:
+    void expectOwnClose();
     void onConnectionError();
     void onClosed();
     void parseNotification(const std::string& text);

@@ -23,6 +23,7 @@ public:
         int code = 0;
         std::string text;
     };
+    using State = Param; // the name the user pages use
     virtual void onNotify(const Param& param) = 0;
 
 protected:
