@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -169,4 +170,135 @@ TEST_F(SiteDevices, AChangedAddressFindsTheDeviceByTheNewOne)
     EXPECT_FALSE(site.deviceByAddress("127.0.10.12", 8000));
     EXPECT_EQ(site.deviceByAddress("127.0.10.42", 8010).device, &d2);
     EXPECT_EQ(site.login("127.0.10.42", 8010, "admin", "Atelon12345").status, Site::LoginStatus::Ok);
+}
+
+TEST_F(SiteDevices, SerialBusesAnswerByDecoderAddressAndKeepWrittenParameters)
+{
+    Site& site = Site::instance();
+    const std::string port = "/dev/ttyUSB0";
+    const auto ports = site.serialPorts();
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0].name, port);
+    EXPECT_EQ(ports[0].deviceId, "D5");
+    EXPECT_TRUE(ports[0].present);
+
+    SerialDevice found;
+    std::vector<int> addresses;
+    for (int addr = 1; addr <= 3; ++addr) {
+        if (site.serialDevice(port, addr, found))
+            addresses.push_back(found.decoderAddr);
+    }
+    EXPECT_EQ(addresses, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(site.serialDevice("/dev/ttyUSB9", 1, found));
+
+    ASSERT_TRUE(site.serialDevice(port, 1, found));
+    EXPECT_EQ(found.tempParam[kEmissivity], 950);
+    TempParams written = found.tempParam;
+    written[kEmissivity] = 1005;
+    written[kAimingLaserMode] = 0;
+    ASSERT_TRUE(site.setSerialTempParams(port, 1, written));
+    ASSERT_TRUE(site.serialDevice(port, 1, found));
+    EXPECT_EQ(found.tempParam, written);
+    ASSERT_TRUE(site.serialDevice(port, 2, found));
+    EXPECT_EQ(found.tempParam[kEmissivity], 900); // the neighbour is untouched
+    EXPECT_FALSE(site.setSerialTempParams(port, 3, written));
+    EXPECT_FALSE(site.setSerialTempParams("/dev/ttyUSB9", 1, written));
+}
+
+TEST_F(SiteDevices, TheTimelineDrivesOnlineStateAndPortsAndTicksEachEventOnce)
+{
+    Site& site = Site::instance();
+    ASSERT_TRUE(site.loadText(R"({"devices": [
+        {"id": "A", "guid": "{A}", "ipv4": "127.0.10.1", "user": "u", "password": "p", "loginHandle": 7},
+        {"id": "B", "guid": "{B}", "ipv4": "127.0.10.2", "online": false}],
+      "ports": [{"name": "/dev/ttyS1", "present": false, "devices": [{"decoderAddr": 1}]}],
+      "timeline": [
+        {"at": "+10s", "target": "A", "event": "online"},
+        {"at": "+5s", "target": "A", "event": "offline"},
+        {"at": "+5s", "target": "/dev/ttyS1", "event": "hotplugIn"},
+        {"at": "2024-06-10T06:13:40Z", "target": "{B}", "event": "online"},
+        {"at": "+0s", "target": "B", "event": "alarmBurst"}]})"));
+    const Device& a = *site.deviceById("A").device;
+    const Device& b = *site.deviceById("B").device;
+    SerialDevice sd;
+
+    auto kinds = [](const std::vector<TimelineEvent>& events) {
+        std::string text;
+        for (const TimelineEvent& e : events)
+            text += std::string(eventKindText(e.kind)) + "@" + e.target + " ";
+        return text;
+    };
+    EXPECT_EQ(kinds(site.tick()), "alarmBurst@B ");
+    EXPECT_TRUE(site.isOnline(a));
+    EXPECT_EQ(site.loginHandle(a), 7);
+    EXPECT_FALSE(site.serialDevice("/dev/ttyS1", 1, sd));
+
+    Clock::fix(kT0 + 5000);
+    EXPECT_EQ(kinds(site.tick()), "offline@A hotplugIn@/dev/ttyS1 ");
+    EXPECT_TRUE(site.tick().empty()); // nothing twice
+    EXPECT_FALSE(site.isOnline(a));
+    EXPECT_EQ(site.loginHandle(a), -1);
+    EXPECT_EQ(site.login("127.0.10.1", 8000, "u", "p").status, Site::LoginStatus::Offline);
+    EXPECT_TRUE(site.serialDevice("/dev/ttyS1", 1, sd));
+
+    // A tick that skips ahead gets every event passed, in time order.
+    Clock::fix(kT0 + 20000);
+    EXPECT_EQ(kinds(site.tick()), "online@A online@{B} ");
+    EXPECT_TRUE(site.isOnline(a));
+    EXPECT_TRUE(site.isOnline(b));
+
+    // A clock set back fires nothing again.
+    Clock::fix(kT0);
+    EXPECT_TRUE(site.tick().empty());
+    Clock::fix(kT0 + 20000);
+    EXPECT_TRUE(site.tick().empty());
+
+    // A test adds an event to the running script.
+    site.scheduleForTesting({kT0 + 21000, "A", EventKind::Offline});
+    Clock::fix(kT0 + 21000);
+    EXPECT_EQ(kinds(site.tick()), "offline@A ");
+    EXPECT_FALSE(site.isOnline(*site.deviceById("A").device));
+}
+
+TEST_F(SiteDevices, AScriptItCannotReadIsRefused)
+{
+    const char* bad[] = {
+        R"({"timeline": [{"at": "soon", "target": "A", "event": "offline"}]})",
+        R"({"timeline": [{"at": "+5x", "target": "A", "event": "offline"}]})",
+        R"({"timeline": [{"at": "+-5s", "target": "A", "event": "offline"}]})",
+        R"({"timeline": [{"at": "+5s", "target": "A", "event": "explode"}]})",
+    };
+    for (const char* text : bad) {
+        SiteData data;
+        std::string error;
+        EXPECT_FALSE(parseSite(text, kT0, data, &error)) << text;
+        EXPECT_NE(error.find("timeline event"), std::string::npos) << error;
+    }
+}
+
+TEST_F(SiteDevices, RefreshRereadsAChangedDescriptionAndKeepsTheOldOneWhenItIsBroken)
+{
+    // A channel added to the site file is seen after a refresh; relative
+    // times keep counting from the first read.
+    const QString file = m_dir.path() + "/site.json";
+    auto write = [&file](const char* text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write(R"({"devices": [{"id": "A", "channels": [{"no": 1}]}],
+              "timeline": [{"at": "+5s", "target": "A", "event": "offline"}]})");
+    Site& site = Site::instance();
+    ASSERT_TRUE(site.load(file.toStdString()));
+    const auto old = site.deviceById("A");
+    Clock::fix(kT0 + 3000);
+    write(R"({"devices": [{"id": "A", "channels": [{"no": 1}, {"no": 2}]}],
+              "timeline": [{"at": "+5s", "target": "A", "event": "offline"}]})");
+    site.refresh();
+    EXPECT_EQ(site.deviceById("A")->channels.size(), 2u);
+    EXPECT_EQ(old->channels.size(), 1u); // a holder keeps its description
+    EXPECT_EQ(site.data()->timeline[0].atMs, kT0 + 5000);
+    write("{ broken");
+    site.refresh();
+    EXPECT_EQ(site.deviceById("A")->channels.size(), 2u);
 }
