@@ -13,8 +13,9 @@
 // hands to SendGroupPushes once the transaction has committed (and drops
 // when it rolled back).
 //
-// Sequences are positions: the groups hold 0 .. n-1 in their order, the
-// elements of one group 0 .. m-1 in theirs.
+// Sequences give the order: a new group or element goes after the last one
+// (0 for the first), a move renumbers the groups (or the elements of the
+// group) 0 .. n-1 in their new order, and a removal leaves a gap.
 
 #include <memory>
 #include <optional>
