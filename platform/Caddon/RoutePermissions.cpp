@@ -11,6 +11,7 @@ namespace r = protocol::routes;
 // Function numbers of the permission seed that these routes need.
 constexpr int kFuncCloseSoftware = 2;
 constexpr int kFuncLocalParamCfg = 3;
+constexpr int kFuncGroupManagement = 1;
 
 struct Entry {
     const r::Route& route;
@@ -36,6 +37,15 @@ const Entry kTable[] = {
     {r::kUserModify, {K::Handler, 0}},
     {r::kSystemConfigSet, {K::Function, kFuncLocalParamCfg}},
     {r::kServerClose, {K::Function, kFuncCloseSoftware}},
+    {r::kGroupList, {K::SessionOnly, 0}},
+    {r::kGroupElementGet, {K::SessionOnly, 0}},
+    {r::kGroupCreate, {K::Function, kFuncGroupManagement}},
+    {r::kGroupModify, {K::Function, kFuncGroupManagement}},
+    {r::kGroupDelete, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementsAdd, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementModify, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementsDelete, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementsSyncName, {K::Function, kFuncGroupManagement}},
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "Common/CommonMethod/XmlProto.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Caddon/GroupRepository.h"
+#include "platform/Caddon/GroupRoutes.h"
 #include "platform/Caddon/RoutePermissions.h"
 #include "platform/Caddon/Router.h"
 #include "platform/Caddon/Servers.h"
@@ -179,6 +181,8 @@ CService::CService(std::string componentFolder, Events events)
         if (m_events.languageChanged)
             m_events.languageChanged(language);
     });
+    m_groups = std::make_unique<CGroupRepository>(*m_store);
+    m_groupRoutes = std::make_unique<CGroupRoutes>(*m_groups, *m_users, *m_sessions, *m_pushes);
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
@@ -190,6 +194,8 @@ CService::~CService()
     // The HTTP server goes first: no request may reach the parts below it.
     m_http.reset();
     m_router.reset();
+    m_groupRoutes.reset();
+    m_groups.reset();
     m_configRoutes.reset();
     m_userRoutes.reset();
     m_pushes.reset();
@@ -224,6 +230,16 @@ void CService::BuildHandlers()
     add(r::kSystemConfigSet, [&c](const RouteCall& call) { return c.Set(call); });
     add(r::kServerLanguage, [&c](const RouteCall& call) { return c.Language(call); });
     add(r::kServerClose, [this](const RouteCall& call) { return Close(call); });
+    CGroupRoutes& g = *m_groupRoutes;
+    add(r::kGroupList, [&g](const RouteCall& call) { return g.List(call); });
+    add(r::kGroupElementGet, [&g](const RouteCall& call) { return g.ElementGet(call); });
+    add(r::kGroupCreate, [&g](const RouteCall& call) { return g.Create(call); });
+    add(r::kGroupModify, [&g](const RouteCall& call) { return g.Modify(call); });
+    add(r::kGroupDelete, [&g](const RouteCall& call) { return g.Delete(call); });
+    add(r::kGroupElementsAdd, [&g](const RouteCall& call) { return g.ElementsAdd(call); });
+    add(r::kGroupElementModify, [&g](const RouteCall& call) { return g.ElementModify(call); });
+    add(r::kGroupElementsDelete, [&g](const RouteCall& call) { return g.ElementsDelete(call); });
+    add(r::kGroupElementsSyncName, [&g](const RouteCall& call) { return g.SyncName(call); });
 }
 
 bool CService::StartFirst()

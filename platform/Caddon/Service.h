@@ -23,6 +23,8 @@
 
 namespace caddon {
 
+class CGroupRepository;
+class CGroupRoutes;
 class CHttpServer;
 class CPushHub;
 class CRouter;
@@ -77,6 +79,7 @@ public:
     CPushHub* pushes() const;
     CSessionTable* sessions() const { return m_sessions.get(); }
     CStore* store() const { return m_store.get(); }
+    CGroupRepository* groups() const { return m_groups.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
 
@@ -107,6 +110,8 @@ private:
     std::unique_ptr<CPushHub> m_pushes;
     std::unique_ptr<CUserRoutes> m_userRoutes;
     std::unique_ptr<CSystemConfigRoutes> m_configRoutes;
+    std::unique_ptr<CGroupRepository> m_groups;
+    std::unique_ptr<CGroupRoutes> m_groupRoutes;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 
