@@ -92,6 +92,11 @@ struct Agc {
 // byte 24 (marker @0, environment @16, humidity @20): a narrower sensor's row
 // could not hold it.
 constexpr int kMinSensorWidth = 12;
+// The largest sensor side a description may give; frames are allocated from it.
+constexpr int kMaxSensorSide = 4096;
+// Bounds of a described lock-out (0 attempts = never locks).
+constexpr int kMaxLockoutAttempts = 1000;
+constexpr int kMaxLockoutMinutes = 10 * 365 * 24 * 60;
 
 // One video stream of a channel.
 struct Stream {
@@ -359,8 +364,9 @@ public:
     // --- Timeline ---
 
     // The events that fell due since the previous tick (or since the
-    // description was read), up to Clock::now(), in time order. The service
-    // runs it once a second; a clock set back returns nothing until it
+    // description was read), up to Clock::now(), in time order. One caller
+    // per process takes them (the service's site tick, once a second), as
+    // each event is handed out once; a clock set back returns nothing until it
     // passes the last tick again.
     std::vector<TimelineEvent> tick();
     // Adds an event to the script of this process.
