@@ -168,7 +168,10 @@ struct Device {
     bool dhcp = false;
     int supportFlags = 0;
     int statusFlags = 0;
-    int loginHandle = -1; // userId while online; Site::loginHandle() gives -1 while offline
+    // userId of a log-in while online (Site::loginHandle() gives -1 while
+    // offline); -1 in the description: the device hands out none (the
+    // inactive demo device).
+    int loginHandle = -1;
     bool online = true; // at the start; Site::isOnline() applies the timeline
     int audioEncoding = 0;
     int voiceChannels = 0;
