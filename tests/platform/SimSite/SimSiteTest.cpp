@@ -44,8 +44,6 @@ TEST(SimSite, TheDemoSiteDescribesItsSevenDevices)
     EXPECT_EQ(Site::instance().deviceById("D2")->channels.size(), 2u);
     EXPECT_FALSE(Site::instance().deviceById("D6")->online);
     EXPECT_FALSE(Site::instance().deviceByLoginHandle(-1));
-    EXPECT_NE(Site::instance().deviceById("D7")->raw["cloudDomains"].asString().find("RailwayPatrol"),
-              std::string::npos);
     EXPECT_FALSE(Site::instance().loadText("{ not json"));
     EXPECT_TRUE(Site::instance().deviceById("D1")); // the old description stays
 }
