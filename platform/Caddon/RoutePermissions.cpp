@@ -12,6 +12,7 @@ namespace r = protocol::routes;
 constexpr int kFuncCloseSoftware = 2;
 constexpr int kFuncLocalParamCfg = 3;
 constexpr int kFuncDeviceManagement = 14;
+constexpr int kFuncGroupManagement = 1;
 
 struct Entry {
     const r::Route& route;
@@ -52,6 +53,15 @@ const Entry kTable[] = {
     {r::kComDeviceTempParamSet, {K::Handler, 0}},
     {r::kComDeviceSearch, {K::Function, kFuncDeviceManagement}},
     {r::kComPortHotPlug, {K::Function, kFuncDeviceManagement}},
+    {r::kGroupList, {K::SessionOnly, 0}},
+    {r::kGroupElementGet, {K::SessionOnly, 0}},
+    {r::kGroupCreate, {K::Function, kFuncGroupManagement}},
+    {r::kGroupModify, {K::Function, kFuncGroupManagement}},
+    {r::kGroupDelete, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementsAdd, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementModify, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementsDelete, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementsSyncName, {K::Function, kFuncGroupManagement}},
 };
 
 } // namespace

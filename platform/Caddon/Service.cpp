@@ -8,6 +8,8 @@
 #include "platform/Caddon/GuardRoutes.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SerialDeviceRoutes.h"
+#include "platform/Caddon/GroupRepository.h"
+#include "platform/Caddon/GroupRoutes.h"
 #include "platform/Caddon/RoutePermissions.h"
 #include "platform/Caddon/Router.h"
 #include "platform/Caddon/Servers.h"
@@ -192,6 +194,8 @@ CService::CService(std::string componentFolder, Events events)
     m_alarmOutputRoutes = std::make_unique<CAlarmOutputRoutes>(*m_deviceReads, *m_resourceAccess);
     m_serialRoutes = std::make_unique<CSerialDeviceRoutes>(*m_deviceReads, *m_resourceAccess);
     m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess);
+    m_groups = std::make_unique<CGroupRepository>(*m_store);
+    m_groupRoutes = std::make_unique<CGroupRoutes>(*m_groups, *m_users, *m_sessions, *m_pushes);
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
@@ -210,6 +214,8 @@ CService::~CService()
     m_channelRoutes.reset();
     m_resourceAccess.reset();
     m_deviceReads.reset();
+    m_groupRoutes.reset();
+    m_groups.reset();
     m_configRoutes.reset();
     m_userRoutes.reset();
     m_pushes.reset();
@@ -245,21 +251,31 @@ void CService::BuildHandlers()
     add(r::kServerLanguage, [&c](const RouteCall& call) { return c.Language(call); });
     add(r::kServerClose, [this](const RouteCall& call) { return Close(call); });
     CChannelRoutes& ch = *m_channelRoutes;
-    CGuardRoutes& g = *m_guardRoutes;
+    CGuardRoutes& gd = *m_guardRoutes;
     CAlarmOutputRoutes& ao = *m_alarmOutputRoutes;
     CSerialDeviceRoutes& sd = *m_serialRoutes;
     add(r::kChannelGet, [&ch](const RouteCall& call) { return ch.Info(call); });
     add(r::kChannelInfo, [&ch](const RouteCall& call) { return ch.Info(call); });
     add(r::kChannelPictureTake, [&ch](const RouteCall& call) { return ch.TakePicture(call); });
     add(r::kChannelPictureRead, [&ch](const RouteCall& call) { return ch.ReadPicture(call); });
-    add(r::kGuardList, [&g](const RouteCall& call) { return g.List(call); });
-    add(r::kGuardModify, [&g](const RouteCall& call) { return g.Modify(call); });
+    add(r::kGuardList, [&gd](const RouteCall& call) { return gd.List(call); });
+    add(r::kGuardModify, [&gd](const RouteCall& call) { return gd.Modify(call); });
     add(r::kAlarmOutputList, [&ao](const RouteCall& call) { return ao.List(call); });
     add(r::kAlarmOutputControl, [&ao](const RouteCall& call) { return ao.Control(call); });
     add(r::kComDeviceSearch, [&sd](const RouteCall& call) { return sd.Search(call); });
     add(r::kComDeviceTempParamGet, [&sd](const RouteCall& call) { return sd.TempParams(call); });
     add(r::kComDeviceTempParamSet, [&sd](const RouteCall& call) { return sd.SetTempParams(call); });
     add(r::kComPortHotPlug, [&sd](const RouteCall& call) { return sd.HotPlug(call); });
+    CGroupRoutes& g = *m_groupRoutes;
+    add(r::kGroupList, [&g](const RouteCall& call) { return g.List(call); });
+    add(r::kGroupElementGet, [&g](const RouteCall& call) { return g.ElementGet(call); });
+    add(r::kGroupCreate, [&g](const RouteCall& call) { return g.Create(call); });
+    add(r::kGroupModify, [&g](const RouteCall& call) { return g.Modify(call); });
+    add(r::kGroupDelete, [&g](const RouteCall& call) { return g.Delete(call); });
+    add(r::kGroupElementsAdd, [&g](const RouteCall& call) { return g.ElementsAdd(call); });
+    add(r::kGroupElementModify, [&g](const RouteCall& call) { return g.ElementModify(call); });
+    add(r::kGroupElementsDelete, [&g](const RouteCall& call) { return g.ElementsDelete(call); });
+    add(r::kGroupElementsSyncName, [&g](const RouteCall& call) { return g.SyncName(call); });
 }
 
 bool CService::StartFirst()

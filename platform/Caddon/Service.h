@@ -28,6 +28,8 @@ class CChannelRoutes;
 class CDeviceOnlineWatch;
 class CDeviceRepository;
 class CGuardRoutes;
+class CGroupRepository;
+class CGroupRoutes;
 class CHttpServer;
 class CPushHub;
 class CResourceAccess;
@@ -86,6 +88,7 @@ public:
     CStore* store() const { return m_store.get(); }
     CChannelRoutes* channelRoutesForTesting() const { return m_channelRoutes.get(); }
     CSerialDeviceRoutes* serialRoutesForTesting() const { return m_serialRoutes.get(); }
+    CGroupRepository* groups() const { return m_groups.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
 
@@ -125,6 +128,8 @@ private:
     std::unique_ptr<CAlarmOutputRoutes> m_alarmOutputRoutes;
     std::unique_ptr<CSerialDeviceRoutes> m_serialRoutes;
     std::unique_ptr<CDeviceOnlineWatch> m_deviceWatch;
+    std::unique_ptr<CGroupRepository> m_groups;
+    std::unique_ptr<CGroupRoutes> m_groupRoutes;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 
