@@ -20,7 +20,7 @@ namespace {
 
 namespace c = protocol::contract;
 namespace e = deviceerror;
-using simsite::TempParams;
+
 
 // Add mode of a device on a COM port.
 constexpr int kAddModeSerial = 2;
@@ -72,7 +72,7 @@ const Field kFields[] = {
 };
 #undef TEMP_FIELD
 
-std::shared_ptr<protocol::ComDeviceTempParam> ReplyOf(const TempParams& params)
+std::shared_ptr<protocol::ComDeviceTempParam> ReplyOf(const simsite::TempParams& params)
 {
     auto reply = std::make_shared<protocol::ComDeviceTempParam>();
     for (const Field& f : kFields)
@@ -171,7 +171,7 @@ HttpReply CSerialDeviceRoutes::SetTempParams(const RouteCall& call)
     // A device scripted to refuse answers with its error and keeps its values.
     if (device.tempParam[simsite::kErrorCode] != 0)
         return SuccessReply(ReplyOf(device.tempParam));
-    TempParams next = device.tempParam;
+    simsite::TempParams next = device.tempParam;
     for (const Field& f : kFields) {
         const int value = body.*(f.request);
         // A key left out keeps the device's value, and so does a 0 for the two
