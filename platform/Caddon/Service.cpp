@@ -8,6 +8,7 @@
 #include "platform/Caddon/GuardRoutes.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SerialDeviceRoutes.h"
+#include "platform/Caddon/DeviceSite.h"
 #include "platform/Caddon/GroupRepository.h"
 #include "platform/Caddon/GroupRoutes.h"
 #include "platform/Caddon/RoutePermissions.h"
@@ -196,6 +197,10 @@ CService::CService(std::string componentFolder, Events events)
     m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess);
     m_groups = std::make_unique<CGroupRepository>(*m_store);
     m_groupRoutes = std::make_unique<CGroupRoutes>(*m_groups, *m_users, *m_sessions, *m_pushes);
+    m_groupRoutes->SetDeviceOnline([this](const std::string& deviceGuid) {
+        const std::optional<DeviceRow> row = m_deviceReads->Find(deviceGuid);
+        return row && DeviceOnlineNow(*row);
+    });
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
