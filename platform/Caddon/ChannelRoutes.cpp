@@ -213,18 +213,23 @@ HttpReply CChannelRoutes::ReadPicture(const RouteCall& call) { return Picture(ca
 HttpReply CChannelRoutes::Picture(const RouteCall& call, bool renew)
 {
     const std::optional<DeviceRow> device = m_devices.Find(call.params.at(0));
-    const std::optional<ChannelRow> channel =
-        device ? m_devices.FindChannel(device->guid, call.params.at(1)) : std::nullopt;
+    if (!device)
+        return EnvelopeReply(e::kModule, e::kGone, "unknown device");
+    // An RS-485 device has no video channel at all: it is answered before
+    // its channels are looked at.
+    if (IsSerialDevice(*device)) {
+        if (!m_access.Holds(*call.session, c::kFuncChannelPicture, AccessGuidsOf(m_devices.store(), device->guid)))
+            return EnvelopeReply(c::kServiceModule, c::kCodeForbidden, "permission refused");
+        return EnvelopeReply(e::kModule, e::kNoPicture, "the channel has no picture");
+    }
+    const std::optional<ChannelRow> channel = m_devices.FindChannel(device->guid, call.params.at(1));
     if (!channel)
-        return EnvelopeReply(e::kModule, e::kGone, device ? "unknown channel" : "unknown device");
-    // The camera is named by its element GUID; its channel GUID and its
-    // device name it as well.
-    const std::vector<std::string> camera {ElementGuidOf(m_devices.store(), channel->guid), channel->guid,
-                                           device->guid};
+        return EnvelopeReply(e::kModule, e::kGone, "unknown channel");
+    // The camera is named by its element GUID (or, without a group, by its
+    // channel GUID).
+    const std::vector<std::string> camera {ElementGuidOf(m_devices.store(), channel->guid), channel->guid};
     if (!m_access.Holds(*call.session, c::kFuncChannelPicture, camera))
         return EnvelopeReply(c::kServiceModule, c::kCodeForbidden, "permission refused");
-    if (IsSerialDevice(*device))
-        return EnvelopeReply(e::kModule, e::kNoPicture, "the channel has no picture");
 
     std::string bytes;
     if (!renew && ReadStored(m_devices.store(), channel->guid, bytes))
