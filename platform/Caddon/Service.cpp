@@ -2,6 +2,9 @@
 
 #include "Common/CommonMethod/XmlProto.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Caddon/DeviceLogins.h"
+#include "platform/Caddon/DeviceRoutes.h"
+#include "platform/Caddon/DeviceSecrets.h"
 #include "platform/Caddon/GroupRepository.h"
 #include "platform/Caddon/GroupRoutes.h"
 #include "platform/Caddon/RoutePermissions.h"
@@ -183,6 +186,11 @@ CService::CService(std::string componentFolder, Events events)
     });
     m_groups = std::make_unique<CGroupRepository>(*m_store);
     m_groupRoutes = std::make_unique<CGroupRoutes>(*m_groups, *m_users, *m_sessions, *m_pushes);
+    m_deviceSecrets = std::make_unique<CDeviceSecrets>();
+    m_deviceLogins = std::make_unique<CDeviceLogins>();
+    m_deviceRoutes = std::make_unique<CDeviceRoutes>(
+        *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
+        [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
@@ -194,6 +202,9 @@ CService::~CService()
     // The HTTP server goes first: no request may reach the parts below it.
     m_http.reset();
     m_router.reset();
+    m_deviceRoutes.reset();
+    m_deviceLogins.reset();
+    m_deviceSecrets.reset();
     m_groupRoutes.reset();
     m_groups.reset();
     m_configRoutes.reset();
@@ -240,6 +251,14 @@ void CService::BuildHandlers()
     add(r::kGroupElementModify, [&g](const RouteCall& call) { return g.ElementModify(call); });
     add(r::kGroupElementsDelete, [&g](const RouteCall& call) { return g.ElementsDelete(call); });
     add(r::kGroupElementsSyncName, [&g](const RouteCall& call) { return g.SyncName(call); });
+    CDeviceRoutes& dev = *m_deviceRoutes;
+    add(r::kDeviceAdd, [&dev](const RouteCall& call) { return dev.Add(call); });
+    add(r::kDeviceDelete, [&dev](const RouteCall& call) { return dev.Delete(call); });
+    add(r::kDeviceModify, [&dev](const RouteCall& call) { return dev.Modify(call); });
+    add(r::kDeviceList, [&dev](const RouteCall& call) { return dev.List(call); });
+    add(r::kDeviceGet, [&dev](const RouteCall& call) { return dev.Get(call); });
+    add(r::kDeviceRefresh, [&dev](const RouteCall& call) { return dev.Refresh(call); });
+    add(r::kDeviceRefreshAll, [&dev](const RouteCall& call) { return dev.RefreshAll(call); });
 }
 
 bool CService::StartFirst()
@@ -278,6 +297,11 @@ bool CService::StartSecond()
     options.storageRoots = {{kDefaultDiskName, pictures}};
     if (!m_store->Open(options)) {
         LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
+        return false;
+    }
+    const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
+    if (!m_deviceSecrets->Open(deviceKey)) {
+        LOG(ERROR) << "Failed to open the device key. [file-" << deviceKey << "]";
         return false;
     }
     if (!m_sessions->Start(m_config.webSocketPort)) {

@@ -23,6 +23,9 @@
 
 namespace caddon {
 
+class CDeviceLogins;
+class CDeviceRoutes;
+class CDeviceSecrets;
 class CGroupRepository;
 class CGroupRoutes;
 class CHttpServer;
@@ -80,6 +83,8 @@ public:
     CSessionTable* sessions() const { return m_sessions.get(); }
     CStore* store() const { return m_store.get(); }
     CGroupRepository* groups() const { return m_groups.get(); }
+    CDeviceLogins* deviceLogins() const { return m_deviceLogins.get(); }
+    CDeviceRoutes* deviceRoutes() const { return m_deviceRoutes.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
 
@@ -112,6 +117,9 @@ private:
     std::unique_ptr<CSystemConfigRoutes> m_configRoutes;
     std::unique_ptr<CGroupRepository> m_groups;
     std::unique_ptr<CGroupRoutes> m_groupRoutes;
+    std::unique_ptr<CDeviceSecrets> m_deviceSecrets;
+    std::unique_ptr<CDeviceLogins> m_deviceLogins;
+    std::unique_ptr<CDeviceRoutes> m_deviceRoutes;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 
