@@ -131,7 +131,7 @@ TEST_F(SiteDevices, LoginAnswersForUnknownOfflineAndInactiveDevices)
         {"127.0.10.99", 8000, S::UnknownAddress},
         {"127.0.10.11", 9000, S::UnknownAddress},
         {"", 8000, S::UnknownAddress},
-        {"127.0.10.16", 8000, S::Offline}, // D6 is offline until activated and brought up
+        {"127.0.10.16", 8000, S::NotActivated}, // D6 answers but must be activated first
         {"127.0.10.17", 8000, S::Ok},
     };
     for (const Row& r : rows) {
@@ -139,8 +139,11 @@ TEST_F(SiteDevices, LoginAnswersForUnknownOfflineAndInactiveDevices)
         EXPECT_EQ(res.status, r.status) << r.address << ":" << r.port;
         EXPECT_EQ(static_cast<bool>(res.device), r.status != S::UnknownAddress) << r.address;
     }
-    // Nothing was counted for them.
+    // Nothing was counted for them; an offline device answers Offline.
     EXPECT_EQ(site.loginLock(dev("D6")).failures, 0);
+    site.scheduleForTesting({kT0, "D1", EventKind::Offline});
+    EXPECT_EQ(site.login("127.0.10.11", 8000, "admin", "wrong").status, S::Offline);
+    EXPECT_EQ(site.loginLock(dev("D1")).failures, 0);
 }
 
 TEST_F(SiteDevices, ActivationSetsThePasswordTheDeviceThenAccepts)
@@ -148,9 +151,8 @@ TEST_F(SiteDevices, ActivationSetsThePasswordTheDeviceThenAccepts)
     Site& site = Site::instance();
     const Device& d6 = dev("D6");
     EXPECT_FALSE(site.isActivated(d6));
-    // D6 online but still inactive: log-in is refused without counting.
-    site.scheduleForTesting({kT0, "D6", EventKind::Online});
-    const Device& d6b = dev("D6");
+    // Inactive: log-in is refused without counting.
+    const Device& d6b = d6;
     EXPECT_EQ(site.login("127.0.10.16", 8000, "admin", "Atelon12345").status, Site::LoginStatus::NotActivated);
     ASSERT_TRUE(site.activate(d6b, "N3w-Secret"));
     EXPECT_TRUE(site.isActivated(d6b));
