@@ -23,6 +23,7 @@
 #include "Common/Protocol/JSONStruct/WebSocket/DeviceNotifyJSONStruct.h"
 #include "platform/Base/Encrypt.h"
 #include "platform/Caddon/DeviceRepository.h"
+#include "platform/Caddon/SerialDeviceRoutes.h"
 #include "platform/Caddon/Service.h"
 #include "platform/Caddon/Store.h"
 #include "platform/Caddon/UserRepository.h"
