@@ -3,6 +3,8 @@
 // communication layer with the client's two adapters, its push channel)
 // against the service on the demo site with an injected clock.
 
+#include <dirent.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "Common/Protocol/JSONStruct/HTTP/AlarmOutputJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/ChannelJSONStruct.h"
@@ -37,6 +40,7 @@
 #include "platform/Vextor/Vextor.h"
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
+#include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
@@ -86,6 +90,17 @@ struct PushLog final : clientframework::INotifyCenterManagerObserver {
     std::vector<std::string> types;
     std::vector<std::shared_ptr<protocol::IWebsocketData>> bodies;
 };
+
+std::vector<std::string> listFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
 
 class DeviceChannelTest : public AcceptanceTest {
 protected:
@@ -226,12 +241,10 @@ TEST_F(DeviceChannelTest, ChannelInfoByNumberOrGuidAndTheGoneChannel)
 TEST_F(DeviceChannelTest, ARenewedPictureIsAJpegAndAReadReturnsTheStoredOne)
 {
     addSiteDevice("D1");
-    HttpResponseParam taken;
-    ASSERT_TRUE(clientRequest(taken, r::kChannelPictureTake, std::string(), {kD1, "1"}));
-    EXPECT_EQ(taken.contentType, "image/jpeg");
+    std::string taken;
+    ASSERT_TRUE(clientframework::CChannelPictureComm::Request(taken, kD1, "1", true));
     QImage image;
-    ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(taken.body.data()), static_cast<int>(taken.body.size()),
-        "JPEG"));
+    ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(taken.data()), static_cast<int>(taken.size()), "JPEG"));
     EXPECT_GT(image.width(), 0);
 
     // The bytes on the wire are exactly Content-Length long.
@@ -247,10 +260,20 @@ TEST_F(DeviceChannelTest, ARenewedPictureIsAJpegAndAReadReturnsTheStoredOne)
 
     // A later read (another second) still returns the stored picture.
     caddon::control::advanceClockMs(5000);
-    HttpResponseParam stored;
-    ASSERT_TRUE(clientRequest(stored, r::kChannelPictureRead, std::string(), {kD1, "1"}));
-    EXPECT_EQ(stored.body, taken.body);
-    EXPECT_EQ(read.body, taken.body);
+    std::string stored;
+    ASSERT_TRUE(clientframework::CChannelPictureComm::Request(stored, kD1, "1", false));
+    EXPECT_EQ(stored, taken);
+    EXPECT_EQ(read.body, taken);
+    // A renewal replaces it.
+    std::string renewed;
+    ASSERT_TRUE(clientframework::CChannelPictureComm::Request(renewed, kD1, "1", true));
+    ASSERT_TRUE(clientframework::CChannelPictureComm::Request(stored, kD1, "1", false));
+    EXPECT_EQ(stored, renewed);
+    // The replaced picture's file is gone: one file per channel.
+    std::size_t files = 0;
+    for (const std::string& name : listFolder(service.folder() + "Pictures/channels/"))
+        files += name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0 ? 1 : 0;
+    EXPECT_EQ(files, 1u);
 }
 
 TEST_F(DeviceChannelTest, PictureRefusals)
@@ -270,13 +293,71 @@ TEST_F(DeviceChannelTest, PictureRefusals)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        for (const r::Route* route : {&r::kChannelPictureTake, &r::kChannelPictureRead}) {
-            HttpResponseParam reply;
-            EXPECT_FALSE(clientRequest(reply, *route, std::string(), {row.device, row.channel}));
+        for (const bool renew : {true, false}) {
+            std::string picture = "left over";
+            EXPECT_FALSE(clientframework::CChannelPictureComm::Request(picture, row.device, row.channel, renew));
             EXPECT_EQ(lastPair(), row.pair);
-            EXPECT_TRUE(reply.body.empty() || reply.body.front() == '{'); // an envelope, never picture bytes
+            EXPECT_TRUE(picture.empty());
         }
     }
+}
+
+// --- Rights --------------------------------------------------------------------
+
+// An operator sees only the devices it holds an entry on and acts only with
+// the entry the route needs on that device or camera.
+TEST_F(DeviceChannelTest, AnOperatorActsOnlyWithItsEntries)
+{
+    addSiteDevice("D1");
+    const std::string snapshot = protocol::contract::PermissionCodeText(1, protocol::contract::kFuncChannelPicture);
+    const std::string outputs = protocol::contract::PermissionCodeText(1, protocol::contract::kFuncAlarmOutputControl);
+    caddon::CUserRepository users(store());
+    std::string guid;
+    ASSERT_EQ(users.AddUser("watcher", 3, Base::Encrypt::Sha256AndBase64("Watch-1", 100),
+                  {std::string(kD1Channel) + "," + snapshot, std::string(kD1) + "," + outputs}, guid),
+        caddon::CUserRepository::ChangeResult::Ok);
+    ASSERT_EQ(users.AddUser("nobody", 3, Base::Encrypt::Sha256AndBase64("Nobody-1", 100), {}, guid),
+        caddon::CUserRepository::ChangeResult::Ok);
+
+    const auto call = [this](CRawSession& who, const r::Route& route, std::initializer_list<std::string> values,
+                          const std::string& body = std::string()) {
+        std::string target;
+        EXPECT_TRUE(r::ComposePath(target, route, values));
+        target += "?SID=" + percentEncode(who.sid(who.serverNow()));
+        if (route.method == r::kPostGet)
+            target += "&MT=GET";
+        return rawRequest(service.httpPort(), "POST", target, body);
+    };
+    const std::string armD1 = "{\"deviceGuard\":{\"guardList\":[{\"deviceGuid\":\"" + std::string(kD1) +
+        "\",\"autoGuard\":true}]}}";
+    const std::string switchOn = "{\"alarmOutputControl\":{\"enable\":true}}";
+    const std::string search = "{\"searchComDeviceReq\":{\"comPort\":\"/dev/ttyUSB0\",\"decoderAddr\":1}}";
+
+    CRawSession watcher("watcher");
+    ASSERT_EQ(watcher.login(service.httpPort(), "watcher", "Watch-1"), "0-0");
+    RawReply reply = call(watcher, r::kGuardList, {});
+    EXPECT_EQ(reply.code(), "0-0");
+    EXPECT_NE(reply.body.find(kD1), std::string::npos);
+    reply = call(watcher, r::kGuardModify, {}, armD1);
+    EXPECT_EQ(reply.code(), "0-0");
+    EXPECT_NE(reply.body.find("1-403"), std::string::npos); // "DeviceParamCfg" is not an operator's
+    EXPECT_EQ(call(watcher, r::kChannelPictureTake, {kD1, "1"}).header("content-type"), "image/jpeg");
+    EXPECT_EQ(call(watcher, r::kAlarmOutputControl, {kD1, kD1Output}, switchOn).code(), "0-0");
+    EXPECT_EQ(call(watcher, r::kChannelGet, {kD1, "1"}).code(), "0-0");
+    EXPECT_EQ(call(watcher, r::kComDeviceSearch, {}, search).code(), "1-403");
+
+    CRawSession nobody("nobody");
+    ASSERT_EQ(nobody.login(service.httpPort(), "nobody", "Nobody-1"), "0-0");
+    reply = call(nobody, r::kGuardList, {});
+    EXPECT_EQ(reply.code(), "0-0");
+    EXPECT_EQ(reply.body.find(kD1), std::string::npos);
+    reply = call(nobody, r::kAlarmOutputList, {});
+    EXPECT_EQ(reply.code(), "0-0");
+    EXPECT_EQ(reply.body.find(kD1), std::string::npos);
+    EXPECT_EQ(call(nobody, r::kChannelPictureTake, {kD1, "1"}).code(), "1-403");
+    EXPECT_EQ(call(nobody, r::kChannelPictureRead, {kD1, "1"}).code(), "1-403");
+    EXPECT_EQ(call(nobody, r::kAlarmOutputControl, {kD1, kD1Output}, switchOn).code(), "1-403");
+    EXPECT_EQ(call(nobody, r::kChannelGet, {kD1, "1"}).code(), "1-403");
 }
 
 // --- Guards and alarm outputs -------------------------------------------------
@@ -417,8 +498,8 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     protocol::ChannelInfoData info;
     ASSERT_TRUE(tirel::CGetChannelInfoComm::request(info, kD1, "1"));
     EXPECT_FALSE(info.channelInfo.online);
-    HttpResponseParam picture;
-    EXPECT_FALSE(clientRequest(picture, r::kChannelPictureTake, std::string(), {kD1, "1"}));
+    std::string picture;
+    EXPECT_FALSE(clientframework::CChannelPictureComm::Request(picture, kD1, "1", true));
     EXPECT_EQ(lastPair(), std::make_pair(17, 4501));
 
     caddon::control::runSiteTick(); // still offline: no second logout
