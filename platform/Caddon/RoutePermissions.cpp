@@ -13,6 +13,7 @@ constexpr int kFuncCloseSoftware = 2;
 constexpr int kFuncLocalParamCfg = 3;
 constexpr int kFuncDeviceManagement = 14;
 constexpr int kFuncGroupManagement = 1;
+constexpr int kFuncDeviceManagement = 14;
 
 struct Entry {
     const r::Route& route;
@@ -62,6 +63,15 @@ const Entry kTable[] = {
     {r::kGroupElementModify, {K::Function, kFuncGroupManagement}},
     {r::kGroupElementsDelete, {K::Function, kFuncGroupManagement}},
     {r::kGroupElementsSyncName, {K::Function, kFuncGroupManagement}},
+    // Lists show only what the user may see; the credential query (type 2)
+    // needs device management, which the handler checks.
+    {r::kDeviceList, {K::SessionOnly, 0}},
+    {r::kDeviceGet, {K::Handler, 0}},
+    {r::kDeviceAdd, {K::Function, kFuncDeviceManagement}},
+    {r::kDeviceDelete, {K::Function, kFuncDeviceManagement}},
+    {r::kDeviceModify, {K::Function, kFuncDeviceManagement}},
+    {r::kDeviceRefresh, {K::Function, kFuncDeviceManagement}},
+    {r::kDeviceRefreshAll, {K::Function, kFuncDeviceManagement}},
 };
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "platform/Caddon/GuardRoutes.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SerialDeviceRoutes.h"
+#include "platform/Caddon/DeviceLogins.h"
+#include "platform/Caddon/DeviceRoutes.h"
+#include "platform/Caddon/DeviceSecrets.h"
 #include "platform/Caddon/GroupRepository.h"
 #include "platform/Caddon/GroupRoutes.h"
 #include "platform/Caddon/RoutePermissions.h"
@@ -193,9 +196,14 @@ CService::CService(std::string componentFolder, Events events)
     m_guardRoutes = std::make_unique<CGuardRoutes>(*m_deviceReads, *m_resourceAccess);
     m_alarmOutputRoutes = std::make_unique<CAlarmOutputRoutes>(*m_deviceReads, *m_resourceAccess);
     m_serialRoutes = std::make_unique<CSerialDeviceRoutes>(*m_deviceReads, *m_resourceAccess);
-    m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess);
     m_groups = std::make_unique<CGroupRepository>(*m_store);
     m_groupRoutes = std::make_unique<CGroupRoutes>(*m_groups, *m_users, *m_sessions, *m_pushes);
+    m_deviceSecrets = std::make_unique<CDeviceSecrets>();
+    m_deviceLogins = std::make_unique<CDeviceLogins>();
+    m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess, *m_deviceLogins);
+    m_deviceRoutes = std::make_unique<CDeviceRoutes>(
+        *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
+        [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
@@ -214,6 +222,9 @@ CService::~CService()
     m_channelRoutes.reset();
     m_resourceAccess.reset();
     m_deviceReads.reset();
+    m_deviceRoutes.reset();
+    m_deviceLogins.reset();
+    m_deviceSecrets.reset();
     m_groupRoutes.reset();
     m_groups.reset();
     m_configRoutes.reset();
@@ -276,6 +287,14 @@ void CService::BuildHandlers()
     add(r::kGroupElementModify, [&g](const RouteCall& call) { return g.ElementModify(call); });
     add(r::kGroupElementsDelete, [&g](const RouteCall& call) { return g.ElementsDelete(call); });
     add(r::kGroupElementsSyncName, [&g](const RouteCall& call) { return g.SyncName(call); });
+    CDeviceRoutes& dev = *m_deviceRoutes;
+    add(r::kDeviceAdd, [&dev](const RouteCall& call) { return dev.Add(call); });
+    add(r::kDeviceDelete, [&dev](const RouteCall& call) { return dev.Delete(call); });
+    add(r::kDeviceModify, [&dev](const RouteCall& call) { return dev.Modify(call); });
+    add(r::kDeviceList, [&dev](const RouteCall& call) { return dev.List(call); });
+    add(r::kDeviceGet, [&dev](const RouteCall& call) { return dev.Get(call); });
+    add(r::kDeviceRefresh, [&dev](const RouteCall& call) { return dev.Refresh(call); });
+    add(r::kDeviceRefreshAll, [&dev](const RouteCall& call) { return dev.RefreshAll(call); });
 }
 
 bool CService::StartFirst()
@@ -314,6 +333,11 @@ bool CService::StartSecond()
     options.storageRoots = {{kDefaultDiskName, pictures}};
     if (!m_store->Open(options)) {
         LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
+        return false;
+    }
+    const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
+    if (!m_deviceSecrets->Open(deviceKey)) {
+        LOG(ERROR) << "Failed to open the device key. [file-" << deviceKey << "]";
         return false;
     }
     if (!m_sessions->Start(m_config.webSocketPort)) {

@@ -28,6 +28,9 @@ class CChannelRoutes;
 class CDeviceOnlineWatch;
 class CDeviceRepository;
 class CGuardRoutes;
+class CDeviceLogins;
+class CDeviceRoutes;
+class CDeviceSecrets;
 class CGroupRepository;
 class CGroupRoutes;
 class CHttpServer;
@@ -89,6 +92,8 @@ public:
     CChannelRoutes* channelRoutesForTesting() const { return m_channelRoutes.get(); }
     CSerialDeviceRoutes* serialRoutesForTesting() const { return m_serialRoutes.get(); }
     CGroupRepository* groups() const { return m_groups.get(); }
+    CDeviceLogins* deviceLogins() const { return m_deviceLogins.get(); }
+    CDeviceRoutes* deviceRoutes() const { return m_deviceRoutes.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
 
@@ -130,6 +135,9 @@ private:
     std::unique_ptr<CDeviceOnlineWatch> m_deviceWatch;
     std::unique_ptr<CGroupRepository> m_groups;
     std::unique_ptr<CGroupRoutes> m_groupRoutes;
+    std::unique_ptr<CDeviceSecrets> m_deviceSecrets;
+    std::unique_ptr<CDeviceLogins> m_deviceLogins;
+    std::unique_ptr<CDeviceRoutes> m_deviceRoutes;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 
