@@ -140,49 +140,40 @@ protected:
 
     static caddon::CStore& store() { return *caddon::detail::CurrentService()->store(); }
 
-    // The site device `id` as an added device with its channels, as an add
-    // leaves it in the store.
-    static void addSiteDevice(const std::string& id)
+    // Adds the site device `id` through the client's add request.
+    static void addSiteDevice(const std::string& id, bool importGroup = false)
     {
         const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(id);
         ASSERT_TRUE(site);
-        caddon::DeviceRow row;
-        row.guid = site->guid;
-        row.alias = id;
-        row.address = site->ipv4;
-        row.port = site->port;
-        row.username = site->user;
-        row.serialNo = site->serial;
-        row.category = static_cast<int>(site->category);
-        ASSERT_TRUE(store().Write("test device", [&](Ostrel::CSQLite3Conn& db) {
-            caddon::devicestore::InsertDevice(db, row);
-            for (const simsite::Channel& ch : site->channels) {
-                caddon::ChannelRow channel;
-                channel.guid = ch.guid;
-                channel.deviceGuid = row.guid;
-                channel.no = ch.no;
-                channel.name = ch.name;
-                caddon::devicestore::InsertChannel(db, channel);
-            }
-            return true;
-        }));
+        protocol::DeviceAddReq add;
+        add.alias = id;
+        add.addMode = protocol::kAddByAddress;
+        add.addressList = {site->ipv4};
+        add.port = site->port;
+        add.username = site->user;
+        add.password = site->password;
+        add.importGroup = importGroup;
+        protocol::DeviceResultListData results;
+        ASSERT_TRUE(tirel::CAddDevice::request(results, add));
+        ASSERT_EQ(results.deviceResultList.size(), 1u);
+        ASSERT_EQ(results.deviceResultList[0].code, "0-0");
+        ASSERT_EQ(results.deviceResultList[0].guid, site->guid);
     }
 
-    // A device of the serial bus as an add of mode 2 leaves it; its GUID.
+    // Adds the device at `decoderAddr` of the serial bus; its GUID.
     static std::string addSerialDevice(int decoderAddr)
     {
-        caddon::DeviceRow row;
-        row.guid = "{5E41A100-0000-4000-8000-00000000000" + std::to_string(decoderAddr) + "}";
-        row.alias = "serial " + std::to_string(decoderAddr);
-        row.addMode = protocol::kAddBySerial;
-        row.comPort = kBus;
-        row.comDevAddr = decoderAddr;
-        row.category = static_cast<int>(simsite::Category::RS485);
-        EXPECT_TRUE(store().Write("test serial device", [&](Ostrel::CSQLite3Conn& db) {
-            caddon::devicestore::InsertDevice(db, row);
-            return true;
-        }));
-        return row.guid;
+        protocol::DeviceAddReq add;
+        add.alias = "serial " + std::to_string(decoderAddr);
+        add.addMode = protocol::kAddBySerial;
+        add.comPort = kBus;
+        add.comDevAddr = decoderAddr;
+        protocol::DeviceResultListData results;
+        EXPECT_TRUE(tirel::CAddDevice::request(results, add));
+        if (results.deviceResultList.size() != 1u)
+            return std::string();
+        EXPECT_EQ(results.deviceResultList[0].code, "0-0");
+        return results.deviceResultList[0].guid;
     }
 
     // The site's script takes `target` offline or online one second from now;
@@ -438,7 +429,8 @@ TEST_F(DeviceChannelTest, AlarmOutputsAreListedAndSwitched)
 
 TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnlineState)
 {
-    addSiteDevice("D1");
+    addSiteDevice("D1", true);
+    ASSERT_TRUE(pushes.waitFor(4)); // the add's own pushes come first
     protocol::DeviceGuard order;
     protocol::Guard arm;
     arm.deviceGuid = kD1;
@@ -467,8 +459,9 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     pushes.clear();
 
     timeline("D1", simsite::EventKind::Offline);
-    ASSERT_TRUE(pushes.waitFor(2));
-    EXPECT_EQ(pushes.typesNow(), (std::vector<std::string> {"deviceLogout", "channelOnlineState"}));
+    ASSERT_TRUE(pushes.waitFor(3));
+    EXPECT_EQ(pushes.typesNow(),
+        (std::vector<std::string> {"deviceLogout", "channelOnlineState", "elementOnlineChanged"}));
     {
         std::lock_guard<std::mutex> lock(pushes.mutex);
         const auto* logout = dynamic_cast<const protocol::DeviceLogoutNotifyData*>(pushes.bodies[0].get());
@@ -505,9 +498,10 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     caddon::control::runSiteTick(); // still offline: no second logout
     pushes.clear();
     timeline("D1", simsite::EventKind::Online);
-    ASSERT_TRUE(pushes.waitFor(2));
+    ASSERT_TRUE(pushes.waitFor(3));
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    EXPECT_EQ(pushes.typesNow(), (std::vector<std::string> {"deviceLogin", "channelOnlineState"}));
+    EXPECT_EQ(pushes.typesNow(),
+        (std::vector<std::string> {"deviceLogin", "channelOnlineState", "elementOnlineChanged"}));
     {
         std::lock_guard<std::mutex> lock(pushes.mutex);
         const auto* login = dynamic_cast<const protocol::DeviceLoginNotifyData*>(pushes.bodies[0].get());
