@@ -173,9 +173,14 @@ HttpReply CAlarmOutputRoutes::Control(const RouteCall& call)
     wanted.name = output->name;
     wanted.state = body.enable;
     const bool stored = m_devices.store().Write("alarm output", [&wanted](Ostrel::CSQLite3Conn& db) {
-        return db.Execute("INSERT INTO alarm_outputs(guid, device_guid, id, name, state) VALUES(?, ?, ?, ?, ?) "
-                          "ON CONFLICT(device_guid, id) DO UPDATE SET state = excluded.state",
-                          {wanted.guid, wanted.deviceGuid, wanted.id, wanted.name, wanted.state});
+        // The row of the output's place on its device, made on its first switch.
+        db.Execute("UPDATE alarm_outputs SET state = ? WHERE device_guid = ? AND id = ?",
+                   {wanted.state, wanted.deviceGuid, wanted.id});
+        Ostrel::CSQLite3Recordset rs;
+        db.Execute("SELECT changes()", rs);
+        if (rs.GetInt(0) == 0)
+            devicestore::InsertAlarmOutput(db, wanted);
+        return true;
     });
     if (!stored)
         return EnvelopeReply(c::kServiceModule, c::kCodeBadRequest, "the switch state could not be stored");

@@ -197,7 +197,6 @@ CService::CService(std::string componentFolder, Events events)
     m_guardRoutes = std::make_unique<CGuardRoutes>(*m_deviceReads, *m_resourceAccess);
     m_alarmOutputRoutes = std::make_unique<CAlarmOutputRoutes>(*m_deviceReads, *m_resourceAccess);
     m_serialRoutes = std::make_unique<CSerialDeviceRoutes>(*m_deviceReads, *m_resourceAccess);
-    m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess);
     m_groups = std::make_unique<CGroupRepository>(*m_store);
     m_groupRoutes = std::make_unique<CGroupRoutes>(*m_groups, *m_users, *m_sessions, *m_pushes);
     m_groupRoutes->SetDeviceOnline([this](const std::string& deviceGuid) {
@@ -206,6 +205,7 @@ CService::CService(std::string componentFolder, Events events)
     });
     m_deviceSecrets = std::make_unique<CDeviceSecrets>();
     m_deviceLogins = std::make_unique<CDeviceLogins>();
+    m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess, *m_deviceLogins);
     m_deviceRoutes = std::make_unique<CDeviceRoutes>(
         *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
         [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });

@@ -3,6 +3,8 @@
 // communication layer with the client's two adapters, its push channel)
 // against the service on the demo site with an injected clock.
 
+#include <dirent.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "Common/Protocol/JSONStruct/HTTP/AlarmOutputJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/ChannelJSONStruct.h"
@@ -23,6 +26,7 @@
 #include "Common/Protocol/JSONStruct/WebSocket/DeviceNotifyJSONStruct.h"
 #include "platform/Base/Encrypt.h"
 #include "platform/Caddon/DeviceRepository.h"
+#include "platform/Caddon/SerialDeviceRoutes.h"
 #include "platform/Caddon/Service.h"
 #include "platform/Caddon/Store.h"
 #include "platform/Caddon/UserRepository.h"
@@ -36,6 +40,7 @@
 #include "platform/Vextor/Vextor.h"
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
+#include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
@@ -86,6 +91,17 @@ struct PushLog final : clientframework::INotifyCenterManagerObserver {
     std::vector<std::shared_ptr<protocol::IWebsocketData>> bodies;
 };
 
+std::vector<std::string> listFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
 class DeviceChannelTest : public AcceptanceTest {
 protected:
     void SetUp() override
@@ -124,49 +140,40 @@ protected:
 
     static caddon::CStore& store() { return *caddon::detail::CurrentService()->store(); }
 
-    // The site device `id` as an added device with its channels, as an add
-    // leaves it in the store.
-    static void addSiteDevice(const std::string& id)
+    // Adds the site device `id` through the client's add request.
+    static void addSiteDevice(const std::string& id, bool importGroup = false)
     {
         const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(id);
         ASSERT_TRUE(site);
-        caddon::DeviceRow row;
-        row.guid = site->guid;
-        row.alias = id;
-        row.address = site->ipv4;
-        row.port = site->port;
-        row.username = site->user;
-        row.serialNo = site->serial;
-        row.category = static_cast<int>(site->category);
-        ASSERT_TRUE(store().Write("test device", [&](Ostrel::CSQLite3Conn& db) {
-            caddon::devicestore::InsertDevice(db, row);
-            for (const simsite::Channel& ch : site->channels) {
-                caddon::ChannelRow channel;
-                channel.guid = ch.guid;
-                channel.deviceGuid = row.guid;
-                channel.no = ch.no;
-                channel.name = ch.name;
-                caddon::devicestore::InsertChannel(db, channel);
-            }
-            return true;
-        }));
+        protocol::DeviceAddReq add;
+        add.alias = id;
+        add.addMode = protocol::kAddByAddress;
+        add.addressList = {site->ipv4};
+        add.port = site->port;
+        add.username = site->user;
+        add.password = site->password;
+        add.importGroup = importGroup;
+        protocol::DeviceResultListData results;
+        ASSERT_TRUE(tirel::CAddDevice::request(results, add));
+        ASSERT_EQ(results.deviceResultList.size(), 1u);
+        ASSERT_EQ(results.deviceResultList[0].code, "0-0");
+        ASSERT_EQ(results.deviceResultList[0].guid, site->guid);
     }
 
-    // A device of the serial bus as an add of mode 2 leaves it; its GUID.
+    // Adds the device at `decoderAddr` of the serial bus; its GUID.
     static std::string addSerialDevice(int decoderAddr)
     {
-        caddon::DeviceRow row;
-        row.guid = "{5E41A100-0000-4000-8000-00000000000" + std::to_string(decoderAddr) + "}";
-        row.alias = "serial " + std::to_string(decoderAddr);
-        row.addMode = protocol::kAddBySerial;
-        row.comPort = kBus;
-        row.comDevAddr = decoderAddr;
-        row.category = static_cast<int>(simsite::Category::RS485);
-        EXPECT_TRUE(store().Write("test serial device", [&](Ostrel::CSQLite3Conn& db) {
-            caddon::devicestore::InsertDevice(db, row);
-            return true;
-        }));
-        return row.guid;
+        protocol::DeviceAddReq add;
+        add.alias = "serial " + std::to_string(decoderAddr);
+        add.addMode = protocol::kAddBySerial;
+        add.comPort = kBus;
+        add.comDevAddr = decoderAddr;
+        protocol::DeviceResultListData results;
+        EXPECT_TRUE(tirel::CAddDevice::request(results, add));
+        if (results.deviceResultList.size() != 1u)
+            return std::string();
+        EXPECT_EQ(results.deviceResultList[0].code, "0-0");
+        return results.deviceResultList[0].guid;
     }
 
     // The site's script takes `target` offline or online one second from now;
@@ -225,12 +232,10 @@ TEST_F(DeviceChannelTest, ChannelInfoByNumberOrGuidAndTheGoneChannel)
 TEST_F(DeviceChannelTest, ARenewedPictureIsAJpegAndAReadReturnsTheStoredOne)
 {
     addSiteDevice("D1");
-    HttpResponseParam taken;
-    ASSERT_TRUE(clientRequest(taken, r::kChannelPictureTake, std::string(), {kD1, "1"}));
-    EXPECT_EQ(taken.contentType, "image/jpeg");
+    std::string taken;
+    ASSERT_TRUE(clientframework::CChannelPictureComm::Request(taken, kD1, "1", true));
     QImage image;
-    ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(taken.body.data()), static_cast<int>(taken.body.size()),
-        "JPEG"));
+    ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(taken.data()), static_cast<int>(taken.size()), "JPEG"));
     EXPECT_GT(image.width(), 0);
 
     // The bytes on the wire are exactly Content-Length long.
@@ -246,10 +251,20 @@ TEST_F(DeviceChannelTest, ARenewedPictureIsAJpegAndAReadReturnsTheStoredOne)
 
     // A later read (another second) still returns the stored picture.
     caddon::control::advanceClockMs(5000);
-    HttpResponseParam stored;
-    ASSERT_TRUE(clientRequest(stored, r::kChannelPictureRead, std::string(), {kD1, "1"}));
-    EXPECT_EQ(stored.body, taken.body);
-    EXPECT_EQ(read.body, taken.body);
+    std::string stored;
+    ASSERT_TRUE(clientframework::CChannelPictureComm::Request(stored, kD1, "1", false));
+    EXPECT_EQ(stored, taken);
+    EXPECT_EQ(read.body, taken);
+    // A renewal replaces it.
+    std::string renewed;
+    ASSERT_TRUE(clientframework::CChannelPictureComm::Request(renewed, kD1, "1", true));
+    ASSERT_TRUE(clientframework::CChannelPictureComm::Request(stored, kD1, "1", false));
+    EXPECT_EQ(stored, renewed);
+    // The replaced picture's file is gone: one file per channel.
+    std::size_t files = 0;
+    for (const std::string& name : listFolder(service.folder() + "Pictures/channels/"))
+        files += name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0 ? 1 : 0;
+    EXPECT_EQ(files, 1u);
 }
 
 TEST_F(DeviceChannelTest, PictureRefusals)
@@ -269,13 +284,71 @@ TEST_F(DeviceChannelTest, PictureRefusals)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        for (const r::Route* route : {&r::kChannelPictureTake, &r::kChannelPictureRead}) {
-            HttpResponseParam reply;
-            EXPECT_FALSE(clientRequest(reply, *route, std::string(), {row.device, row.channel}));
+        for (const bool renew : {true, false}) {
+            std::string picture = "left over";
+            EXPECT_FALSE(clientframework::CChannelPictureComm::Request(picture, row.device, row.channel, renew));
             EXPECT_EQ(lastPair(), row.pair);
-            EXPECT_TRUE(reply.body.empty() || reply.body.front() == '{'); // an envelope, never picture bytes
+            EXPECT_TRUE(picture.empty());
         }
     }
+}
+
+// --- Rights --------------------------------------------------------------------
+
+// An operator sees only the devices it holds an entry on and acts only with
+// the entry the route needs on that device or camera.
+TEST_F(DeviceChannelTest, AnOperatorActsOnlyWithItsEntries)
+{
+    addSiteDevice("D1");
+    const std::string snapshot = protocol::contract::PermissionCodeText(1, protocol::contract::kFuncChannelPicture);
+    const std::string outputs = protocol::contract::PermissionCodeText(1, protocol::contract::kFuncAlarmOutputControl);
+    caddon::CUserRepository users(store());
+    std::string guid;
+    ASSERT_EQ(users.AddUser("watcher", 3, Base::Encrypt::Sha256AndBase64("Watch-1", 100),
+                  {std::string(kD1Channel) + "," + snapshot, std::string(kD1) + "," + outputs}, guid),
+        caddon::CUserRepository::ChangeResult::Ok);
+    ASSERT_EQ(users.AddUser("nobody", 3, Base::Encrypt::Sha256AndBase64("Nobody-1", 100), {}, guid),
+        caddon::CUserRepository::ChangeResult::Ok);
+
+    const auto call = [this](CRawSession& who, const r::Route& route, std::initializer_list<std::string> values,
+                          const std::string& body = std::string()) {
+        std::string target;
+        EXPECT_TRUE(r::ComposePath(target, route, values));
+        target += "?SID=" + percentEncode(who.sid(who.serverNow()));
+        if (route.method == r::kPostGet)
+            target += "&MT=GET";
+        return rawRequest(service.httpPort(), "POST", target, body);
+    };
+    const std::string armD1 = "{\"deviceGuard\":{\"guardList\":[{\"deviceGuid\":\"" + std::string(kD1) +
+        "\",\"autoGuard\":true}]}}";
+    const std::string switchOn = "{\"alarmOutputControl\":{\"enable\":true}}";
+    const std::string search = "{\"searchComDeviceReq\":{\"comPort\":\"/dev/ttyUSB0\",\"decoderAddr\":1}}";
+
+    CRawSession watcher("watcher");
+    ASSERT_EQ(watcher.login(service.httpPort(), "watcher", "Watch-1"), "0-0");
+    RawReply reply = call(watcher, r::kGuardList, {});
+    EXPECT_EQ(reply.code(), "0-0");
+    EXPECT_NE(reply.body.find(kD1), std::string::npos);
+    reply = call(watcher, r::kGuardModify, {}, armD1);
+    EXPECT_EQ(reply.code(), "0-0");
+    EXPECT_NE(reply.body.find("1-403"), std::string::npos); // "DeviceParamCfg" is not an operator's
+    EXPECT_EQ(call(watcher, r::kChannelPictureTake, {kD1, "1"}).header("content-type"), "image/jpeg");
+    EXPECT_EQ(call(watcher, r::kAlarmOutputControl, {kD1, kD1Output}, switchOn).code(), "0-0");
+    EXPECT_EQ(call(watcher, r::kChannelGet, {kD1, "1"}).code(), "0-0");
+    EXPECT_EQ(call(watcher, r::kComDeviceSearch, {}, search).code(), "1-403");
+
+    CRawSession nobody("nobody");
+    ASSERT_EQ(nobody.login(service.httpPort(), "nobody", "Nobody-1"), "0-0");
+    reply = call(nobody, r::kGuardList, {});
+    EXPECT_EQ(reply.code(), "0-0");
+    EXPECT_EQ(reply.body.find(kD1), std::string::npos);
+    reply = call(nobody, r::kAlarmOutputList, {});
+    EXPECT_EQ(reply.code(), "0-0");
+    EXPECT_EQ(reply.body.find(kD1), std::string::npos);
+    EXPECT_EQ(call(nobody, r::kChannelPictureTake, {kD1, "1"}).code(), "1-403");
+    EXPECT_EQ(call(nobody, r::kChannelPictureRead, {kD1, "1"}).code(), "1-403");
+    EXPECT_EQ(call(nobody, r::kAlarmOutputControl, {kD1, kD1Output}, switchOn).code(), "1-403");
+    EXPECT_EQ(call(nobody, r::kChannelGet, {kD1, "1"}).code(), "1-403");
 }
 
 // --- Guards and alarm outputs -------------------------------------------------
@@ -356,7 +429,8 @@ TEST_F(DeviceChannelTest, AlarmOutputsAreListedAndSwitched)
 
 TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnlineState)
 {
-    addSiteDevice("D1");
+    addSiteDevice("D1", true);
+    ASSERT_TRUE(pushes.waitFor(4)); // the add's own pushes come first
     protocol::DeviceGuard order;
     protocol::Guard arm;
     arm.deviceGuid = kD1;
@@ -385,8 +459,9 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     pushes.clear();
 
     timeline("D1", simsite::EventKind::Offline);
-    ASSERT_TRUE(pushes.waitFor(2));
-    EXPECT_EQ(pushes.typesNow(), (std::vector<std::string> {"deviceLogout", "channelOnlineState"}));
+    ASSERT_TRUE(pushes.waitFor(3));
+    EXPECT_EQ(pushes.typesNow(),
+        (std::vector<std::string> {"deviceLogout", "channelOnlineState", "elementOnlineChanged"}));
     {
         std::lock_guard<std::mutex> lock(pushes.mutex);
         const auto* logout = dynamic_cast<const protocol::DeviceLogoutNotifyData*>(pushes.bodies[0].get());
@@ -416,16 +491,17 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     protocol::ChannelInfoData info;
     ASSERT_TRUE(tirel::CGetChannelInfoComm::request(info, kD1, "1"));
     EXPECT_FALSE(info.channelInfo.online);
-    HttpResponseParam picture;
-    EXPECT_FALSE(clientRequest(picture, r::kChannelPictureTake, std::string(), {kD1, "1"}));
+    std::string picture;
+    EXPECT_FALSE(clientframework::CChannelPictureComm::Request(picture, kD1, "1", true));
     EXPECT_EQ(lastPair(), std::make_pair(17, 4501));
 
     caddon::control::runSiteTick(); // still offline: no second logout
     pushes.clear();
     timeline("D1", simsite::EventKind::Online);
-    ASSERT_TRUE(pushes.waitFor(2));
+    ASSERT_TRUE(pushes.waitFor(3));
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    EXPECT_EQ(pushes.typesNow(), (std::vector<std::string> {"deviceLogin", "channelOnlineState"}));
+    EXPECT_EQ(pushes.typesNow(),
+        (std::vector<std::string> {"deviceLogin", "channelOnlineState", "elementOnlineChanged"}));
     {
         std::lock_guard<std::mutex> lock(pushes.mutex);
         const auto* login = dynamic_cast<const protocol::DeviceLoginNotifyData*>(pushes.bodies[0].get());
