@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -365,4 +368,39 @@ TEST_F(SiteDevices, RefreshRereadsAChangedDescriptionAndKeepsTheOldOneWhenItIsBr
     write("{ broken");
     site.refresh();
     EXPECT_EQ(site.deviceById("A")->channels.size(), 2u);
+}
+
+TEST_F(SiteDevices, ProcessesTryingAtOnceShareOneCountAndOneLock)
+{
+    // Two processes each try three wrong passwords at the same moment: of
+    // the six, exactly four are counted as wrong and the fifth locks, so
+    // neither process can use the last attempt twice.
+    constexpr int kChildren = 2;
+    constexpr int kTries = 3;
+    pid_t children[kChildren];
+    for (pid_t& child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int wrong = 0;
+            for (int i = 0; i < kTries; ++i) {
+                if (Site::instance().login("127.0.10.11", 8000, "admin", "wrong").status ==
+                    Site::LoginStatus::WrongCredentials)
+                    ++wrong;
+            }
+            _exit(wrong);
+        }
+    }
+    int wrong = 0;
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        wrong += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(wrong, 4);
+    State::instance().refresh();
+    const Site::LoginLock lock = Site::instance().loginLock(dev("D1"));
+    EXPECT_TRUE(lock.locked);
+    EXPECT_EQ(Site::instance().login("127.0.10.11", 8000, "admin", "Atelon12345").status, Site::LoginStatus::Locked);
 }
