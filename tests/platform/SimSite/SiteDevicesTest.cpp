@@ -159,7 +159,12 @@ TEST_F(SiteDevices, ActivationSetsThePasswordTheDeviceThenAccepts)
     EXPECT_EQ(site.login("127.0.10.16", 8000, "admin", "Atelon12345").status, Site::LoginStatus::NotActivated);
     ASSERT_TRUE(site.activate(d6b, "N3w-Secret"));
     EXPECT_TRUE(site.isActivated(d6b));
-    EXPECT_EQ(site.credentials(d6b).password, "N3w-Secret");
+    EXPECT_TRUE(site.checkCredentials(d6b, "admin", "N3w-Secret"));
+    EXPECT_FALSE(site.checkCredentials(d6b, "root", "N3w-Secret"));
+    // The state file holds no clear password.
+    QFile stateFile(m_dir.path() + "/site-state.json");
+    ASSERT_TRUE(stateFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stateFile.readAll().contains("N3w-Secret"));
     EXPECT_EQ(site.login("127.0.10.16", 8000, "admin", "Atelon12345").status, Site::LoginStatus::WrongCredentials);
     EXPECT_EQ(site.login("127.0.10.16", 8000, "admin", "N3w-Secret").status, Site::LoginStatus::Ok);
 }
@@ -320,7 +325,7 @@ TEST_F(SiteDevices, StateRecordsOfTheWrongKindReadAsNoneWritten)
     net["port"] = "x";
     ASSERT_TRUE(state.set({"devices", d1.guid, "network"}, net));
     Json::Value activation(Json::objectValue);
-    activation["password"] = Json::Value(Json::arrayValue);
+    activation["passwordHash"] = Json::Value(Json::arrayValue);
     activation["activated"] = "yes";
     ASSERT_TRUE(state.set({"devices", d1.guid, "activation"}, activation));
     Json::Value params(Json::arrayValue);
