@@ -261,6 +261,15 @@ struct SiteData {
 };
 
 // The simulated site as every device-side layer of a process reads it.
+// Every member may be called from any thread. What a device is now comes in
+// three parts: the description (Device, Channel: fixed), the state file
+// (address, activation, wrong log-ins, serial parameters: shared by every
+// process of the site) and the timeline at Clock::now() (online state, serial
+// ports present).
+//
+// The service's add path in short:
+//   auto r = Site::instance().login(address, port, user, password);
+//   switch (r.status) { case LoginStatus::Ok: r.device->channels ... }
 class Site final {
 public:
     static Site& instance();
