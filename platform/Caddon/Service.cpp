@@ -8,6 +8,7 @@
 #include "platform/Caddon/GuardRoutes.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SerialDeviceRoutes.h"
+#include "platform/Caddon/DeviceSite.h"
 #include "platform/Caddon/DeviceLogins.h"
 #include "platform/Caddon/DeviceRoutes.h"
 #include "platform/Caddon/DeviceSecrets.h"
@@ -198,6 +199,10 @@ CService::CService(std::string componentFolder, Events events)
     m_serialRoutes = std::make_unique<CSerialDeviceRoutes>(*m_deviceReads, *m_resourceAccess);
     m_groups = std::make_unique<CGroupRepository>(*m_store);
     m_groupRoutes = std::make_unique<CGroupRoutes>(*m_groups, *m_users, *m_sessions, *m_pushes);
+    m_groupRoutes->SetDeviceOnline([this](const std::string& deviceGuid) {
+        const std::optional<DeviceRow> row = m_deviceReads->Find(deviceGuid);
+        return row && DeviceOnlineNow(*row);
+    });
     m_deviceSecrets = std::make_unique<CDeviceSecrets>();
     m_deviceLogins = std::make_unique<CDeviceLogins>();
     m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess, *m_deviceLogins);

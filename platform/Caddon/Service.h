@@ -25,12 +25,12 @@ namespace caddon {
 
 class CAlarmOutputRoutes;
 class CChannelRoutes;
+class CDeviceLogins;
 class CDeviceOnlineWatch;
 class CDeviceRepository;
-class CGuardRoutes;
-class CDeviceLogins;
 class CDeviceRoutes;
 class CDeviceSecrets;
+class CGuardRoutes;
 class CGroupRepository;
 class CGroupRoutes;
 class CHttpServer;
