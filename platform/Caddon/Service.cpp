@@ -5,6 +5,12 @@
 #include "platform/Caddon/DeviceLogins.h"
 #include "platform/Caddon/DeviceRoutes.h"
 #include "platform/Caddon/DeviceSecrets.h"
+#include "platform/Caddon/ChannelRoutes.h"
+#include "platform/Caddon/DeviceOnlineWatch.h"
+#include "platform/Caddon/DeviceRepository.h"
+#include "platform/Caddon/GuardRoutes.h"
+#include "platform/Caddon/ResourceAccess.h"
+#include "platform/Caddon/SerialDeviceRoutes.h"
 #include "platform/Caddon/GroupRepository.h"
 #include "platform/Caddon/GroupRoutes.h"
 #include "platform/Caddon/RoutePermissions.h"
@@ -184,6 +190,13 @@ CService::CService(std::string componentFolder, Events events)
         if (m_events.languageChanged)
             m_events.languageChanged(language);
     });
+    m_deviceReads = std::make_unique<CDeviceRepository>(*m_store);
+    m_resourceAccess = std::make_unique<CResourceAccess>(*m_users, *m_sessions);
+    m_channelRoutes = std::make_unique<CChannelRoutes>(*m_deviceReads, *m_resourceAccess);
+    m_guardRoutes = std::make_unique<CGuardRoutes>(*m_deviceReads, *m_resourceAccess);
+    m_alarmOutputRoutes = std::make_unique<CAlarmOutputRoutes>(*m_deviceReads, *m_resourceAccess);
+    m_serialRoutes = std::make_unique<CSerialDeviceRoutes>(*m_deviceReads, *m_resourceAccess);
+    m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess);
     m_groups = std::make_unique<CGroupRepository>(*m_store);
     m_groupRoutes = std::make_unique<CGroupRoutes>(*m_groups, *m_users, *m_sessions, *m_pushes);
     m_deviceSecrets = std::make_unique<CDeviceSecrets>();
@@ -205,6 +218,13 @@ CService::~CService()
     m_deviceRoutes.reset();
     m_deviceLogins.reset();
     m_deviceSecrets.reset();
+    m_deviceWatch.reset();
+    m_serialRoutes.reset();
+    m_alarmOutputRoutes.reset();
+    m_guardRoutes.reset();
+    m_channelRoutes.reset();
+    m_resourceAccess.reset();
+    m_deviceReads.reset();
     m_groupRoutes.reset();
     m_groups.reset();
     m_configRoutes.reset();
@@ -241,6 +261,22 @@ void CService::BuildHandlers()
     add(r::kSystemConfigSet, [&c](const RouteCall& call) { return c.Set(call); });
     add(r::kServerLanguage, [&c](const RouteCall& call) { return c.Language(call); });
     add(r::kServerClose, [this](const RouteCall& call) { return Close(call); });
+    CChannelRoutes& ch = *m_channelRoutes;
+    CGuardRoutes& gd = *m_guardRoutes;
+    CAlarmOutputRoutes& ao = *m_alarmOutputRoutes;
+    CSerialDeviceRoutes& sd = *m_serialRoutes;
+    add(r::kChannelGet, [&ch](const RouteCall& call) { return ch.Info(call); });
+    add(r::kChannelInfo, [&ch](const RouteCall& call) { return ch.Info(call); });
+    add(r::kChannelPictureTake, [&ch](const RouteCall& call) { return ch.TakePicture(call); });
+    add(r::kChannelPictureRead, [&ch](const RouteCall& call) { return ch.ReadPicture(call); });
+    add(r::kGuardList, [&gd](const RouteCall& call) { return gd.List(call); });
+    add(r::kGuardModify, [&gd](const RouteCall& call) { return gd.Modify(call); });
+    add(r::kAlarmOutputList, [&ao](const RouteCall& call) { return ao.List(call); });
+    add(r::kAlarmOutputControl, [&ao](const RouteCall& call) { return ao.Control(call); });
+    add(r::kComDeviceSearch, [&sd](const RouteCall& call) { return sd.Search(call); });
+    add(r::kComDeviceTempParamGet, [&sd](const RouteCall& call) { return sd.TempParams(call); });
+    add(r::kComDeviceTempParamSet, [&sd](const RouteCall& call) { return sd.SetTempParams(call); });
+    add(r::kComPortHotPlug, [&sd](const RouteCall& call) { return sd.HotPlug(call); });
     CGroupRoutes& g = *m_groupRoutes;
     add(r::kGroupList, [&g](const RouteCall& call) { return g.List(call); });
     add(r::kGroupElementGet, [&g](const RouteCall& call) { return g.ElementGet(call); });
@@ -463,8 +499,10 @@ void CService::TickLoop()
         lock.unlock();
         for (const std::string& id : closes)
             m_webSockets->CloseSession(id);
-        if (tick)
+        if (tick) {
             m_sessions->ExpireIdle();
+            m_deviceWatch->Tick();
+        }
         lock.lock();
     }
 }
@@ -488,6 +526,7 @@ void CService::RunSiteTick()
     if (m_state.load() != State::Ready)
         return;
     m_sessions->ExpireIdle();
+    m_deviceWatch->Tick();
     // The closes that are due now (idle expiry) happen before this returns.
     std::vector<std::string> closes;
     {

@@ -26,11 +26,18 @@ namespace caddon {
 class CDeviceLogins;
 class CDeviceRoutes;
 class CDeviceSecrets;
+class CAlarmOutputRoutes;
+class CChannelRoutes;
+class CDeviceOnlineWatch;
+class CDeviceRepository;
+class CGuardRoutes;
 class CGroupRepository;
 class CGroupRoutes;
 class CHttpServer;
 class CPushHub;
+class CResourceAccess;
 class CRouter;
+class CSerialDeviceRoutes;
 class CSessionTable;
 class CStore;
 class CSystemConfigRoutes;
@@ -82,6 +89,8 @@ public:
     CPushHub* pushes() const;
     CSessionTable* sessions() const { return m_sessions.get(); }
     CStore* store() const { return m_store.get(); }
+    CChannelRoutes* channelRoutesForTesting() const { return m_channelRoutes.get(); }
+    CSerialDeviceRoutes* serialRoutesForTesting() const { return m_serialRoutes.get(); }
     CGroupRepository* groups() const { return m_groups.get(); }
     CDeviceLogins* deviceLogins() const { return m_deviceLogins.get(); }
     CDeviceRoutes* deviceRoutes() const { return m_deviceRoutes.get(); }
@@ -115,6 +124,15 @@ private:
     std::unique_ptr<CPushHub> m_pushes;
     std::unique_ptr<CUserRoutes> m_userRoutes;
     std::unique_ptr<CSystemConfigRoutes> m_configRoutes;
+    // Channels, pictures, guards, alarm outputs, serial devices and the
+    // devices' online state as the site's timeline changes it.
+    std::unique_ptr<CDeviceRepository> m_deviceReads;
+    std::unique_ptr<CResourceAccess> m_resourceAccess;
+    std::unique_ptr<CChannelRoutes> m_channelRoutes;
+    std::unique_ptr<CGuardRoutes> m_guardRoutes;
+    std::unique_ptr<CAlarmOutputRoutes> m_alarmOutputRoutes;
+    std::unique_ptr<CSerialDeviceRoutes> m_serialRoutes;
+    std::unique_ptr<CDeviceOnlineWatch> m_deviceWatch;
     std::unique_ptr<CGroupRepository> m_groups;
     std::unique_ptr<CGroupRoutes> m_groupRoutes;
     std::unique_ptr<CDeviceSecrets> m_deviceSecrets;
