@@ -13,7 +13,6 @@ constexpr int kFuncCloseSoftware = 2;
 constexpr int kFuncLocalParamCfg = 3;
 constexpr int kFuncDeviceManagement = 14;
 constexpr int kFuncGroupManagement = 1;
-constexpr int kFuncDeviceManagement = 14;
 
 struct Entry {
     const r::Route& route;
