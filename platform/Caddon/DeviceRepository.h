@@ -52,6 +52,11 @@ struct DeviceRow {
     std::int64_t createdAt = 0; // UTC seconds
 };
 
+// channels.type: what a channel shows.
+constexpr int kChannelTypeOptical = 0;
+constexpr int kChannelTypeThermal = 1;
+constexpr int kChannelTypeZero = 2; // an NVR's zero channel
+
 struct ChannelRow {
     std::string guid;
     std::string deviceGuid;
