@@ -92,6 +92,11 @@ struct Agc {
 // byte 24 (marker @0, environment @16, humidity @20): a narrower sensor's row
 // could not hold it.
 constexpr int kMinSensorWidth = 12;
+// The largest sensor side a description may give; frames are allocated from it.
+constexpr int kMaxSensorSide = 4096;
+// Bounds of a described lock-out (0 attempts = never locks).
+constexpr int kMaxLockoutAttempts = 1000;
+constexpr int kMaxLockoutMinutes = 10 * 365 * 24 * 60;
 
 // One video stream of a channel.
 struct Stream {
@@ -163,7 +168,10 @@ struct Device {
     bool dhcp = false;
     int supportFlags = 0;
     int statusFlags = 0;
-    int loginHandle = -1; // userId while online; Site::loginHandle() gives -1 while offline
+    // userId of a log-in while online (Site::loginHandle() gives -1 while
+    // offline); -1 in the description: the device hands out none (the
+    // inactive demo device).
+    int loginHandle = -1;
     bool online = true; // at the start; Site::isOnline() applies the timeline
     int audioEncoding = 0;
     int voiceChannels = 0;
@@ -359,8 +367,9 @@ public:
     // --- Timeline ---
 
     // The events that fell due since the previous tick (or since the
-    // description was read), up to Clock::now(), in time order. The service
-    // runs it once a second; a clock set back returns nothing until it
+    // description was read), up to Clock::now(), in time order. One caller
+    // per process takes them (the service's site tick, once a second), as
+    // each event is handed out once; a clock set back returns nothing until it
     // passes the last tick again.
     std::vector<TimelineEvent> tick();
     // Adds an event to the script of this process.
