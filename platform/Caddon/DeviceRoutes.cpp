@@ -540,6 +540,13 @@ struct CDeviceRoutes::Impl {
         r.serialNo = row.serialNo;
         const std::optional<DeviceLogin> login = logins.Get(row.guid);
         r.isOnline = login && login->online;
+        if (r.isOnline && row.addMode != protocol::kAddBySerial) {
+            // The site's timeline may have taken the device away since.
+            simsite::Site& site = simsite::Site::instance();
+            if (const auto device = site.deviceByGuid(row.guid)) {
+                r.isOnline = site.isOnline(*device.device);
+            }
+        }
         r.code = login ? login->code : std::string(c::kSuccessCode);
         r.loginIp = row.addMode == protocol::kAddBySerial ? row.comPort : row.address;
         r.loginPort = row.port;

@@ -189,6 +189,16 @@ protected:
         caddon::control::runSiteTick();
     }
 
+    // An operator holding `entries`.
+    static void addOperator(const std::string& name, const std::string& password,
+        const std::vector<std::string>& entries)
+    {
+        caddon::CUserRepository users(store());
+        std::string guid;
+        ASSERT_EQ(users.AddUser(name, 3, Base::Encrypt::Sha256AndBase64(password, 100), entries, guid),
+            caddon::CUserRepository::ChangeResult::Ok);
+    }
+
     PushLog pushes;
 
 private:
@@ -302,13 +312,8 @@ TEST_F(DeviceChannelTest, AnOperatorActsOnlyWithItsEntries)
     addSiteDevice("D1");
     const std::string snapshot = protocol::contract::PermissionCodeText(1, protocol::contract::kFuncChannelPicture);
     const std::string outputs = protocol::contract::PermissionCodeText(1, protocol::contract::kFuncAlarmOutputControl);
-    caddon::CUserRepository users(store());
-    std::string guid;
-    ASSERT_EQ(users.AddUser("watcher", 3, Base::Encrypt::Sha256AndBase64("Watch-1", 100),
-                  {std::string(kD1Channel) + "," + snapshot, std::string(kD1) + "," + outputs}, guid),
-        caddon::CUserRepository::ChangeResult::Ok);
-    ASSERT_EQ(users.AddUser("nobody", 3, Base::Encrypt::Sha256AndBase64("Nobody-1", 100), {}, guid),
-        caddon::CUserRepository::ChangeResult::Ok);
+    addOperator("watcher", "Watch-1", {std::string(kD1Channel) + "," + snapshot, std::string(kD1) + "," + outputs});
+    addOperator("nobody", "Nobody-1", {});
 
     const auto call = [this](CRawSession& who, const r::Route& route, std::initializer_list<std::string> values,
                           const std::string& body = std::string()) {
@@ -455,6 +460,21 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
         return rows;
     };
     const std::string before = snapshot();
+    // Two operators on push channels of their own: one holds an entry on D1,
+    // the other none and hears nothing of it.
+    addOperator("watcher", "Watch-1",
+        {std::string(kD1) + "," + protocol::contract::PermissionCodeText(1, protocol::contract::kFuncAlarmOutputControl)});
+    addOperator("nobody", "Nobody-1", {});
+    CRawSession watcher("timeline-watcher");
+    CRawSession nobody("timeline-nobody");
+    ASSERT_EQ(watcher.login(service.httpPort(), "watcher", "Watch-1"), "0-0");
+    ASSERT_EQ(nobody.login(service.httpPort(), "nobody", "Nobody-1"), "0-0");
+    CRawWebSocket watcherWs;
+    CRawWebSocket nobodyWs;
+    ASSERT_EQ(watcherWs.connect(service.webSocketPort(), "/?SID=" + percentEncode(watcher.sid(watcher.serverNow()))),
+        101);
+    ASSERT_EQ(nobodyWs.connect(service.webSocketPort(), "/?SID=" + percentEncode(nobody.sid(nobody.serverNow()))),
+        101);
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
     pushes.clear();
 
@@ -473,6 +493,11 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
         EXPECT_EQ(state->deviceGuid, kD1);
         EXPECT_FALSE(state->online);
     }
+    std::string frame;
+    bool binary = false;
+    ASSERT_TRUE(watcherWs.read(frame, binary, kWaitMs));
+    EXPECT_EQ(testpeer::jsonField(frame, "", "type"), "deviceLogout");
+    EXPECT_FALSE(nobodyWs.read(frame, binary, kQuietMs));
 
     // Offline: the guard reports 17-4501, and nothing device-side is done.
     protocol::DeviceGuardStateListData states;
