@@ -11,6 +11,8 @@ namespace r = protocol::routes;
 // Function numbers of the permission seed that these routes need.
 constexpr int kFuncCloseSoftware = 2;
 constexpr int kFuncLocalParamCfg = 3;
+constexpr int kFuncDeviceManagement = 14;
+constexpr int kFuncGroupManagement = 1;
 
 struct Entry {
     const r::Route& route;
@@ -36,6 +38,39 @@ const Entry kTable[] = {
     {r::kUserModify, {K::Handler, 0}},
     {r::kSystemConfigSet, {K::Function, kFuncLocalParamCfg}},
     {r::kServerClose, {K::Function, kFuncCloseSoftware}},
+    // Channels, pictures, guards, alarm outputs and serial devices: the
+    // handlers check the resource entries on the device or camera and show
+    // only what the user may see.
+    {r::kChannelGet, {K::SessionOnly, 0}},
+    {r::kChannelInfo, {K::SessionOnly, 0}},
+    {r::kChannelPictureTake, {K::Handler, 0}},
+    {r::kChannelPictureRead, {K::Handler, 0}},
+    {r::kGuardList, {K::SessionOnly, 0}},
+    {r::kGuardModify, {K::Handler, 0}},
+    {r::kAlarmOutputList, {K::SessionOnly, 0}},
+    {r::kAlarmOutputControl, {K::Handler, 0}},
+    {r::kComDeviceTempParamGet, {K::SessionOnly, 0}},
+    {r::kComDeviceTempParamSet, {K::Handler, 0}},
+    {r::kComDeviceSearch, {K::Function, kFuncDeviceManagement}},
+    {r::kComPortHotPlug, {K::Function, kFuncDeviceManagement}},
+    {r::kGroupList, {K::SessionOnly, 0}},
+    {r::kGroupElementGet, {K::SessionOnly, 0}},
+    {r::kGroupCreate, {K::Function, kFuncGroupManagement}},
+    {r::kGroupModify, {K::Function, kFuncGroupManagement}},
+    {r::kGroupDelete, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementsAdd, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementModify, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementsDelete, {K::Function, kFuncGroupManagement}},
+    {r::kGroupElementsSyncName, {K::Function, kFuncGroupManagement}},
+    // Lists show only what the user may see; the credential query (type 2)
+    // needs device management, which the handler checks.
+    {r::kDeviceList, {K::SessionOnly, 0}},
+    {r::kDeviceGet, {K::Handler, 0}},
+    {r::kDeviceAdd, {K::Function, kFuncDeviceManagement}},
+    {r::kDeviceDelete, {K::Function, kFuncDeviceManagement}},
+    {r::kDeviceModify, {K::Function, kFuncDeviceManagement}},
+    {r::kDeviceRefresh, {K::Function, kFuncDeviceManagement}},
+    {r::kDeviceRefreshAll, {K::Function, kFuncDeviceManagement}},
 };
 
 } // namespace

@@ -2,6 +2,18 @@
 
 #include "Common/CommonMethod/XmlProto.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Caddon/ChannelRoutes.h"
+#include "platform/Caddon/DeviceOnlineWatch.h"
+#include "platform/Caddon/DeviceRepository.h"
+#include "platform/Caddon/GuardRoutes.h"
+#include "platform/Caddon/ResourceAccess.h"
+#include "platform/Caddon/SerialDeviceRoutes.h"
+#include "platform/Caddon/DeviceSite.h"
+#include "platform/Caddon/DeviceLogins.h"
+#include "platform/Caddon/DeviceRoutes.h"
+#include "platform/Caddon/DeviceSecrets.h"
+#include "platform/Caddon/GroupRepository.h"
+#include "platform/Caddon/GroupRoutes.h"
 #include "platform/Caddon/RoutePermissions.h"
 #include "platform/Caddon/Router.h"
 #include "platform/Caddon/Servers.h"
@@ -187,6 +199,24 @@ CService::CService(std::string componentFolder, Events events)
         if (m_events.languageChanged)
             m_events.languageChanged(language);
     });
+    m_deviceReads = std::make_unique<CDeviceRepository>(*m_store);
+    m_resourceAccess = std::make_unique<CResourceAccess>(*m_users, *m_sessions);
+    m_channelRoutes = std::make_unique<CChannelRoutes>(*m_deviceReads, *m_resourceAccess);
+    m_guardRoutes = std::make_unique<CGuardRoutes>(*m_deviceReads, *m_resourceAccess);
+    m_alarmOutputRoutes = std::make_unique<CAlarmOutputRoutes>(*m_deviceReads, *m_resourceAccess);
+    m_serialRoutes = std::make_unique<CSerialDeviceRoutes>(*m_deviceReads, *m_resourceAccess);
+    m_groups = std::make_unique<CGroupRepository>(*m_store);
+    m_groupRoutes = std::make_unique<CGroupRoutes>(*m_groups, *m_users, *m_sessions, *m_pushes);
+    m_groupRoutes->SetDeviceOnline([this](const std::string& deviceGuid) {
+        const std::optional<DeviceRow> row = m_deviceReads->Find(deviceGuid);
+        return row && DeviceOnlineNow(*row);
+    });
+    m_deviceSecrets = std::make_unique<CDeviceSecrets>();
+    m_deviceLogins = std::make_unique<CDeviceLogins>();
+    m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess, *m_deviceLogins);
+    m_deviceRoutes = std::make_unique<CDeviceRoutes>(
+        *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
+        [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
@@ -198,6 +228,18 @@ CService::~CService()
     // The HTTP server goes first: no request may reach the parts below it.
     m_http.reset();
     m_router.reset();
+    m_deviceWatch.reset();
+    m_serialRoutes.reset();
+    m_alarmOutputRoutes.reset();
+    m_guardRoutes.reset();
+    m_channelRoutes.reset();
+    m_resourceAccess.reset();
+    m_deviceReads.reset();
+    m_deviceRoutes.reset();
+    m_deviceLogins.reset();
+    m_deviceSecrets.reset();
+    m_groupRoutes.reset();
+    m_groups.reset();
     m_configRoutes.reset();
     m_userRoutes.reset();
     m_pushes.reset();
@@ -232,6 +274,40 @@ void CService::BuildHandlers()
     add(r::kSystemConfigSet, [&c](const RouteCall& call) { return c.Set(call); });
     add(r::kServerLanguage, [&c](const RouteCall& call) { return c.Language(call); });
     add(r::kServerClose, [this](const RouteCall& call) { return Close(call); });
+    CChannelRoutes& ch = *m_channelRoutes;
+    CGuardRoutes& gd = *m_guardRoutes;
+    CAlarmOutputRoutes& ao = *m_alarmOutputRoutes;
+    CSerialDeviceRoutes& sd = *m_serialRoutes;
+    add(r::kChannelGet, [&ch](const RouteCall& call) { return ch.Info(call); });
+    add(r::kChannelInfo, [&ch](const RouteCall& call) { return ch.Info(call); });
+    add(r::kChannelPictureTake, [&ch](const RouteCall& call) { return ch.TakePicture(call); });
+    add(r::kChannelPictureRead, [&ch](const RouteCall& call) { return ch.ReadPicture(call); });
+    add(r::kGuardList, [&gd](const RouteCall& call) { return gd.List(call); });
+    add(r::kGuardModify, [&gd](const RouteCall& call) { return gd.Modify(call); });
+    add(r::kAlarmOutputList, [&ao](const RouteCall& call) { return ao.List(call); });
+    add(r::kAlarmOutputControl, [&ao](const RouteCall& call) { return ao.Control(call); });
+    add(r::kComDeviceSearch, [&sd](const RouteCall& call) { return sd.Search(call); });
+    add(r::kComDeviceTempParamGet, [&sd](const RouteCall& call) { return sd.TempParams(call); });
+    add(r::kComDeviceTempParamSet, [&sd](const RouteCall& call) { return sd.SetTempParams(call); });
+    add(r::kComPortHotPlug, [&sd](const RouteCall& call) { return sd.HotPlug(call); });
+    CGroupRoutes& g = *m_groupRoutes;
+    add(r::kGroupList, [&g](const RouteCall& call) { return g.List(call); });
+    add(r::kGroupElementGet, [&g](const RouteCall& call) { return g.ElementGet(call); });
+    add(r::kGroupCreate, [&g](const RouteCall& call) { return g.Create(call); });
+    add(r::kGroupModify, [&g](const RouteCall& call) { return g.Modify(call); });
+    add(r::kGroupDelete, [&g](const RouteCall& call) { return g.Delete(call); });
+    add(r::kGroupElementsAdd, [&g](const RouteCall& call) { return g.ElementsAdd(call); });
+    add(r::kGroupElementModify, [&g](const RouteCall& call) { return g.ElementModify(call); });
+    add(r::kGroupElementsDelete, [&g](const RouteCall& call) { return g.ElementsDelete(call); });
+    add(r::kGroupElementsSyncName, [&g](const RouteCall& call) { return g.SyncName(call); });
+    CDeviceRoutes& dev = *m_deviceRoutes;
+    add(r::kDeviceAdd, [&dev](const RouteCall& call) { return dev.Add(call); });
+    add(r::kDeviceDelete, [&dev](const RouteCall& call) { return dev.Delete(call); });
+    add(r::kDeviceModify, [&dev](const RouteCall& call) { return dev.Modify(call); });
+    add(r::kDeviceList, [&dev](const RouteCall& call) { return dev.List(call); });
+    add(r::kDeviceGet, [&dev](const RouteCall& call) { return dev.Get(call); });
+    add(r::kDeviceRefresh, [&dev](const RouteCall& call) { return dev.Refresh(call); });
+    add(r::kDeviceRefreshAll, [&dev](const RouteCall& call) { return dev.RefreshAll(call); });
 }
 
 bool CService::StartFirst()
@@ -270,6 +346,11 @@ bool CService::StartSecond()
     options.storageRoots = {{kDefaultDiskName, pictures}};
     if (!m_store->Open(options)) {
         LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
+        return false;
+    }
+    const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
+    if (!m_deviceSecrets->Open(deviceKey)) {
+        LOG(ERROR) << "Failed to open the device key. [file-" << deviceKey << "]";
         return false;
     }
     if (!m_sessions->Start(m_config.webSocketPort)) {
@@ -434,8 +515,10 @@ void CService::TickLoop()
         lock.unlock();
         for (const std::string& id : closes)
             m_webSockets->CloseSession(id);
-        if (tick)
+        if (tick) {
             m_sessions->ExpireIdle();
+            m_deviceWatch->Tick();
+        }
         lock.lock();
     }
 }
@@ -459,6 +542,7 @@ void CService::RunSiteTick()
     if (m_state.load() != State::Ready)
         return;
     m_sessions->ExpireIdle();
+    m_deviceWatch->Tick();
     // The closes that are due now (idle expiry) happen before this returns.
     std::vector<std::string> closes;
     {

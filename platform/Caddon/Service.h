@@ -23,9 +23,21 @@
 
 namespace caddon {
 
+class CAlarmOutputRoutes;
+class CChannelRoutes;
+class CDeviceLogins;
+class CDeviceOnlineWatch;
+class CDeviceRepository;
+class CDeviceRoutes;
+class CDeviceSecrets;
+class CGuardRoutes;
+class CGroupRepository;
+class CGroupRoutes;
 class CHttpServer;
 class CPushHub;
+class CResourceAccess;
 class CRouter;
+class CSerialDeviceRoutes;
 class CSessionTable;
 class CStore;
 class CSystemConfigRoutes;
@@ -77,6 +89,11 @@ public:
     CPushHub* pushes() const;
     CSessionTable* sessions() const { return m_sessions.get(); }
     CStore* store() const { return m_store.get(); }
+    CChannelRoutes* channelRoutesForTesting() const { return m_channelRoutes.get(); }
+    CSerialDeviceRoutes* serialRoutesForTesting() const { return m_serialRoutes.get(); }
+    CGroupRepository* groups() const { return m_groups.get(); }
+    CDeviceLogins* deviceLogins() const { return m_deviceLogins.get(); }
+    CDeviceRoutes* deviceRoutes() const { return m_deviceRoutes.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
 
@@ -107,6 +124,20 @@ private:
     std::unique_ptr<CPushHub> m_pushes;
     std::unique_ptr<CUserRoutes> m_userRoutes;
     std::unique_ptr<CSystemConfigRoutes> m_configRoutes;
+    // Channels, pictures, guards, alarm outputs, serial devices and the
+    // devices' online state as the site's timeline changes it.
+    std::unique_ptr<CDeviceRepository> m_deviceReads;
+    std::unique_ptr<CResourceAccess> m_resourceAccess;
+    std::unique_ptr<CChannelRoutes> m_channelRoutes;
+    std::unique_ptr<CGuardRoutes> m_guardRoutes;
+    std::unique_ptr<CAlarmOutputRoutes> m_alarmOutputRoutes;
+    std::unique_ptr<CSerialDeviceRoutes> m_serialRoutes;
+    std::unique_ptr<CDeviceOnlineWatch> m_deviceWatch;
+    std::unique_ptr<CGroupRepository> m_groups;
+    std::unique_ptr<CGroupRoutes> m_groupRoutes;
+    std::unique_ptr<CDeviceSecrets> m_deviceSecrets;
+    std::unique_ptr<CDeviceLogins> m_deviceLogins;
+    std::unique_ptr<CDeviceRoutes> m_deviceRoutes;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 

@@ -70,6 +70,95 @@ CREATE TABLE storage_roots(
     path TEXT NOT NULL
 );
 )sql",
+    // 2: devices with their channels and alarm outputs, groups and their
+    // elements, the stored channel pictures. A channel belongs to at most one
+    // group (elements.resource_guid UNIQUE).
+    R"sql(
+CREATE TABLE devices(
+    guid TEXT PRIMARY KEY NOT NULL,
+    alias TEXT NOT NULL,
+    add_mode INTEGER NOT NULL CHECK (add_mode IN (0, 1, 2)),
+    address TEXT,
+    port INTEGER,
+    username TEXT NOT NULL DEFAULT '',
+    password_enc TEXT NOT NULL DEFAULT '',
+    password_iv BLOB,
+    serial_no TEXT NOT NULL DEFAULT '',
+    category INTEGER NOT NULL DEFAULT 0,
+    device_type INTEGER NOT NULL DEFAULT 0,
+    device_class INTEGER NOT NULL DEFAULT 0,
+    device_type_ex INTEGER NOT NULL DEFAULT 0,
+    com_port TEXT,
+    com_dev_addr INTEGER,
+    com_conn_param TEXT NOT NULL DEFAULT '',
+    support INTEGER NOT NULL DEFAULT 0,
+    support1 INTEGER NOT NULL DEFAULT 0,
+    support2 INTEGER NOT NULL DEFAULT 0,
+    support4 INTEGER NOT NULL DEFAULT 0,
+    software_version TEXT NOT NULL DEFAULT '',
+    encrypt_level INTEGER NOT NULL DEFAULT 0,
+    real_time_thermal_type INTEGER NOT NULL DEFAULT 0,
+    auto_guard INTEGER NOT NULL DEFAULT 0,
+    guard INTEGER NOT NULL DEFAULT 0,
+    sequence INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL DEFAULT 0,
+    UNIQUE (address, port),
+    UNIQUE (com_port, com_dev_addr)
+);
+CREATE TABLE channels(
+    guid TEXT PRIMARY KEY NOT NULL,
+    device_guid TEXT NOT NULL REFERENCES devices(guid) ON DELETE CASCADE,
+    no INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    type INTEGER NOT NULL DEFAULT 0,
+    enable INTEGER NOT NULL DEFAULT 1,
+    enable_picture INTEGER NOT NULL DEFAULT 0,
+    enable_add_info INTEGER NOT NULL DEFAULT 0,
+    support INTEGER NOT NULL DEFAULT 0,
+    support1 INTEGER NOT NULL DEFAULT 0,
+    support2 INTEGER NOT NULL DEFAULT 0,
+    support4 INTEGER NOT NULL DEFAULT 0,
+    multi_stream_proto INTEGER NOT NULL DEFAULT 0,
+    UNIQUE (device_guid, no)
+);
+CREATE TABLE alarm_outputs(
+    guid TEXT PRIMARY KEY NOT NULL,
+    device_guid TEXT NOT NULL REFERENCES devices(guid) ON DELETE CASCADE,
+    id INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    state INTEGER NOT NULL DEFAULT 0,
+    UNIQUE (device_guid, id)
+);
+CREATE TABLE groups(
+    guid TEXT PRIMARY KEY NOT NULL,
+    name TEXT NOT NULL,
+    sequence INTEGER NOT NULL DEFAULT 0,
+    element_type INTEGER NOT NULL DEFAULT 0,
+    by_device INTEGER NOT NULL DEFAULT 0,
+    device_guid TEXT REFERENCES devices(guid) ON DELETE SET NULL
+);
+CREATE TABLE elements(
+    guid TEXT PRIMARY KEY NOT NULL,
+    group_guid TEXT NOT NULL REFERENCES groups(guid) ON DELETE CASCADE,
+    name TEXT NOT NULL,
+    type INTEGER NOT NULL DEFAULT 0,
+    sequence INTEGER NOT NULL DEFAULT 0,
+    resource_guid TEXT NOT NULL UNIQUE,
+    resource_no INTEGER NOT NULL DEFAULT 0,
+    resource_subtype INTEGER NOT NULL DEFAULT 0,
+    device_guid TEXT REFERENCES devices(guid) ON DELETE CASCADE,
+    ext_info TEXT NOT NULL DEFAULT '',
+    enable INTEGER NOT NULL DEFAULT 1
+);
+CREATE INDEX elements_by_group ON elements(group_guid, sequence);
+CREATE INDEX elements_by_device ON elements(device_guid);
+CREATE TABLE channel_pictures(
+    channel_guid TEXT PRIMARY KEY NOT NULL REFERENCES channels(guid) ON DELETE CASCADE,
+    storage_key TEXT NOT NULL UNIQUE,
+    captured_at INTEGER NOT NULL,
+    size INTEGER NOT NULL DEFAULT 0
+);
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));

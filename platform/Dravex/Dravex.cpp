@@ -14,8 +14,9 @@ namespace {
 
 thread_local unsigned int t_lastError = MIXEP_NOERROR;
 
-std::mutex g_mutex; // guards g_initCount, g_nextHandle and g_downloads
+std::mutex g_mutex; // guards g_initCount, g_settings, g_nextHandle and g_downloads
 int g_initCount = 0;
+MIXEP_SETTINGS_FOR_TESTING g_settings; // startCount is filled when read
 int g_nextHandle = 1;
 
 struct Download {
@@ -149,12 +150,45 @@ int MIXEP_Init()
 int MIXEP_Cleanup()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_initCount > 0 && --g_initCount == 0)
+    if (g_initCount > 0 && --g_initCount == 0) {
         g_downloads.clear();
+        g_settings = MIXEP_SETTINGS_FOR_TESTING();
+    }
     return 1;
 }
 
 unsigned int MIXEP_GetLastError() { return t_lastError; }
+
+int MIXEP_SetConnectTime(unsigned int waitTimeMs, unsigned int tryTimes)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_initCount == 0)
+        return fail(MIXEP_NOINIT);
+    if (waitTimeMs == 0)
+        return fail(MIXEP_PARAMETER_ERROR);
+    g_settings.connectTimeMs = waitTimeMs;
+    g_settings.connectTryTimes = tryTimes;
+    return 1;
+}
+
+int MIXEP_SetNetworkEnvironment(unsigned int environment)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_initCount == 0)
+        return fail(MIXEP_NOINIT);
+    if (environment > 1)
+        return fail(MIXEP_PARAMETER_ERROR);
+    g_settings.networkEnvironment = environment;
+    return 1;
+}
+
+MIXEP_SETTINGS_FOR_TESTING MIXEP_GetSettingsForTesting()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    MIXEP_SETTINGS_FOR_TESTING s = g_settings;
+    s.startCount = g_initCount;
+    return s;
+}
 
 int MIXEP_GetDVRConfig(int userId, unsigned int command, int channel, void* out, unsigned int outSize,
                        unsigned int* returned)

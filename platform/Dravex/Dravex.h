@@ -9,6 +9,7 @@
 // Error numbers reported by MIXEP_GetLastError.
 enum : unsigned int {
     MIXEP_NOERROR = 0,
+    MIXEP_NOINIT = 3, // a library setting was changed before MIXEP_Init
     MIXEP_NETWORK_FAIL_CONNECT = 7, // the device is offline
     MIXEP_PARAMETER_ERROR = 17,
     MIXEP_NOSUPPORT = 23, // command or download kind not offered
@@ -72,6 +73,23 @@ int MIXEP_Init();
 int MIXEP_Cleanup();
 
 unsigned int MIXEP_GetLastError();
+
+// Library settings; they need a started library and fall back to their
+// defaults when the last MIXEP_Cleanup stops it. Non-zero on success.
+// Connect time-out of a log-in in milliseconds (> 0) and the number of tries
+// (0 = the library's own, one try).
+int MIXEP_SetConnectTime(unsigned int waitTimeMs, unsigned int tryTimes);
+// Network environment: 0 local network, 1 wide-area network.
+int MIXEP_SetNetworkEnvironment(unsigned int environment);
+constexpr unsigned int MIXEP_DEFAULT_CONNECT_TIME_MS = 3000;
+
+struct MIXEP_SETTINGS_FOR_TESTING {
+    unsigned int connectTimeMs = MIXEP_DEFAULT_CONNECT_TIME_MS;
+    unsigned int connectTryTimes = 0;
+    unsigned int networkEnvironment = 0;
+    int startCount = 0;
+};
+MIXEP_SETTINGS_FOR_TESTING MIXEP_GetSettingsForTesting();
 
 // Reads one configuration record of a channel. The record layout and size
 // belong to the command; a smaller output size fails with

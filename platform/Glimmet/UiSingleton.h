@@ -18,12 +18,12 @@ public:
 
     // The one instance; the pointer is tested before and again after taking
     // the lock, so concurrent first calls create it once.
-    static T* getInstance()
+    static T* Instance()
     {
         T* instance = s_instance.load(std::memory_order_acquire);
         if (instance)
             return instance;
-        QMutexLocker locker(&s_mutex);
+        QMutexLocker locker(&mutex());
         instance = s_instance.load(std::memory_order_relaxed);
         if (!instance) {
             instance = new T;
@@ -31,19 +31,26 @@ public:
         }
         return instance;
     }
+    // The same instance, under the name the client-logic objects use.
+    static T* getInstance() { return Instance(); }
 
 protected:
     CUiSingleton() = default;
     virtual ~CUiSingleton() = default;
 
 private:
+    // Guards the creation of the instance; a function-local static, so that
+    // it exists also for a first call made while statics are initialised.
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+
     static std::atomic<T*> s_instance;
-    static QMutex s_mutex; // guards the creation of the instance
 };
 
 template <typename T>
 std::atomic<T*> CUiSingleton<T>::s_instance{nullptr};
-template <typename T>
-QMutex CUiSingleton<T>::s_mutex;
 
 } // namespace Glimmet

@@ -1,11 +1,18 @@
 #include "platform/SimSite/Site.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
 #include <json/reader.h>
 
+#include "platform/Base/Encrypt.h"
 #include "platform/Base/FileUtil.h"
 #include "platform/SimSite/State.h"
 
@@ -128,6 +135,88 @@ Rule parseRule(const Json::Value& r)
     return rule;
 }
 
+Stream parseStream(const Json::Value& v)
+{
+    Stream st;
+    if (!v.isObject())
+        return st;
+    st.w = v.get("w", 0).asInt();
+    st.h = v.get("h", 0).asInt();
+    st.fps = v.get("fps", 25).asInt();
+    return st;
+}
+
+SerialPort parsePort(const Json::Value& p, const std::string& deviceId)
+{
+    SerialPort port;
+    port.name = p.get("name", "").asString();
+    port.present = p.get("present", true).asBool();
+    port.deviceId = deviceId;
+    for (const Json::Value& d : p["devices"]) {
+        SerialDevice dev;
+        dev.decoderAddr = d.get("decoderAddr", 0).asInt();
+        dev.alias = d.get("alias", "").asString();
+        dev.type = d.get("type", 0).asInt();
+        const Json::Value& t = d["tempParam"];
+        for (int i = 0; i < kTempParamCount && t.isArray() && i < static_cast<int>(t.size()); ++i)
+            dev.tempParam[static_cast<std::size_t>(i)] = t[i].asInt();
+        port.devices.push_back(dev);
+    }
+    return port;
+}
+
+bool eventKindOf(const std::string& text, EventKind& kind)
+{
+    static const std::pair<const char*, EventKind> kKinds[] = {
+        {"offline", EventKind::Offline},         {"online", EventKind::Online},
+        {"streamLost", EventKind::StreamLost},   {"reconnected", EventKind::Reconnected},
+        {"discoveryGone", EventKind::DiscoveryGone}, {"hotplugIn", EventKind::HotplugIn},
+        {"hotplugOut", EventKind::HotplugOut},   {"alarmBurst", EventKind::AlarmBurst},
+    };
+    for (const auto& k : kKinds) {
+        if (text == k.first) {
+            kind = k.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+// "+5s", "+250ms", "+2m", "+1h" from startMs, or an ISO 8601 time.
+bool eventTimeOf(const std::string& at, std::int64_t startMs, std::int64_t& out)
+{
+    if (!at.empty() && at[0] == '+') {
+        std::size_t used = 0;
+        double n = 0;
+        try {
+            n = std::stod(at.substr(1), &used);
+        } catch (const std::exception&) {
+            return false;
+        }
+        const std::string unit = at.substr(1 + used);
+        double factor = 0;
+        if (unit == "ms")
+            factor = 1;
+        else if (unit == "s" || unit.empty())
+            factor = 1000;
+        else if (unit == "m")
+            factor = 60000;
+        else if (unit == "h")
+            factor = 3600000;
+        else
+            return false;
+        if (!std::isfinite(n) || n < 0 || n * factor > 1e15)
+            return false;
+        out = startMs + static_cast<std::int64_t>(n * factor);
+        return true;
+    }
+    const QDateTime t = QDateTime::fromString(QString::fromStdString(at), Qt::ISODateWithMs);
+    if (!t.isValid())
+        return false;
+    out = t.toMSecsSinceEpoch();
+    return true;
+}
+
 Channel parseChannel(const Json::Value& c)
 {
     Channel ch;
@@ -137,10 +226,8 @@ Channel parseChannel(const Json::Value& c)
     ch.name = c.get("name", "").asString();
     ch.kind = c.get("kind", "thermal").asString();
     ch.zeroChannel = c.get("zeroChannel", false).asBool();
-    const Json::Value& main = c["streams"]["main"];
-    ch.streamW = main.get("w", 0).asInt();
-    ch.streamH = main.get("h", 0).asInt();
-    ch.streamFps = main.get("fps", 25).asInt();
+    ch.mainStream = parseStream(c["streams"]["main"]);
+    ch.subStream = parseStream(c["streams"]["sub"]);
     ch.sensorW = c["sensor"].get("w", 0).asInt();
     ch.sensorH = c["sensor"].get("h", 0).asInt();
     ch.distanceMode = c.get("distanceMode", "").asString();
@@ -175,7 +262,98 @@ const Channel* Device::channel(int no) const
     return nullptr;
 }
 
+const Channel* Device::channelByGuid(const std::string& g) const
+{
+    for (const Channel& c : channels) {
+        if (!g.empty() && c.guid == g)
+            return &c;
+    }
+    return nullptr;
+}
+
+const AlarmOutput* Device::alarmOutput(const std::string& g) const
+{
+    for (const AlarmOutput& o : alarmOutputs) {
+        if (!g.empty() && o.guid == g)
+            return &o;
+    }
+    return nullptr;
+}
+
+const SerialDevice* SerialPort::device(int decoderAddr) const
+{
+    for (const SerialDevice& d : devices) {
+        if (d.decoderAddr == decoderAddr)
+            return &d;
+    }
+    return nullptr;
+}
+
+Category categoryOf(const std::string& text)
+{
+    if (text == "IPC")
+        return Category::IPC;
+    if (text == "dual")
+        return Category::Dual;
+    if (text == "NVR")
+        return Category::NVR;
+    if (text == "pyrometer")
+        return Category::Pyrometer;
+    if (text == "RS-485")
+        return Category::RS485;
+    return Category::Unknown;
+}
+
+const char* categoryText(Category category)
+{
+    switch (category) {
+    case Category::IPC:
+        return "IPC";
+    case Category::Dual:
+        return "dual";
+    case Category::NVR:
+        return "NVR";
+    case Category::Pyrometer:
+        return "pyrometer";
+    case Category::RS485:
+        return "RS-485";
+    case Category::Unknown:
+        break;
+    }
+    return "";
+}
+
+const char* eventKindText(EventKind kind)
+{
+    switch (kind) {
+    case EventKind::Offline:
+        return "offline";
+    case EventKind::Online:
+        return "online";
+    case EventKind::StreamLost:
+        return "streamLost";
+    case EventKind::Reconnected:
+        return "reconnected";
+    case EventKind::DiscoveryGone:
+        return "discoveryGone";
+    case EventKind::HotplugIn:
+        return "hotplugIn";
+    case EventKind::HotplugOut:
+        return "hotplugOut";
+    case EventKind::AlarmBurst:
+        return "alarmBurst";
+    }
+    return "";
+}
+
 bool parseSite(const std::string& json, SiteData& out, std::string* error)
+{
+    return parseSite(json, Clock::nowMs(), out, error);
+}
+
+namespace {
+
+bool parseSiteUnchecked(const std::string& json, std::int64_t startMs, SiteData& out, std::string* error)
 {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -197,16 +375,53 @@ bool parseSite(const std::string& json, SiteData& out, std::string* error)
         dev.ident = d.get("ident", "").asString();
         dev.model = d.get("model", "").asString();
         dev.firmware = d.get("firmware", "").asString();
-        dev.category = d.get("category", "").asString();
+        dev.category = categoryOf(d.get("category", "").asString());
+        dev.mac = d.get("mac", "").asString();
         dev.ipv4 = d.get("ipv4", "").asString();
+        dev.mask = d.get("mask", "").asString();
+        dev.gateway = d.get("gateway", "").asString();
+        dev.ipv6 = d.get("ipv6", "").asString();
         dev.port = d.get("port", 8000).asInt();
+        dev.httpPort = d.get("httpPort", 80).asInt();
+        dev.bootTime = d.get("bootTime", "").asString();
+        dev.user = d.get("user", "").asString();
+        dev.password = d.get("password", "").asString();
+        dev.activated = d.get("activated", true).asBool();
+        if (d.isMember("lockout")) {
+            dev.lockout.attempts = std::clamp(d["lockout"].get("attempts", dev.lockout.attempts).asInt(), 0, kMaxLockoutAttempts);
+            dev.lockout.minutes = std::clamp(d["lockout"].get("minutes", dev.lockout.minutes).asInt(), 0, kMaxLockoutMinutes);
+        }
+        dev.discoverable = d.get("discoverable", true).asBool();
+        dev.dhcp = d.get("dhcp", false).asBool();
+        dev.supportFlags = d.get("supportFlags", 0).asInt();
+        dev.statusFlags = d.get("statusFlags", 0).asInt();
         dev.loginHandle = d.get("loginHandle", -1).asInt();
         dev.online = d.get("online", true).asBool();
+        dev.audioEncoding = d.get("audioEncoding", 0).asInt();
+        dev.voiceChannels = d.get("voiceChannels", 0).asInt();
+        dev.cloudDomains = d.get("cloudDomains", "").asString();
+        dev.timeOffset = d.get("timeOffset", 0).asInt();
+        for (const Json::Value& o : d["alarmOutputs"]) {
+            AlarmOutput out;
+            out.no = static_cast<int>(dev.alarmOutputs.size()) + 1;
+            out.guid = o.get("guid", "").asString();
+            out.name = o.get("name", "").asString();
+            dev.alarmOutputs.push_back(out);
+        }
+        for (const Json::Value& p : d["ports"])
+            data.ports.push_back(parsePort(p, dev.id));
         dev.calibrationSeed = d.get("calibrationSeed", "").asString();
         dev.calibrationSize = d.get("calibrationSize", 2048).asInt();
         dev.calibrationDownload = d.get("calibrationDownload", "ok").asString();
         for (const Json::Value& c : d["channels"]) {
             Channel ch = parseChannel(c);
+            if (ch.sensorW < 0 || ch.sensorH < 0 || ch.sensorW > kMaxSensorSide || ch.sensorH > kMaxSensorSide) {
+                if (error)
+                    *error = "channel " + std::to_string(ch.no) + " of device " + dev.id + ": sensor " +
+                        std::to_string(ch.sensorW) + " x " + std::to_string(ch.sensorH) + " is out of 0.." +
+                        std::to_string(kMaxSensorSide);
+                return false;
+            }
             if (ch.sensorW != 0 && ch.sensorW < kMinSensorWidth) {
                 if (error)
                     *error = "channel " + std::to_string(ch.no) + " of device " + dev.id + ": sensor width " +
@@ -217,8 +432,41 @@ bool parseSite(const std::string& json, SiteData& out, std::string* error)
         }
         data.devices.push_back(std::move(dev));
     }
+    for (const Json::Value& p : root["ports"])
+        data.ports.push_back(parsePort(p, ""));
+    for (const Json::Value& e : root["timeline"]) {
+        TimelineEvent ev;
+        ev.target = e.get("target", "").asString();
+        const std::string at = e.get("at", "").asString();
+        const std::string kind = e.get("event", "").asString();
+        if (!eventTimeOf(at, startMs, ev.atMs) || !eventKindOf(kind, ev.kind)) {
+            if (error)
+                *error = "timeline event \"" + kind + "\" at \"" + at + "\" is not understood";
+            return false;
+        }
+        data.timeline.push_back(ev);
+    }
+    data.startMs = startMs;
+    std::stable_sort(data.timeline.begin(), data.timeline.end(),
+                     [](const TimelineEvent& a, const TimelineEvent& b) { return a.atMs < b.atMs; });
     out = std::move(data);
     return true;
+}
+
+} // namespace
+
+bool parseSite(const std::string& json, std::int64_t startMs, SiteData& out, std::string* error)
+{
+    // A value of the wrong kind ("port": "8000", "lockout": 5) makes the
+    // JSON library throw; such a file is refused like one that does not
+    // parse, and the description held stays.
+    try {
+        return parseSiteUnchecked(json, startMs, out, error);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = std::string("the site description holds a value of the wrong kind: ") + e.what();
+        return false;
+    }
 }
 
 std::vector<std::uint8_t> calibrationBytes(const Device& device)
@@ -256,33 +504,48 @@ std::string Site::defaultPath()
     return Base::FileUtil::GetCurExeDir() + "sim/site.json";
 }
 
+void Site::install(std::shared_ptr<SiteData> data, bool keepTick)
+{
+    // Called with m_mutex held.
+    if (!keepTick)
+        m_lastTickMs = Clock::nowMs() - 1; // events due at the start fire on the first tick
+    m_data = std::move(data);
+    m_tried = true;
+}
+
 bool Site::loadText(const std::string& json)
 {
     auto data = std::make_shared<SiteData>();
     if (!parseSite(json, *data))
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_data = std::move(data);
-    m_tried = true;
+    install(std::move(data), false);
     return true;
 }
 
-bool Site::load(const std::string& path)
+bool Site::loadFile(const std::string& path, bool keepTick)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
     std::stringstream ss;
     ss << in.rdbuf();
+    std::int64_t startMs = Clock::nowMs();
+    if (keepTick) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_data)
+            startMs = m_data->startMs;
+    }
     auto data = std::make_shared<SiteData>();
-    if (!parseSite(ss.str(), *data))
+    if (!parseSite(ss.str(), startMs, *data))
         return false;
     data->path = path;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_data = std::move(data);
-    m_tried = true;
+    install(std::move(data), keepTick);
     return true;
 }
+
+bool Site::load(const std::string& path) { return loadFile(path, false); }
 
 std::shared_ptr<const SiteData> Site::data()
 {
@@ -339,9 +602,304 @@ BasicParams Site::basicParams(const Device& device, const Channel& channel)
 {
     const Json::Value written =
         State::instance().get({"devices", device.guid, "channels", std::to_string(channel.no), "basic"});
-    return parseBasic(written, channel.basic);
+    try {
+        return parseBasic(written, channel.basic);
+    } catch (const std::exception&) {
+        return channel.basic; // a record of the wrong kind reads as none written
+    }
 }
 
-void Site::refresh() { State::instance().refresh(); }
+void Site::refresh()
+{
+    const std::string path = data()->path;
+    if (!path.empty()) {
+        // Keep the tick so that a re-read does not fire past events again; a
+        // relative time then counts from this read.
+        loadFile(path, true);
+    }
+    State::instance().refresh();
+}
+
+namespace {
+
+std::vector<std::string> devicePath(const Device& device, const char* key) { return {"devices", device.guid, key}; }
+
+// Readers of state-file records: another process (or a hand) may have
+// written anything there, so a value of the wrong kind reads as absent.
+const Json::Value& memberOf(const Json::Value& record, const char* key)
+{
+    static const Json::Value kNull;
+    return record.isObject() && record.isMember(key) ? record[key] : kNull;
+}
+int intIn(const Json::Value& record, const char* key, int fallback)
+{
+    const Json::Value& v = memberOf(record, key);
+    return v.isInt() ? v.asInt() : fallback;
+}
+std::int64_t int64In(const Json::Value& record, const char* key, std::int64_t fallback)
+{
+    const Json::Value& v = memberOf(record, key);
+    return v.isInt64() ? v.asInt64() : fallback;
+}
+bool boolIn(const Json::Value& record, const char* key, bool fallback)
+{
+    const Json::Value& v = memberOf(record, key);
+    return v.isBool() ? v.asBool() : fallback;
+}
+std::string textIn(const Json::Value& record, const char* key, const std::string& fallback)
+{
+    const Json::Value& v = memberOf(record, key);
+    return v.isString() ? v.asString() : fallback;
+}
+
+bool targets(const TimelineEvent& e, const Device& d) { return !e.target.empty() && (e.target == d.id || e.target == d.guid); }
+
+} // namespace
+
+Site::Network Site::network(const Device& device)
+{
+    Network net{device.ipv4, device.port, device.dhcp};
+    const Json::Value w = State::instance().get(devicePath(device, "network"));
+    net.ipv4 = textIn(w, "ipv4", net.ipv4);
+    net.port = intIn(w, "port", net.port);
+    net.dhcp = boolIn(w, "dhcp", net.dhcp);
+    return net;
+}
+
+Site::DeviceRef Site::deviceByAddress(const std::string& address, int port)
+{
+    DeviceRef ref{data(), nullptr};
+    if (address.empty())
+        return ref;
+    for (const Device& d : ref.holder->devices) {
+        const Network net = network(d);
+        if (net.ipv4 == address && net.port == port) {
+            ref.device = &d;
+            break;
+        }
+    }
+    return ref;
+}
+
+namespace {
+
+// Rounds of the activation password hash: a little work for each guess.
+constexpr int kActivationHashRounds = 1000;
+constexpr int kActivationSaltBytes = 16;
+
+std::string activationHash(const std::string& salt, const std::string& password)
+{
+    return Base::Encrypt::Sha256AndBase64(salt + password, kActivationHashRounds);
+}
+
+} // namespace
+
+bool Site::isActivated(const Device& device)
+{
+    return boolIn(State::instance().get(devicePath(device, "activation")), "activated", device.activated);
+}
+
+bool Site::checkCredentials(const Device& device, const std::string& user, const std::string& password)
+{
+    if (user != device.user)
+        return false;
+    const Json::Value w = State::instance().get(devicePath(device, "activation"));
+    const std::string hash = textIn(w, "passwordHash", "");
+    if (hash.empty())
+        return password == device.password;
+    return activationHash(textIn(w, "salt", ""), password) == hash;
+}
+
+bool Site::activate(const Device& device, const std::string& password)
+{
+    std::string salt(kActivationSaltBytes, '\0');
+    for (char& c : salt)
+        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    Json::Value v(Json::objectValue);
+    v["activated"] = true;
+    v["salt"] = Base::Encrypt::Base64EncodeEx(salt);
+    v["passwordHash"] = activationHash(v["salt"].asString(), password);
+    return State::instance().set(devicePath(device, "activation"), v);
+}
+
+bool Site::isOnline(const Device& device)
+{
+    const auto holder = data();
+    const std::int64_t now = Clock::nowMs();
+    bool online = device.online;
+    for (const TimelineEvent& e : holder->timeline) {
+        if (e.atMs > now)
+            break;
+        if (!targets(e, device))
+            continue;
+        if (e.kind == EventKind::Offline)
+            online = false;
+        else if (e.kind == EventKind::Online)
+            online = true;
+    }
+    return online;
+}
+
+int Site::loginHandle(const Device& device) { return isOnline(device) ? device.loginHandle : -1; }
+
+namespace {
+
+// The lock state held in {"failures", "lockedUntilMs"} at a time.
+Site::LoginLock lockOf(const Device& device, const Json::Value& rec, std::int64_t now)
+{
+    Site::LoginLock lock;
+    const std::int64_t until = int64In(rec, "lockedUntilMs", 0);
+    lock.failures = std::max(0, intIn(rec, "failures", 0));
+    if (until > now) {
+        lock.locked = true;
+        lock.lockSecondsLeft = static_cast<int>((until - now + 999) / 1000);
+        lock.attemptsLeft = 0;
+        return lock;
+    }
+    if (until != 0)
+        lock.failures = 0; // the lock has run out: a fresh count
+    lock.attemptsLeft = device.lockout.attempts > 0 ? std::max(0, device.lockout.attempts - lock.failures) : 0;
+    return lock;
+}
+
+} // namespace
+
+Site::LoginLock Site::loginLock(const Device& device)
+{
+    return lockOf(device, State::instance().get(devicePath(device, "login")), Clock::nowMs());
+}
+
+Site::LoginResult Site::login(const std::string& address, int port, const std::string& user, const std::string& password)
+{
+    LoginResult result;
+    result.device = deviceByAddress(address, port);
+    if (!result.device)
+        return result; // UnknownAddress
+    const Device& dev = *result.device.device;
+    if (!isOnline(dev)) {
+        result.status = LoginStatus::Offline;
+        return result;
+    }
+    if (!isActivated(dev)) {
+        result.status = LoginStatus::NotActivated;
+        return result;
+    }
+    const bool match = checkCredentials(dev, user, password);
+    const std::int64_t now = Clock::nowMs();
+    // Decide and count under the state's writers' lock, so that two
+    // processes trying at once cannot both use the last attempt.
+    State::instance().update(devicePath(dev, "login"), [&](const Json::Value& rec) {
+        const LoginLock lock = lockOf(dev, rec, now);
+        Json::Value next(Json::objectValue);
+        if (lock.locked) {
+            result.status = LoginStatus::Locked;
+            result.lockSecondsLeft = lock.lockSecondsLeft;
+            return rec;
+        }
+        if (match) {
+            result.status = LoginStatus::Ok;
+            result.loginHandle = dev.loginHandle;
+            next["failures"] = 0;
+            next["lockedUntilMs"] = 0;
+            return next;
+        }
+        const int failures = lock.failures + 1;
+        if (dev.lockout.attempts > 0 && failures >= dev.lockout.attempts) {
+            const std::int64_t minutes = std::max(0, dev.lockout.minutes);
+            result.status = LoginStatus::Locked;
+            result.lockSecondsLeft = static_cast<int>(minutes * 60);
+            next["failures"] = failures;
+            next["lockedUntilMs"] = Json::Int64(now + minutes * 60000);
+            return next;
+        }
+        result.status = LoginStatus::WrongCredentials;
+        result.attemptsLeft = dev.lockout.attempts > 0 ? dev.lockout.attempts - failures : 0;
+        next["failures"] = failures;
+        next["lockedUntilMs"] = 0;
+        return next;
+    });
+    return result;
+}
+
+std::vector<SerialPort> Site::serialPorts()
+{
+    const auto holder = data();
+    const std::int64_t now = Clock::nowMs();
+    std::vector<SerialPort> ports = holder->ports;
+    for (SerialPort& port : ports) {
+        for (const TimelineEvent& e : holder->timeline) {
+            if (e.atMs > now)
+                break;
+            if (e.target != port.name)
+                continue;
+            if (e.kind == EventKind::HotplugIn)
+                port.present = true;
+            else if (e.kind == EventKind::HotplugOut)
+                port.present = false;
+        }
+        for (SerialDevice& dev : port.devices) {
+            const Json::Value w = State::instance().get({"serial", port.name, std::to_string(dev.decoderAddr), "tempParam"});
+            bool valid = w.isArray() && w.size() == kTempParamCount;
+            for (int i = 0; valid && i < kTempParamCount; ++i)
+                valid = w[i].isInt();
+            for (int i = 0; valid && i < kTempParamCount; ++i)
+                dev.tempParam[static_cast<std::size_t>(i)] = w[i].asInt();
+        }
+    }
+    return ports;
+}
+
+bool Site::serialDevice(const std::string& port, int decoderAddr, SerialDevice& out)
+{
+    for (const SerialPort& p : serialPorts()) {
+        if (p.name != port || !p.present)
+            continue;
+        if (const SerialDevice* d = p.device(decoderAddr)) {
+            out = *d;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Site::setSerialTempParams(const std::string& port, int decoderAddr, const TempParams& params)
+{
+    const auto holder = data();
+    bool known = false;
+    for (const SerialPort& p : holder->ports)
+        known = known || (p.name == port && p.device(decoderAddr) != nullptr);
+    if (!known)
+        return false;
+    Json::Value v(Json::arrayValue);
+    for (int x : params)
+        v.append(x);
+    return State::instance().set({"serial", port, std::to_string(decoderAddr), "tempParam"}, v);
+}
+
+std::vector<TimelineEvent> Site::tick()
+{
+    const auto holder = data();
+    const std::int64_t now = Clock::nowMs();
+    std::vector<TimelineEvent> due;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (now <= m_lastTickMs)
+        return due;
+    for (const TimelineEvent& e : holder->timeline) {
+        if (e.atMs > m_lastTickMs && e.atMs <= now)
+            due.push_back(e);
+    }
+    m_lastTickMs = now;
+    return due;
+}
+
+void Site::scheduleForTesting(const TimelineEvent& event)
+{
+    auto copy = std::make_shared<SiteData>(*data());
+    auto at = std::upper_bound(copy->timeline.begin(), copy->timeline.end(), event,
+                               [](const TimelineEvent& a, const TimelineEvent& b) { return a.atMs < b.atMs; });
+    copy->timeline.insert(at, event);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    install(std::move(copy), true);
+}
 
 } // namespace simsite

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -91,6 +92,18 @@ struct Agc {
 // byte 24 (marker @0, environment @16, humidity @20): a narrower sensor's row
 // could not hold it.
 constexpr int kMinSensorWidth = 12;
+// The largest sensor side a description may give; frames are allocated from it.
+constexpr int kMaxSensorSide = 4096;
+// Bounds of a described lock-out (0 attempts = never locks).
+constexpr int kMaxLockoutAttempts = 1000;
+constexpr int kMaxLockoutMinutes = 10 * 365 * 24 * 60;
+
+// One video stream of a channel.
+struct Stream {
+    int w = 0;
+    int h = 0;
+    int fps = 25;
+};
 
 struct Channel {
     int no = 1;
@@ -98,7 +111,8 @@ struct Channel {
     std::string name;
     std::string kind = "thermal"; // "thermal" or "optical"
     bool zeroChannel = false;
-    int streamW = 0, streamH = 0, streamFps = 25; // main stream
+    Stream mainStream;
+    Stream subStream;
     int sensorW = 0, sensorH = 0; // raw frame size (payload rows sensorH + 2), sensorW at least kMinSensorWidth
     std::string distanceMode;
     Agc agc;
@@ -109,6 +123,25 @@ struct Channel {
     Json::Value raw; // the whole description, for fields no layer reads yet
 };
 
+// The kind of a device, from its "category" text ("IPC", "dual", "NVR",
+// "pyrometer", "RS-485"; anything else is Unknown).
+enum class Category { Unknown = -1, IPC = 0, Dual = 1, NVR = 2, Pyrometer = 3, RS485 = 4 };
+Category categoryOf(const std::string& text);
+const char* categoryText(Category category);
+
+// An alarm output of a device; no is its 1-based place in the device's list.
+struct AlarmOutput {
+    int no = 0;
+    std::string guid;
+    std::string name;
+};
+
+// How many wrong log-ins a device takes before it locks, and for how long.
+struct Lockout {
+    int attempts = 5;
+    int minutes = 30;
+};
+
 struct Device {
     std::string id; // "D1" ...
     std::string guid;
@@ -116,30 +149,127 @@ struct Device {
     std::string ident; // device identification text; may contain "/"
     std::string model;
     std::string firmware;
-    std::string category;
-    std::string ipv4;
+    Category category = Category::Unknown;
+    std::string mac;
+    std::string ipv4; // as described; Site::network() gives the address in use
+    std::string mask;
+    std::string gateway;
+    std::string ipv6;
     int port = 8000;
+    int httpPort = 80;
+    std::string bootTime;
+    // Described credentials and activation; Site::checkCredentials() and
+    // Site::isActivated() apply what an activation wrote back.
+    std::string user;
+    std::string password;
+    bool activated = true;
+    Lockout lockout;
+    bool discoverable = true;
+    bool dhcp = false;
+    int supportFlags = 0;
+    int statusFlags = 0;
+    // userId of a log-in while online (Site::loginHandle() gives -1 while
+    // offline); -1 in the description: the device hands out none (the
+    // inactive demo device).
     int loginHandle = -1;
-    bool online = true;
+    bool online = true; // at the start; Site::isOnline() applies the timeline
+    int audioEncoding = 0;
+    int voiceChannels = 0;
+    std::string cloudDomains;
+    int timeOffset = 0;
     std::string calibrationSeed;
     int calibrationSize = 2048;
     // "ok" (default), "fail" (the device reports a failed transfer) or
     // "stall" (the transfer never completes).
     std::string calibrationDownload = "ok";
     std::vector<Channel> channels;
+    std::vector<AlarmOutput> alarmOutputs;
     Json::Value raw;
 
     const Channel* channel(int no) const;
+    const Channel* channelByGuid(const std::string& guid) const;
+    const AlarmOutput* alarmOutput(const std::string& guid) const;
+};
+
+// The measuring parameters of a serial high-temperature device: 19 numbers
+// in the order of the service's temperature-parameter record. The last is
+// the device's answer to a read or write (0 = success, else its error).
+enum TempParamIndex {
+    kColorMode = 0,
+    kEmissivity,
+    kSlope,
+    kTempUnit,
+    kResponseTime,
+    kSignalAttenuationRatio,
+    kAimingLaserMode,
+    kUpperLimitAlarm,
+    kLowerLimitAlarm,
+    kAlarmDeadband,
+    kAnalogSpanStart1,
+    kAnalogSpanEnd1,
+    kAnalogOutputMode1,
+    kAnalogSpanStart2,
+    kAnalogSpanEnd2,
+    kAnalogOutputMode2,
+    kLowerDeviceTemp,
+    kUpperDeviceTemp,
+    kErrorCode,
+    kTempParamCount
+};
+using TempParams = std::array<int, kTempParamCount>;
+
+// A device on a serial bus, found by its decoder address (1-3).
+struct SerialDevice {
+    int decoderAddr = 0;
+    std::string alias;
+    int type = 0;
+    TempParams tempParam{};
+};
+
+// A serial port of the machine and the RS-485 devices on it.
+struct SerialPort {
+    std::string name; // "/dev/ttyUSB0"
+    bool present = true; // as described; Site::serialPorts() applies the timeline
+    std::string deviceId; // the site device that describes the bus ("" for a port of the site)
+    std::vector<SerialDevice> devices;
+
+    const SerialDevice* device(int decoderAddr) const;
+};
+
+// What the site's script does at a time.
+enum class EventKind { Offline, Online, StreamLost, Reconnected, DiscoveryGone, HotplugIn, HotplugOut, AlarmBurst };
+const char* eventKindText(EventKind kind);
+
+// One scripted event. The target is a device id or GUID, or a serial port
+// name for hotplugIn/hotplugOut.
+struct TimelineEvent {
+    std::int64_t atMs = 0; // site clock, ms since 1970
+    std::string target;
+    EventKind kind = EventKind::Offline;
 };
 
 // The whole description of the simulated site, read-only once parsed.
 struct SiteData {
     std::string path;
     std::vector<Device> devices;
+    std::vector<SerialPort> ports; // the site's own "ports" and those of its devices
+    // The script; "+5s" times count from the moment the description was
+    // read (site clock), ISO times are absolute. Sorted by time.
+    std::vector<TimelineEvent> timeline;
+    std::int64_t startMs = 0; // site clock when the description was first read
     Json::Value raw;
 };
 
 // The simulated site as every device-side layer of a process reads it.
+// Every member may be called from any thread. What a device is now comes in
+// three parts: the description (Device, Channel: fixed), the state file
+// (address, activation, wrong log-ins, serial parameters: shared by every
+// process of the site) and the timeline at Clock::now() (online state, serial
+// ports present).
+//
+// The service's add path in short:
+//   auto r = Site::instance().login(address, port, user, password);
+//   switch (r.status) { case LoginStatus::Ok: r.device->channels ... }
 class Site final {
 public:
     static Site& instance();
@@ -166,11 +296,98 @@ public:
     DeviceRef deviceByGuid(const std::string& guid);
     DeviceRef deviceById(const std::string& id);
 
+    // The device answering at (address, port): the address and port in use
+    // (Site::network), so a device whose address was changed is found by
+    // the new one. Empty when no device answers there.
+    DeviceRef deviceByAddress(const std::string& address, int port);
+
+    // --- Devices as they are now: the description overlaid by the state
+    // file and, for the online state, by the timeline at Clock::now(). ---
+
+    struct Network {
+        std::string ipv4;
+        int port = 8000;
+        bool dhcp = false;
+    };
+    Network network(const Device& device);
+
+    bool isActivated(const Device& device);
+    // Whether the device takes this user and password: the described ones,
+    // or after an activation the described user with the new password.
+    bool checkCredentials(const Device& device, const std::string& user, const std::string& password);
+    // Activates a device with its new password. The state file keeps only a
+    // salted, iterated SHA-256 of it, as a device keeps no password in the
+    // clear. False when the state cannot be written.
+    bool activate(const Device& device, const std::string& password);
+
+    // Online now: the described state, changed by the timeline's offline and
+    // online events due at Clock::now().
+    bool isOnline(const Device& device);
+    // The device's userId while online, else -1.
+    int loginHandle(const Device& device);
+
+    // The wrong-log-in counter of a device, counted in the state file so that
+    // every process of the site sees the same lock.
+    struct LoginLock {
+        int failures = 0; // wrong log-ins since the last success or lock end
+        bool locked = false;
+        int attemptsLeft = 0; // wrong log-ins still taken before the lock
+        int lockSecondsLeft = 0; // while locked: seconds until it ends
+    };
+    LoginLock loginLock(const Device& device);
+
+    enum class LoginStatus {
+        Ok,
+        WrongCredentials, // user or password wrong; attemptsLeft > 0
+        Locked, // locked now, or this wrong log-in used up the last attempt
+        UnknownAddress, // no device answers at (address, port)
+        NotActivated, // the device must be activated first
+        Offline, // the device exists but does not answer now
+    };
+    struct LoginResult {
+        LoginStatus status = LoginStatus::UnknownAddress;
+        int attemptsLeft = 0; // WrongCredentials: wrong log-ins left before the lock
+        int lockSecondsLeft = 0; // Locked: seconds until the device takes log-ins again
+        int loginHandle = -1; // Ok: the device's userId
+        DeviceRef device; // set for every status but UnknownAddress
+    };
+    // A device log-in as every layer makes it. A wrong user or password
+    // counts one failure; the lockout.attempts-th failure in a row locks the
+    // device for lockout.minutes (site clock), and while locked even the
+    // right password is refused with Locked. A success clears the counter.
+    // Offline and inactive devices count nothing.
+    LoginResult login(const std::string& address, int port, const std::string& user, const std::string& password);
+
+    // --- Serial buses ---
+
+    // Every port with its present state now (timeline) and each device's
+    // parameters as last written.
+    std::vector<SerialPort> serialPorts();
+    // The device at a decoder address of a present port; false when the port
+    // is absent or nobody answers there.
+    bool serialDevice(const std::string& port, int decoderAddr, SerialDevice& out);
+    // Writes a device's parameters (state file); false when there is no
+    // such device or the state cannot be written.
+    bool setSerialTempParams(const std::string& port, int decoderAddr, const TempParams& params);
+
+    // --- Timeline ---
+
+    // The events that fell due since the previous tick (or since the
+    // description was read), up to Clock::now(), in time order. One caller
+    // per process takes them (the service's site tick, once a second), as
+    // each event is handed out once; a clock set back returns nothing until it
+    // passes the last tick again.
+    std::vector<TimelineEvent> tick();
+    // Adds an event to the script of this process.
+    void scheduleForTesting(const TimelineEvent& event);
+
     // The basic parameters of a channel: the description, overlaid by what
     // was written back into the state file.
     BasicParams basicParams(const Device& device, const Channel& channel);
 
-    // Reloads the state file now.
+    // Re-reads the description file in use (when it changed and parses;
+    // otherwise the held one stays) and reloads the state file now. Holders
+    // of the old description keep it valid.
     void refresh();
 
     // Test hook for the site clock (same as Clock::set).
@@ -183,10 +400,15 @@ private:
     std::mutex m_mutex; // guards m_data and m_tried
     std::shared_ptr<const SiteData> m_data;
     bool m_tried = false;
+    std::int64_t m_lastTickMs = 0;
+    bool loadFile(const std::string& path, bool keepTick);
+    void install(std::shared_ptr<SiteData> data, bool keepTick);
 };
 
 // Parses a description; false with a message when it is not a valid site.
+// Relative "at" times count from startMs.
 bool parseSite(const std::string& json, SiteData& out, std::string* error = nullptr);
+bool parseSite(const std::string& json, std::int64_t startMs, SiteData& out, std::string* error = nullptr);
 
 // The bytes a device delivers as its calibration file (download kind 15),
 // derived from its calibrationSeed.

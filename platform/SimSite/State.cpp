@@ -113,7 +113,20 @@ void State::refresh()
 
 bool State::set(const std::vector<std::string>& path, const Json::Value& value)
 {
+    return update(path, [&value](const Json::Value&) { return value; });
+}
+
+bool State::update(const std::vector<std::string>& path, const std::function<Json::Value(const Json::Value&)>& change)
+{
+    if (path.empty())
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
+    return writeLocked(path, change);
+}
+
+bool State::writeLocked(const std::vector<std::string>& path, const std::function<Json::Value(const Json::Value&)>& change)
+{
+    // Called with m_mutex held.
     if (m_path.empty())
         m_path = defaultStatePath();
     const QString filePath = QString::fromStdString(m_path);
@@ -121,9 +134,9 @@ bool State::set(const std::vector<std::string>& path, const Json::Value& value)
     // The lock file serialises writers of all processes; the read below then
     // sees the latest file, so no other writer's change is lost.
     QLockFile lockFile(filePath + ".lock");
-    if (!lockFile.tryLock(5000))
-        return false;
-    reloadIfChanged(true);
+    const bool locked = lockFile.tryLock(5000);
+    if (locked)
+        reloadIfChanged(true);
     Json::Value root = m_root.isObject() ? m_root : Json::Value(Json::objectValue);
     Json::Value* v = &root;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -131,10 +144,13 @@ bool State::set(const std::vector<std::string>& path, const Json::Value& value)
             (*v)[path[i]] = Json::Value(Json::objectValue);
         v = &(*v)[path[i]];
     }
-    if (path.empty())
-        return false;
-    (*v)[path.back()] = value;
+    const Json::Value old = v->isMember(path.back()) ? (*v)[path.back()] : Json::Value();
+    (*v)[path.back()] = change(old);
     root["generation"] = Json::Int64(root.get("generation", 0).asInt64() + 1);
+    // From here the process sees the new value even if the file cannot take it.
+    m_root = root;
+    if (!locked)
+        return false;
 
     Json::StreamWriterBuilder writer;
     const std::string text = Json::writeString(writer, root);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ public:
     // Writes one value at a path and saves the file; false when the file
     // cannot be written.
     bool set(const std::vector<std::string>& path, const Json::Value& value);
+    // Reads the value at a path, lets change turn it into the new one and
+    // writes that back, all under the writers' lock, so that concurrent
+    // updates of several processes (counters) are not lost. When the file
+    // cannot be written the new value is still kept in this process's copy
+    // and false is returned.
+    bool update(const std::vector<std::string>& path, const std::function<Json::Value(const Json::Value&)>& change);
     std::int64_t generation();
 
     void refresh();
@@ -37,6 +44,7 @@ public:
 private:
     State() = default;
     void reloadIfChanged(bool force);
+    bool writeLocked(const std::vector<std::string>& path, const std::function<Json::Value(const Json::Value&)>& change);
 
     std::mutex m_mutex; // guards every member below
     std::string m_path;

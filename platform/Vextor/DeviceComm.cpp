@@ -63,6 +63,16 @@ bool CComPortHotPlugNotify::request(const protocol::SerialPortHotPlugEventNotify
     return detail::SendJSON(routes::kComPortHotPlug, {}, &req, nullptr);
 }
 
+bool CRefreshSingleDevice::request(const std::string& deviceId)
+{
+    return detail::SendJSON(routes::kDeviceRefreshSingle, {deviceId}, nullptr, nullptr);
+}
+
+bool CRefreshDevices::request()
+{
+    return detail::SendJSON(routes::kDeviceRefreshAll, {}, nullptr, nullptr);
+}
+
 bool CGetChannelInfoComm::request(protocol::ChannelInfoData& out, const std::string& deviceId,
                                   const std::string& channelId)
 {

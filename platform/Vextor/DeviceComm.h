@@ -2,7 +2,8 @@
 
 // Typed device requests: add, delete, COM search, the temperature parameters
 // of a serial device, a single device, a change of a device's basics, the
-// serial hot-plug notice and a channel's record.
+// serial hot-plug notice, the refresh of one or all devices and a channel's
+// record.
 
 #include <string>
 
@@ -65,6 +66,18 @@ public:
 class CComPortHotPlugNotify final {
 public:
     static bool request(const protocol::SerialPortHotPlugEventNotify& req);
+};
+
+// Asks the service to read one device (or every added device) from the
+// device again; only the envelope's code counts.
+class CRefreshSingleDevice final {
+public:
+    static bool request(const std::string& deviceId);
+};
+
+class CRefreshDevices final {
+public:
+    static bool request();
 };
 
 // `channelId` is a channel number or a channel GUID.

@@ -30,7 +30,19 @@ TEST(RoutePermissions, EachServedRouteNeedsWhatItsRowSays)
         {"user list", r::kUserList, K::Handler, 0},
         {"user read", r::kUserGet, K::Handler, 0},
         {"user change", r::kUserModify, K::Handler, 0},
-        {"a route without a row", r::kDeviceAdd, K::Unlisted, 0},
+        {"channel by number", r::kChannelGet, K::SessionOnly, 0},
+        {"channel by GUID", r::kChannelInfo, K::SessionOnly, 0},
+        {"picture taken", r::kChannelPictureTake, K::Handler, 0},
+        {"picture read", r::kChannelPictureRead, K::Handler, 0},
+        {"guards read", r::kGuardList, K::SessionOnly, 0},
+        {"guards set", r::kGuardModify, K::Handler, 0},
+        {"alarm outputs read", r::kAlarmOutputList, K::SessionOnly, 0},
+        {"alarm output switched", r::kAlarmOutputControl, K::Handler, 0},
+        {"temperature parameters read", r::kComDeviceTempParamGet, K::SessionOnly, 0},
+        {"temperature parameters written", r::kComDeviceTempParamSet, K::Handler, 0},
+        {"COM search", r::kComDeviceSearch, K::Function, 14},
+        {"COM hot-plug", r::kComPortHotPlug, K::Function, 14},
+        {"a route without a row", r::kAlarmLogs, K::Unlisted, 0},
     };
     for (const auto& c : cases) {
         const caddon::RoutePermission p = caddon::PermissionOf(c.route);

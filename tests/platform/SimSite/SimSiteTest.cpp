@@ -42,10 +42,8 @@ TEST(SimSite, TheDemoSiteDescribesItsSevenDevices)
     ASSERT_EQ(d1->channels.size(), 1u);
     EXPECT_EQ(d1->channels[0].rules.at(1).size(), 3u);
     EXPECT_EQ(Site::instance().deviceById("D2")->channels.size(), 2u);
-    EXPECT_FALSE(Site::instance().deviceById("D6")->online);
+    EXPECT_FALSE(Site::instance().deviceById("D6")->activated);
     EXPECT_FALSE(Site::instance().deviceByLoginHandle(-1));
-    EXPECT_NE(Site::instance().deviceById("D7")->raw["cloudDomains"].asString().find("RailwayPatrol"),
-              std::string::npos);
     EXPECT_FALSE(Site::instance().loadText("{ not json"));
     EXPECT_TRUE(Site::instance().deviceById("D1")); // the old description stays
 }

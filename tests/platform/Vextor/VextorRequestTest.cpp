@@ -12,15 +12,18 @@
 #include "Common/Protocol/JSONStruct/HTTP/ChannelJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceModifyJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/GuardJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/LogJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/PicStorageSource.h"
+#include "Common/Protocol/JSONStruct/HTTP/ResourceJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/SerialDeviceJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/ServerManageJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 #include "platform/Vextor/AlarmComm.h"
 #include "platform/Vextor/DeviceComm.h"
 #include "platform/Vextor/FrameworkComm.h"
+#include "platform/Vextor/GroupComm.h"
 #include "platform/Vextor/GuardComm.h"
 #include "platform/Vextor/LogComm.h"
 #include "tests/Common/Protocol/JSONStruct/BodyTestUtil.h"
@@ -155,6 +158,18 @@ const RequestCase kCases[] = {
          return tirel::CComPortHotPlugNotify::request(notice);
      },
      ""},
+    {"RefreshSingleDevice", 1, "/atelon/v1/deviceManagement/devices/D%2F1/refresh", "", false, "{}",
+     [](std::string& filled) {
+         filled = "sent";
+         return tirel::CRefreshSingleDevice::request("D/1");
+     },
+     "sent"},
+    {"RefreshDevices", 1, "/atelon/v1/deviceManagement/devices/refresh", "", false, "{}",
+     [](std::string& filled) {
+         filled = "sent";
+         return tirel::CRefreshDevices::request();
+     },
+     "sent"},
     {"ChannelInfo", 2, "/atelon/v1/deviceManagement/devices/D1/channels/2", "", false,
      R"({"channelInfo":{"name":"Thermal","no":2,"enablePicture":true}})",
      [](std::string& filled) {
@@ -278,6 +293,35 @@ const RequestCase kCases[] = {
          return tirel::CFrameworkServerClose::request();
      },
      "sent"},
+    {"AllGroups", 2, "/atelon/v1/resourceManagement/groups",
+     R"({"queryGroupCondition":{"containElements":true,"elementType":1,"additionalFieldList":[]}})", false,
+     R"({"groupList":[{"guid":"G1","name":"Kiln","elementList":[{"guid":"E1"},{"guid":"E2"}]},{"guid":"G2"}]})",
+     [](std::string& filled) {
+         QueryGroupCondition cond;
+         cond.containElements = true;
+         cond.elementType = 1;
+         GroupListData out;
+         const bool ok = tirel::CGetAllGroupsComm::request(out, cond);
+         for (const Group& g : out.groupList) {
+             filled += g.guid + ":";
+             for (const Element& e : g.elementList)
+                 filled += e.guid + ",";
+         }
+         return ok;
+     },
+     "G1:E1,E2,G2:"},
+    {"GroupSingleElement", 2, "/atelon/v1/resourceManagement/groups/G%201/elements/E%2F1",
+     R"({"querySingleElementCondition":{"additionalFieldList":["extInfo"]}})", false,
+     R"({"guid":"E/1","name":"Thermal","extInfo":"{\"cameraExtInfo\":{\"rotateType\":2}}"})",
+     [](std::string& filled) {
+         QuerySingleElementCondition cond;
+         cond.additionalFieldList = {"extInfo"};
+         Element out;
+         const bool ok = tirel::CGetGroupSingleElementComm::request(out, "G 1", "E/1", cond);
+         filled = out.guid + " " + out.name + " " + out.extInfo;
+         return ok;
+     },
+     "E/1 Thermal {\"cameraExtInfo\":{\"rotateType\":2}}"},
 };
 
 class TypedRequest : public ::testing::TestWithParam<RequestCase> {};

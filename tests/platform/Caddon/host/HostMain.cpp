@@ -1,11 +1,14 @@
 // caddon_host <component folder> <http port> <websocket port>
 //
 // Runs the local service headless on the given folder and ports until
-// SIGTERM, SIGINT or the end of standard input, then stops it. Prints
+// SIGTERM, SIGINT or the end of standard input, then stops it (standard
+// input also takes the test-control lines described below). Prints
 // "ready <http> <websocket>" once the three stages ran, "failed" otherwise,
 // and "stopped" after the stop; the service log goes to
 // "<component folder>/caddon_host.log", never to standard output.
 #include "tests/platform/Caddon/host/ServiceHost.h"
+
+#include "platform/Caddon/Control.h"
 
 #include <easylogging++.h>
 
@@ -58,10 +61,28 @@ int main(int argc, char** argv)
     std::printf("ready %u %u\n", host.httpPort(), host.webSocketPort());
     std::fflush(stdout);
 
-    // End of standard input counts as a stop request too.
+    // Lines on standard input drive the test control: "pause <transaction>"
+    // holds the next store transaction of that name before its commit,
+    // "release <transaction>" lets it go; each is answered with its line
+    // once applied. The end of standard input counts as a stop request.
     std::thread input([] {
+        std::string pending;
         char buf[256];
-        while (::read(STDIN_FILENO, buf, sizeof buf) > 0) {
+        ssize_t n = 0;
+        while ((n = ::read(STDIN_FILENO, buf, sizeof buf)) > 0) {
+            pending.append(buf, static_cast<std::size_t>(n));
+            for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+                const std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                const std::size_t blank = line.find(' ');
+                const std::string verb = line.substr(0, blank);
+                const std::string name = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+                if ((verb == "pause" || verb == "release") && !name.empty()) {
+                    caddon::control::pauseInTransaction(name, verb == "pause");
+                    std::printf("%s\n", line.c_str());
+                    std::fflush(stdout);
+                }
+            }
         }
         ::kill(::getpid(), SIGTERM);
     });

@@ -1,0 +1,216 @@
+#include "platform/Caddon/SerialDeviceRoutes.h"
+
+#include <easylogging++.h>
+
+#include "Common/Protocol/Contract/Constants.h"
+#include "Common/Protocol/Contract/PermissionSeed.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/SerialDeviceJSONStruct.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
+#include "platform/Caddon/DeviceRepository.h"
+#include "platform/Caddon/DeviceSite.h"
+#include "platform/Caddon/ResourceAccess.h"
+#include "platform/Caddon/Store.h"
+#include "platform/Ostrel/SQLite3Conn.h"
+#include "platform/SimSite/Clock.h"
+
+namespace caddon {
+
+namespace {
+
+namespace c = protocol::contract;
+namespace e = deviceerror;
+
+
+// Add mode of a device on a COM port.
+constexpr int kAddModeSerial = 2;
+// Longest COM port name taken (a device path such as "/dev/ttyUSB0").
+constexpr std::size_t kMaxPortName = 256;
+// "change" of a hot-plug notice.
+constexpr int kPortArrived = 0;
+constexpr int kPortRemoved = 1;
+
+HttpReply BadBody(const char* wireName, const std::string& why = std::string())
+{
+    std::string text = std::string("the ") + wireName + " body is missing or not valid";
+    if (!why.empty())
+        text += ": " + why;
+    return EnvelopeReply(c::kServiceModule, c::kCodeBadRequest, text);
+}
+
+// The sixteen written keys, their member and their place in the site's
+// parameter record, in the body's order.
+struct Field {
+    const char* key;
+    int protocol::ComDeviceTempParamReq::*request;
+    int protocol::ComDeviceTempParam::*reply;
+    int index;
+    // The client never reads or sets it and sends 0: a 0 keeps the device's
+    // value, so a write never clears what nobody saw.
+    bool zeroKeeps;
+};
+
+#define TEMP_FIELD(key, index, zeroKeeps) \
+    Field { #key, &protocol::ComDeviceTempParamReq::key, &protocol::ComDeviceTempParam::key, index, zeroKeeps }
+const Field kFields[] = {
+    TEMP_FIELD(colorMode, simsite::kColorMode, false),
+    TEMP_FIELD(emissivity, simsite::kEmissivity, false),
+    TEMP_FIELD(slope, simsite::kSlope, false),
+    TEMP_FIELD(tempUnit, simsite::kTempUnit, false),
+    TEMP_FIELD(reponseTime, simsite::kResponseTime, false),
+    TEMP_FIELD(csignalattenuationratio, simsite::kSignalAttenuationRatio, false),
+    TEMP_FIELD(aimingLaserMode, simsite::kAimingLaserMode, true),
+    TEMP_FIELD(upperLimitAlarm, simsite::kUpperLimitAlarm, false),
+    TEMP_FIELD(lowerLimitAlarm, simsite::kLowerLimitAlarm, false),
+    TEMP_FIELD(alarmdeadbandcoefficientsetup, simsite::kAlarmDeadband, true),
+    TEMP_FIELD(analogSpanStartTemp1, simsite::kAnalogSpanStart1, false),
+    TEMP_FIELD(analogSpanEndTemp1, simsite::kAnalogSpanEnd1, false),
+    TEMP_FIELD(analogOutputMode1, simsite::kAnalogOutputMode1, false),
+    TEMP_FIELD(analogSpanStartTemp2, simsite::kAnalogSpanStart2, false),
+    TEMP_FIELD(analogSpanEndTemp2, simsite::kAnalogSpanEnd2, false),
+    TEMP_FIELD(analogOutputMode2, simsite::kAnalogOutputMode2, false),
+};
+#undef TEMP_FIELD
+
+std::shared_ptr<protocol::ComDeviceTempParam> ReplyOf(const simsite::TempParams& params)
+{
+    auto reply = std::make_shared<protocol::ComDeviceTempParam>();
+    for (const Field& f : kFields)
+        (*reply).*(f.reply) = params[f.index];
+    reply->lowerDeviceTemp = params[simsite::kLowerDeviceTemp];
+    reply->upperDeviceTemp = params[simsite::kUpperDeviceTemp];
+    reply->errorCode = params[simsite::kErrorCode];
+    return reply;
+}
+
+// The stored COM device of {dev}, checked: added (else 17-4514), seen by
+// the user (else 1-403), a COM device (else 1-400), answering now (else
+// 17-4501). `refusal` holds the reply when false.
+bool ResolveSerial(CDeviceRepository& devices, const CResourceAccess& access, const RouteCall& call, int func,
+                   DeviceRow& row, simsite::SerialDevice& device, HttpReply& refusal)
+{
+    const std::optional<DeviceRow> found = devices.Find(call.params.at(0));
+    if (!found) {
+        refusal = EnvelopeReply(e::kModule, e::kGone, "unknown device");
+        return false;
+    }
+    const std::vector<std::string> guids = AccessGuidsOf(devices.store(), found->guid);
+    const bool allowed = func == 0 ? access.Sees(*call.session, guids) : access.Holds(*call.session, func, guids);
+    if (!allowed) {
+        refusal = EnvelopeReply(c::kServiceModule, c::kCodeForbidden, "permission refused");
+        return false;
+    }
+    if (found->addMode != kAddModeSerial) {
+        refusal = EnvelopeReply(c::kServiceModule, c::kCodeBadRequest, "the device is not an RS-485 device");
+        return false;
+    }
+    if (!simsite::Site::instance().serialDevice(found->comPort, found->comDevAddr, device)) {
+        refusal = EnvelopeReply(e::kModule, e::kUnreachable, "the device does not answer");
+        return false;
+    }
+    row = *found;
+    return true;
+}
+
+} // namespace
+
+CSerialDeviceRoutes::CSerialDeviceRoutes(CDeviceRepository& devices, const CResourceAccess& access)
+    : m_devices(devices), m_access(access)
+{
+}
+
+HttpReply CSerialDeviceRoutes::Search(const RouteCall& call)
+{
+    protocol::SearchComDeviceReq body;
+    if (!protocol::TParseJSONStr(body, call.request.body))
+        return BadBody(body.GetTypeName());
+    if (body.comPort.empty() || body.comPort.size() > kMaxPortName)
+        return BadBody(body.GetTypeName(), "comPort must hold 1 to 256 characters");
+    auto data = std::make_shared<protocol::DeviceResultListData>();
+    simsite::SerialDevice found;
+    if (simsite::Site::instance().serialDevice(body.comPort, body.decoderAddr, found)) {
+        protocol::DeviceResult result;
+        result.alias = found.alias;
+        // The key of a found device: the added device's GUID once it is
+        // added, else a stable name of its place on the bus, so the three
+        // searches of one page give one key per device.
+        std::optional<DeviceRow> added;
+        m_devices.store().Read([&](Ostrel::CSQLite3Conn& db) {
+            added = devicestore::FindDeviceBySerial(db, body.comPort, body.decoderAddr);
+            return true;
+        });
+        result.guid = added ? added->guid : body.comPort + "#" + std::to_string(body.decoderAddr);
+        result.deviceCategory = static_cast<int>(simsite::Category::RS485);
+        result.comSlaveDevAddr = found.decoderAddr;
+        result.code = c::kSuccessCode;
+        data->deviceResultList.push_back(std::move(result));
+    }
+    return SuccessReply(data);
+}
+
+HttpReply CSerialDeviceRoutes::TempParams(const RouteCall& call)
+{
+    DeviceRow row;
+    simsite::SerialDevice device;
+    HttpReply refusal;
+    if (!ResolveSerial(m_devices, m_access, call, 0, row, device, refusal))
+        return refusal;
+    return SuccessReply(ReplyOf(device.tempParam));
+}
+
+HttpReply CSerialDeviceRoutes::SetTempParams(const RouteCall& call)
+{
+    protocol::ComDeviceTempParamReq body;
+    if (!protocol::TParseJSONStr(body, call.request.body))
+        return BadBody(body.GetTypeName());
+    DeviceRow row;
+    simsite::SerialDevice device;
+    HttpReply refusal;
+    if (!ResolveSerial(m_devices, m_access, call, c::kFuncDeviceParamCfg, row, device, refusal))
+        return refusal;
+    // A device scripted to refuse answers with its error and keeps its values.
+    if (device.tempParam[simsite::kErrorCode] != 0)
+        return SuccessReply(ReplyOf(device.tempParam));
+    simsite::TempParams next = device.tempParam;
+    for (const Field& f : kFields) {
+        const int value = body.*(f.request);
+        // A key left out keeps the device's value, and so does a 0 for the two
+        // settings no client shows.
+        if (body.parsedKeys.count(f.key) == 0 || (f.zeroKeeps && value == 0))
+            continue;
+        next[f.index] = value;
+    }
+    if (!simsite::Site::instance().setSerialTempParams(row.comPort, row.comDevAddr, next))
+        return EnvelopeReply(e::kModule, e::kUnreachable, "the device did not take the parameters");
+    return SuccessReply(ReplyOf(next));
+}
+
+HttpReply CSerialDeviceRoutes::HotPlug(const RouteCall& call)
+{
+    protocol::SerialPortHotPlugEventNotify body;
+    if (!protocol::TParseJSONStr(body, call.request.body))
+        return BadBody(body.GetTypeName());
+    if (body.comPort.empty() || body.comPort.size() > kMaxPortName)
+        return BadBody(body.GetTypeName(), "comPort must hold 1 to 256 characters");
+    if (body.change != kPortArrived && body.change != kPortRemoved)
+        return BadBody(body.GetTypeName(), "change must be 0 or 1");
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_notices[body.comPort] = Notice {body.change == kPortArrived, simsite::Clock::nowMs()};
+    }
+    // Bodies of these routes are never logged, the port name included.
+    LOG(INFO) << "A serial port " << (body.change == kPortArrived ? "came" : "went") << ".";
+    return SuccessReply();
+}
+
+bool CSerialDeviceRoutes::HotPlugStateForTesting(const std::string& comPort, bool& present) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_notices.find(comPort);
+    if (it == m_notices.end())
+        return false;
+    present = it->second.present;
+    return true;
+}
+
+} // namespace caddon

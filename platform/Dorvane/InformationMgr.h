@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+// Complete: every connection to the signal needs the type of its arguments.
+#include <QtWidgets/QWidget>
+
+#include "platform/Glimmet/UiSingleton.h"
+
+namespace Dorvane {
+
+// The client's notices at the bottom right of the screen. Anyone may ask
+// for one from any thread; the signal reaches the shell's notice window
+// queued on the GUI thread, which shows it.
+class CInformationMgr final : public QObject, public Glimmet::CUiSingleton<CInformationMgr> {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CInformationMgr)
+
+public:
+    // Emits SignalShowInformationAtScreenRightBottom with the same values.
+    void ShowInformationAtScreenRightBottom(const QString& text, QWidget* parent = nullptr, bool flag1 = false,
+        bool flag2 = false, bool flag3 = false, bool flag4 = false);
+
+signals:
+    // The notice's text, the widget it belongs to (none: the main window) and
+    // four presentation flags of the notice window.
+    void SignalShowInformationAtScreenRightBottom(const QString& text, QWidget* parent, bool flag1, bool flag2,
+        bool flag3, bool flag4);
+
+private:
+    friend class Glimmet::CUiSingleton<CInformationMgr>;
+    CInformationMgr() = default;
+    ~CInformationMgr() override = default;
+};
+
+} // namespace Dorvane

@@ -1,0 +1,209 @@
+// Reading, changing and removing added devices through the client's own
+// requests and the communication layer: no password in lists, the stored one
+// only in the credential query (sealed with the session key, opened by the
+// layer), the change of connection data against the change of a name, and a
+// removal with its element and emptied group.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Common/Protocol/JSONStruct/HTTP/ChannelJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceModifyJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
+#include "Common/Protocol/JSONStruct/WebSocket/DeviceNotifyJSONStruct.h"
+#include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
+#include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Base/Error.h"
+#include "platform/Vextor/DeviceComm.h"
+#include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
+#include "tests/platform/Caddon/acceptance/DeviceFixture.h"
+
+using namespace acceptance;
+
+namespace {
+
+class DeviceQueryTest : public DeviceAcceptanceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceAcceptanceTest::SetUp();
+        protocol::DeviceResultListData out;
+        ASSERT_TRUE(clientframework::CAddDevice::request(out, addRequest({kD1, "127.0.10.12"}, true)));
+        ASSERT_EQ(out.deviceResultList.size(), 2u);
+        ASSERT_EQ(out.deviceResultList[0].code, "0-0");
+        ASSERT_EQ(out.deviceResultList[1].code, "0-0");
+        d2 = out.deviceResultList[1].guid;
+        ASSERT_TRUE(pushes.waitFor("elementAdded", 3)); // D1 one channel, D2 two
+        pushes.clear();
+        Dorvane::CLocalLogManager::Instance().takeDeviceManageLogs();
+    }
+
+    static protocol::DeviceQueryCondition query(int type)
+    {
+        protocol::DeviceQueryCondition cond;
+        cond.queryType = type;
+        return cond;
+    }
+
+    std::string d2;
+};
+
+TEST_F(DeviceQueryTest, ListsCarryNoPasswordAndTheCredentialQueryGivesItBack)
+{
+    protocol::DeviceResponseListData list;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(list, query(1)));
+    ASSERT_EQ(list.deviceResponseList.size(), 2u);
+    EXPECT_EQ(list.deviceResponseList[0].guid, kD1Guid);
+    for (const protocol::DeviceResponse& device : list.deviceResponseList) {
+        SCOPED_TRACE(device.guid);
+        EXPECT_EQ(device.password, "");
+        EXPECT_EQ(device.username, kSiteUser);
+        EXPECT_TRUE(device.isOnline);
+        EXPECT_FALSE(device.channelList.empty());
+    }
+    // The wire text itself holds no password either.
+    HttpResponseParam raw;
+    ASSERT_TRUE(clientRequest(raw, protocol::routes::kDeviceList, wrapBody(query(1))));
+    EXPECT_EQ(raw.body.find(kSitePassword), std::string::npos);
+
+    // A category filter keeps only that category.
+    protocol::DeviceQueryCondition dual = query(1);
+    dual.deviceCategoryFilterList = {list.deviceResponseList[1].deviceCategory};
+    protocol::DeviceResponseListData filtered;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(filtered, dual));
+    ASSERT_EQ(filtered.deviceResponseList.size(), 1u);
+    EXPECT_EQ(filtered.deviceResponseList[0].guid, d2);
+
+    struct Case {
+        int type;
+        std::string password; // as the caller gets it
+    };
+    const Case cases[] = {{2, kSitePassword}, {3, ""}, {1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        protocol::DeviceResponseData one;
+        ASSERT_TRUE(tirel::CGetSingleDevicesComm::request(one, query(c.type), kD1Guid));
+        EXPECT_EQ(one.deviceResponse.guid, kD1Guid);
+        EXPECT_EQ(one.deviceResponse.password, c.password);
+        EXPECT_EQ(one.deviceResponse.addMode, protocol::kAddByAddress);
+        EXPECT_EQ(one.deviceResponse.address, kD1);
+    }
+    // The credential query's wire text carries the password sealed, not plain.
+    ASSERT_TRUE(clientRequest(raw, protocol::routes::kDeviceGet, wrapBody(query(2)), {kD1Guid}));
+    EXPECT_EQ(raw.body.find(kSitePassword), std::string::npos);
+    auto sealed = std::make_shared<protocol::DeviceResponseData>();
+    protocol::ReturnData envelope(sealed);
+    ASSERT_TRUE(envelope.Parse(raw.body));
+    EXPECT_FALSE(sealed->deviceResponse.password.empty());
+
+    // An unknown device.
+    protocol::DeviceResponseData none;
+    EXPECT_FALSE(tirel::CGetSingleDevicesComm::request(none, query(3), "{00000000-0000-4000-8000-000000000000}"));
+    EXPECT_EQ(lastPair(), std::make_pair(17, 4514));
+}
+
+TEST_F(DeviceQueryTest, ConnectionChangesAreToldApartFromRenames)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        std::string alias;
+        std::string password;
+        bool connectParamChanged;
+    };
+    const Case cases[] = {
+        {"password alone", {"password"}, "", "New-pass1", true},
+        {"alias alone", {"alias"}, "Front gate", "", false},
+        {"same password again", {"password"}, "", "New-pass1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pushes.clear();
+        protocol::DeviceBasicInfo body;
+        body.alias = c.alias;
+        body.password = c.password;
+        body.addMode = protocol::kAddByAddress;
+        body.mode = 1;
+        body.items = c.keys;
+        ASSERT_TRUE(tirel::CModDevice::request(body, kD1Guid));
+        ASSERT_TRUE(pushes.waitFor("deviceModified"));
+        const auto modified = pushes.all<protocol::DeviceModifiedNotifyData>("deviceModified");
+        ASSERT_EQ(modified.size(), 1u);
+        EXPECT_EQ(modified[0]->guid, kD1Guid);
+        EXPECT_EQ(modified[0]->connectParamChanged, c.connectParamChanged);
+        EXPECT_EQ(modified[0]->password, "");
+    }
+    // The new password is stored (and refused by the site, which still
+    // wants its own): the credential query gives it back, the list names
+    // the device and its new alias.
+    protocol::DeviceResponseData one;
+    ASSERT_TRUE(tirel::CGetSingleDevicesComm::request(one, query(2), kD1Guid));
+    EXPECT_EQ(one.deviceResponse.password, "New-pass1");
+    EXPECT_EQ(one.deviceResponse.alias, "Front gate");
+    EXPECT_FALSE(one.deviceResponse.isOnline);
+
+    // Refusals: a device that is gone, an empty password, a bad address.
+    protocol::DeviceBasicInfo gone;
+    gone.alias = "x";
+    gone.mode = 1;
+    gone.items = {"alias"};
+    EXPECT_FALSE(tirel::CModDevice::request(gone, "{00000000-0000-4000-8000-000000000000}"));
+    EXPECT_EQ(lastPair(), std::make_pair(17, 4514));
+    protocol::DeviceBasicInfo empty;
+    empty.mode = 1;
+    empty.items = {"password"};
+    EXPECT_FALSE(tirel::CModDevice::request(empty, kD1Guid));
+    EXPECT_EQ(lastPair(), std::make_pair(1, 400));
+    protocol::DeviceBasicInfo address;
+    address.address = "127.0.10.300";
+    address.mode = 1;
+    address.items = {"address"};
+    EXPECT_FALSE(tirel::CModDevice::request(address, kD1Guid));
+    EXPECT_EQ(lastPair(), std::make_pair(1, 400));
+    // Moving onto the address of another added device.
+    protocol::DeviceBasicInfo onto;
+    onto.address = "127.0.10.12";
+    onto.mode = 1;
+    onto.items = {"address"};
+    EXPECT_FALSE(tirel::CModDevice::request(onto, kD1Guid));
+    EXPECT_EQ(lastPair(), std::make_pair(17, 4500));
+}
+
+TEST_F(DeviceQueryTest, RemovalTakesTheElementsAndTheEmptiedGroup)
+{
+    protocol::DeviceList list;
+    list.guidList = {kD1Guid};
+    protocol::DeviceResultListData out;
+    ASSERT_TRUE(clientframework::CDeleteDevice::request(out, list));
+    ASSERT_EQ(out.deviceResultList.size(), 1u);
+    EXPECT_EQ(out.deviceResultList[0].code, "0-0");
+    const auto logs = Dorvane::CLocalLogManager::Instance().takeDeviceManageLogs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].logType, 2);
+
+    ASSERT_TRUE(pushes.waitFor("deviceRemoved"));
+    EXPECT_EQ(pushes.all<protocol::DeviceRemovedNotifyData>("deviceRemoved")[0]->guid, kD1Guid);
+    EXPECT_EQ(pushes.count("elementRemoved"), 1u);
+    EXPECT_EQ(pushes.count("groupRemoved"), 1u);
+
+    protocol::ChannelInfoData channel;
+    EXPECT_FALSE(tirel::CGetChannelInfoComm::request(channel, kD1Guid, "1"));
+    EXPECT_EQ(lastPair(), std::make_pair(17, 4514));
+
+    // All or nothing: with one unknown device in the list none is removed.
+    protocol::DeviceList mixed;
+    mixed.guidList = {d2, "{00000000-0000-4000-8000-000000000000}"};
+    protocol::DeviceResultListData refused;
+    EXPECT_FALSE(tirel::CDeleteDevice::request(refused, mixed));
+    EXPECT_EQ(lastPair(), std::make_pair(17, 4514));
+    protocol::DeviceResponseListData left;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(left, query(1)));
+    ASSERT_EQ(left.deviceResponseList.size(), 1u);
+    EXPECT_EQ(left.deviceResponseList[0].guid, d2);
+}
+
+} // namespace
