@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <QTemporaryDir>
 
@@ -56,8 +57,10 @@ public:
     std::vector<struct Push> pushes;
 
 private:
+    std::mutex m_mutex; // guards pushes while routes run on several threads
     void record(const std::string& envelope, bool toOne)
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         cJSON* root = cJSON_Parse(envelope.c_str());
         const cJSON* type = cJSON_GetObjectItemCaseSensitive(root, "type");
         char* data = cJSON_PrintUnformatted(cJSON_GetObjectItemCaseSensitive(root, "data"));
@@ -165,7 +168,7 @@ protected:
         request.method = "POST";
         request.path = route.path;
         request.body = body;
-        const RouteCall call {request, route, std::move(params), &m_session[actor]};
+        const RouteCall call {request, route, std::move(params), &m_session.at(actor)};
         using Handler = HttpReply (CGroupRoutes::*)(const RouteCall&);
         const std::pair<const r::Route*, Handler> handlers[] = {
             {&r::kGroupList, &CGroupRoutes::List},
@@ -354,6 +357,30 @@ TEST_F(GroupRoutesTest, AChannelBelongsToOneGroupAndASecondImportIsReportedToThe
     ASSERT_EQ(made.code, "0-0");
     EXPECT_EQ(Codes(made.at("deviceToGroupResultList")), std::vector<std::string>({"18-4601", "17-4514"}));
     EXPECT_EQ(m_pushes.types(), std::vector<std::string>({"groupAdded", "deviceToGroupFailed"}));
+}
+
+// Two imports of one channel at once: the writes run one after the other,
+// so exactly one of them places it.
+TEST_F(GroupRoutesTest, RacingImportsOfOneChannelPlaceItOnce)
+{
+    const std::string a = NewGroup("A");
+    const std::string b = NewGroup("B");
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::string> codesA;
+        std::vector<std::string> codesB;
+        std::thread ta([&] { Import(a, {kD1Ch1}, &codesA); });
+        std::thread tb([&] { Import(b, {kD1Ch1}, &codesB); });
+        ta.join();
+        tb.join();
+        ASSERT_EQ(codesA.size(), 1u);
+        ASSERT_EQ(codesB.size(), 1u);
+        EXPECT_NE(codesA[0], codesB[0]) << round;
+        EXPECT_TRUE((codesA[0] == "0-0") != (codesB[0] == "0-0")) << round;
+        ASSERT_TRUE(m_store.Write("free", [](Ostrel::CSQLite3Conn& db) {
+            db.Execute("DELETE FROM elements");
+            return true;
+        }));
+    }
 }
 
 TEST_F(GroupRoutesTest, DeletesAreAllOrNothing)
