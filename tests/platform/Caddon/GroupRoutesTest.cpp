@@ -498,9 +498,9 @@ TEST_F(GroupRoutesTest, AnOperatorSeesAndChangesOnlyTheCamerasItHoldsAnEntryOn)
               "1-403");
     std::vector<std::string> codes;
     const std::string b = NewGroup("B");
-    Reply imported(Call(r::kGroupElementsAdd, R"({"resourceToGroup":{"resourceList":[{"guid":"D2-CH2"}]}})", {b},
-                        "op"));
-    EXPECT_EQ(Codes(imported.at("resourceToGroupResultList")), std::vector<std::string>({"0-0"}));
+    Reply imported(Call(r::kGroupElementsAdd,
+                        R"({"resourceToGroup":{"resourceList":[{"guid":"D2-CH2"},{"guid":"D1-CH1"}]}})", {b}, "op"));
+    EXPECT_EQ(Codes(imported.at("resourceToGroupResultList")), std::vector<std::string>({"0-0", "1-403"}));
 }
 
 TEST_F(GroupRoutesTest, ADeviceImportAndItsRemovalInTheCallersTransaction)
