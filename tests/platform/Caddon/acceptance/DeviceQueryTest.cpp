@@ -4,6 +4,7 @@
 // layer), the change of connection data against the change of a name, and a
 // removal with its element and emptied group.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -173,8 +174,25 @@ TEST_F(DeviceQueryTest, ConnectionChangesAreToldApartFromRenames)
     EXPECT_EQ(lastPair(), std::make_pair(17, 4500));
 }
 
+// The picture files under the service's picture root.
+std::size_t PictureFiles(const std::string& folder)
+{
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder + "Pictures", ec)) {
+        n += entry.is_regular_file() && entry.path().extension() == ".jpg";
+    }
+    return n;
+}
+
 TEST_F(DeviceQueryTest, RemovalTakesTheElementsAndTheEmptiedGroup)
 {
+    // A stored channel picture goes with its device.
+    std::string jpeg;
+    ASSERT_TRUE(clientframework::CChannelPictureComm::Request(jpeg, kD1Guid, "1", true));
+    EXPECT_FALSE(jpeg.empty());
+    EXPECT_EQ(PictureFiles(service.folder()), 1u);
+
     protocol::DeviceList list;
     list.guidList = {kD1Guid};
     protocol::DeviceResultListData out;
@@ -189,6 +207,8 @@ TEST_F(DeviceQueryTest, RemovalTakesTheElementsAndTheEmptiedGroup)
     EXPECT_EQ(pushes.all<protocol::DeviceRemovedNotifyData>("deviceRemoved")[0]->guid, kD1Guid);
     EXPECT_EQ(pushes.count("elementRemoved"), 1u);
     EXPECT_EQ(pushes.count("groupRemoved"), 1u);
+
+    EXPECT_EQ(PictureFiles(service.folder()), 0u);
 
     protocol::ChannelInfoData channel;
     EXPECT_FALSE(tirel::CGetChannelInfoComm::request(channel, kD1Guid, "1"));
