@@ -20,7 +20,10 @@
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "platform/Base/Error.h"
 #include "platform/Vextor/DeviceComm.h"
+#include "Common/Protocol/Contract/SessionCodec.h"
+#include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
+#include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
 
 using namespace acceptance;
@@ -224,6 +227,50 @@ TEST_F(DeviceQueryTest, RemovalTakesTheElementsAndTheEmptiedGroup)
     ASSERT_TRUE(clientframework::CGetDevicesComm::Request(left, query(1)));
     ASSERT_EQ(left.deviceResponseList.size(), 1u);
     EXPECT_EQ(left.deviceResponseList[0].guid, d2);
+}
+
+// An operator without device management: its list shows no device it holds
+// no entry on, and the routes that change devices or hand out credentials
+// refuse it.
+TEST_F(DeviceQueryTest, AnOperatorSeesAndChangesOnlyWhatItMay)
+{
+    protocol::UserInfo user;
+    user.type = 3;
+    user.sname = "watcher";
+    user.spasswd = protocol::contract::PasswordDigest("Watch-pass1");
+    protocol::UserinfoResult made;
+    ASSERT_TRUE(clientframework::CAddUserComm::Request(made, user));
+    CRawSession op("device-operator");
+    ASSERT_EQ(op.login(service.httpPort(), "watcher", "Watch-pass1"), "0-0");
+    const auto target = [&op](const std::string& path, const char* mt) {
+        std::string t = "/atelon/v1/deviceManagement/" + path + "?SID=" + percentEncode(op.sid(op.serverNow()));
+        if (mt)
+            t += std::string("&MT=") + mt;
+        return t;
+    };
+    const RawReply list = rawRequest(service.httpPort(), "POST", target("devices", "GET"), wrapBody(query(1)));
+    EXPECT_EQ(list.code(), "0-0");
+    EXPECT_EQ(list.body.find(kD1Guid), std::string::npos);
+    EXPECT_EQ(rawRequest(service.httpPort(), "POST", target(std::string("devices/") + percentEncode(kD1Guid), "GET"),
+                  wrapBody(query(2)))
+                  .code(),
+        "1-403");
+    EXPECT_EQ(rawRequest(service.httpPort(), "POST", target(std::string("devices/") + percentEncode(kD1Guid), "GET"),
+                  wrapBody(query(3)))
+                  .code(),
+        "1-403");
+    EXPECT_EQ(rawRequest(service.httpPort(), "POST", target("devices", nullptr),
+                  wrapBody(addRequest({"127.0.10.13"}, false)))
+                  .code(),
+        "1-403");
+    protocol::DeviceList gone;
+    gone.guidList = {kD1Guid};
+    EXPECT_EQ(rawRequest(service.httpPort(), "POST", target("devices", "DELETE"), wrapBody(gone)).code(), "1-403");
+    EXPECT_EQ(rawRequest(service.httpPort(), "POST", target("devices/refresh", nullptr)).code(), "1-403");
+    // Nothing changed.
+    protocol::DeviceResponseListData left;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(left, query(1)));
+    EXPECT_EQ(left.deviceResponseList.size(), 2u);
 }
 
 } // namespace
