@@ -9,6 +9,7 @@
 
 #include "Common/Protocol/JSONStruct/WebSocket/DeviceNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
+#include "platform/Caddon/DeviceLogins.h"
 #include "platform/Caddon/DeviceRepository.h"
 #include "platform/Caddon/DeviceSite.h"
 #include "platform/Caddon/PushHub.h"
@@ -43,8 +44,9 @@ std::vector<ElementOfChannel> ElementsOfDevice(const CStore& store, const std::s
 
 } // namespace
 
-CDeviceOnlineWatch::CDeviceOnlineWatch(CDeviceRepository& devices, CPushHub& pushes, const CResourceAccess& access)
-    : m_devices(devices), m_pushes(pushes), m_access(access)
+CDeviceOnlineWatch::CDeviceOnlineWatch(CDeviceRepository& devices, CPushHub& pushes, const CResourceAccess& access,
+                                       CDeviceLogins& logins)
+    : m_devices(devices), m_pushes(pushes), m_access(access), m_logins(logins)
 {
 }
 
@@ -61,26 +63,36 @@ void CDeviceOnlineWatch::Tick()
         present.insert(row.guid);
         const bool online = DeviceOnlineNow(row);
         const auto known = m_online.find(row.guid);
-        const bool before = known == m_online.end() ? true : known->second;
+        bool before = true;
+        if (known != m_online.end()) {
+            before = known->second;
+        } else if (const std::optional<DeviceLogin> login = m_logins.Get(row.guid)) {
+            before = login->online;
+        }
         m_online[row.guid] = online;
         if (online == before)
             continue;
+        const simsite::Site::DeviceRef ref = SiteDeviceOf(row);
+        const int handle = online && ref ? site.loginHandle(*ref.device) : -1;
+        DeviceLogin login = m_logins.Get(row.guid).value_or(DeviceLogin {});
+        login.online = online;
+        login.loginHandle = handle;
+        m_logins.Set(row.guid, login);
 
         LOG(INFO) << "A device " << (online ? "answers again" : "stopped answering") << ". [device-" << row.guid << "]";
         const CPushHub::Audience audience = m_access.AudienceOf(AccessGuidsOf(m_devices.store(), row.guid));
         if (online) {
-            auto login = std::make_shared<protocol::DeviceLoginNotifyData>();
-            login->guid = row.guid;
-            login->deviceCategory = row.category;
-            login->serailNo = row.serialNo;
-            login->loginIp = row.address;
-            login->loginPort = row.port;
-            login->encryptLevel = row.encryptLevel;
-            const simsite::Site::DeviceRef ref = SiteDeviceOf(row);
-            login->loginID = ref ? site.loginHandle(*ref.device) : -1;
-            login->deviceTypeEx = row.deviceTypeEx;
-            login->realTimeThermalType = row.realTimeThermalType;
-            m_pushes.Push(PushEnvelope(login), false, audience);
+            auto pushed = std::make_shared<protocol::DeviceLoginNotifyData>();
+            pushed->guid = row.guid;
+            pushed->deviceCategory = row.category;
+            pushed->serailNo = row.serialNo;
+            pushed->loginIp = row.address;
+            pushed->loginPort = row.port;
+            pushed->encryptLevel = row.encryptLevel;
+            pushed->loginID = handle;
+            pushed->deviceTypeEx = row.deviceTypeEx;
+            pushed->realTimeThermalType = row.realTimeThermalType;
+            m_pushes.Push(PushEnvelope(pushed), false, audience);
         } else {
             auto logout = std::make_shared<protocol::DeviceLogoutNotifyData>();
             logout->guid = row.guid;

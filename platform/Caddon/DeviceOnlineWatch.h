@@ -13,23 +13,27 @@
 
 namespace caddon {
 
+class CDeviceLogins;
 class CDeviceRepository;
 class CPushHub;
 class CResourceAccess;
 
 class CDeviceOnlineWatch final {
 public:
-    CDeviceOnlineWatch(CDeviceRepository& devices, CPushHub& pushes, const CResourceAccess& access);
+    CDeviceOnlineWatch(CDeviceRepository& devices, CPushHub& pushes, const CResourceAccess& access,
+                       CDeviceLogins& logins);
 
     // Runs the site's timeline up to now and pushes every change of a device's
-    // online state since the previous tick. A device not seen before counts
-    // as online (its add logged it in).
+    // online state since the previous tick; the device log-ins follow it. A
+    // device not seen before is as its log-in left it (online when none is
+    // held: its add logged it in).
     void Tick();
 
 private:
     CDeviceRepository& m_devices;
     CPushHub& m_pushes;
     const CResourceAccess& m_access;
+    CDeviceLogins& m_logins;
 
     std::mutex m_mutex; // guards m_online and serialises ticks
     std::map<std::string, bool> m_online; // device GUID -> online at the last tick

@@ -1,6 +1,7 @@
 #include "platform/Caddon/GroupRoutes.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -366,6 +367,12 @@ HttpReply CGroupRoutes::List(const RouteCall& call)
         return BadRequest(error);
     }
     const Viewer viewer = ViewerOf(*call.session, m_users);
+    // Each device's state is asked once per list.
+    std::map<std::string, bool> online;
+    auto onlineOf = [&](const std::string& deviceGuid) {
+        const auto known = online.find(deviceGuid);
+        return known != online.end() ? known->second : online.emplace(deviceGuid, Online(deviceGuid)).first->second;
+    };
     auto list = std::make_shared<protocol::GroupListData>();
     const bool ok = m_groups.store().Read([&](CSQLite3Conn& db) {
         CSQLite3Recordset rs;
@@ -394,7 +401,7 @@ HttpReply CGroupRoutes::List(const RouteCall& call)
                 if (!viewer.maySee(v.row.guid, v.row.deviceGuid)) {
                     continue;
                 }
-                group.elementList.push_back(ReplyElement(v, Online(v.row.deviceGuid), cond.additionalFieldList));
+                group.elementList.push_back(ReplyElement(v, onlineOf(v.row.deviceGuid), cond.additionalFieldList));
             }
         }
         return true;
@@ -492,7 +499,6 @@ HttpReply CGroupRoutes::Create(const RouteCall& call)
                     e.type = element.type;
                     e.sequence = element.sequence;
                     e.enable = element.enable;
-                    e.online = Online(element.deviceGuid);
                     e.resourceNo = element.resourceNo;
                     e.resourceGuid = element.resourceGuid;
                     e.deviceGuid = element.deviceGuid;
@@ -506,6 +512,10 @@ HttpReply CGroupRoutes::Create(const RouteCall& call)
     });
     if (!ok) {
         return StoreFailed();
+    }
+    // The site is asked outside the transaction.
+    for (protocol::Element& e : reply->group.elementList) {
+        e.online = Online(e.deviceGuid);
     }
     LOG(INFO) << "Group added. [by-" << call.session->userGuid << "] [group-" << reply->group.guid << "] [elements-"
               << reply->group.elementList.size() << "]";

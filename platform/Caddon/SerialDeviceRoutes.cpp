@@ -198,8 +198,8 @@ HttpReply CSerialDeviceRoutes::HotPlug(const RouteCall& call)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_notices[body.comPort] = Notice {body.change == kPortArrived, simsite::Clock::nowMs()};
     }
-    LOG(INFO) << "A serial port " << (body.change == kPortArrived ? "came" : "went") << ". [port-" << body.comPort
-              << "]";
+    // Bodies of these routes are never logged, the port name included.
+    LOG(INFO) << "A serial port " << (body.change == kPortArrived ? "came" : "went") << ".";
     return SuccessReply();
 }
 

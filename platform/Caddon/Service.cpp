@@ -2,15 +2,16 @@
 
 #include "Common/CommonMethod/XmlProto.h"
 #include "Common/Protocol/Contract/RouteTable.h"
-#include "platform/Caddon/DeviceLogins.h"
-#include "platform/Caddon/DeviceRoutes.h"
-#include "platform/Caddon/DeviceSecrets.h"
 #include "platform/Caddon/ChannelRoutes.h"
 #include "platform/Caddon/DeviceOnlineWatch.h"
 #include "platform/Caddon/DeviceRepository.h"
 #include "platform/Caddon/GuardRoutes.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SerialDeviceRoutes.h"
+#include "platform/Caddon/DeviceSite.h"
+#include "platform/Caddon/DeviceLogins.h"
+#include "platform/Caddon/DeviceRoutes.h"
+#include "platform/Caddon/DeviceSecrets.h"
 #include "platform/Caddon/GroupRepository.h"
 #include "platform/Caddon/GroupRoutes.h"
 #include "platform/Caddon/RoutePermissions.h"
@@ -196,11 +197,15 @@ CService::CService(std::string componentFolder, Events events)
     m_guardRoutes = std::make_unique<CGuardRoutes>(*m_deviceReads, *m_resourceAccess);
     m_alarmOutputRoutes = std::make_unique<CAlarmOutputRoutes>(*m_deviceReads, *m_resourceAccess);
     m_serialRoutes = std::make_unique<CSerialDeviceRoutes>(*m_deviceReads, *m_resourceAccess);
-    m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess);
     m_groups = std::make_unique<CGroupRepository>(*m_store);
     m_groupRoutes = std::make_unique<CGroupRoutes>(*m_groups, *m_users, *m_sessions, *m_pushes);
+    m_groupRoutes->SetDeviceOnline([this](const std::string& deviceGuid) {
+        const std::optional<DeviceRow> row = m_deviceReads->Find(deviceGuid);
+        return row && DeviceOnlineNow(*row);
+    });
     m_deviceSecrets = std::make_unique<CDeviceSecrets>();
     m_deviceLogins = std::make_unique<CDeviceLogins>();
+    m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess, *m_deviceLogins);
     m_deviceRoutes = std::make_unique<CDeviceRoutes>(
         *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
         [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
@@ -215,9 +220,6 @@ CService::~CService()
     // The HTTP server goes first: no request may reach the parts below it.
     m_http.reset();
     m_router.reset();
-    m_deviceRoutes.reset();
-    m_deviceLogins.reset();
-    m_deviceSecrets.reset();
     m_deviceWatch.reset();
     m_serialRoutes.reset();
     m_alarmOutputRoutes.reset();
@@ -225,6 +227,9 @@ CService::~CService()
     m_channelRoutes.reset();
     m_resourceAccess.reset();
     m_deviceReads.reset();
+    m_deviceRoutes.reset();
+    m_deviceLogins.reset();
+    m_deviceSecrets.reset();
     m_groupRoutes.reset();
     m_groups.reset();
     m_configRoutes.reset();

@@ -23,13 +23,13 @@
 
 namespace caddon {
 
-class CDeviceLogins;
-class CDeviceRoutes;
-class CDeviceSecrets;
 class CAlarmOutputRoutes;
 class CChannelRoutes;
+class CDeviceLogins;
 class CDeviceOnlineWatch;
 class CDeviceRepository;
+class CDeviceRoutes;
+class CDeviceSecrets;
 class CGuardRoutes;
 class CGroupRepository;
 class CGroupRoutes;

@@ -2,10 +2,10 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+// Complete: every connection to the signal needs the type of its arguments.
+#include <QtWidgets/QWidget>
 
 #include "platform/Glimmet/UiSingleton.h"
-
-class QWidget;
 
 namespace Dorvane {
 

@@ -8,9 +8,11 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <json/reader.h>
 
+#include "platform/Base/Encrypt.h"
 #include "platform/Base/FileUtil.h"
 #include "platform/SimSite/State.h"
 
@@ -203,7 +205,7 @@ bool eventTimeOf(const std::string& at, std::int64_t startMs, std::int64_t& out)
             factor = 3600000;
         else
             return false;
-        if (n < 0 || n * factor > 1e15)
+        if (!std::isfinite(n) || n < 0 || n * factor > 1e15)
             return false;
         out = startMs + static_cast<std::int64_t>(n * factor);
         return true;
@@ -349,7 +351,9 @@ bool parseSite(const std::string& json, SiteData& out, std::string* error)
     return parseSite(json, Clock::nowMs(), out, error);
 }
 
-bool parseSite(const std::string& json, std::int64_t startMs, SiteData& out, std::string* error)
+namespace {
+
+bool parseSiteUnchecked(const std::string& json, std::int64_t startMs, SiteData& out, std::string* error)
 {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -383,8 +387,10 @@ bool parseSite(const std::string& json, std::int64_t startMs, SiteData& out, std
         dev.user = d.get("user", "").asString();
         dev.password = d.get("password", "").asString();
         dev.activated = d.get("activated", true).asBool();
-        dev.lockout.attempts = d["lockout"].get("attempts", dev.lockout.attempts).asInt();
-        dev.lockout.minutes = d["lockout"].get("minutes", dev.lockout.minutes).asInt();
+        if (d.isMember("lockout")) {
+            dev.lockout.attempts = std::clamp(d["lockout"].get("attempts", dev.lockout.attempts).asInt(), 0, kMaxLockoutAttempts);
+            dev.lockout.minutes = std::clamp(d["lockout"].get("minutes", dev.lockout.minutes).asInt(), 0, kMaxLockoutMinutes);
+        }
         dev.discoverable = d.get("discoverable", true).asBool();
         dev.dhcp = d.get("dhcp", false).asBool();
         dev.supportFlags = d.get("supportFlags", 0).asInt();
@@ -409,6 +415,13 @@ bool parseSite(const std::string& json, std::int64_t startMs, SiteData& out, std
         dev.calibrationDownload = d.get("calibrationDownload", "ok").asString();
         for (const Json::Value& c : d["channels"]) {
             Channel ch = parseChannel(c);
+            if (ch.sensorW < 0 || ch.sensorH < 0 || ch.sensorW > kMaxSensorSide || ch.sensorH > kMaxSensorSide) {
+                if (error)
+                    *error = "channel " + std::to_string(ch.no) + " of device " + dev.id + ": sensor " +
+                        std::to_string(ch.sensorW) + " x " + std::to_string(ch.sensorH) + " is out of 0.." +
+                        std::to_string(kMaxSensorSide);
+                return false;
+            }
             if (ch.sensorW != 0 && ch.sensorW < kMinSensorWidth) {
                 if (error)
                     *error = "channel " + std::to_string(ch.no) + " of device " + dev.id + ": sensor width " +
@@ -438,6 +451,22 @@ bool parseSite(const std::string& json, std::int64_t startMs, SiteData& out, std
                      [](const TimelineEvent& a, const TimelineEvent& b) { return a.atMs < b.atMs; });
     out = std::move(data);
     return true;
+}
+
+} // namespace
+
+bool parseSite(const std::string& json, std::int64_t startMs, SiteData& out, std::string* error)
+{
+    // A value of the wrong kind ("port": "8000", "lockout": 5) makes the
+    // JSON library throw; such a file is refused like one that does not
+    // parse, and the description held stays.
+    try {
+        return parseSiteUnchecked(json, startMs, out, error);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = std::string("the site description holds a value of the wrong kind: ") + e.what();
+        return false;
+    }
 }
 
 std::vector<std::uint8_t> calibrationBytes(const Device& device)
@@ -573,7 +602,11 @@ BasicParams Site::basicParams(const Device& device, const Channel& channel)
 {
     const Json::Value written =
         State::instance().get({"devices", device.guid, "channels", std::to_string(channel.no), "basic"});
-    return parseBasic(written, channel.basic);
+    try {
+        return parseBasic(written, channel.basic);
+    } catch (const std::exception&) {
+        return channel.basic; // a record of the wrong kind reads as none written
+    }
 }
 
 void Site::refresh()
@@ -591,6 +624,34 @@ namespace {
 
 std::vector<std::string> devicePath(const Device& device, const char* key) { return {"devices", device.guid, key}; }
 
+// Readers of state-file records: another process (or a hand) may have
+// written anything there, so a value of the wrong kind reads as absent.
+const Json::Value& memberOf(const Json::Value& record, const char* key)
+{
+    static const Json::Value kNull;
+    return record.isObject() && record.isMember(key) ? record[key] : kNull;
+}
+int intIn(const Json::Value& record, const char* key, int fallback)
+{
+    const Json::Value& v = memberOf(record, key);
+    return v.isInt() ? v.asInt() : fallback;
+}
+std::int64_t int64In(const Json::Value& record, const char* key, std::int64_t fallback)
+{
+    const Json::Value& v = memberOf(record, key);
+    return v.isInt64() ? v.asInt64() : fallback;
+}
+bool boolIn(const Json::Value& record, const char* key, bool fallback)
+{
+    const Json::Value& v = memberOf(record, key);
+    return v.isBool() ? v.asBool() : fallback;
+}
+std::string textIn(const Json::Value& record, const char* key, const std::string& fallback)
+{
+    const Json::Value& v = memberOf(record, key);
+    return v.isString() ? v.asString() : fallback;
+}
+
 bool targets(const TimelineEvent& e, const Device& d) { return !e.target.empty() && (e.target == d.id || e.target == d.guid); }
 
 } // namespace
@@ -599,11 +660,9 @@ Site::Network Site::network(const Device& device)
 {
     Network net{device.ipv4, device.port, device.dhcp};
     const Json::Value w = State::instance().get(devicePath(device, "network"));
-    if (w.isObject()) {
-        net.ipv4 = w.get("ipv4", net.ipv4).asString();
-        net.port = w.get("port", net.port).asInt();
-        net.dhcp = w.get("dhcp", net.dhcp).asBool();
-    }
+    net.ipv4 = textIn(w, "ipv4", net.ipv4);
+    net.port = intIn(w, "port", net.port);
+    net.dhcp = boolIn(w, "dhcp", net.dhcp);
     return net;
 }
 
@@ -622,26 +681,44 @@ Site::DeviceRef Site::deviceByAddress(const std::string& address, int port)
     return ref;
 }
 
-Site::Credentials Site::credentials(const Device& device)
+namespace {
+
+// Rounds of the activation password hash: a little work for each guess.
+constexpr int kActivationHashRounds = 1000;
+constexpr int kActivationSaltBytes = 16;
+
+std::string activationHash(const std::string& salt, const std::string& password)
 {
-    Credentials c{device.user, device.password};
-    const Json::Value w = State::instance().get(devicePath(device, "activation"));
-    if (w.isObject())
-        c.password = w.get("password", c.password).asString();
-    return c;
+    return Base::Encrypt::Sha256AndBase64(salt + password, kActivationHashRounds);
 }
+
+} // namespace
 
 bool Site::isActivated(const Device& device)
 {
+    return boolIn(State::instance().get(devicePath(device, "activation")), "activated", device.activated);
+}
+
+bool Site::checkCredentials(const Device& device, const std::string& user, const std::string& password)
+{
+    if (user != device.user)
+        return false;
     const Json::Value w = State::instance().get(devicePath(device, "activation"));
-    return w.isObject() ? w.get("activated", device.activated).asBool() : device.activated;
+    const std::string hash = textIn(w, "passwordHash", "");
+    if (hash.empty())
+        return password == device.password;
+    return activationHash(textIn(w, "salt", ""), password) == hash;
 }
 
 bool Site::activate(const Device& device, const std::string& password)
 {
+    std::string salt(kActivationSaltBytes, '\0');
+    for (char& c : salt)
+        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
     Json::Value v(Json::objectValue);
     v["activated"] = true;
-    v["password"] = password;
+    v["salt"] = Base::Encrypt::Base64EncodeEx(salt);
+    v["passwordHash"] = activationHash(v["salt"].asString(), password);
     return State::instance().set(devicePath(device, "activation"), v);
 }
 
@@ -671,8 +748,8 @@ namespace {
 Site::LoginLock lockOf(const Device& device, const Json::Value& rec, std::int64_t now)
 {
     Site::LoginLock lock;
-    const std::int64_t until = rec.isObject() ? rec.get("lockedUntilMs", 0).asInt64() : 0;
-    lock.failures = rec.isObject() ? rec.get("failures", 0).asInt() : 0;
+    const std::int64_t until = int64In(rec, "lockedUntilMs", 0);
+    lock.failures = std::max(0, intIn(rec, "failures", 0));
     if (until > now) {
         lock.locked = true;
         lock.lockSecondsLeft = static_cast<int>((until - now + 999) / 1000);
@@ -707,8 +784,7 @@ Site::LoginResult Site::login(const std::string& address, int port, const std::s
         result.status = LoginStatus::NotActivated;
         return result;
     }
-    const Credentials expected = credentials(dev);
-    const bool match = user == expected.user && password == expected.password;
+    const bool match = checkCredentials(dev, user, password);
     const std::int64_t now = Clock::nowMs();
     // Decide and count under the state's writers' lock, so that two
     // processes trying at once cannot both use the last attempt.
@@ -763,10 +839,11 @@ std::vector<SerialPort> Site::serialPorts()
         }
         for (SerialDevice& dev : port.devices) {
             const Json::Value w = State::instance().get({"serial", port.name, std::to_string(dev.decoderAddr), "tempParam"});
-            if (w.isArray() && w.size() == kTempParamCount) {
-                for (int i = 0; i < kTempParamCount; ++i)
-                    dev.tempParam[static_cast<std::size_t>(i)] = w[i].asInt();
-            }
+            bool valid = w.isArray() && w.size() == kTempParamCount;
+            for (int i = 0; valid && i < kTempParamCount; ++i)
+                valid = w[i].isInt();
+            for (int i = 0; valid && i < kTempParamCount; ++i)
+                dev.tempParam[static_cast<std::size_t>(i)] = w[i].asInt();
         }
     }
     return ports;

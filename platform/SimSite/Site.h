@@ -92,6 +92,11 @@ struct Agc {
 // byte 24 (marker @0, environment @16, humidity @20): a narrower sensor's row
 // could not hold it.
 constexpr int kMinSensorWidth = 12;
+// The largest sensor side a description may give; frames are allocated from it.
+constexpr int kMaxSensorSide = 4096;
+// Bounds of a described lock-out (0 attempts = never locks).
+constexpr int kMaxLockoutAttempts = 1000;
+constexpr int kMaxLockoutMinutes = 10 * 365 * 24 * 60;
 
 // One video stream of a channel.
 struct Stream {
@@ -153,8 +158,8 @@ struct Device {
     int port = 8000;
     int httpPort = 80;
     std::string bootTime;
-    // Described credentials and activation; Site::credentials() and
-    // Site::isActivated() give them with what was written back.
+    // Described credentials and activation; Site::checkCredentials() and
+    // Site::isActivated() apply what an activation wrote back.
     std::string user;
     std::string password;
     bool activated = true;
@@ -163,7 +168,10 @@ struct Device {
     bool dhcp = false;
     int supportFlags = 0;
     int statusFlags = 0;
-    int loginHandle = -1; // userId while online; Site::loginHandle() gives -1 while offline
+    // userId of a log-in while online (Site::loginHandle() gives -1 while
+    // offline); -1 in the description: the device hands out none (the
+    // inactive demo device).
+    int loginHandle = -1;
     bool online = true; // at the start; Site::isOnline() applies the timeline
     int audioEncoding = 0;
     int voiceChannels = 0;
@@ -253,6 +261,15 @@ struct SiteData {
 };
 
 // The simulated site as every device-side layer of a process reads it.
+// Every member may be called from any thread. What a device is now comes in
+// three parts: the description (Device, Channel: fixed), the state file
+// (address, activation, wrong log-ins, serial parameters: shared by every
+// process of the site) and the timeline at Clock::now() (online state, serial
+// ports present).
+//
+// The service's add path in short:
+//   auto r = Site::instance().login(address, port, user, password);
+//   switch (r.status) { case LoginStatus::Ok: r.device->channels ... }
 class Site final {
 public:
     static Site& instance();
@@ -294,16 +311,13 @@ public:
     };
     Network network(const Device& device);
 
-    struct Credentials {
-        std::string user;
-        std::string password;
-    };
-    // The user and password the device accepts (activation may have
-    // changed the password).
-    Credentials credentials(const Device& device);
     bool isActivated(const Device& device);
-    // Activates an inactive device with its new password (written to the
-    // state file). False when the state cannot be written.
+    // Whether the device takes this user and password: the described ones,
+    // or after an activation the described user with the new password.
+    bool checkCredentials(const Device& device, const std::string& user, const std::string& password);
+    // Activates a device with its new password. The state file keeps only a
+    // salted, iterated SHA-256 of it, as a device keeps no password in the
+    // clear. False when the state cannot be written.
     bool activate(const Device& device, const std::string& password);
 
     // Online now: the described state, changed by the timeline's offline and
@@ -359,8 +373,9 @@ public:
     // --- Timeline ---
 
     // The events that fell due since the previous tick (or since the
-    // description was read), up to Clock::now(), in time order. The service
-    // runs it once a second; a clock set back returns nothing until it
+    // description was read), up to Clock::now(), in time order. One caller
+    // per process takes them (the service's site tick, once a second), as
+    // each event is handed out once; a clock set back returns nothing until it
     // passes the last tick again.
     std::vector<TimelineEvent> tick();
     // Adds an event to the script of this process.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -71,27 +72,38 @@ int Zirk_Login(const ZIRK_LOGIN_INFO* info, ZIRK_LOGIN_RESULT* result)
     const std::string user = fieldText(info->userName, sizeof(info->userName));
     const std::string password = fieldText(info->password, sizeof(info->password));
 
-    const auto data = simsite::Site::instance().data();
-    const simsite::Device* device = nullptr;
-    for (const simsite::Device& d : data->devices) {
-        if (d.ipv4 == address && d.port == info->port) {
-            device = &d;
-        }
-    }
-    if (!device) {
+    // The site counts wrong passwords and locks the device, as every layer
+    // that logs in to it sees.
+    const simsite::Site::LoginResult login = simsite::Site::instance().login(address, info->port, user, password);
+    using Status = simsite::Site::LoginStatus;
+    switch (login.status) {
+    case Status::Ok:
+        break;
+    case Status::WrongCredentials:
+        result->attemptsLeft = login.attemptsLeft;
+        return fail(ZIRK_ERR_PASSWORD);
+    case Status::Locked:
+        result->locked = 1;
+        result->lockedMinutes = (login.lockSecondsLeft + 59) / 60;
+        return fail(ZIRK_ERR_LOCKED);
+    case Status::NotActivated:
+        return fail(ZIRK_ERR_NOT_ACTIVATED);
+    case Status::Offline:
+        return fail(ZIRK_ERR_OFFLINE);
+    case Status::UnknownAddress:
+    default:
         return fail(ZIRK_ERR_CONNECT);
     }
-    if (!device->online) {
-        return fail(ZIRK_ERR_OFFLINE);
-    }
-    if (device->raw.get("user", "admin").asString() != user
-        || device->raw.get("password", "").asString() != password) {
-        return fail(ZIRK_ERR_PASSWORD);
+    if (!login.device) {
+        return fail(ZIRK_ERR_CONNECT);
     }
     std::lock_guard<std::mutex> lock(g_mutex);
-    const int handle = g_nextHandle++;
-    g_sessions.emplace(handle, device->id);
-    std::memcpy(result->serial, device->serial.data(), std::min(device->serial.size(), sizeof(result->serial) - 1));
+    const int handle = g_nextHandle;
+    // Handles stay non-negative: -1 is the failure value.
+    g_nextHandle = g_nextHandle == std::numeric_limits<int>::max() ? 0 : g_nextHandle + 1;
+    g_sessions.emplace(handle, login.device->id);
+    const std::string& serial = login.device->serial;
+    std::memcpy(result->serial, serial.data(), std::min(serial.size(), sizeof(result->serial) - 1));
     t_lastError = ZIRK_NOERROR;
     return handle;
 }
@@ -117,9 +129,12 @@ int Zirk_PassThrough(int handle, const ZIRK_PASSTHROUGH_REQUEST* request, ZIRK_P
     if (!device) {
         return fail(ZIRK_ERR_INVALID_HANDLE);
     }
+    if (!simsite::Site::instance().isOnline(*device.device)) {
+        return fail(ZIRK_ERR_OFFLINE);
+    }
     std::string answer;
     if (request->command && std::strcmp(request->command, "GetDomains") == 0) {
-        answer = device->raw.get("cloudDomains", "").asString();
+        answer = device->cloudDomains;
     }
     const std::size_t n = std::min<std::size_t>(answer.size(), reply->answerSize - 1);
     std::memcpy(reply->answer, answer.data(), n);

@@ -42,7 +42,7 @@ TEST(RoutePermissions, EachServedRouteNeedsWhatItsRowSays)
         {"temperature parameters written", r::kComDeviceTempParamSet, K::Handler, 0},
         {"COM search", r::kComDeviceSearch, K::Function, 14},
         {"COM hot-plug", r::kComPortHotPlug, K::Function, 14},
-        {"a route without a row", r::kDeviceAdd, K::Unlisted, 0},
+        {"a route without a row", r::kAlarmLogs, K::Unlisted, 0},
     };
     for (const auto& c : cases) {
         const caddon::RoutePermission p = caddon::PermissionOf(c.route);

@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -156,7 +159,12 @@ TEST_F(SiteDevices, ActivationSetsThePasswordTheDeviceThenAccepts)
     EXPECT_EQ(site.login("127.0.10.16", 8000, "admin", "Atelon12345").status, Site::LoginStatus::NotActivated);
     ASSERT_TRUE(site.activate(d6b, "N3w-Secret"));
     EXPECT_TRUE(site.isActivated(d6b));
-    EXPECT_EQ(site.credentials(d6b).password, "N3w-Secret");
+    EXPECT_TRUE(site.checkCredentials(d6b, "admin", "N3w-Secret"));
+    EXPECT_FALSE(site.checkCredentials(d6b, "root", "N3w-Secret"));
+    // The state file holds no clear password.
+    QFile stateFile(m_dir.path() + "/site-state.json");
+    ASSERT_TRUE(stateFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stateFile.readAll().contains("N3w-Secret"));
     EXPECT_EQ(site.login("127.0.10.16", 8000, "admin", "Atelon12345").status, Site::LoginStatus::WrongCredentials);
     EXPECT_EQ(site.login("127.0.10.16", 8000, "admin", "N3w-Secret").status, Site::LoginStatus::Ok);
 }
@@ -269,6 +277,8 @@ TEST_F(SiteDevices, AScriptItCannotReadIsRefused)
         R"({"timeline": [{"at": "+5x", "target": "A", "event": "offline"}]})",
         R"({"timeline": [{"at": "+-5s", "target": "A", "event": "offline"}]})",
         R"({"timeline": [{"at": "+5s", "target": "A", "event": "explode"}]})",
+        R"({"timeline": [{"at": "+nans", "target": "A", "event": "offline"}]})",
+        R"({"timeline": [{"at": "+1e300s", "target": "A", "event": "offline"}]})",
     };
     for (const char* text : bad) {
         SiteData data;
@@ -276,6 +286,66 @@ TEST_F(SiteDevices, AScriptItCannotReadIsRefused)
         EXPECT_FALSE(parseSite(text, kT0, data, &error)) << text;
         EXPECT_NE(error.find("timeline event"), std::string::npos) << error;
     }
+}
+
+TEST_F(SiteDevices, ADescriptionWithValuesOfTheWrongKindIsRefusedAndTheOldOneKept)
+{
+    struct Row {
+        const char* text;
+        const char* error;
+    };
+    const Row rows[] = {
+        {R"({"devices": [{"id": "A", "port": "8000"}]})", "wrong kind"},
+        {R"({"devices": [{"id": "A", "lockout": 5}]})", "wrong kind"},
+        {R"({"devices": [1, 2]})", "wrong kind"},
+        {R"({"devices": [{"id": "A", "channels": [{"no": 1, "sensor": {"w": 100000, "h": 100000}}]}]})", "out of 0.."},
+        {R"({"devices": [{"id": "A", "channels": [{"no": 1, "sensor": {"w": 64, "h": -3}}]}]})", "out of 0.."},
+    };
+    for (const Row& r : rows) {
+        SiteData data;
+        std::string error;
+        EXPECT_FALSE(parseSite(r.text, kT0, data, &error)) << r.text;
+        EXPECT_NE(error.find(r.error), std::string::npos) << error;
+        EXPECT_FALSE(Site::instance().loadText(r.text));
+    }
+    EXPECT_TRUE(Site::instance().deviceById("D1"));
+    // Out-of-range lock-outs are bounded.
+    ASSERT_TRUE(Site::instance().loadText(R"({"devices": [{"id": "A", "lockout": {"attempts": -4, "minutes": 2000000000}}]})"));
+    EXPECT_EQ(Site::instance().deviceById("A")->lockout.attempts, 0);
+    EXPECT_EQ(Site::instance().deviceById("A")->lockout.minutes, kMaxLockoutMinutes);
+}
+
+TEST_F(SiteDevices, StateRecordsOfTheWrongKindReadAsNoneWritten)
+{
+    const Device& d1 = dev("D1");
+    State& state = State::instance();
+    ASSERT_TRUE(state.set({"devices", d1.guid, "login"}, Json::Value("garbage")));
+    Json::Value net(Json::objectValue);
+    net["ipv4"] = 17;
+    net["port"] = "x";
+    ASSERT_TRUE(state.set({"devices", d1.guid, "network"}, net));
+    Json::Value activation(Json::objectValue);
+    activation["passwordHash"] = Json::Value(Json::arrayValue);
+    activation["activated"] = "yes";
+    ASSERT_TRUE(state.set({"devices", d1.guid, "activation"}, activation));
+    Json::Value params(Json::arrayValue);
+    for (int i = 0; i < kTempParamCount; ++i)
+        params.append(i == 3 ? Json::Value("hot") : Json::Value(i));
+    ASSERT_TRUE(state.set({"serial", "/dev/ttyUSB0", "1", "tempParam"}, params));
+    Json::Value basic(Json::objectValue);
+    basic["emissivity"] = "high";
+    ASSERT_TRUE(state.set({"devices", d1.guid, "channels", "1", "basic"}, basic));
+
+    Site& site = Site::instance();
+    EXPECT_EQ(site.network(d1).ipv4, "127.0.10.11");
+    EXPECT_EQ(site.network(d1).port, 8000);
+    EXPECT_TRUE(site.isActivated(d1));
+    EXPECT_EQ(site.loginLock(d1).attemptsLeft, 5);
+    EXPECT_EQ(site.login("127.0.10.11", 8000, "admin", "Atelon12345").status, Site::LoginStatus::Ok);
+    SerialDevice sd;
+    ASSERT_TRUE(site.serialDevice("/dev/ttyUSB0", 1, sd));
+    EXPECT_EQ(sd.tempParam[kEmissivity], 950);
+    EXPECT_FLOAT_EQ(site.basicParams(d1, d1.channels[0]).emissivity, 0.96f);
 }
 
 TEST_F(SiteDevices, RefreshRereadsAChangedDescriptionAndKeepsTheOldOneWhenItIsBroken)
@@ -303,4 +373,39 @@ TEST_F(SiteDevices, RefreshRereadsAChangedDescriptionAndKeepsTheOldOneWhenItIsBr
     write("{ broken");
     site.refresh();
     EXPECT_EQ(site.deviceById("A")->channels.size(), 2u);
+}
+
+TEST_F(SiteDevices, ProcessesTryingAtOnceShareOneCountAndOneLock)
+{
+    // Two processes each try three wrong passwords at the same moment: of
+    // the six, exactly four are counted as wrong and the fifth locks, so
+    // neither process can use the last attempt twice.
+    constexpr int kChildren = 2;
+    constexpr int kTries = 3;
+    pid_t children[kChildren];
+    for (pid_t& child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int wrong = 0;
+            for (int i = 0; i < kTries; ++i) {
+                if (Site::instance().login("127.0.10.11", 8000, "admin", "wrong").status ==
+                    Site::LoginStatus::WrongCredentials)
+                    ++wrong;
+            }
+            _exit(wrong);
+        }
+    }
+    int wrong = 0;
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        wrong += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(wrong, 4);
+    State::instance().refresh();
+    const Site::LoginLock lock = Site::instance().loginLock(dev("D1"));
+    EXPECT_TRUE(lock.locked);
+    EXPECT_EQ(Site::instance().login("127.0.10.11", 8000, "admin", "Atelon12345").status, Site::LoginStatus::Locked);
 }

@@ -158,6 +158,18 @@ const RequestCase kCases[] = {
          return tirel::CComPortHotPlugNotify::request(notice);
      },
      ""},
+    {"RefreshSingleDevice", 1, "/atelon/v1/deviceManagement/devices/D%2F1/refresh", "", false, "{}",
+     [](std::string& filled) {
+         filled = "sent";
+         return tirel::CRefreshSingleDevice::request("D/1");
+     },
+     "sent"},
+    {"RefreshDevices", 1, "/atelon/v1/deviceManagement/devices/refresh", "", false, "{}",
+     [](std::string& filled) {
+         filled = "sent";
+         return tirel::CRefreshDevices::request();
+     },
+     "sent"},
     {"ChannelInfo", 2, "/atelon/v1/deviceManagement/devices/D1/channels/2", "", false,
      R"({"channelInfo":{"name":"Thermal","no":2,"enablePicture":true}})",
      [](std::string& filled) {

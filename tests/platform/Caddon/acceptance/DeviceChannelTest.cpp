@@ -140,49 +140,40 @@ protected:
 
     static caddon::CStore& store() { return *caddon::detail::CurrentService()->store(); }
 
-    // The site device `id` as an added device with its channels, as an add
-    // leaves it in the store.
-    static void addSiteDevice(const std::string& id)
+    // Adds the site device `id` through the client's add request.
+    static void addSiteDevice(const std::string& id, bool importGroup = false)
     {
         const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(id);
         ASSERT_TRUE(site);
-        caddon::DeviceRow row;
-        row.guid = site->guid;
-        row.alias = id;
-        row.address = site->ipv4;
-        row.port = site->port;
-        row.username = site->user;
-        row.serialNo = site->serial;
-        row.category = static_cast<int>(site->category);
-        ASSERT_TRUE(store().Write("test device", [&](Ostrel::CSQLite3Conn& db) {
-            caddon::devicestore::InsertDevice(db, row);
-            for (const simsite::Channel& ch : site->channels) {
-                caddon::ChannelRow channel;
-                channel.guid = ch.guid;
-                channel.deviceGuid = row.guid;
-                channel.no = ch.no;
-                channel.name = ch.name;
-                caddon::devicestore::InsertChannel(db, channel);
-            }
-            return true;
-        }));
+        protocol::DeviceAddReq add;
+        add.alias = id;
+        add.addMode = protocol::kAddByAddress;
+        add.addressList = {site->ipv4};
+        add.port = site->port;
+        add.username = site->user;
+        add.password = site->password;
+        add.importGroup = importGroup;
+        protocol::DeviceResultListData results;
+        ASSERT_TRUE(tirel::CAddDevice::request(results, add));
+        ASSERT_EQ(results.deviceResultList.size(), 1u);
+        ASSERT_EQ(results.deviceResultList[0].code, "0-0");
+        ASSERT_EQ(results.deviceResultList[0].guid, site->guid);
     }
 
-    // A device of the serial bus as an add of mode 2 leaves it; its GUID.
+    // Adds the device at `decoderAddr` of the serial bus; its GUID.
     static std::string addSerialDevice(int decoderAddr)
     {
-        caddon::DeviceRow row;
-        row.guid = "{5E41A100-0000-4000-8000-00000000000" + std::to_string(decoderAddr) + "}";
-        row.alias = "serial " + std::to_string(decoderAddr);
-        row.addMode = protocol::kAddBySerial;
-        row.comPort = kBus;
-        row.comDevAddr = decoderAddr;
-        row.category = static_cast<int>(simsite::Category::RS485);
-        EXPECT_TRUE(store().Write("test serial device", [&](Ostrel::CSQLite3Conn& db) {
-            caddon::devicestore::InsertDevice(db, row);
-            return true;
-        }));
-        return row.guid;
+        protocol::DeviceAddReq add;
+        add.alias = "serial " + std::to_string(decoderAddr);
+        add.addMode = protocol::kAddBySerial;
+        add.comPort = kBus;
+        add.comDevAddr = decoderAddr;
+        protocol::DeviceResultListData results;
+        EXPECT_TRUE(tirel::CAddDevice::request(results, add));
+        if (results.deviceResultList.size() != 1u)
+            return std::string();
+        EXPECT_EQ(results.deviceResultList[0].code, "0-0");
+        return results.deviceResultList[0].guid;
     }
 
     // The site's script takes `target` offline or online one second from now;
@@ -196,6 +187,16 @@ protected:
         simsite::Site::instance().scheduleForTesting(event);
         caddon::control::advanceClockMs(2000);
         caddon::control::runSiteTick();
+    }
+
+    // An operator holding `entries`.
+    static void addOperator(const std::string& name, const std::string& password,
+        const std::vector<std::string>& entries)
+    {
+        caddon::CUserRepository users(store());
+        std::string guid;
+        ASSERT_EQ(users.AddUser(name, 3, Base::Encrypt::Sha256AndBase64(password, 100), entries, guid),
+            caddon::CUserRepository::ChangeResult::Ok);
     }
 
     PushLog pushes;
@@ -311,13 +312,8 @@ TEST_F(DeviceChannelTest, AnOperatorActsOnlyWithItsEntries)
     addSiteDevice("D1");
     const std::string snapshot = protocol::contract::PermissionCodeText(1, protocol::contract::kFuncChannelPicture);
     const std::string outputs = protocol::contract::PermissionCodeText(1, protocol::contract::kFuncAlarmOutputControl);
-    caddon::CUserRepository users(store());
-    std::string guid;
-    ASSERT_EQ(users.AddUser("watcher", 3, Base::Encrypt::Sha256AndBase64("Watch-1", 100),
-                  {std::string(kD1Channel) + "," + snapshot, std::string(kD1) + "," + outputs}, guid),
-        caddon::CUserRepository::ChangeResult::Ok);
-    ASSERT_EQ(users.AddUser("nobody", 3, Base::Encrypt::Sha256AndBase64("Nobody-1", 100), {}, guid),
-        caddon::CUserRepository::ChangeResult::Ok);
+    addOperator("watcher", "Watch-1", {std::string(kD1Channel) + "," + snapshot, std::string(kD1) + "," + outputs});
+    addOperator("nobody", "Nobody-1", {});
 
     const auto call = [this](CRawSession& who, const r::Route& route, std::initializer_list<std::string> values,
                           const std::string& body = std::string()) {
@@ -438,7 +434,8 @@ TEST_F(DeviceChannelTest, AlarmOutputsAreListedAndSwitched)
 
 TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnlineState)
 {
-    addSiteDevice("D1");
+    addSiteDevice("D1", true);
+    ASSERT_TRUE(pushes.waitFor(4)); // the add's own pushes come first
     protocol::DeviceGuard order;
     protocol::Guard arm;
     arm.deviceGuid = kD1;
@@ -463,12 +460,28 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
         return rows;
     };
     const std::string before = snapshot();
+    // Two operators on push channels of their own: one holds an entry on D1,
+    // the other none and hears nothing of it.
+    addOperator("watcher", "Watch-1",
+        {std::string(kD1) + "," + protocol::contract::PermissionCodeText(1, protocol::contract::kFuncAlarmOutputControl)});
+    addOperator("nobody", "Nobody-1", {});
+    CRawSession watcher("timeline-watcher");
+    CRawSession nobody("timeline-nobody");
+    ASSERT_EQ(watcher.login(service.httpPort(), "watcher", "Watch-1"), "0-0");
+    ASSERT_EQ(nobody.login(service.httpPort(), "nobody", "Nobody-1"), "0-0");
+    CRawWebSocket watcherWs;
+    CRawWebSocket nobodyWs;
+    ASSERT_EQ(watcherWs.connect(service.webSocketPort(), "/?SID=" + percentEncode(watcher.sid(watcher.serverNow()))),
+        101);
+    ASSERT_EQ(nobodyWs.connect(service.webSocketPort(), "/?SID=" + percentEncode(nobody.sid(nobody.serverNow()))),
+        101);
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
     pushes.clear();
 
     timeline("D1", simsite::EventKind::Offline);
-    ASSERT_TRUE(pushes.waitFor(2));
-    EXPECT_EQ(pushes.typesNow(), (std::vector<std::string> {"deviceLogout", "channelOnlineState"}));
+    ASSERT_TRUE(pushes.waitFor(3));
+    EXPECT_EQ(pushes.typesNow(),
+        (std::vector<std::string> {"deviceLogout", "channelOnlineState", "elementOnlineChanged"}));
     {
         std::lock_guard<std::mutex> lock(pushes.mutex);
         const auto* logout = dynamic_cast<const protocol::DeviceLogoutNotifyData*>(pushes.bodies[0].get());
@@ -480,6 +493,11 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
         EXPECT_EQ(state->deviceGuid, kD1);
         EXPECT_FALSE(state->online);
     }
+    std::string frame;
+    bool binary = false;
+    ASSERT_TRUE(watcherWs.read(frame, binary, kWaitMs));
+    EXPECT_EQ(testpeer::jsonField(frame, "", "type"), "deviceLogout");
+    EXPECT_FALSE(nobodyWs.read(frame, binary, kQuietMs));
 
     // Offline: the guard reports 17-4501, and nothing device-side is done.
     protocol::DeviceGuardStateListData states;
@@ -505,9 +523,10 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     caddon::control::runSiteTick(); // still offline: no second logout
     pushes.clear();
     timeline("D1", simsite::EventKind::Online);
-    ASSERT_TRUE(pushes.waitFor(2));
+    ASSERT_TRUE(pushes.waitFor(3));
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    EXPECT_EQ(pushes.typesNow(), (std::vector<std::string> {"deviceLogin", "channelOnlineState"}));
+    EXPECT_EQ(pushes.typesNow(),
+        (std::vector<std::string> {"deviceLogin", "channelOnlineState", "elementOnlineChanged"}));
     {
         std::lock_guard<std::mutex> lock(pushes.mutex);
         const auto* login = dynamic_cast<const protocol::DeviceLoginNotifyData*>(pushes.bodies[0].get());
