@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -15,6 +16,10 @@
 
 #include <QByteArray>
 #include <QImage>
+
+#include <json/reader.h>
+#include <json/writer.h>
+#include <fstream>
 
 #include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/Contract/RouteTable.h"
@@ -642,6 +647,48 @@ TEST_F(DeviceChannelTest, TemperatureParametersRoundTripAndKeepWhatTheClientNeve
     EXPECT_EQ(lastPair(), std::make_pair(1, 400));
     EXPECT_FALSE(tirel::CComDeviceTempParam::request(again, kD2));
     EXPECT_EQ(lastPair(), std::make_pair(17, 4514));
+}
+
+// A device scripted to refuse a write answers with its error and keeps its
+// values; a port the timeline unplugs answers nothing.
+TEST_F(DeviceChannelTest, ScriptedRefusalsAndAnUnpluggedBus)
+{
+    Json::Value site;
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    std::ifstream in(std::string(ATELON_SOURCE_DIR) + "/resources/sim/site.json");
+    ASSERT_TRUE(Json::parseFromStream(reader, in, &site, &errors)) << errors;
+    for (Json::Value& device : site["devices"])
+        if (device["id"].asString() == "D5")
+            device["ports"][0]["devices"][1]["tempParam"][18] = 7;
+    ASSERT_TRUE(simsite::Site::instance().loadText(Json::writeString(Json::StreamWriterBuilder(), site)));
+
+    const std::string refusing = addSerialDevice(2);
+    const std::string plain = addSerialDevice(1);
+    protocol::ComDeviceTempParamReq write;
+    write.emissivity = 990;
+    protocol::ComDeviceTempParam reply;
+    ASSERT_TRUE(tirel::CComDeviceSetTempParam::request(reply, write, refusing));
+    EXPECT_EQ(reply.errorCode, 7);
+    EXPECT_EQ(reply.emissivity, 900);
+    ASSERT_TRUE(tirel::CComDeviceTempParam::request(reply, refusing));
+    EXPECT_EQ(reply.emissivity, 900);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+    pushes.clear();
+    timeline(kBus, simsite::EventKind::HotplugOut);
+    ASSERT_TRUE(pushes.waitFor(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+    const std::vector<std::string> types = pushes.typesNow();
+    EXPECT_EQ(std::count(types.begin(), types.end(), "deviceLogout"), 2);
+    EXPECT_FALSE(tirel::CComDeviceTempParam::request(reply, plain));
+    EXPECT_EQ(lastPair(), std::make_pair(17, 4501));
+    protocol::SearchComDeviceReq search;
+    search.comPort = kBus;
+    search.decoderAddr = 1;
+    protocol::DeviceResultListData found;
+    ASSERT_TRUE(tirel::CSearchComDevice::request(found, search));
+    EXPECT_TRUE(found.deviceResultList.empty());
 }
 
 } // namespace
