@@ -1,5 +1,7 @@
 #include "platform/Caddon/DeviceRoutes.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -208,6 +210,62 @@ DeviceLogin LoginStateOf(const SiteLogin& login)
     state.retryTimes = login.result.attemptsLeft;
     state.lockTime = login.result.lockSecondsLeft;
     return state;
+}
+
+// A stored channel picture's key as the channel routes make it:
+// "channels/<GUID>.jpg"; nothing else is ever joined to a storage root.
+bool IsChannelPictureKey(const std::string& key)
+{
+    static const std::string folder = "channels/";
+    static const std::string suffix = ".jpg";
+    if (key.size() <= folder.size() + suffix.size() || key.compare(0, folder.size(), folder) != 0 ||
+        key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    const std::string name = key.substr(folder.size(), key.size() - folder.size() - suffix.size());
+    return name.find_first_not_of("0123456789ABCDEFabcdef-") == std::string::npos;
+}
+
+// The picture keys of these channels, read inside the transaction that
+// removes their rows.
+std::vector<std::string> PictureKeysOf(CSQLite3Conn& db, const std::vector<std::string>& channelGuids)
+{
+    std::vector<std::string> keys;
+    for (const std::string& guid : channelGuids) {
+        if (const std::optional<ChannelPictureRow> row = devicestore::FindChannelPicture(db, guid)) {
+            keys.push_back(row->storageKey);
+        }
+    }
+    return keys;
+}
+
+// Removes the picture files of removed channels once their rows are gone.
+void RemovePictureFiles(const CStore& store, const std::vector<std::string>& keys)
+{
+    if (keys.empty()) {
+        return;
+    }
+    std::vector<std::string> roots;
+    store.Read([&](CSQLite3Conn& db) {
+        CSQLite3Recordset rs;
+        db.Execute("SELECT path FROM storage_roots", rs);
+        for (; !rs.IsEOF(); rs.Next()) {
+            std::string path = rs.GetString(0);
+            if (!path.empty() && path.back() != '/') {
+                path.push_back('/');
+            }
+            roots.push_back(std::move(path));
+        }
+        return true;
+    });
+    for (const std::string& key : keys) {
+        if (!IsChannelPictureKey(key)) {
+            continue;
+        }
+        for (const std::string& root : roots) {
+            ::unlink((root + key).c_str());
+        }
+    }
 }
 
 } // namespace
@@ -630,6 +688,7 @@ struct CDeviceRoutes::Impl {
         std::vector<ChannelRow> removed;
         std::vector<ChannelRow> renamed;
         GroupPushes groupPushes;
+        std::vector<std::string> pictureKeys;
         DeviceRow updated = device;
         FillFromSite(updated, site);
         const bool ok = store.Write("deviceRefresh", [&](CSQLite3Conn& db) {
@@ -650,11 +709,13 @@ struct CDeviceRoutes::Impl {
                     renamed.push_back(row);
                 }
             }
+            pictureKeys.clear();
             if (!removed.empty()) {
                 std::vector<std::string> guids;
                 for (const ChannelRow& ch : removed) {
                     guids.push_back(ch.guid);
                 }
+                pictureKeys = PictureKeysOf(db, guids);
                 CGroupRepository::RemoveResources(db, guids, made);
                 for (const ChannelRow& ch : removed) {
                     devicestore::DeleteChannel(db, ch.guid);
@@ -666,6 +727,9 @@ struct CDeviceRoutes::Impl {
                 if (!known) {
                     // A number the site moved to a new channel frees first.
                     if (const std::optional<ChannelRow> clash = devicestore::FindChannelByNo(db, device.guid, w.no)) {
+                        for (const std::string& key : PictureKeysOf(db, {clash->guid})) {
+                            pictureKeys.push_back(key);
+                        }
                         CGroupRepository::RemoveResources(db, {clash->guid}, made);
                         devicestore::DeleteChannel(db, clash->guid);
                         removed.push_back(*clash);
@@ -683,6 +747,7 @@ struct CDeviceRoutes::Impl {
         }
         PushLogin(updated, login.result.loginHandle);
         if (ok) {
+            RemovePictureFiles(store, pictureKeys);
             PushGroupItems(groupPushes, requester);
             for (const ChannelRow& ch : removed) {
                 auto body = std::make_shared<protocol::ChannelRemovedNotifyData>();
@@ -791,6 +856,7 @@ HttpReply CDeviceRoutes::Delete(const RouteCall& call)
     auto data = std::make_shared<protocol::DeviceResultListData>();
     std::vector<DeviceRow> rows;
     GroupPushes groupPushes;
+    std::vector<std::string> pictureKeys;
     bool missing = false;
     // All or nothing: one unknown device and none is deleted.
     const bool ok = d.store.Write("deviceDelete", [&](CSQLite3Conn& db) {
@@ -819,7 +885,15 @@ HttpReply CDeviceRoutes::Delete(const RouteCall& call)
         if (missing) {
             return false;
         }
+        pictureKeys.clear();
         for (const DeviceRow& row : rows) {
+            std::vector<std::string> channelGuids;
+            for (const ChannelRow& ch : devicestore::ChannelsOf(db, row.guid)) {
+                channelGuids.push_back(ch.guid);
+            }
+            for (const std::string& key : PictureKeysOf(db, channelGuids)) {
+                pictureKeys.push_back(key);
+            }
             CGroupRepository::RemoveDevice(db, row.guid, made);
             devicestore::DeleteDevice(db, row.guid);
         }
@@ -833,6 +907,7 @@ HttpReply CDeviceRoutes::Delete(const RouteCall& call)
     if (!ok) {
         return BadRequest("the change could not be stored");
     }
+    RemovePictureFiles(d.store, pictureKeys);
     d.PushGroupItems(groupPushes, session.sessionId);
     for (const DeviceRow& row : rows) {
         LOG(INFO) << "Device deleted. [by-" << session.userGuid << "] [device-" << row.guid << "]";

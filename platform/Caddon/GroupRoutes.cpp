@@ -499,7 +499,6 @@ HttpReply CGroupRoutes::Create(const RouteCall& call)
                     e.type = element.type;
                     e.sequence = element.sequence;
                     e.enable = element.enable;
-                    e.online = Online(element.deviceGuid);
                     e.resourceNo = element.resourceNo;
                     e.resourceGuid = element.resourceGuid;
                     e.deviceGuid = element.deviceGuid;
@@ -513,6 +512,10 @@ HttpReply CGroupRoutes::Create(const RouteCall& call)
     });
     if (!ok) {
         return StoreFailed();
+    }
+    // The site is asked outside the transaction.
+    for (protocol::Element& e : reply->group.elementList) {
+        e.online = Online(e.deviceGuid);
     }
     LOG(INFO) << "Group added. [by-" << call.session->userGuid << "] [group-" << reply->group.guid << "] [elements-"
               << reply->group.elementList.size() << "]";

@@ -31,7 +31,7 @@ struct RenderOptions {
 constexpr int kFallbackRenderWidth = 256;
 constexpr int kFallbackRenderHeight = 192;
 // The largest side a picture is rendered at; larger sizes are refused.
-constexpr int kMaxRenderSide = 8192;
+constexpr int kMaxRenderSide = 4096;
 
 // A null image when the size asked is larger than kMaxRenderSide or not
 // positive.

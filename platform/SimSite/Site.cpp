@@ -8,9 +8,11 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <json/reader.h>
 
+#include "platform/Base/Encrypt.h"
 #include "platform/Base/FileUtil.h"
 #include "platform/SimSite/State.h"
 
@@ -679,23 +681,44 @@ Site::DeviceRef Site::deviceByAddress(const std::string& address, int port)
     return ref;
 }
 
-Site::Credentials Site::credentials(const Device& device)
+namespace {
+
+// Rounds of the activation password hash: a little work for each guess.
+constexpr int kActivationHashRounds = 1000;
+constexpr int kActivationSaltBytes = 16;
+
+std::string activationHash(const std::string& salt, const std::string& password)
 {
-    Credentials c{device.user, device.password};
-    c.password = textIn(State::instance().get(devicePath(device, "activation")), "password", c.password);
-    return c;
+    return Base::Encrypt::Sha256AndBase64(salt + password, kActivationHashRounds);
 }
+
+} // namespace
 
 bool Site::isActivated(const Device& device)
 {
     return boolIn(State::instance().get(devicePath(device, "activation")), "activated", device.activated);
 }
 
+bool Site::checkCredentials(const Device& device, const std::string& user, const std::string& password)
+{
+    if (user != device.user)
+        return false;
+    const Json::Value w = State::instance().get(devicePath(device, "activation"));
+    const std::string hash = textIn(w, "passwordHash", "");
+    if (hash.empty())
+        return password == device.password;
+    return activationHash(textIn(w, "salt", ""), password) == hash;
+}
+
 bool Site::activate(const Device& device, const std::string& password)
 {
+    std::string salt(kActivationSaltBytes, '\0');
+    for (char& c : salt)
+        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
     Json::Value v(Json::objectValue);
     v["activated"] = true;
-    v["password"] = password;
+    v["salt"] = Base::Encrypt::Base64EncodeEx(salt);
+    v["passwordHash"] = activationHash(v["salt"].asString(), password);
     return State::instance().set(devicePath(device, "activation"), v);
 }
 
@@ -761,8 +784,7 @@ Site::LoginResult Site::login(const std::string& address, int port, const std::s
         result.status = LoginStatus::NotActivated;
         return result;
     }
-    const Credentials expected = credentials(dev);
-    const bool match = user == expected.user && password == expected.password;
+    const bool match = checkCredentials(dev, user, password);
     const std::int64_t now = Clock::nowMs();
     // Decide and count under the state's writers' lock, so that two
     // processes trying at once cannot both use the last attempt.

@@ -158,8 +158,8 @@ struct Device {
     int port = 8000;
     int httpPort = 80;
     std::string bootTime;
-    // Described credentials and activation; Site::credentials() and
-    // Site::isActivated() give them with what was written back.
+    // Described credentials and activation; Site::checkCredentials() and
+    // Site::isActivated() apply what an activation wrote back.
     std::string user;
     std::string password;
     bool activated = true;
@@ -261,6 +261,15 @@ struct SiteData {
 };
 
 // The simulated site as every device-side layer of a process reads it.
+// Every member may be called from any thread. What a device is now comes in
+// three parts: the description (Device, Channel: fixed), the state file
+// (address, activation, wrong log-ins, serial parameters: shared by every
+// process of the site) and the timeline at Clock::now() (online state, serial
+// ports present).
+//
+// The service's add path in short:
+//   auto r = Site::instance().login(address, port, user, password);
+//   switch (r.status) { case LoginStatus::Ok: r.device->channels ... }
 class Site final {
 public:
     static Site& instance();
@@ -302,16 +311,13 @@ public:
     };
     Network network(const Device& device);
 
-    struct Credentials {
-        std::string user;
-        std::string password;
-    };
-    // The user and password the device accepts (activation may have
-    // changed the password).
-    Credentials credentials(const Device& device);
     bool isActivated(const Device& device);
-    // Activates an inactive device with its new password (written to the
-    // state file). False when the state cannot be written.
+    // Whether the device takes this user and password: the described ones,
+    // or after an activation the described user with the new password.
+    bool checkCredentials(const Device& device, const std::string& user, const std::string& password);
+    // Activates a device with its new password. The state file keeps only a
+    // salted, iterated SHA-256 of it, as a device keeps no password in the
+    // clear. False when the state cannot be written.
     bool activate(const Device& device, const std::string& password);
 
     // Online now: the described state, changed by the timeline's offline and

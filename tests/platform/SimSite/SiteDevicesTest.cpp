@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -156,7 +159,12 @@ TEST_F(SiteDevices, ActivationSetsThePasswordTheDeviceThenAccepts)
     EXPECT_EQ(site.login("127.0.10.16", 8000, "admin", "Atelon12345").status, Site::LoginStatus::NotActivated);
     ASSERT_TRUE(site.activate(d6b, "N3w-Secret"));
     EXPECT_TRUE(site.isActivated(d6b));
-    EXPECT_EQ(site.credentials(d6b).password, "N3w-Secret");
+    EXPECT_TRUE(site.checkCredentials(d6b, "admin", "N3w-Secret"));
+    EXPECT_FALSE(site.checkCredentials(d6b, "root", "N3w-Secret"));
+    // The state file holds no clear password.
+    QFile stateFile(m_dir.path() + "/site-state.json");
+    ASSERT_TRUE(stateFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stateFile.readAll().contains("N3w-Secret"));
     EXPECT_EQ(site.login("127.0.10.16", 8000, "admin", "Atelon12345").status, Site::LoginStatus::WrongCredentials);
     EXPECT_EQ(site.login("127.0.10.16", 8000, "admin", "N3w-Secret").status, Site::LoginStatus::Ok);
 }
@@ -317,7 +325,7 @@ TEST_F(SiteDevices, StateRecordsOfTheWrongKindReadAsNoneWritten)
     net["port"] = "x";
     ASSERT_TRUE(state.set({"devices", d1.guid, "network"}, net));
     Json::Value activation(Json::objectValue);
-    activation["password"] = Json::Value(Json::arrayValue);
+    activation["passwordHash"] = Json::Value(Json::arrayValue);
     activation["activated"] = "yes";
     ASSERT_TRUE(state.set({"devices", d1.guid, "activation"}, activation));
     Json::Value params(Json::arrayValue);
@@ -365,4 +373,39 @@ TEST_F(SiteDevices, RefreshRereadsAChangedDescriptionAndKeepsTheOldOneWhenItIsBr
     write("{ broken");
     site.refresh();
     EXPECT_EQ(site.deviceById("A")->channels.size(), 2u);
+}
+
+TEST_F(SiteDevices, ProcessesTryingAtOnceShareOneCountAndOneLock)
+{
+    // Two processes each try three wrong passwords at the same moment: of
+    // the six, exactly four are counted as wrong and the fifth locks, so
+    // neither process can use the last attempt twice.
+    constexpr int kChildren = 2;
+    constexpr int kTries = 3;
+    pid_t children[kChildren];
+    for (pid_t& child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int wrong = 0;
+            for (int i = 0; i < kTries; ++i) {
+                if (Site::instance().login("127.0.10.11", 8000, "admin", "wrong").status ==
+                    Site::LoginStatus::WrongCredentials)
+                    ++wrong;
+            }
+            _exit(wrong);
+        }
+    }
+    int wrong = 0;
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        wrong += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(wrong, 4);
+    State::instance().refresh();
+    const Site::LoginLock lock = Site::instance().loginLock(dev("D1"));
+    EXPECT_TRUE(lock.locked);
+    EXPECT_EQ(Site::instance().login("127.0.10.11", 8000, "admin", "Atelon12345").status, Site::LoginStatus::Locked);
 }

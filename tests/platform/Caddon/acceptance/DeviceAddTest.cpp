@@ -180,6 +180,42 @@ TEST_F(DeviceAddTest, RangeGivesOneResultPerAddressInOrder)
     EXPECT_EQ(pushes.count("groupAdded"), 0u);
 }
 
+TEST_F(DeviceAddTest, SerialDevicesAreAddedByBusAndDecoderAddress)
+{
+    struct Case {
+        const char* what;
+        std::string port;
+        int address;
+        std::string code;
+    };
+    const Case cases[] = {
+        {"first device on the bus", "/dev/ttyUSB0", 1, "0-0"},
+        {"the same again", "/dev/ttyUSB0", 1, "17-4500"},
+        {"nobody at address 3", "/dev/ttyUSB0", 3, "17-4501"},
+        {"no such port", "/dev/ttyUSB9", 1, "17-4501"},
+        {"an address off the bus", "/dev/ttyUSB0", 7, "17-4501"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        protocol::DeviceAddReq req;
+        req.alias = "Furnace";
+        req.addMode = protocol::kAddBySerial;
+        req.comPort = c.port;
+        req.comDevAddr = c.address;
+        req.importGroup = true;
+        protocol::DeviceResultListData out;
+        ASSERT_TRUE(clientframework::CAddDevice::request(out, req));
+        ASSERT_EQ(out.deviceResultList.size(), 1u);
+        EXPECT_EQ(out.deviceResultList[0].code, c.code);
+        EXPECT_EQ(out.deviceResultList[0].comSlaveDevAddr, c.address);
+    }
+    ASSERT_TRUE(pushes.waitFor("elementAdded"));
+    const auto added = pushes.all<protocol::DeviceAddedNotifyData>("deviceAdded");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->addMode, protocol::kAddBySerial);
+    EXPECT_EQ(pushes.count("groupAdded"), 1u);
+}
+
 TEST_F(DeviceAddTest, BodyRefusalsFailTheWholeRequest)
 {
     struct Case {

@@ -4,6 +4,7 @@
 // layer), the change of connection data against the change of a name, and a
 // removal with its element and emptied group.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "platform/Base/Error.h"
 #include "platform/Vextor/DeviceComm.h"
+#include "Common/Protocol/Contract/SessionCodec.h"
+#include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
+#include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
 
 using namespace acceptance;
@@ -173,8 +177,25 @@ TEST_F(DeviceQueryTest, ConnectionChangesAreToldApartFromRenames)
     EXPECT_EQ(lastPair(), std::make_pair(17, 4500));
 }
 
+// The picture files under the service's picture root.
+std::size_t PictureFiles(const std::string& folder)
+{
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder + "Pictures", ec)) {
+        n += entry.is_regular_file() && entry.path().extension() == ".jpg";
+    }
+    return n;
+}
+
 TEST_F(DeviceQueryTest, RemovalTakesTheElementsAndTheEmptiedGroup)
 {
+    // A stored channel picture goes with its device.
+    std::string jpeg;
+    ASSERT_TRUE(clientframework::CChannelPictureComm::Request(jpeg, kD1Guid, "1", true));
+    EXPECT_FALSE(jpeg.empty());
+    EXPECT_EQ(PictureFiles(service.folder()), 1u);
+
     protocol::DeviceList list;
     list.guidList = {kD1Guid};
     protocol::DeviceResultListData out;
@@ -190,6 +211,8 @@ TEST_F(DeviceQueryTest, RemovalTakesTheElementsAndTheEmptiedGroup)
     EXPECT_EQ(pushes.count("elementRemoved"), 1u);
     EXPECT_EQ(pushes.count("groupRemoved"), 1u);
 
+    EXPECT_EQ(PictureFiles(service.folder()), 0u);
+
     protocol::ChannelInfoData channel;
     EXPECT_FALSE(tirel::CGetChannelInfoComm::request(channel, kD1Guid, "1"));
     EXPECT_EQ(lastPair(), std::make_pair(17, 4514));
@@ -204,6 +227,50 @@ TEST_F(DeviceQueryTest, RemovalTakesTheElementsAndTheEmptiedGroup)
     ASSERT_TRUE(clientframework::CGetDevicesComm::Request(left, query(1)));
     ASSERT_EQ(left.deviceResponseList.size(), 1u);
     EXPECT_EQ(left.deviceResponseList[0].guid, d2);
+}
+
+// An operator without device management: its list shows no device it holds
+// no entry on, and the routes that change devices or hand out credentials
+// refuse it.
+TEST_F(DeviceQueryTest, AnOperatorSeesAndChangesOnlyWhatItMay)
+{
+    protocol::UserInfo user;
+    user.type = 3;
+    user.sname = "watcher";
+    user.spasswd = protocol::contract::PasswordDigest("Watch-pass1");
+    protocol::UserinfoResult made;
+    ASSERT_TRUE(clientframework::CAddUserComm::Request(made, user));
+    CRawSession op("device-operator");
+    ASSERT_EQ(op.login(service.httpPort(), "watcher", "Watch-pass1"), "0-0");
+    const auto target = [&op](const std::string& path, const char* mt) {
+        std::string t = "/atelon/v1/deviceManagement/" + path + "?SID=" + percentEncode(op.sid(op.serverNow()));
+        if (mt)
+            t += std::string("&MT=") + mt;
+        return t;
+    };
+    const RawReply list = rawRequest(service.httpPort(), "POST", target("devices", "GET"), wrapBody(query(1)));
+    EXPECT_EQ(list.code(), "0-0");
+    EXPECT_EQ(list.body.find(kD1Guid), std::string::npos);
+    EXPECT_EQ(rawRequest(service.httpPort(), "POST", target(std::string("devices/") + percentEncode(kD1Guid), "GET"),
+                  wrapBody(query(2)))
+                  .code(),
+        "1-403");
+    EXPECT_EQ(rawRequest(service.httpPort(), "POST", target(std::string("devices/") + percentEncode(kD1Guid), "GET"),
+                  wrapBody(query(3)))
+                  .code(),
+        "1-403");
+    EXPECT_EQ(rawRequest(service.httpPort(), "POST", target("devices", nullptr),
+                  wrapBody(addRequest({"127.0.10.13"}, false)))
+                  .code(),
+        "1-403");
+    protocol::DeviceList gone;
+    gone.guidList = {kD1Guid};
+    EXPECT_EQ(rawRequest(service.httpPort(), "POST", target("devices", "DELETE"), wrapBody(gone)).code(), "1-403");
+    EXPECT_EQ(rawRequest(service.httpPort(), "POST", target("devices/refresh", nullptr)).code(), "1-403");
+    // Nothing changed.
+    protocol::DeviceResponseListData left;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(left, query(1)));
+    EXPECT_EQ(left.deviceResponseList.size(), 2u);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// Groups through the client: the group manager's requests over the client's
-// HTTP layer, the reads through the communication layer with the client's
-// adapters, and the pushes as the client's notification centre hands them
-// on. The service holds two added devices (D1 with one channel, D2 with two).
+// Groups through the client: the UI data library's group manager and the
+// communication layer's reads, both on the client's own adapters, against
+// the service on the demo site, and the pushes as the client's notification
+// centre hands them on. D1 (one channel) and D2 (two) are added through the
+// client's add request.
 
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include "Common/Protocol/Contract/Constants.h"
 #include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/GroupMaintainJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
@@ -23,11 +25,13 @@
 #include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/UserNotifyJSONStruct.h"
 #include "platform/Base/Encrypt.h"
-#include "platform/Caddon/DeviceRepository.h"
+#include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/Caddon/Service.h"
 #include "platform/Caddon/Store.h"
 #include "platform/Caddon/UserRepository.h"
-#include "platform/Ostrel/SQLite3Conn.h"
+#include "platform/SimSite/Site.h"
+#include "platform/SimSite/State.h"
+#include "platform/Vextor/DeviceComm.h"
 #include "platform/Vextor/GroupComm.h"
 #include "platform/Vextor/Vextor.h"
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
@@ -44,11 +48,13 @@ namespace {
 constexpr int kWaitMs = 10000;
 constexpr int kQuietMs = 500;
 
-constexpr char kD1[] = "0D1D1D1D-0000-4000-8000-000000000001";
-constexpr char kD2[] = "0D2D2D2D-0000-4000-8000-000000000002";
-constexpr char kD1Ch1[] = "0C1C1C1C-0000-4000-8000-000000000011";
-constexpr char kD2Ch1[] = "0C2C2C2C-0000-4000-8000-000000000021";
-constexpr char kD2Ch2[] = "0C2C2C2C-0000-4000-8000-000000000022";
+// The demo site's D1 and D2 and their channels (the service keeps the
+// site's GUIDs).
+constexpr char kD1[] = "{5A1E0000-0000-4000-8000-000000000001}";
+constexpr char kD2[] = "{5A1E0000-0000-4000-8000-000000000002}";
+constexpr char kD1Ch1[] = "{5A1E0000-0000-4000-8100-000000000101}";
+constexpr char kD2Ch1[] = "{5A1E0000-0000-4000-8100-000000000201}";
+constexpr char kD2Ch2[] = "{5A1E0000-0000-4000-8100-000000000202}";
 
 // Every push the client's notification centre hands on, in order.
 struct Pushes final : clientframework::INotifyCenterManagerObserver {
@@ -96,6 +102,8 @@ protected:
     void SetUp() override
     {
         AcceptanceTest::SetUp();
+        simsite::State::instance().setPath(makeTempFolder("group-site-state") + "site-state.json");
+        ASSERT_TRUE(simsite::Site::instance().load(std::string(ATELON_SOURCE_DIR) + "/resources/sim/site.json"));
         clientframework::CNotifyCenterManager::Instance()->RegisterObserver(&pushes);
         registerAdmin();
         ASSERT_TRUE(waitForPushChannel());
@@ -107,7 +115,8 @@ protected:
         params.encryption = m_encryption.get();
         ASSERT_TRUE(tirel::VextorInit(params));
         m_vextor = true;
-        seedDevices();
+        addSiteDevice("D1", false);
+        addSiteDevice("D2", false);
     }
     void TearDown() override
     {
@@ -130,39 +139,28 @@ protected:
         return true;
     }
 
-    // The two devices as the device routes store them after an add.
-    static void seedDevices()
+    // Adds the site device `id` through the client's add request.
+    static void addSiteDevice(const std::string& id, bool importGroup)
     {
-        auto service = caddon::detail::CurrentService();
-        ASSERT_TRUE(service);
-        ASSERT_TRUE(service->store()->Write("seedDevices", [](Ostrel::CSQLite3Conn& db) {
-            const struct {
-                const char* guid;
-                const char* address;
-                std::vector<std::pair<const char*, const char*>> channels;
-            } devices[] = {
-                {kD1, "127.0.10.1", {{kD1Ch1, "Thermal"}}},
-                {kD2, "127.0.10.2", {{kD2Ch1, "Optical"}, {kD2Ch2, "Thermal 2"}}},
-            };
-            for (const auto& d : devices) {
-                caddon::DeviceRow device;
-                device.guid = d.guid;
-                device.alias = d.guid;
-                device.address = d.address;
-                device.port = 8000;
-                caddon::devicestore::InsertDevice(db, device);
-                int no = 1;
-                for (const auto& ch : d.channels) {
-                    caddon::ChannelRow channel;
-                    channel.guid = ch.first;
-                    channel.deviceGuid = d.guid;
-                    channel.no = no++;
-                    channel.name = ch.second;
-                    caddon::devicestore::InsertChannel(db, channel);
-                }
-            }
-            return true;
-        }));
+        const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(id);
+        ASSERT_TRUE(site);
+        protocol::DeviceAddReq add;
+        add.alias = id;
+        add.addMode = protocol::kAddByAddress;
+        add.addressList = {site->ipv4};
+        add.port = site->port;
+        add.username = site->user;
+        add.password = site->password;
+        add.importGroup = importGroup;
+        protocol::DeviceResultListData results;
+        ASSERT_TRUE(tirel::CAddDevice::request(results, add));
+        ASSERT_EQ(results.deviceResultList.size(), 1u);
+        ASSERT_EQ(results.deviceResultList[0].code, "0-0");
+    }
+
+    static Dorvane::CGroupMgrInterface::ResourceRecord channel(const char* guid, const char* device, const char* name)
+    {
+        return {guid, orvo7731::Device::RESOURCE_TYPE_ENCODE_CHANNEL, device, std::string(), name};
     }
 
     // One group-manager request through the client's HTTP layer; its pair.
@@ -179,20 +177,13 @@ protected:
         return std::to_string(pair.first) + "-" + std::to_string(pair.second);
     }
 
+    // A new group through the group manager; its GUID, from the push that follows.
     std::string createDefaultGroup()
     {
-        protocol::GroupAdd add;
-        add.defaultName = true;
-        HttpResponseParam response;
-        EXPECT_EQ(send(r::kGroupCreate, add, {}, &response), "0-0");
-        return groupGuidOf(response.body);
-    }
-    static std::string groupGuidOf(const std::string& replyBody)
-    {
-        cJSON* root = cJSON_Parse(replyBody.c_str());
-        protocol::GroupAddData data(cJSON_GetObjectItemCaseSensitive(root, "data"));
-        cJSON_Delete(root);
-        return data.group.guid;
+        const std::size_t from = pushes.count();
+        EXPECT_TRUE(groupMgr.createDefaultGroup());
+        auto added = std::dynamic_pointer_cast<protocol::GroupAddedNotifyData>(pushes.waitFor("groupAdded", from));
+        return added ? added->guid : std::string();
     }
 
     // "name:sequence[elements]" of every group, read with CGetAllGroupsComm.
@@ -235,6 +226,7 @@ protected:
     }
 
     Pushes pushes;
+    Dorvane::CGroupMgrInterface groupMgr {nullptr, nullptr};
     std::unique_ptr<tirel::IHTTPClient> m_http;
     std::unique_ptr<tirel::IEncryption> m_encryption;
     bool m_vextor = false;
@@ -244,50 +236,45 @@ protected:
 
 TEST_F(GroupTest, ADefaultGroupIsCreatedRenamedReorderedAndDeletedEachWithItsPush)
 {
-    const std::string first = createDefaultGroup();
-    ASSERT_FALSE(first.empty());
-    auto added = std::dynamic_pointer_cast<protocol::GroupAddedNotifyData>(pushes.waitFor("groupAdded"));
+    std::size_t from = pushes.count();
+    ASSERT_TRUE(groupMgr.createDefaultGroup());
+    auto added = std::dynamic_pointer_cast<protocol::GroupAddedNotifyData>(pushes.waitFor("groupAdded", from));
     ASSERT_TRUE(added);
-    EXPECT_EQ(added->guid, first);
     EXPECT_EQ(added->name, "Group 1");
+    EXPECT_EQ(added->sequence, 0);
     EXPECT_FALSE(added->byDevice);
+    const std::string first = added->guid;
     const std::string second = createDefaultGroup();
     EXPECT_EQ(listing(), "Group 1:0[] Group 2:1[] ");
 
-    // The group manager sends only the key it changes.
-    protocol::GroupModify rename;
-    rename.mode = 1;
-    rename.items = {"name"};
-    rename.name = "Kilns";
-    std::size_t from = pushes.count();
-    EXPECT_EQ(send(r::kGroupModify, rename, {first}), "0-0");
-    auto renamed = std::dynamic_pointer_cast<protocol::GroupNameChangedNotifyData>(pushes.waitFor("groupNameChanged", from));
+    from = pushes.count();
+    ASSERT_TRUE(groupMgr.modifyGoupName(first, "Kilns", "Group 1", false));
+    auto renamed =
+        std::dynamic_pointer_cast<protocol::GroupNameChangedNotifyData>(pushes.waitFor("groupNameChanged", from));
     ASSERT_TRUE(renamed);
     EXPECT_EQ(renamed->guid, first);
     EXPECT_EQ(renamed->name, "Kilns");
 
-    protocol::GroupModify move;
-    move.mode = 1;
-    move.items = {"insertSequence"};
-    move.insertSequence = 0;
     from = pushes.count();
-    EXPECT_EQ(send(r::kGroupModify, move, {second}), "0-0");
-    auto moved = std::dynamic_pointer_cast<protocol::GroupOrderChangedNotifyData>(pushes.waitFor("groupOrderChanged", from));
+    ASSERT_TRUE(groupMgr.changeGroupOrder(second, 0));
+    auto moved =
+        std::dynamic_pointer_cast<protocol::GroupOrderChangedNotifyData>(pushes.waitFor("groupOrderChanged", from));
     ASSERT_TRUE(moved);
     EXPECT_EQ(listing(), "Group 2:0[] Kilns:1[] ");
 
-    protocol::GroupDelete del;
-    del.groupGuidList = {first};
     from = pushes.count();
-    EXPECT_EQ(send(r::kGroupDelete, del), "0-0");
+    ASSERT_TRUE(groupMgr.deleteGroup(first, "Kilns"));
     auto removed = std::dynamic_pointer_cast<protocol::GroupRemovedNotifyData>(pushes.waitFor("groupRemoved", from));
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->guid, first);
     EXPECT_EQ(listing(), "Group 2:0[] ");
 
     // A refused delete deletes nothing and says why.
-    del.groupGuidList = {second, first};
-    EXPECT_EQ(send(r::kGroupDelete, del), "18-4600");
+    EXPECT_FALSE(groupMgr.deleteGroup(first, "Kilns"));
+    EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(18, 4600));
+    protocol::GroupDelete both;
+    both.groupGuidList = {second, first};
+    EXPECT_EQ(send(r::kGroupDelete, both), "18-4600");
     EXPECT_EQ(listing(), "Group 2:0[] ");
 }
 
@@ -296,20 +283,17 @@ TEST_F(GroupTest, ASecondImportOfOneChannelGivesDeviceToGroupFailed)
     const std::string a = createDefaultGroup();
     const std::string b = createDefaultGroup();
     std::size_t from = pushes.count();
-    protocol::ResourceToGroupResultListData results;
-    ASSERT_EQ(importChannels(a, {kD2Ch1, kD2Ch2}, &results), "0-0");
-    ASSERT_EQ(results.resourceToGroupResultList.size(), 2u);
-    EXPECT_EQ(results.resourceToGroupResultList[0].code, "0-0");
+    ASSERT_TRUE(groupMgr.resourceToGroup(a, {channel(kD2Ch1, kD2, "Optical"), channel(kD2Ch2, kD2, "Thermal")}));
     auto element = std::dynamic_pointer_cast<protocol::ElementAddedNotifyData>(pushes.waitFor("elementAdded", from));
     ASSERT_TRUE(element);
     EXPECT_EQ(element->groupGuid, a);
     EXPECT_EQ(element->name, "Optical");
-    EXPECT_EQ(element->guid, results.resourceToGroupResultList[0].elementGuid);
+    EXPECT_FALSE(element->byDevice);
 
+    // D2's optical channel is in group 1 already: refused, the rest goes in.
     from = pushes.count();
-    ASSERT_EQ(importChannels(b, {kD2Ch1, kD1Ch1}, &results), "0-0");
-    EXPECT_EQ(results.resourceToGroupResultList[0].code, "18-4601");
-    EXPECT_EQ(results.resourceToGroupResultList[1].code, "0-0");
+    EXPECT_FALSE(groupMgr.resourceToGroup(b, {channel(kD2Ch1, kD2, "Optical"), channel(kD1Ch1, kD1, "Thermal")}));
+    EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(18, 4601));
     auto failed =
         std::dynamic_pointer_cast<protocol::DeviceToGroupFailedNotifyData>(pushes.waitFor("deviceToGroupFailed", from));
     ASSERT_TRUE(failed);
@@ -317,7 +301,7 @@ TEST_F(GroupTest, ASecondImportOfOneChannelGivesDeviceToGroupFailed)
     ASSERT_EQ(failed->failedResourceList.size(), 1u);
     EXPECT_EQ(failed->failedResourceList[0].name, "Optical");
     EXPECT_EQ(failed->name, "Group 2");
-    EXPECT_EQ(listing(), "Group 1:0[Optical,Thermal 2,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(listing(), "Group 1:0[Optical,Thermal,] Group 2:1[Thermal,] ");
 
     // The element as the camera-parameter editor reads it.
     protocol::QuerySingleElementCondition cond;
@@ -326,36 +310,57 @@ TEST_F(GroupTest, ASecondImportOfOneChannelGivesDeviceToGroupFailed)
     ASSERT_TRUE(tirel::CGetGroupSingleElementComm::request(read, a, element->guid, cond));
     EXPECT_EQ(read.resourceGuid, kD2Ch1);
     EXPECT_EQ(read.deviceGuid, kD2);
+    EXPECT_EQ(read.resourceNo, 1);
+    EXPECT_TRUE(read.online);
     EXPECT_EQ(read.extInfo, "");
     protocol::Element missing;
     EXPECT_FALSE(tirel::CGetGroupSingleElementComm::request(missing, b, element->guid, cond));
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(1, 404));
 }
 
+// A device added with "importGroup" holds its channels in its own group: a
+// later import of one of them elsewhere is refused the same way.
+TEST_F(GroupTest, AChannelOfAnImportedDeviceCannotJoinASecondGroup)
+{
+    protocol::DeviceList gone;
+    gone.guidList = {kD1};
+    protocol::DeviceResultListData results;
+    ASSERT_TRUE(tirel::CDeleteDevice::request(results, gone));
+    std::size_t from = pushes.count();
+    addSiteDevice("D1", true);
+    auto byDevice = std::dynamic_pointer_cast<protocol::GroupAddedNotifyData>(pushes.waitFor("groupAdded", from));
+    ASSERT_TRUE(byDevice);
+    EXPECT_TRUE(byDevice->byDevice);
+    const std::string mine = createDefaultGroup();
+    from = pushes.count();
+    EXPECT_FALSE(groupMgr.resourceToGroup(mine, {channel(kD1Ch1, kD1, "Thermal")}));
+    auto failed =
+        std::dynamic_pointer_cast<protocol::DeviceToGroupFailedNotifyData>(pushes.waitFor("deviceToGroupFailed", from));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->code, "18-4601");
+    EXPECT_EQ(listing(), byDevice->name + ":0[Thermal,] Group 1:1[] ");
+}
+
 TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
 {
     const std::string a = createDefaultGroup();
-    protocol::ResourceToGroupResultListData results;
-    ASSERT_EQ(importChannels(a, {kD1Ch1}, &results), "0-0");
-    const std::string element = results.resourceToGroupResultList.at(0).elementGuid;
-
-    protocol::ElementModify rename;
-    rename.mode = 1;
-    rename.items = {"name"};
-    rename.name = "Gate";
     std::size_t from = pushes.count();
-    ASSERT_EQ(send(r::kGroupElementModify, rename, {a, element}), "0-0");
+    ASSERT_TRUE(groupMgr.resourceToGroup(a, {channel(kD1Ch1, kD1, "Thermal")}));
+    auto added = std::dynamic_pointer_cast<protocol::ElementAddedNotifyData>(pushes.waitFor("elementAdded", from));
+    ASSERT_TRUE(added);
+    const std::string element = added->guid;
+
+    from = pushes.count();
+    ASSERT_TRUE(groupMgr.modifyElementName(a, element, orvo7731::IElement::ELEMENT_TYPE_CAMERA, "Gate", "Thermal", true));
     ASSERT_TRUE(pushes.waitFor("elementNameChanged", from));
     EXPECT_EQ(listing(), "Group 1:0[Gate,] ");
 
-    protocol::SyncElementNameReq sync;
-    sync.elementType = 1;
     from = pushes.count();
-    HttpResponseParam response;
-    ASSERT_EQ(send(r::kGroupElementsSyncName, sync, {a}, &response), "0-0");
+    ASSERT_TRUE(groupMgr.syncGroupElementName(a, orvo7731::IElement::ELEMENT_TYPE_CAMERA, {}));
     auto synced =
         std::dynamic_pointer_cast<protocol::ElementNameChangedNotifyData>(pushes.waitFor("elementNameChanged", from));
     ASSERT_TRUE(synced);
+    EXPECT_EQ(synced->guid, element);
     EXPECT_EQ(synced->name, "Thermal");
     EXPECT_EQ(listing(), "Group 1:0[Thermal,] ");
 
@@ -366,12 +371,8 @@ TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
     ext.rotateType = 3;
     ext.streamType = 1;
     ext.streamTypeDisplay = 7 | 2;
-    protocol::ElementModify change;
-    change.mode = 1;
-    change.items = {"extInfo"};
-    change.extInfo = protocol::BuildRequestText(ext);
     from = pushes.count();
-    ASSERT_EQ(send(r::kGroupElementModify, change, {a, element}), "0-0");
+    ASSERT_TRUE(groupMgr.modifyCameraExtInfo(a, element, protocol::BuildRequestText(ext), "Thermal"));
     ASSERT_TRUE(pushes.waitFor("elementExtInfoChanged", from));
     protocol::QuerySingleElementCondition cond;
     cond.additionalFieldList = {"extInfo"};
@@ -382,6 +383,11 @@ TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
     EXPECT_EQ(back.rotateType, 3);
     EXPECT_EQ(back.streamType, 1);
     EXPECT_TRUE(back.enableAutoSwitchStreamType);
+
+    from = pushes.count();
+    ASSERT_TRUE(groupMgr.deleteElements(a, {{element, orvo7731::IElement::ELEMENT_TYPE_CAMERA, "Thermal", kD1}}));
+    ASSERT_TRUE(pushes.waitFor("elementRemoved", from));
+    EXPECT_EQ(listing(), "Group 1:0[] ");
 }
 
 // An operator without Group Management is refused every write; one that may

@@ -1,0 +1,264 @@
+// The device list (deviceManagement/devices, MT=GET, queryType 1) for 256
+// devices of four channels each, handled in process by the service's
+// pipeline (route, SID and permission checks, the store read, the reply
+// built with the protocol classes and printed), against cJSON building and
+// printing the same document directly from values already in memory.
+// Run: build/bench/bench_CaddonDeviceList
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <cjson/cJSON.h>
+#include <easylogging++.h>
+#include <unistd.h>
+
+#include "Common/Protocol/Contract/Constants.h"
+#include "Common/Protocol/Contract/SessionCodec.h"
+#include "platform/Base/ECDH.h"
+#include "platform/Base/Encrypt.h"
+#include "platform/Base/Singleton.h"
+#include "platform/Base/TimeUtil.h"
+#include "platform/Caddon/Credential.h"
+#include "platform/Caddon/DeviceRepository.h"
+#include "platform/Caddon/Service.h"
+#include "platform/Caddon/Store.h"
+#include "platform/Ostrel/SQLite3Conn.h"
+
+namespace {
+
+namespace contract = protocol::contract;
+
+constexpr int kDevices = 256;
+constexpr int kChannelsPerDevice = 4;
+
+std::uint16_t freePort()
+{
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return a.local_endpoint().port();
+}
+
+std::string stringAt(const std::string& json, std::initializer_list<const char*> path)
+{
+    cJSON* root = cJSON_Parse(json.c_str());
+    const cJSON* at = root;
+    for (const char* key : path) {
+        at = at ? cJSON_GetObjectItemCaseSensitive(at, key) : nullptr;
+    }
+    std::string value = cJSON_IsString(at) ? at->valuestring : "";
+    cJSON_Delete(root);
+    return value;
+}
+
+std::string hexGuid(int kind, int n)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "{B0000000-0000-4000-%04X-%012X}", kind, n);
+    return text;
+}
+
+// A service on a temporary folder with a logged-in super user and the
+// devices and channels in its store.
+struct Fixture {
+    std::unique_ptr<caddon::CService> service;
+    caddon::HttpRequest listRequest;
+    std::vector<caddon::DeviceRow> devices;
+    std::vector<caddon::ChannelRow> channels;
+
+    Fixture()
+    {
+        el::Configurations quiet;
+        quiet.setToDefault();
+        quiet.setGlobally(el::ConfigurationType::Enabled, "false");
+        el::Loggers::setDefaultConfigurations(quiet, true);
+        caddon::SetCredentialIterationsForTesting(1000);
+
+        char pattern[] = "/tmp/caddon-bench-XXXXXX";
+        const std::string folder = std::string(mkdtemp(pattern)) + "/";
+        std::ofstream(folder + "Setup.xml") << "<?xml version=\"1.0\"?>\n<Configs><ServerPort><Http>" << freePort()
+                                            << "</Http><WebSocket>" << freePort()
+                                            << "</WebSocket><Web>0</Web></ServerPort></Configs>\n";
+        service = std::make_unique<caddon::CService>(folder, caddon::CService::Events{});
+        if (!service->StartFirst() || !service->StartSecond() || !service->StartLast()) {
+            std::abort();
+        }
+        caddon::HttpRequest pre;
+        pre.method = "POST";
+        pre.path = "/atelon/v1/framework/users/preinfo";
+        const std::string preBody = service->Dispatch(pre).body;
+        const std::string id = stringAt(preBody, {"data", "preInfo", "sessionID"});
+        const std::string serverKey = stringAt(preBody, {"data", "preInfo", "serverPublicKey"});
+        const std::time_t now =
+            Base::TimeUtil::StrUTCDatetime2TimeT(stringAt(preBody, {"data", "preInfo", "serverTime"}));
+        auto& ecdh = Base::CSingleton<Base::ECDH>::Instance();
+        const std::string clientKey = Base::Encrypt::Base64EncodeEx(ecdh.GeneratePublicKey("bench"));
+        Base::Encrypt::CAES aes;
+        contract::AgreeSessionKey(aes, "bench", serverKey);
+        std::string sInfo;
+        contract::MakeSInfo(sInfo, aes, "admin", contract::PasswordDigest("pw"), id, now);
+        caddon::HttpRequest reg;
+        reg.method = "POST";
+        reg.path = "/atelon/v1/framework/users/register";
+        reg.query = {{"sessionID", id}};
+        reg.body = "{\"userRequestInfo\":{\"sInfo\":\"" + sInfo + "\",\"clientPublicKey\":\"" + clientKey +
+                   "\",\"languageType\":0}}";
+        const std::string regBody = service->Dispatch(reg).body;
+        std::string plainToken;
+        if (!contract::OpenSToken(stringAt(regBody, {"data", "userResponseInfo", "sToken"}), aes, plainToken)) {
+            std::abort();
+        }
+        std::string sid;
+        contract::MakeSID(sid, aes, id, plainToken, now);
+
+        for (int d = 0; d < kDevices; ++d) {
+            caddon::DeviceRow row;
+            row.guid = hexGuid(0x8000, d);
+            row.alias = "Camera " + std::to_string(d);
+            row.address = "127.0." + std::to_string(20 + d / 250) + "." + std::to_string(1 + d % 250);
+            row.port = 8000;
+            row.username = "admin";
+            row.passwordEnc = "c2VhbGVkIHBhc3N3b3Jk";
+            row.passwordIv = std::string(16, 'i');
+            row.serialNo = "VA-BENCH-" + std::to_string(100000 + d);
+            row.category = d % 4;
+            row.softwareVersion = "V1.2.0 build 240601";
+            row.realTimeThermalType = 1;
+            row.sequence = d + 1;
+            devices.push_back(row);
+            for (int c = 1; c <= kChannelsPerDevice; ++c) {
+                caddon::ChannelRow ch;
+                ch.guid = hexGuid(0x8100, d * kChannelsPerDevice + c);
+                ch.deviceGuid = row.guid;
+                ch.no = c;
+                ch.name = "Channel " + std::to_string(c);
+                ch.type = c % 2;
+                channels.push_back(ch);
+            }
+        }
+        if (!service->store()->Write("benchDevices", [this](Ostrel::CSQLite3Conn& db) {
+                for (const auto& row : devices)
+                    caddon::devicestore::InsertDevice(db, row);
+                for (const auto& ch : channels)
+                    caddon::devicestore::InsertChannel(db, ch);
+                return true;
+            })) {
+            std::abort();
+        }
+        listRequest.method = "POST";
+        listRequest.path = "/atelon/v1/deviceManagement/devices";
+        listRequest.query = {{"SID", sid}, {"MT", "GET"}};
+        listRequest.body = "{\"deviceQueryCondition\":{\"queryType\":1,\"deviceCategoryFilterList\":[],"
+                           "\"deviceFieldFilterList\":[],\"resourceFieldFilterList\":[]}}";
+        listRequest.contentType = contract::kRequestContentType;
+    }
+    ~Fixture() { service->Stop(); }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// The same document as the service's reply, built key by key with cJSON.
+std::string directDocument(const Fixture& f)
+{
+    cJSON* root = cJSON_CreateObject();
+    cJSON_AddStringToObject(root, "code", "0-0");
+    cJSON_AddStringToObject(root, "msg", "");
+    cJSON* data = cJSON_AddObjectToObject(root, "data");
+    cJSON* list = cJSON_AddArrayToObject(data, "deviceResponseList");
+    std::size_t next = 0;
+    for (const caddon::DeviceRow& d : f.devices) {
+        cJSON* o = cJSON_CreateObject();
+        cJSON_AddStringToObject(o, "guid", d.guid.c_str());
+        cJSON_AddStringToObject(o, "alias", d.alias.c_str());
+        cJSON_AddNumberToObject(o, "deviceCategory", d.category);
+        cJSON_AddNumberToObject(o, "deviceType", d.deviceType);
+        cJSON_AddNumberToObject(o, "deviceClass", d.deviceClass);
+        cJSON_AddNumberToObject(o, "addMode", d.addMode);
+        cJSON_AddStringToObject(o, "address", d.address.c_str());
+        cJSON_AddNumberToObject(o, "port", d.port);
+        cJSON_AddStringToObject(o, "username", d.username.c_str());
+        cJSON_AddStringToObject(o, "password", "");
+        cJSON_AddStringToObject(o, "serialNo", d.serialNo.c_str());
+        cJSON_AddBoolToObject(o, "isOnline", false);
+        cJSON_AddStringToObject(o, "code", "0-0");
+        cJSON_AddStringToObject(o, "loginIp", d.address.c_str());
+        cJSON_AddNumberToObject(o, "loginPort", d.port);
+        cJSON* fail = cJSON_AddObjectToObject(o, "loginFailParam");
+        cJSON_AddBoolToObject(fail, "lock", false);
+        cJSON_AddNumberToObject(fail, "retryTimes", 0);
+        cJSON_AddNumberToObject(fail, "lockTime", 0);
+        cJSON_AddNumberToObject(o, "startChanNo", 1);
+        cJSON_AddNumberToObject(o, "startDChanNo", 0);
+        cJSON_AddNumberToObject(o, "startTalkDChan", 0);
+        cJSON_AddNumberToObject(o, "audioChanNum", 0);
+        cJSON_AddNumberToObject(o, "encodeType", 0);
+        cJSON_AddStringToObject(o, "softwareVersion", d.softwareVersion.c_str());
+        cJSON_AddNumberToObject(o, "support", d.support);
+        cJSON_AddNumberToObject(o, "support1", d.support1);
+        cJSON_AddNumberToObject(o, "support2", d.support2);
+        cJSON_AddNumberToObject(o, "support4", d.support4);
+        cJSON_AddNumberToObject(o, "multiStreamProto", 0);
+        cJSON_AddNumberToObject(o, "encryptLevel", d.encryptLevel);
+        cJSON_AddNumberToObject(o, "sdkLoginMode", 0);
+        cJSON* chans = cJSON_AddArrayToObject(o, "channelList");
+        for (int c = 0; c < kChannelsPerDevice; ++c, ++next) {
+            const caddon::ChannelRow& ch = f.channels[next];
+            cJSON* co = cJSON_CreateObject();
+            cJSON_AddNumberToObject(co, "type", ch.type);
+            cJSON_AddStringToObject(co, "guid", ch.guid.c_str());
+            cJSON_AddStringToObject(co, "name", ch.name.c_str());
+            cJSON_AddNumberToObject(co, "no", ch.no);
+            cJSON_AddBoolToObject(co, "enable", ch.enable);
+            cJSON_AddBoolToObject(co, "online", false);
+            cJSON_AddBoolToObject(co, "enablePicture", ch.enablePicture);
+            cJSON_AddItemToArray(chans, co);
+        }
+        cJSON_AddNumberToObject(o, "deviceTypeEx", d.deviceTypeEx);
+        cJSON_AddStringToObject(o, "comConnParam", "");
+        cJSON_AddNumberToObject(o, "realTimeThermalType", d.realTimeThermalType);
+        cJSON_AddItemToArray(list, o);
+    }
+    char* printed = cJSON_Print(root);
+    std::string text(printed ? printed : "");
+    cJSON_free(printed);
+    cJSON_Delete(root);
+    return text;
+}
+
+void BM_DeviceListThroughService(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const caddon::HttpReply first = f.service->Dispatch(f.listRequest);
+    if (first.body.find("\"0-0\"") == std::string::npos || first.body.find(f.devices.back().guid) == std::string::npos) {
+        state.SkipWithError("the service did not list the devices");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.service->Dispatch(f.listRequest).body);
+    }
+    state.counters["bytes"] = static_cast<double>(first.body.size());
+}
+
+void BM_DeviceListCJSONDirect(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::string sample = directDocument(f);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(directDocument(f));
+    }
+    state.counters["bytes"] = static_cast<double>(sample.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_DeviceListThroughService)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceListCJSONDirect)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
