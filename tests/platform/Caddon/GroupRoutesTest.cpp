@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <QTemporaryDir>
 
@@ -56,8 +57,10 @@ public:
     std::vector<struct Push> pushes;
 
 private:
+    std::mutex m_mutex; // guards pushes while routes run on several threads
     void record(const std::string& envelope, bool toOne)
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         cJSON* root = cJSON_Parse(envelope.c_str());
         const cJSON* type = cJSON_GetObjectItemCaseSensitive(root, "type");
         char* data = cJSON_PrintUnformatted(cJSON_GetObjectItemCaseSensitive(root, "data"));
@@ -165,7 +168,7 @@ protected:
         request.method = "POST";
         request.path = route.path;
         request.body = body;
-        const RouteCall call {request, route, std::move(params), &m_session[actor]};
+        const RouteCall call {request, route, std::move(params), &m_session.at(actor)};
         using Handler = HttpReply (CGroupRoutes::*)(const RouteCall&);
         const std::pair<const r::Route*, Handler> handlers[] = {
             {&r::kGroupList, &CGroupRoutes::List},
@@ -356,6 +359,30 @@ TEST_F(GroupRoutesTest, AChannelBelongsToOneGroupAndASecondImportIsReportedToThe
     EXPECT_EQ(m_pushes.types(), std::vector<std::string>({"groupAdded", "deviceToGroupFailed"}));
 }
 
+// Two imports of one channel at once: the writes run one after the other,
+// so exactly one of them places it.
+TEST_F(GroupRoutesTest, RacingImportsOfOneChannelPlaceItOnce)
+{
+    const std::string a = NewGroup("A");
+    const std::string b = NewGroup("B");
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::string> codesA;
+        std::vector<std::string> codesB;
+        std::thread ta([&] { Import(a, {kD1Ch1}, &codesA); });
+        std::thread tb([&] { Import(b, {kD1Ch1}, &codesB); });
+        ta.join();
+        tb.join();
+        ASSERT_EQ(codesA.size(), 1u);
+        ASSERT_EQ(codesB.size(), 1u);
+        EXPECT_NE(codesA[0], codesB[0]) << round;
+        EXPECT_TRUE((codesA[0] == "0-0") != (codesB[0] == "0-0")) << round;
+        ASSERT_TRUE(m_store.Write("free", [](Ostrel::CSQLite3Conn& db) {
+            db.Execute("DELETE FROM elements");
+            return true;
+        }));
+    }
+}
+
 TEST_F(GroupRoutesTest, DeletesAreAllOrNothing)
 {
     const std::string a = NewGroup("A");
@@ -471,9 +498,9 @@ TEST_F(GroupRoutesTest, AnOperatorSeesAndChangesOnlyTheCamerasItHoldsAnEntryOn)
               "1-403");
     std::vector<std::string> codes;
     const std::string b = NewGroup("B");
-    Reply imported(Call(r::kGroupElementsAdd, R"({"resourceToGroup":{"resourceList":[{"guid":"D2-CH2"}]}})", {b},
-                        "op"));
-    EXPECT_EQ(Codes(imported.at("resourceToGroupResultList")), std::vector<std::string>({"0-0"}));
+    Reply imported(Call(r::kGroupElementsAdd,
+                        R"({"resourceToGroup":{"resourceList":[{"guid":"D2-CH2"},{"guid":"D1-CH1"}]}})", {b}, "op"));
+    EXPECT_EQ(Codes(imported.at("resourceToGroupResultList")), std::vector<std::string>({"0-0", "1-403"}));
 }
 
 TEST_F(GroupRoutesTest, ADeviceImportAndItsRemovalInTheCallersTransaction)
