@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include <openssl/crypto.h>
+
 #include "platform/Base/Error.h"
 #include "platform/Dravex/Dravex.h"
 #include "platform/Yostik/Yostik.h"
@@ -94,8 +96,9 @@ bool isRailwayPatrolDevice(const LDEVICE_LOGIN_INFO& info)
 
     ZIRK_LOGIN_RESULT result;
     const int handle = Zirk_Login(&login, &result);
-    // The record held the password; it leaves no copy on the stack.
-    std::memset(login.password, 0, sizeof(login.password));
+    // The record held the password; it leaves no copy on the stack (a plain
+    // memset of a dead record may be dropped by the compiler).
+    OPENSSL_cleanse(login.password, sizeof(login.password));
     if (handle == ZIRK_INVALID_HANDLE) {
         return false;
     }
