@@ -187,7 +187,8 @@ HttpReply CChannelRoutes::Info(const RouteCall& call)
         device ? m_devices.FindChannel(device->guid, call.params.at(1)) : std::nullopt;
     if (!channel)
         return EnvelopeReply(e::kModule, e::kGone, device ? "unknown channel" : "unknown device");
-    if (!m_access.Sees(*call.session, AccessGuidsOf(m_devices.store(), device->guid)))
+    // Seen through an entry on this camera or on its device.
+    if (!m_access.Sees(*call.session, {device->guid, channel->guid, ElementGuidOf(m_devices.store(), channel->guid)}))
         return EnvelopeReply(c::kServiceModule, c::kCodeForbidden, "permission refused");
     auto data = std::make_shared<protocol::ChannelInfoData>();
     protocol::ChannelInfo& info = data->channelInfo;

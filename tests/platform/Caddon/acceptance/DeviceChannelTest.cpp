@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QObject>
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -51,6 +52,13 @@
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 using namespace acceptance;
+
+// Qt's data of the main thread (no application object here) is a cycle of
+// two objects that the picture codecs leave unreferenced at exit; an object
+// made on the main thread at start and kept for the whole run (a global of
+// external linkage, so it stays referenced) holds it, so the leak check sees
+// only what is really left behind.
+QObject* g_deviceChannelTestMainThreadObject = new QObject;
 
 namespace {
 
@@ -105,6 +113,15 @@ std::vector<std::string> listFolder(const std::string& folder)
         ::closedir(dir);
     }
     return names;
+}
+
+// The width of a JPEG as QImage decodes it (0: it does not decode).
+int decodedWidth(const std::string& jpeg)
+{
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()), "JPEG"))
+        return 0;
+    return image.width();
 }
 
 class DeviceChannelTest : public AcceptanceTest {
@@ -249,9 +266,7 @@ TEST_F(DeviceChannelTest, ARenewedPictureIsAJpegAndAReadReturnsTheStoredOne)
     addSiteDevice("D1");
     std::string taken;
     ASSERT_TRUE(clientframework::CChannelPictureComm::Request(taken, kD1, "1", true));
-    QImage image;
-    ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(taken.data()), static_cast<int>(taken.size()), "JPEG"));
-    EXPECT_GT(image.width(), 0);
+    EXPECT_GT(decodedWidth(taken), 0);
 
     // The bytes on the wire are exactly Content-Length long.
     CRawSession raw("picture-length");
