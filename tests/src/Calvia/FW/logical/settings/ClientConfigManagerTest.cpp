@@ -6,6 +6,7 @@
 #include "platform/Glimmet/GenericDS.h"
 #include "platform/Quarrin/ConfigMgr.h"
 #include "src/Calvia/FW/logical/ClientConfigManager.h"
+#include "src/Calvia/FW/logical/ConfigUpgradeManager.h"
 #include "tests/src/Calvia/FW/logical/settings/SettingsTestSupport.h"
 
 using clientframework::CClientConfigManager;
@@ -72,6 +73,14 @@ TEST(ClientConfigManager, FailedLoadEmptiesTheEntriesAndKeepsTheRest)
         EXPECT_EQ(settings.settingsPathForTesting(), fixturePath("direct.xml"));
         EXPECT_EQ(Base::CSingleton<quarrin::CConfigMgr>::Instance().params().skinName, before.skinName);
     }
+}
+
+TEST(ClientConfigManager, OneProcessWideInstance)
+{
+    CClientConfigManager* settings = CClientConfigManager::getInstance();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(CClientConfigManager::getInstance(), settings);
+    ASSERT_NE(clientframework::CConfigUpgradeManager::getInstance(), nullptr);
 }
 
 TEST(ClientConfigManager, KeyNamesAndUnknownKeys)
