@@ -23,7 +23,7 @@ public:
         T* instance = s_instance.load(std::memory_order_acquire);
         if (instance)
             return instance;
-        QMutexLocker locker(&s_mutex);
+        QMutexLocker locker(&mutex());
         instance = s_instance.load(std::memory_order_relaxed);
         if (!instance) {
             instance = new T;
@@ -37,13 +37,18 @@ protected:
     virtual ~CUiSingleton() = default;
 
 private:
+    // Guards the creation of the instance; a function-local static, so that
+    // it exists also for a first call made while statics are initialised.
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+
     static std::atomic<T*> s_instance;
-    static QMutex s_mutex; // guards the creation of the instance
 };
 
 template <typename T>
 std::atomic<T*> CUiSingleton<T>::s_instance{nullptr};
-template <typename T>
-QMutex CUiSingleton<T>::s_mutex;
 
 } // namespace Glimmet
