@@ -180,6 +180,17 @@ TEST_F(ClientConfigWrite, CreateAddsADirectSettingBesideTheGroupedOne)
     EXPECT_EQ(reread.entryCountForTesting(), 5u);
 }
 
+TEST_F(ClientConfigWrite, LaterGroupingWithoutAValueDoesNotUndoAnEarlierWrite)
+{
+    use("direct.xml");
+    ASSERT_TRUE(writeBytes(m_path, "<Setup><G1><Skin><Value>a</Value></Skin></G1><G2><Skin/></G2></Setup>"));
+    ASSERT_TRUE(m_settings.loadConfig(m_path));
+    EXPECT_TRUE(m_settings.setValue(CClientConfigManager::KEY_SKIN, QStringLiteral("b"), false));
+    CClientConfigManager reread;
+    ASSERT_TRUE(reread.loadConfig(m_path));
+    EXPECT_EQ(reread.getSkin(), QStringLiteral("b"));
+}
+
 TEST_F(ClientConfigWrite, WriteIntoAFileThatBecameUnreadableFails)
 {
     use("direct.xml");
