@@ -6,6 +6,7 @@
 #include "platform/Glimmet/GenericDS.h"
 #include "platform/Quarrin/ConfigMgr.h"
 #include "src/Calvia/FW/logical/ClientConfigManager.h"
+#include "src/Calvia/FW/logical/ConfigUpgradeManager.h"
 #include "tests/src/Calvia/FW/logical/settings/SettingsTestSupport.h"
 
 using clientframework::CClientConfigManager;
@@ -72,6 +73,14 @@ TEST(ClientConfigManager, FailedLoadEmptiesTheEntriesAndKeepsTheRest)
         EXPECT_EQ(settings.settingsPathForTesting(), fixturePath("direct.xml"));
         EXPECT_EQ(Base::CSingleton<quarrin::CConfigMgr>::Instance().params().skinName, before.skinName);
     }
+}
+
+TEST(ClientConfigManager, OneProcessWideInstance)
+{
+    CClientConfigManager* settings = CClientConfigManager::getInstance();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(CClientConfigManager::getInstance(), settings);
+    ASSERT_NE(clientframework::CConfigUpgradeManager::getInstance(), nullptr);
 }
 
 TEST(ClientConfigManager, KeyNamesAndUnknownKeys)
@@ -169,6 +178,17 @@ TEST_F(ClientConfigWrite, CreateAddsADirectSettingBesideTheGroupedOne)
     ASSERT_TRUE(reread.loadConfig(m_path));
     EXPECT_EQ(reread.getHttpPort(), 9443);
     EXPECT_EQ(reread.entryCountForTesting(), 5u);
+}
+
+TEST_F(ClientConfigWrite, LaterGroupingWithoutAValueDoesNotUndoAnEarlierWrite)
+{
+    use("direct.xml");
+    ASSERT_TRUE(writeBytes(m_path, "<Setup><G1><Skin><Value>a</Value></Skin></G1><G2><Skin/></G2></Setup>"));
+    ASSERT_TRUE(m_settings.loadConfig(m_path));
+    EXPECT_TRUE(m_settings.setValue(CClientConfigManager::KEY_SKIN, QStringLiteral("b"), false));
+    CClientConfigManager reread;
+    ASSERT_TRUE(reread.loadConfig(m_path));
+    EXPECT_EQ(reread.getSkin(), QStringLiteral("b"));
 }
 
 TEST_F(ClientConfigWrite, WriteIntoAFileThatBecameUnreadableFails)

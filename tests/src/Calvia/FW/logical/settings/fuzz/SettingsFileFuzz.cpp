@@ -27,18 +27,29 @@ const char kFixture[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                         "  <IPAddress><Value>127.0.0.1</Value></IPAddress>\n"
                         "</Setup>\n";
 
-// A folder of this process on a memory file system when there is one.
+void removeWorkFolder();
+
+// A folder of this process on a memory file system when there is one,
+// removed when the process ends.
 QString workFolder()
 {
-    static const QString folder = [] {
+    // Never destroyed: the removal at exit still reads it.
+    static const QString* folder = [] {
         const char* base = std::getenv("ATELON_TEST_TMP");
         QString root = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
                                                                    : QString::fromLocal8Bit(base ? base : "/tmp");
         const QString path = root + QStringLiteral("/settings-fuzz-") + QString::number(::getpid()) + QLatin1Char('/');
         QDir().mkpath(path);
-        return path;
+        auto* made = new QString(path);
+        std::atexit(removeWorkFolder);
+        return made;
     }();
-    return folder;
+    return *folder;
+}
+
+void removeWorkFolder()
+{
+    QDir(workFolder()).removeRecursively();
 }
 
 bool writeFile(const QString& path, const char* data, std::size_t size)
