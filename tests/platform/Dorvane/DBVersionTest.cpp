@@ -44,8 +44,9 @@ TEST(DBVersion, EqualTextsAreEqualAndTheOrderIsTotal)
             EXPECT_EQ(va == vb, a == b) << a << " / " << b;
             for (const std::string& c : texts) {
                 const CDBVersion vc(c);
-                if (va > vb && vb > vc)
+                if (va > vb && vb > vc) {
                     EXPECT_TRUE(va > vc) << a << " > " << b << " > " << c;
+                }
             }
         }
     }

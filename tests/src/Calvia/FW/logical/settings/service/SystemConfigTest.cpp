@@ -40,8 +40,9 @@ public:
     void onSystemConfigChanged(const Param& param) override
     {
         kinds.push_back(param.kind);
-        if (leaveOnCall && subject)
+        if (leaveOnCall && subject) {
             EXPECT_TRUE(subject->AsyncUnregisterObserver(this));
+        }
     }
     std::vector<int> kinds; // written on the Notify loop only, read after a flush
     bool leaveOnCall = false;
