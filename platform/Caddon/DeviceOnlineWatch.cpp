@@ -63,11 +63,14 @@ void CDeviceOnlineWatch::Tick()
         present.insert(row.guid);
         const bool online = DeviceOnlineNow(row);
         const auto known = m_online.find(row.guid);
-        bool before = true;
+        bool before = online;
         if (known != m_online.end()) {
             before = known->second;
         } else if (const std::optional<DeviceLogin> login = m_logins.Get(row.guid)) {
-            before = login->online;
+            // A device seen for the first time: a logged-in device the site
+            // no longer answers goes offline, but a log-in the device refused
+            // does not read as online because the site answers.
+            before = login->online || online;
         }
         m_online[row.guid] = online;
         if (online == before)

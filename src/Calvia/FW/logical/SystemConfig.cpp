@@ -1,4 +1,5 @@
 #include "src/Calvia/FW/logical/SystemConfig.h"
+#include "src/Calvia/FW/logical/NetworkComm/RequestBody.h"
 
 #include <memory>
 
@@ -33,26 +34,6 @@ HttpRequestParam makeRequest(const routes::Route& route)
     request.method = route.method;
     routes::ComposePath(request.path, route, {});
     return request;
-}
-
-// {"systemConfigAdd": body}, in cJSON's formatted print; empty when the
-// body yields no object.
-std::string makeBodyText(const protocol::IInboundData& body)
-{
-    cJSON* inner = body.Build();
-    if (!inner)
-        return std::string();
-    cJSON* outer = cJSON_CreateObject();
-    if (!outer) {
-        cJSON_Delete(inner);
-        return std::string();
-    }
-    cJSON_AddItemToObject(outer, body.GetTypeName(), inner);
-    char* printed = cJSON_Print(outer);
-    std::string text = printed ? printed : "";
-    cJSON_free(printed);
-    cJSON_Delete(outer);
-    return text;
 }
 
 std::string alarmSoundDefault()
@@ -515,7 +496,7 @@ bool CSystemConfig::postOptions(const ServiceSystemOptions& options)
     body.crcRepalyMode = options.crcReplayMode;
 
     HttpRequestParam request = makeRequest(routes::kSystemConfigSet);
-    request.body = makeBodyText(body);
+    request.body = makeRequestBody(body);
     HttpResponseParam response;
     brantix::CBrantix library;
     if (!CHTTPBreaker::filterWithDefaultTimeout(library, response, request))

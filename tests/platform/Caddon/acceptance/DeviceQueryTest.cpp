@@ -19,6 +19,7 @@
 #include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "platform/Base/Error.h"
+#include "platform/Caddon/Control.h"
 #include "platform/Vextor/DeviceComm.h"
 #include "Common/Protocol/Contract/SessionCodec.h"
 #include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
@@ -144,6 +145,9 @@ TEST_F(DeviceQueryTest, ConnectionChangesAreToldApartFromRenames)
     // The new password is stored (and refused by the site, which still
     // wants its own): the credential query gives it back, the list names
     // the device and its new alias.
+    // A site tick that meets the device for the first time does not take
+    // the site's answer for a log-in the device refused.
+    caddon::control::runSiteTick();
     protocol::DeviceResponseData one;
     ASSERT_TRUE(tirel::CGetSingleDevicesComm::request(one, query(2), kD1Guid));
     EXPECT_EQ(one.deviceResponse.password, "New-pass1");

@@ -115,25 +115,6 @@ bool sendAndRead(Reply& out, const routes::Route& route, std::initializer_list<s
 
 } // namespace
 
-std::string makeRequestBody(const protocol::IInboundData& body)
-{
-    cJSON* inner = body.Build();
-    if (!inner) {
-        return std::string();
-    }
-    cJSON* outer = cJSON_CreateObject();
-    if (!outer) {
-        cJSON_Delete(inner);
-        return std::string();
-    }
-    cJSON_AddItemToObject(outer, body.GetTypeName(), inner);
-    char* printed = cJSON_Print(outer);
-    std::string text = printed ? printed : "";
-    cJSON_free(printed);
-    cJSON_Delete(outer);
-    return text;
-}
-
 bool CAddDevice::request(protocol::DeviceResultListData& out, const protocol::DeviceAddReq& req)
 {
     const bool layerOk = tirel::CAddDevice::request(out, req);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Calvia/FW/logical/NetworkComm/RequestBody.h"
 #include <string>
 
 namespace protocol {
@@ -63,9 +64,5 @@ public:
     // emptied first; a reply cut short fails the request and leaves it empty.
     static bool Request(std::string& out, const std::string& deviceId, const std::string& channelNo, bool renew);
 };
-
-// {"<wire type name>": body}, printed formatted; empty when the body builds
-// nothing.
-std::string makeRequestBody(const protocol::IInboundData& body);
 
 } // namespace clientframework

@@ -1,4 +1,5 @@
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
+#include "src/Calvia/FW/logical/NetworkComm/RequestBody.h"
 
 #include <memory>
 
@@ -29,27 +30,6 @@ constexpr int kDefaultTimeoutMs = CHTTPBreaker::kDefaultTimeoutMs;
 // Log-out without a session: the client's own pair.
 constexpr int kLogoutModule = 1;
 constexpr int kLogoutNoSession = 3;
-
-// {"<wire name>": body}, in cJSON's formatted print; empty when the body
-// yields no object.
-std::string makeBodyText(const protocol::IInboundData& body)
-{
-    cJSON* inner = body.Build();
-    if (!inner) {
-        return std::string();
-    }
-    cJSON* outer = cJSON_CreateObject();
-    if (!outer) {
-        cJSON_Delete(inner);
-        return std::string();
-    }
-    cJSON_AddItemToObject(outer, body.GetTypeName(), inner);
-    char* printed = cJSON_Print(outer);
-    std::string text = printed ? printed : "";
-    cJSON_free(printed);
-    cJSON_Delete(outer);
-    return text;
-}
 
 // A request record for a route: host and port, the SID where the route
 // carries one, the method and the path with its values percent-encoded.
@@ -172,7 +152,7 @@ bool loginOrRegister(const routes::Route& route, protocol::UserResponseInfoData&
         const std::string pattern(route.path);
         request.path = std::string(routes::kPathPrefix) + pattern.substr(0, pattern.find('{'));
     }
-    request.body = makeBodyText(body);
+    request.body = makeRequestBody(body);
     if (!sendAndRead(out, request)) {
         return false;
     }
@@ -239,21 +219,21 @@ bool CAddUserComm::Request(protocol::UserinfoResult& out, protocol::UserInfo& us
     if (!encryptFields(*aes, {&user.sname, &user.spasswd})) {
         return false;
     }
-    request.body = makeBodyText(user);
+    request.body = makeRequestBody(user);
     return sendAndRead(out, request);
 }
 
 bool CDeleteUsersComm::Request(protocol::UserinfoResultListData& out, const protocol::UserList& users)
 {
     HttpRequestParam request = makeRequest(routes::kUserDelete);
-    request.body = makeBodyText(users);
+    request.body = makeRequestBody(users);
     return sendAndRead(out, request);
 }
 
 bool CGetAllUserBasicInfoComm::Request(protocol::UserInfoListData& out, const protocol::UserInfo& query)
 {
     HttpRequestParam request = makeRequest(routes::kUserList);
-    request.body = makeBodyText(query);
+    request.body = makeRequestBody(query);
     if (!sendAndRead(out, request)) {
         return false;
     }
@@ -288,14 +268,14 @@ bool CModifyUserInfoComm::Request(protocol::UserInfo& user, const std::string& g
     if (!encryptFields(*aes, {&user.sname, &user.soldPasswd, &user.spasswd})) {
         return false;
     }
-    request.body = makeBodyText(user);
+    request.body = makeRequestBody(user);
     return sendEnvelopeOnly(request);
 }
 
 bool CGetPermissionCodesComm::Request(protocol::PermissionCodeInfos& out, const protocol::PermissionCodeInfos& asked)
 {
     HttpRequestParam request = makeRequest(routes::kPermissions);
-    request.body = makeBodyText(asked);
+    request.body = makeRequestBody(asked);
     return sendAndRead(out, request);
 }
 
