@@ -6,23 +6,14 @@
 // Run: build/bench/bench_CaddonDeviceList
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <boost/asio/ip/tcp.hpp>
 #include <cjson/cJSON.h>
-#include <easylogging++.h>
-#include <unistd.h>
 
 #include "Common/Protocol/Contract/Constants.h"
-#include "Common/Protocol/Contract/SessionCodec.h"
-#include "platform/Base/ECDH.h"
-#include "platform/Base/Encrypt.h"
-#include "platform/Base/Singleton.h"
-#include "platform/Base/TimeUtil.h"
-#include "platform/Caddon/Credential.h"
+#include "bench/platform/Caddon/BenchService.h"
 #include "platform/Caddon/DeviceRepository.h"
 #include "platform/Caddon/Service.h"
 #include "platform/Caddon/Store.h"
@@ -34,25 +25,6 @@ namespace contract = protocol::contract;
 
 constexpr int kDevices = 256;
 constexpr int kChannelsPerDevice = 4;
-
-std::uint16_t freePort()
-{
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    return a.local_endpoint().port();
-}
-
-std::string stringAt(const std::string& json, std::initializer_list<const char*> path)
-{
-    cJSON* root = cJSON_Parse(json.c_str());
-    const cJSON* at = root;
-    for (const char* key : path) {
-        at = at ? cJSON_GetObjectItemCaseSensitive(at, key) : nullptr;
-    }
-    std::string value = cJSON_IsString(at) ? at->valuestring : "";
-    cJSON_Delete(root);
-    return value;
-}
 
 std::string hexGuid(int kind, int n)
 {
@@ -71,48 +43,9 @@ struct Fixture {
 
     Fixture()
     {
-        el::Configurations quiet;
-        quiet.setToDefault();
-        quiet.setGlobally(el::ConfigurationType::Enabled, "false");
-        el::Loggers::setDefaultConfigurations(quiet, true);
-        caddon::SetCredentialIterationsForTesting(1000);
-
-        char pattern[] = "/tmp/caddon-bench-XXXXXX";
-        const std::string folder = std::string(mkdtemp(pattern)) + "/";
-        std::ofstream(folder + "Setup.xml") << "<?xml version=\"1.0\"?>\n<Configs><ServerPort><Http>" << freePort()
-                                            << "</Http><WebSocket>" << freePort()
-                                            << "</WebSocket><Web>0</Web></ServerPort></Configs>\n";
-        service = std::make_unique<caddon::CService>(folder, caddon::CService::Events{});
-        if (!service->StartFirst() || !service->StartSecond() || !service->StartLast()) {
-            std::abort();
-        }
-        caddon::HttpRequest pre;
-        pre.method = "POST";
-        pre.path = "/atelon/v1/framework/users/preinfo";
-        const std::string preBody = service->Dispatch(pre).body;
-        const std::string id = stringAt(preBody, {"data", "preInfo", "sessionID"});
-        const std::string serverKey = stringAt(preBody, {"data", "preInfo", "serverPublicKey"});
-        const std::time_t now =
-            Base::TimeUtil::StrUTCDatetime2TimeT(stringAt(preBody, {"data", "preInfo", "serverTime"}));
-        auto& ecdh = Base::CSingleton<Base::ECDH>::Instance();
-        const std::string clientKey = Base::Encrypt::Base64EncodeEx(ecdh.GeneratePublicKey("bench"));
-        Base::Encrypt::CAES aes;
-        contract::AgreeSessionKey(aes, "bench", serverKey);
-        std::string sInfo;
-        contract::MakeSInfo(sInfo, aes, "admin", contract::PasswordDigest("pw"), id, now);
-        caddon::HttpRequest reg;
-        reg.method = "POST";
-        reg.path = "/atelon/v1/framework/users/register";
-        reg.query = {{"sessionID", id}};
-        reg.body = "{\"userRequestInfo\":{\"sInfo\":\"" + sInfo + "\",\"clientPublicKey\":\"" + clientKey +
-                   "\",\"languageType\":0}}";
-        const std::string regBody = service->Dispatch(reg).body;
-        std::string plainToken;
-        if (!contract::OpenSToken(stringAt(regBody, {"data", "userResponseInfo", "sToken"}), aes, plainToken)) {
-            std::abort();
-        }
-        std::string sid;
-        contract::MakeSID(sid, aes, id, plainToken, now);
+        benchsupport::LoggedInService started = benchsupport::StartLoggedInService();
+        service = std::move(started.service);
+        const std::string sid = started.sid;
 
         for (int d = 0; d < kDevices; ++d) {
             caddon::DeviceRow row;
@@ -164,7 +97,8 @@ Fixture& fixture()
     return f;
 }
 
-// The same document as the service's reply, built key by key with cJSON.
+// The same document as the service's reply, built key by key with cJSON
+// and printed as the service prints it, without white space.
 std::string directDocument(const Fixture& f)
 {
     cJSON* root = cJSON_CreateObject();
@@ -225,7 +159,7 @@ std::string directDocument(const Fixture& f)
         cJSON_AddNumberToObject(o, "realTimeThermalType", d.realTimeThermalType);
         cJSON_AddItemToArray(list, o);
     }
-    char* printed = cJSON_Print(root);
+    char* printed = cJSON_PrintUnformatted(root);
     std::string text(printed ? printed : "");
     cJSON_free(printed);
     cJSON_Delete(root);
