@@ -159,6 +159,86 @@ CREATE TABLE channel_pictures(
     size INTEGER NOT NULL DEFAULT 0
 );
 )sql",
+    // 3: alarms and their pictures, the operation log, the stored temperatures.
+    // Alarms and logs outlive the devices they name, so they hold names and
+    // GUIDs as they were, not references. Temperatures are thousandths of a
+    // degree; times are UTC (seconds, or milliseconds where named _ms).
+    R"sql(
+CREATE TABLE alarms(
+    guid TEXT PRIMARY KEY NOT NULL,
+    event_type INTEGER NOT NULL,
+    alarm_state INTEGER NOT NULL DEFAULT 1,
+    occur_time INTEGER NOT NULL,
+    receive_time INTEGER NOT NULL,
+    detail TEXT NOT NULL DEFAULT '',
+    object_guid TEXT NOT NULL DEFAULT '',
+    object_type INTEGER NOT NULL DEFAULT 0,
+    object_name TEXT NOT NULL DEFAULT '',
+    device_guid TEXT NOT NULL DEFAULT '',
+    device_category INTEGER NOT NULL DEFAULT 0,
+    device_name TEXT NOT NULL DEFAULT '',
+    channel_guid TEXT NOT NULL DEFAULT '',
+    preset_no INTEGER NOT NULL DEFAULT 0,
+    rule_id INTEGER NOT NULL DEFAULT 0,
+    rule_id2 INTEGER NOT NULL DEFAULT 0,
+    temp_alarm_type INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX alarms_by_time ON alarms(occur_time);
+CREATE INDEX alarms_by_object ON alarms(object_guid, occur_time);
+CREATE TABLE alarm_pictures(
+    guid TEXT PRIMARY KEY NOT NULL,
+    alarm_guid TEXT NOT NULL REFERENCES alarms(guid) ON DELETE CASCADE,
+    storage_key TEXT UNIQUE,
+    picture_id TEXT NOT NULL DEFAULT '',
+    disk_name TEXT NOT NULL DEFAULT '',
+    code TEXT NOT NULL DEFAULT '0-0',
+    size INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX alarm_pictures_by_alarm ON alarm_pictures(alarm_guid);
+CREATE TABLE op_logs(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    time INTEGER NOT NULL,
+    main_type INTEGER NOT NULL DEFAULT 0,
+    log_type INTEGER NOT NULL DEFAULT 0,
+    user_name TEXT NOT NULL DEFAULT '',
+    user_guid TEXT NOT NULL DEFAULT '',
+    device_name TEXT NOT NULL DEFAULT '',
+    device_category INTEGER NOT NULL DEFAULT 0,
+    group_name TEXT NOT NULL DEFAULT '',
+    element_name TEXT NOT NULL DEFAULT '',
+    element_type INTEGER NOT NULL DEFAULT 0,
+    element_guid TEXT NOT NULL DEFAULT '',
+    detail TEXT NOT NULL DEFAULT '',
+    video_file_guid TEXT NOT NULL DEFAULT '',
+    picture_file_guid TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX op_logs_by_time ON op_logs(time);
+CREATE TABLE temp_raw(
+    channel_guid TEXT NOT NULL,
+    preset_no INTEGER NOT NULL,
+    rule_name TEXT NOT NULL,
+    ts_ms INTEGER NOT NULL,
+    max INTEGER NOT NULL,
+    min INTEGER NOT NULL,
+    avg INTEGER NOT NULL,
+    point INTEGER NOT NULL
+);
+CREATE INDEX temp_raw_by_rule ON temp_raw(channel_guid, rule_name, ts_ms);
+CREATE INDEX temp_raw_by_time ON temp_raw(ts_ms);
+CREATE TABLE temp_agg(
+    channel_guid TEXT NOT NULL,
+    rule_name TEXT NOT NULL,
+    kind INTEGER NOT NULL CHECK (kind BETWEEN 0 AND 5),
+    bucket_start INTEGER NOT NULL,
+    max INTEGER NOT NULL,
+    min INTEGER NOT NULL,
+    sum INTEGER NOT NULL,
+    n INTEGER NOT NULL,
+    point_sum INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (channel_guid, rule_name, kind, bucket_start)
+);
+CREATE INDEX temp_agg_by_time ON temp_agg(kind, bucket_start);
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));

@@ -109,6 +109,13 @@ double pixelTemperature(const Scene& scene, int w, int h, int px, int py, double
     return pixelValue(scene, w, h, px, py, t, swings.data());
 }
 
+SceneSampler::SceneSampler(const Scene& scene, int w, int h, double t)
+    : m_scene(scene), m_w(w), m_h(h), m_t(t), m_swings(swingsAt(scene, t))
+{
+}
+
+double SceneSampler::pixel(int px, int py) const { return pixelValue(m_scene, m_w, m_h, px, py, m_t, m_swings.data()); }
+
 std::vector<double> renderTemperatures(const Scene& scene, int w, int h, double t)
 {
     std::vector<double> out(static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0));

@@ -30,6 +30,21 @@ double temperature(const Scene& scene, double x, double y, double t);
 // The same on the sensor grid (pixel centres), used by the frame renderer.
 double pixelTemperature(const Scene& scene, int w, int h, int px, int py, double t);
 
+// One scene at one time on a sensor grid, for reading a few pixels: the
+// hot spots' swings are computed once.
+class SceneSampler final {
+public:
+    SceneSampler(const Scene& scene, int w, int h, double t);
+    double pixel(int px, int py) const;
+
+private:
+    const Scene& m_scene;
+    int m_w;
+    int m_h;
+    double m_t;
+    std::vector<double> m_swings;
+};
+
 // Every pixel's temperature at one time, row after row (what frames and
 // pictures of that time are made of).
 std::vector<double> renderTemperatures(const Scene& scene, int w, int h, double t);

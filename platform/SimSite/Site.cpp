@@ -247,6 +247,23 @@ Channel parseChannel(const Json::Value& c)
                 list.push_back(parseRule(r));
         }
     }
+    const Json::Value& alarmRules = c["alarmRules"];
+    if (alarmRules.isObject()) {
+        for (const std::string& preset : alarmRules.getMemberNames()) {
+            std::vector<AlarmRule>& list = ch.alarmRules[std::atoi(preset.c_str())];
+            for (const Json::Value& r : alarmRules[preset]) {
+                if (!r.isObject())
+                    continue;
+                AlarmRule rule;
+                rule.id = r.get("id", 0).asInt();
+                rule.condition = std::clamp(r.get("condition", 0).asInt(), 0, 7);
+                rule.alert = r.get("alert", 0).asFloat();
+                rule.alarm = r.get("alarm", 0).asFloat();
+                rule.enabled = r.get("enabled", true).asBool();
+                list.push_back(rule);
+            }
+        }
+    }
     ch.scene = parseScene(c["scene"]);
     return ch;
 }

@@ -81,6 +81,17 @@ struct Rule {
     bool reflectiveEnabled = false;
 };
 
+// The alarm rule of a measuring rule (same id, same preset). The condition
+// is the rule editor's code: 0 highest >, 1 highest <, 2 lowest >, 3 lowest <,
+// 4 average >, 5 average <, 6 difference >, 7 difference <.
+struct AlarmRule {
+    int id = 0; // the measuring rule's id
+    int condition = 0;
+    float alert = 0; // degrees Celsius
+    float alarm = 0;
+    bool enabled = true;
+};
+
 struct Agc {
     int mode = 0;
     int mode2 = 0;
@@ -119,6 +130,7 @@ struct Channel {
     BasicParams basic;
     int roiMode = 0;
     std::map<int, std::vector<Rule>> rules; // by preset
+    std::map<int, std::vector<AlarmRule>> alarmRules; // by preset
     Scene scene;
     Json::Value raw; // the whole description, for fields no layer reads yet
 };
