@@ -38,6 +38,7 @@
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
+#include "tests/platform/Caddon/acceptance/PushRecorder.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 using namespace acceptance;
@@ -55,47 +56,6 @@ constexpr char kD2[] = "{5A1E0000-0000-4000-8000-000000000002}";
 constexpr char kD1Ch1[] = "{5A1E0000-0000-4000-8100-000000000101}";
 constexpr char kD2Ch1[] = "{5A1E0000-0000-4000-8100-000000000201}";
 constexpr char kD2Ch2[] = "{5A1E0000-0000-4000-8100-000000000202}";
-
-// Every push the client's notification centre hands on, in order.
-struct Pushes final : clientframework::INotifyCenterManagerObserver {
-    void onNotify(const Param& param) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        items.emplace_back(param.type, param.data);
-        cv.notify_all();
-    }
-    // The first push of `type` after the first `from` pushes, within the wait.
-    std::shared_ptr<protocol::IWebsocketData> waitFor(const std::string& type, std::size_t from = 0)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        std::shared_ptr<protocol::IWebsocketData> found;
-        cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
-            for (std::size_t i = from; i < items.size(); ++i)
-                if (items[i].first == type) {
-                    found = items[i].second;
-                    return true;
-                }
-            return false;
-        });
-        return found;
-    }
-    std::vector<std::string> types()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<std::string> out;
-        for (const auto& item : items)
-            out.push_back(item.first);
-        return out;
-    }
-    std::size_t count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return items.size();
-    }
-    std::mutex mutex; // guards items
-    std::condition_variable cv;
-    std::vector<std::pair<std::string, std::shared_ptr<protocol::IWebsocketData>>> items;
-};
 
 class GroupTest : public AcceptanceTest {
 protected:
@@ -180,9 +140,9 @@ protected:
     // A new group through the group manager; its GUID, from the push that follows.
     std::string createDefaultGroup()
     {
-        const std::size_t from = pushes.count();
+        const std::size_t from = pushes.size();
         EXPECT_TRUE(groupMgr.createDefaultGroup());
-        auto added = std::dynamic_pointer_cast<protocol::GroupAddedNotifyData>(pushes.waitFor("groupAdded", from));
+        auto added = pushes.nextAfter<protocol::GroupAddedNotifyData>("groupAdded", from);
         return added ? added->guid : std::string();
     }
 
@@ -225,7 +185,7 @@ protected:
         return pair;
     }
 
-    Pushes pushes;
+    PushRecorder pushes;
     Dorvane::CGroupMgrInterface groupMgr {nullptr, nullptr};
     std::unique_ptr<tirel::IHTTPClient> m_http;
     std::unique_ptr<tirel::IEncryption> m_encryption;
@@ -236,9 +196,9 @@ protected:
 
 TEST_F(GroupTest, ADefaultGroupIsCreatedRenamedReorderedAndDeletedEachWithItsPush)
 {
-    std::size_t from = pushes.count();
+    std::size_t from = pushes.size();
     ASSERT_TRUE(groupMgr.createDefaultGroup());
-    auto added = std::dynamic_pointer_cast<protocol::GroupAddedNotifyData>(pushes.waitFor("groupAdded", from));
+    auto added = pushes.nextAfter<protocol::GroupAddedNotifyData>("groupAdded", from);
     ASSERT_TRUE(added);
     EXPECT_EQ(added->name, "Group 1");
     EXPECT_EQ(added->sequence, 0);
@@ -247,24 +207,24 @@ TEST_F(GroupTest, ADefaultGroupIsCreatedRenamedReorderedAndDeletedEachWithItsPus
     const std::string second = createDefaultGroup();
     EXPECT_EQ(listing(), "Group 1:0[] Group 2:1[] ");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.modifyGoupName(first, "Kilns", "Group 1", false));
     auto renamed =
-        std::dynamic_pointer_cast<protocol::GroupNameChangedNotifyData>(pushes.waitFor("groupNameChanged", from));
+        pushes.nextAfter<protocol::GroupNameChangedNotifyData>("groupNameChanged", from);
     ASSERT_TRUE(renamed);
     EXPECT_EQ(renamed->guid, first);
     EXPECT_EQ(renamed->name, "Kilns");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.changeGroupOrder(second, 0));
     auto moved =
-        std::dynamic_pointer_cast<protocol::GroupOrderChangedNotifyData>(pushes.waitFor("groupOrderChanged", from));
+        pushes.nextAfter<protocol::GroupOrderChangedNotifyData>("groupOrderChanged", from);
     ASSERT_TRUE(moved);
     EXPECT_EQ(listing(), "Group 2:0[] Kilns:1[] ");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.deleteGroup(first, "Kilns"));
-    auto removed = std::dynamic_pointer_cast<protocol::GroupRemovedNotifyData>(pushes.waitFor("groupRemoved", from));
+    auto removed = pushes.nextAfter<protocol::GroupRemovedNotifyData>("groupRemoved", from);
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->guid, first);
     EXPECT_EQ(listing(), "Group 2:0[] ");
@@ -282,20 +242,20 @@ TEST_F(GroupTest, ASecondImportOfOneChannelGivesDeviceToGroupFailed)
 {
     const std::string a = createDefaultGroup();
     const std::string b = createDefaultGroup();
-    std::size_t from = pushes.count();
+    std::size_t from = pushes.size();
     ASSERT_TRUE(groupMgr.resourceToGroup(a, {channel(kD2Ch1, kD2, "Optical"), channel(kD2Ch2, kD2, "Thermal")}));
-    auto element = std::dynamic_pointer_cast<protocol::ElementAddedNotifyData>(pushes.waitFor("elementAdded", from));
+    auto element = pushes.nextAfter<protocol::ElementAddedNotifyData>("elementAdded", from);
     ASSERT_TRUE(element);
     EXPECT_EQ(element->groupGuid, a);
     EXPECT_EQ(element->name, "Optical");
     EXPECT_FALSE(element->byDevice);
 
     // D2's optical channel is in group 1 already: refused, the rest goes in.
-    from = pushes.count();
+    from = pushes.size();
     EXPECT_FALSE(groupMgr.resourceToGroup(b, {channel(kD2Ch1, kD2, "Optical"), channel(kD1Ch1, kD1, "Thermal")}));
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(18, 4601));
     auto failed =
-        std::dynamic_pointer_cast<protocol::DeviceToGroupFailedNotifyData>(pushes.waitFor("deviceToGroupFailed", from));
+        pushes.nextAfter<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
     ASSERT_TRUE(failed);
     EXPECT_EQ(protocol::Str2ErrorCode(failed->code), Base::Error::ErrorCode(18, 4601));
     ASSERT_EQ(failed->failedResourceList.size(), 1u);
@@ -326,16 +286,16 @@ TEST_F(GroupTest, AChannelOfAnImportedDeviceCannotJoinASecondGroup)
     gone.guidList = {kD1};
     protocol::DeviceResultListData results;
     ASSERT_TRUE(tirel::CDeleteDevice::request(results, gone));
-    std::size_t from = pushes.count();
+    std::size_t from = pushes.size();
     addSiteDevice("D1", true);
-    auto byDevice = std::dynamic_pointer_cast<protocol::GroupAddedNotifyData>(pushes.waitFor("groupAdded", from));
+    auto byDevice = pushes.nextAfter<protocol::GroupAddedNotifyData>("groupAdded", from);
     ASSERT_TRUE(byDevice);
     EXPECT_TRUE(byDevice->byDevice);
     const std::string mine = createDefaultGroup();
-    from = pushes.count();
+    from = pushes.size();
     EXPECT_FALSE(groupMgr.resourceToGroup(mine, {channel(kD1Ch1, kD1, "Thermal")}));
     auto failed =
-        std::dynamic_pointer_cast<protocol::DeviceToGroupFailedNotifyData>(pushes.waitFor("deviceToGroupFailed", from));
+        pushes.nextAfter<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->code, "18-4601");
     EXPECT_EQ(listing(), byDevice->name + ":0[Thermal,] Group 1:1[] ");
@@ -344,21 +304,21 @@ TEST_F(GroupTest, AChannelOfAnImportedDeviceCannotJoinASecondGroup)
 TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
 {
     const std::string a = createDefaultGroup();
-    std::size_t from = pushes.count();
+    std::size_t from = pushes.size();
     ASSERT_TRUE(groupMgr.resourceToGroup(a, {channel(kD1Ch1, kD1, "Thermal")}));
-    auto added = std::dynamic_pointer_cast<protocol::ElementAddedNotifyData>(pushes.waitFor("elementAdded", from));
+    auto added = pushes.nextAfter<protocol::ElementAddedNotifyData>("elementAdded", from);
     ASSERT_TRUE(added);
     const std::string element = added->guid;
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.modifyElementName(a, element, orvo7731::IElement::ELEMENT_TYPE_CAMERA, "Gate", "Thermal", true));
-    ASSERT_TRUE(pushes.waitFor("elementNameChanged", from));
+    ASSERT_TRUE(pushes.nextAfter("elementNameChanged", from));
     EXPECT_EQ(listing(), "Group 1:0[Gate,] ");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.syncGroupElementName(a, orvo7731::IElement::ELEMENT_TYPE_CAMERA, {}));
     auto synced =
-        std::dynamic_pointer_cast<protocol::ElementNameChangedNotifyData>(pushes.waitFor("elementNameChanged", from));
+        pushes.nextAfter<protocol::ElementNameChangedNotifyData>("elementNameChanged", from);
     ASSERT_TRUE(synced);
     EXPECT_EQ(synced->guid, element);
     EXPECT_EQ(synced->name, "Thermal");
@@ -371,9 +331,9 @@ TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
     ext.rotateType = 3;
     ext.streamType = 1;
     ext.streamTypeDisplay = 7 | 2;
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.modifyCameraExtInfo(a, element, protocol::BuildRequestText(ext), "Thermal"));
-    ASSERT_TRUE(pushes.waitFor("elementExtInfoChanged", from));
+    ASSERT_TRUE(pushes.nextAfter("elementExtInfoChanged", from));
     protocol::QuerySingleElementCondition cond;
     cond.additionalFieldList = {"extInfo"};
     protocol::Element read;
@@ -384,9 +344,9 @@ TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
     EXPECT_EQ(back.streamType, 1);
     EXPECT_TRUE(back.enableAutoSwitchStreamType);
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.deleteElements(a, {{element, orvo7731::IElement::ELEMENT_TYPE_CAMERA, "Thermal", kD1}}));
-    ASSERT_TRUE(pushes.waitFor("elementRemoved", from));
+    ASSERT_TRUE(pushes.nextAfter("elementRemoved", from));
     EXPECT_EQ(listing(), "Group 1:0[] ");
 }
 
