@@ -49,7 +49,7 @@
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
-#include "tests/platform/Caddon/acceptance/PushRecorder.h"
+#include "tests/platform/Caddon/acceptance/ClientSupport.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 using namespace acceptance;
@@ -105,53 +105,19 @@ protected:
         clientframework::CNotifyCenterManager::Instance()->RegisterObserver(&pushes);
         registerAdmin();
         ASSERT_TRUE(waitForPushChannel());
-        m_http = clientframework::makeHTTPClientWrapForTesting();
-        m_encryption = clientframework::makeEncryptionWrapForTesting();
-        tirel::VextorInitParams params;
-        params.httpClient = m_http.get();
-        params.encryption = m_encryption.get();
-        ASSERT_TRUE(tirel::VextorInit(params));
+        ASSERT_TRUE(m_tirel.start());
     }
     void TearDown() override
     {
-        tirel::VextorUnInit();
+        m_tirel.stop();
         AcceptanceTest::TearDown();
         testpeer::flushNotifyLoop();
         clientframework::CNotifyCenterManager::Instance()->SyncUnregisterObserver(&pushes);
     }
 
-    static bool waitForPushChannel()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!clientframework::CLongConnectionManager::getInstance()->clientForTesting().isConnected()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
 
     static caddon::CStore& store() { return *caddon::detail::CurrentService()->store(); }
 
-    // Adds the site device `id` through the client's add request.
-    static void addSiteDevice(const std::string& id, bool importGroup = false)
-    {
-        const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(id);
-        ASSERT_TRUE(site);
-        protocol::DeviceAddReq add;
-        add.alias = id;
-        add.addMode = protocol::kAddByAddress;
-        add.addressList = {site->ipv4};
-        add.port = site->port;
-        add.username = site->user;
-        add.password = site->password;
-        add.importGroup = importGroup;
-        protocol::DeviceResultListData results;
-        ASSERT_TRUE(tirel::CAddDevice::request(results, add));
-        ASSERT_EQ(results.deviceResultList.size(), 1u);
-        ASSERT_EQ(results.deviceResultList[0].code, "0-0");
-        ASSERT_EQ(results.deviceResultList[0].guid, site->guid);
-    }
 
     // Adds the device at `decoderAddr` of the serial bus; its GUID.
     static std::string addSerialDevice(int decoderAddr)
@@ -195,8 +161,7 @@ protected:
     PushRecorder pushes;
 
 private:
-    std::unique_ptr<tirel::IHTTPClient> m_http;
-    std::unique_ptr<tirel::IEncryption> m_encryption;
+    ClientTirel m_tirel;
 };
 
 // --- Channels ---------------------------------------------------------------

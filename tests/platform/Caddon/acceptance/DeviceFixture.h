@@ -32,7 +32,7 @@
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
-#include "tests/platform/Caddon/acceptance/PushRecorder.h"
+#include "tests/platform/Caddon/acceptance/ClientSupport.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 namespace acceptance {
@@ -95,17 +95,6 @@ protected:
         std::rename(temporary.c_str(), sitePath.c_str());
     }
 
-    static bool waitForPushChannel()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeviceWaitMs);
-        while (!clientframework::CLongConnectionManager::getInstance()->clientForTesting().isConnected()
-            || caddon::control::sessionIds().empty()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
 
     static protocol::DeviceAddReq addRequest(const std::vector<std::string>& addresses, bool importGroup,
         const std::string& password = kSitePassword, const std::string& alias = "Gate")

@@ -30,7 +30,7 @@
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
-#include "tests/platform/Caddon/acceptance/PushRecorder.h"
+#include "tests/platform/Caddon/acceptance/ClientSupport.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 using namespace acceptance;
@@ -54,35 +54,17 @@ protected:
         clientframework::CNotifyCenterManager::Instance()->RegisterObserver(&pushes);
         registerAdmin();
         ASSERT_TRUE(waitForPushChannel());
-        m_http = clientframework::makeHTTPClientWrapForTesting();
-        m_encryption = clientframework::makeEncryptionWrapForTesting();
-        tirel::VextorInitParams params;
-        params.httpClient = m_http.get();
-        params.encryption = m_encryption.get();
-        ASSERT_TRUE(tirel::VextorInit(params));
-        m_vextor = true;
+        ASSERT_TRUE(m_tirel.start());
         seedDevices();
     }
     void TearDown() override
     {
-        if (m_vextor)
-            tirel::VextorUnInit();
+        m_tirel.stop();
         AcceptanceTest::TearDown();
         testpeer::flushNotifyLoop();
         clientframework::CNotifyCenterManager::Instance()->SyncUnregisterObserver(&pushes);
     }
 
-    static bool waitForPushChannel()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!clientframework::CLongConnectionManager::getInstance()->clientForTesting().isConnected() ||
-               caddon::control::sessionIds().empty()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
 
     // The two devices as the device routes store them after an add.
     static void seedDevices()
@@ -119,25 +101,6 @@ protected:
         }));
     }
 
-    // "name:sequence[elements]" of every group, read with CGetAllGroupsComm.
-    static std::string listing()
-    {
-        protocol::QueryGroupCondition cond;
-        cond.containElements = true;
-        cond.elementType = 1;
-        protocol::GroupListData list;
-        if (!tirel::CGetAllGroupsComm::request(list, cond))
-            return "<failed>";
-        std::string out;
-        for (const protocol::Group& g : list.groupList) {
-            out += g.name + ":" + std::to_string(g.sequence) + "[";
-            for (const protocol::Element& e : g.elementList)
-                out += e.name + ",";
-            out += "] ";
-        }
-        return out;
-    }
-
     // A new default group; its GUID from the push that announces it.
     std::string createDefaultGroup()
     {
@@ -154,9 +117,7 @@ protected:
 
     PushRecorder pushes;
     Dorvane::CGroupMgrInterface manager{nullptr, nullptr};
-    std::unique_ptr<tirel::IHTTPClient> m_http;
-    std::unique_ptr<tirel::IEncryption> m_encryption;
-    bool m_vextor = false;
+    ClientTirel m_tirel;
 };
 
 } // namespace
@@ -167,7 +128,7 @@ TEST_F(GroupManagerTest, GroupsAreCreatedRenamedReorderedAndDeletedEachWithItsPu
     const std::string second = createDefaultGroup();
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
-    EXPECT_EQ(listing(), "Group 1:0[] Group 2:1[] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[] Group 2:1[] ");
 
     std::size_t from = pushes.size();
     ASSERT_TRUE(manager.modifyGoupName(first, QStringLiteral("Kilns"), QStringLiteral("Group 1"), true));
@@ -179,21 +140,21 @@ TEST_F(GroupManagerTest, GroupsAreCreatedRenamedReorderedAndDeletedEachWithItsPu
     from = pushes.size();
     ASSERT_TRUE(manager.changeGroupOrder(second, 0));
     ASSERT_TRUE(pushes.nextAfter<protocol::GroupOrderChangedNotifyData>("groupOrderChanged", from));
-    EXPECT_EQ(listing(), "Group 2:0[] Kilns:1[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] Kilns:1[] ");
 
     from = pushes.size();
     ASSERT_TRUE(manager.deleteGroup(first, QStringLiteral("Kilns")));
     const auto removed = pushes.nextAfter<protocol::GroupRemovedNotifyData>("groupRemoved", from);
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->guid, first);
-    EXPECT_EQ(listing(), "Group 2:0[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] ");
 
     // The deleted group is gone: each change of it is a failure with the
     // service's pair.
     EXPECT_FALSE(manager.deleteGroup(first, QStringLiteral("Kilns")));
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(18, 4600));
     EXPECT_FALSE(manager.modifyGoupName(first, QStringLiteral("Again"), QStringLiteral("Kilns"), false));
-    EXPECT_EQ(listing(), "Group 2:0[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] ");
 }
 
 TEST_F(GroupManagerTest, ElementsAreImportedOnceChangedSyncedAndRemoved)
@@ -216,7 +177,7 @@ TEST_F(GroupManagerTest, ElementsAreImportedOnceChangedSyncedAndRemoved)
     const auto failed = pushes.nextAfter<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
     ASSERT_TRUE(failed);
     EXPECT_EQ(protocol::Str2ErrorCode(failed->code), Base::Error::ErrorCode(18, 4601));
-    EXPECT_EQ(listing(), "Group 1:0[Optical,Thermal 2,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Optical,Thermal 2,] Group 2:1[Thermal,] ");
 
     from = pushes.size();
     ASSERT_TRUE(manager.modifyElementName(a, element->guid, IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Gate"),
@@ -225,7 +186,7 @@ TEST_F(GroupManagerTest, ElementsAreImportedOnceChangedSyncedAndRemoved)
     from = pushes.size();
     ASSERT_TRUE(manager.modifyElementOrder(a, element->guid, 1));
     ASSERT_TRUE(pushes.nextAfter<protocol::ElementOrderChangedNotifyData>("elementOrderChanged", from));
-    EXPECT_EQ(listing(), "Group 1:0[Thermal 2,Gate,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Thermal 2,Gate,] Group 2:1[Thermal,] ");
     // The camera-parameter editor's text: only the keys it white-lists.
     protocol::CameraExtInfo camera;
     camera.mode = 1;
@@ -247,7 +208,7 @@ TEST_F(GroupManagerTest, ElementsAreImportedOnceChangedSyncedAndRemoved)
 
     // Every element of the group takes its channel's name again.
     ASSERT_TRUE(manager.syncGroupElementName(a, IElement::ELEMENT_TYPE_CAMERA, {}, nullptr));
-    EXPECT_EQ(listing(), "Group 1:0[Thermal 2,Optical,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Thermal 2,Optical,] Group 2:1[Thermal,] ");
 
     from = pushes.size();
     ASSERT_TRUE(manager.deleteElements(
@@ -255,7 +216,7 @@ TEST_F(GroupManagerTest, ElementsAreImportedOnceChangedSyncedAndRemoved)
     const auto gone = pushes.nextAfter<protocol::ElementRemovedNotifyData>("elementRemoved", from);
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->guid, element->guid);
-    EXPECT_EQ(listing(), "Group 1:0[Thermal 2,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Thermal 2,] Group 2:1[Thermal,] ");
     // Now free, the channel can go into the other group.
     EXPECT_TRUE(manager.resourceToGroup(b, {channel(kD2Ch1, kD2)}));
 }

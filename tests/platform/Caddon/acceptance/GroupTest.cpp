@@ -38,7 +38,7 @@
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
-#include "tests/platform/Caddon/acceptance/PushRecorder.h"
+#include "tests/platform/Caddon/acceptance/ClientSupport.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 using namespace acceptance;
@@ -68,55 +68,19 @@ protected:
         registerAdmin();
         ASSERT_TRUE(waitForPushChannel());
         // The communication layer on the client's own adapters.
-        m_http = clientframework::makeHTTPClientWrapForTesting();
-        m_encryption = clientframework::makeEncryptionWrapForTesting();
-        tirel::VextorInitParams params;
-        params.httpClient = m_http.get();
-        params.encryption = m_encryption.get();
-        ASSERT_TRUE(tirel::VextorInit(params));
-        m_vextor = true;
+        ASSERT_TRUE(m_tirel.start());
         addSiteDevice("D1", false);
         addSiteDevice("D2", false);
     }
     void TearDown() override
     {
-        if (m_vextor)
-            tirel::VextorUnInit();
+        m_tirel.stop();
         AcceptanceTest::TearDown();
         testpeer::flushNotifyLoop();
         clientframework::CNotifyCenterManager::Instance()->SyncUnregisterObserver(&pushes);
     }
 
-    static bool waitForPushChannel()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!clientframework::CLongConnectionManager::getInstance()->clientForTesting().isConnected()
-            || caddon::control::sessionIds().empty()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
 
-    // Adds the site device `id` through the client's add request.
-    static void addSiteDevice(const std::string& id, bool importGroup)
-    {
-        const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(id);
-        ASSERT_TRUE(site);
-        protocol::DeviceAddReq add;
-        add.alias = id;
-        add.addMode = protocol::kAddByAddress;
-        add.addressList = {site->ipv4};
-        add.port = site->port;
-        add.username = site->user;
-        add.password = site->password;
-        add.importGroup = importGroup;
-        protocol::DeviceResultListData results;
-        ASSERT_TRUE(tirel::CAddDevice::request(results, add));
-        ASSERT_EQ(results.deviceResultList.size(), 1u);
-        ASSERT_EQ(results.deviceResultList[0].code, "0-0");
-    }
 
     static Dorvane::CGroupMgrInterface::ResourceRecord channel(const char* guid, const char* device, const char* name)
     {
@@ -146,25 +110,6 @@ protected:
         return added ? added->guid : std::string();
     }
 
-    // "name:sequence[elements]" of every group, read with CGetAllGroupsComm.
-    static std::string listing()
-    {
-        protocol::QueryGroupCondition cond;
-        cond.containElements = true;
-        cond.elementType = 1;
-        protocol::GroupListData list;
-        if (!tirel::CGetAllGroupsComm::request(list, cond))
-            return "<failed>";
-        std::string out;
-        for (const protocol::Group& g : list.groupList) {
-            out += g.name + ":" + std::to_string(g.sequence) + "[";
-            for (const protocol::Element& e : g.elementList)
-                out += e.name + ",";
-            out += "] ";
-        }
-        return out;
-    }
-
     std::string importChannels(const std::string& group, const std::vector<std::string>& channels,
                                protocol::ResourceToGroupResultListData* results = nullptr)
     {
@@ -187,9 +132,7 @@ protected:
 
     PushRecorder pushes;
     Dorvane::CGroupMgrInterface groupMgr {nullptr, nullptr};
-    std::unique_ptr<tirel::IHTTPClient> m_http;
-    std::unique_ptr<tirel::IEncryption> m_encryption;
-    bool m_vextor = false;
+    ClientTirel m_tirel;
 };
 
 } // namespace
@@ -205,7 +148,7 @@ TEST_F(GroupTest, ADefaultGroupIsCreatedRenamedReorderedAndDeletedEachWithItsPus
     EXPECT_FALSE(added->byDevice);
     const std::string first = added->guid;
     const std::string second = createDefaultGroup();
-    EXPECT_EQ(listing(), "Group 1:0[] Group 2:1[] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[] Group 2:1[] ");
 
     from = pushes.size();
     ASSERT_TRUE(groupMgr.modifyGoupName(first, "Kilns", "Group 1", false));
@@ -220,14 +163,14 @@ TEST_F(GroupTest, ADefaultGroupIsCreatedRenamedReorderedAndDeletedEachWithItsPus
     auto moved =
         pushes.nextAfter<protocol::GroupOrderChangedNotifyData>("groupOrderChanged", from);
     ASSERT_TRUE(moved);
-    EXPECT_EQ(listing(), "Group 2:0[] Kilns:1[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] Kilns:1[] ");
 
     from = pushes.size();
     ASSERT_TRUE(groupMgr.deleteGroup(first, "Kilns"));
     auto removed = pushes.nextAfter<protocol::GroupRemovedNotifyData>("groupRemoved", from);
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->guid, first);
-    EXPECT_EQ(listing(), "Group 2:0[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] ");
 
     // A refused delete deletes nothing and says why.
     EXPECT_FALSE(groupMgr.deleteGroup(first, "Kilns"));
@@ -235,7 +178,7 @@ TEST_F(GroupTest, ADefaultGroupIsCreatedRenamedReorderedAndDeletedEachWithItsPus
     protocol::GroupDelete both;
     both.groupGuidList = {second, first};
     EXPECT_EQ(send(r::kGroupDelete, both), "18-4600");
-    EXPECT_EQ(listing(), "Group 2:0[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] ");
 }
 
 TEST_F(GroupTest, ASecondImportOfOneChannelGivesDeviceToGroupFailed)
@@ -261,7 +204,7 @@ TEST_F(GroupTest, ASecondImportOfOneChannelGivesDeviceToGroupFailed)
     ASSERT_EQ(failed->failedResourceList.size(), 1u);
     EXPECT_EQ(failed->failedResourceList[0].name, "Optical");
     EXPECT_EQ(failed->name, "Group 2");
-    EXPECT_EQ(listing(), "Group 1:0[Optical,Thermal,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Optical,Thermal,] Group 2:1[Thermal,] ");
 
     // The element as the camera-parameter editor reads it.
     protocol::QuerySingleElementCondition cond;
@@ -298,7 +241,7 @@ TEST_F(GroupTest, AChannelOfAnImportedDeviceCannotJoinASecondGroup)
         pushes.nextAfter<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->code, "18-4601");
-    EXPECT_EQ(listing(), byDevice->name + ":0[Thermal,] Group 1:1[] ");
+    EXPECT_EQ(groupListing(), byDevice->name + ":0[Thermal,] Group 1:1[] ");
 }
 
 TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
@@ -313,7 +256,7 @@ TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
     from = pushes.size();
     ASSERT_TRUE(groupMgr.modifyElementName(a, element, orvo7731::IElement::ELEMENT_TYPE_CAMERA, "Gate", "Thermal", true));
     ASSERT_TRUE(pushes.nextAfter("elementNameChanged", from));
-    EXPECT_EQ(listing(), "Group 1:0[Gate,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Gate,] ");
 
     from = pushes.size();
     ASSERT_TRUE(groupMgr.syncGroupElementName(a, orvo7731::IElement::ELEMENT_TYPE_CAMERA, {}));
@@ -322,7 +265,7 @@ TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
     ASSERT_TRUE(synced);
     EXPECT_EQ(synced->guid, element);
     EXPECT_EQ(synced->name, "Thermal");
-    EXPECT_EQ(listing(), "Group 1:0[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Thermal,] ");
 
     // The editor's white-listed camera keys, written and read back.
     protocol::CameraExtInfo ext;
@@ -347,7 +290,7 @@ TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
     from = pushes.size();
     ASSERT_TRUE(groupMgr.deleteElements(a, {{element, orvo7731::IElement::ELEMENT_TYPE_CAMERA, "Thermal", kD1}}));
     ASSERT_TRUE(pushes.nextAfter("elementRemoved", from));
-    EXPECT_EQ(listing(), "Group 1:0[] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[] ");
 }
 
 // An operator without Group Management is refused every write; one that may
