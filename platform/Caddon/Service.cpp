@@ -4,6 +4,8 @@
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "platform/Caddon/ChannelRoutes.h"
 #include "platform/Caddon/DeviceOnlineWatch.h"
+#include "platform/Caddon/AlarmEngine.h"
+#include "platform/Caddon/AlarmRepository.h"
 #include "platform/Caddon/DeviceRepository.h"
 #include "platform/Caddon/GuardRoutes.h"
 #include "platform/Caddon/ResourceAccess.h"
@@ -21,6 +23,7 @@
 #include "platform/Caddon/Store.h"
 #include "platform/Caddon/UserRepository.h"
 #include "platform/Caddon/UserRoutes.h"
+#include "platform/SimSite/Clock.h"
 
 #include <easylogging++.h>
 
@@ -214,6 +217,11 @@ CService::CService(std::string componentFolder, Events events)
     m_deviceSecrets = std::make_unique<CDeviceSecrets>();
     m_deviceLogins = std::make_unique<CDeviceLogins>();
     m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess, *m_deviceLogins);
+    m_alarms = std::make_unique<CAlarmRepository>(*m_store);
+    m_alarmEngine = std::make_unique<CAlarmEngine>(*m_store, *m_deviceReads, *m_deviceLogins, *m_pushes,
+                                                   *m_resourceAccess, *m_alarms);
+    m_deviceWatch->SetWentOffline(
+        [this](const DeviceRow& device) { m_alarmEngine->DeviceWentOffline(device, simsite::Clock::nowMs()); });
     m_deviceRoutes = std::make_unique<CDeviceRoutes>(
         *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
         [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
@@ -229,6 +237,8 @@ CService::~CService()
     m_http.reset();
     m_router.reset();
     m_deviceWatch.reset();
+    m_alarmEngine.reset();
+    m_alarms.reset();
     m_serialRoutes.reset();
     m_alarmOutputRoutes.reset();
     m_guardRoutes.reset();
@@ -348,6 +358,9 @@ bool CService::StartSecond()
         LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
         return false;
     }
+    // Picture files a crash left without their row (written, not committed).
+    if (const int removed = m_alarms->RemoveUnknownPictureFiles())
+        LOG(INFO) << "Removed alarm picture files without a row. [count-" << removed << "]";
     const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
     if (!m_deviceSecrets->Open(deviceKey)) {
         LOG(ERROR) << "Failed to open the device key. [file-" << deviceKey << "]";
@@ -518,6 +531,7 @@ void CService::TickLoop()
         if (tick) {
             m_sessions->ExpireIdle();
             m_deviceWatch->Tick();
+            m_alarmEngine->Tick(simsite::Clock::nowMs());
         }
         lock.lock();
     }
@@ -543,6 +557,7 @@ void CService::RunSiteTick()
         return;
     m_sessions->ExpireIdle();
     m_deviceWatch->Tick();
+    m_alarmEngine->Tick(simsite::Clock::nowMs());
     // The closes that are due now (idle expiry) happen before this returns.
     std::vector<std::string> closes;
     {
