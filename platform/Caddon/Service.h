@@ -23,6 +23,7 @@
 
 namespace caddon {
 
+class CAlarmLogRoutes;
 class CAlarmOutputRoutes;
 class CChannelRoutes;
 class CDeviceLogins;
@@ -94,6 +95,7 @@ public:
     CGroupRepository* groups() const { return m_groups.get(); }
     CDeviceLogins* deviceLogins() const { return m_deviceLogins.get(); }
     CDeviceRoutes* deviceRoutes() const { return m_deviceRoutes.get(); }
+    CAlarmLogRoutes* alarmLogRoutes() const { return m_alarmLogRoutes.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
 
@@ -138,6 +140,8 @@ private:
     std::unique_ptr<CDeviceSecrets> m_deviceSecrets;
     std::unique_ptr<CDeviceLogins> m_deviceLogins;
     std::unique_ptr<CDeviceRoutes> m_deviceRoutes;
+    // The alarm log queries of the sessions and the alarm pictures.
+    std::unique_ptr<CAlarmLogRoutes> m_alarmLogRoutes;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 
