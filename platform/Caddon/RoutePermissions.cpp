@@ -71,6 +71,11 @@ const Entry kTable[] = {
     {r::kDeviceModify, {K::Function, kFuncDeviceManagement}},
     {r::kDeviceRefresh, {K::Function, kFuncDeviceManagement}},
     {r::kDeviceRefreshAll, {K::Function, kFuncDeviceManagement}},
+    // Alarm logs and pictures: a session; the handlers show only the
+    // cameras and devices the user may see.
+    {r::kAlarmLogs, {K::SessionOnly, 0}},
+    {r::kPicStoragePicture, {K::SessionOnly, 0}},
+    {r::kAlarmPictureByGuid, {K::SessionOnly, 0}},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Common/CommonMethod/XmlProto.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Caddon/AlarmLogRoutes.h"
 #include "platform/Caddon/ChannelRoutes.h"
 #include "platform/Caddon/DeviceOnlineWatch.h"
 #include "platform/Caddon/AlarmEngine.h"
@@ -184,7 +185,11 @@ CService::CService(std::string componentFolder, Events events)
     m_store = std::make_unique<CStore>();
     m_users = std::make_unique<CUserRepository>(*m_store);
     CSessionTable::Hooks hooks;
-    hooks.sessionEnded = [this](const std::string& sessionId, int graceMs) { ScheduleClose(sessionId, graceMs); };
+    hooks.sessionEnded = [this](const std::string& sessionId, int graceMs) {
+        if (m_alarmLogRoutes)
+            m_alarmLogRoutes->DropSession(sessionId);
+        ScheduleClose(sessionId, graceMs);
+    };
     m_sessions = std::make_unique<CSessionTable>(*m_users, std::move(hooks));
     const ServerOptions options;
     m_webSockets = std::make_unique<CWebSocketServer>(
@@ -225,6 +230,7 @@ CService::CService(std::string componentFolder, Events events)
     m_deviceRoutes = std::make_unique<CDeviceRoutes>(
         *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
         [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
+    m_alarmLogRoutes = std::make_unique<CAlarmLogRoutes>(*m_store, *m_resourceAccess);
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
@@ -236,6 +242,7 @@ CService::~CService()
     // The HTTP server goes first: no request may reach the parts below it.
     m_http.reset();
     m_router.reset();
+    m_alarmLogRoutes.reset();
     m_deviceWatch.reset();
     m_alarmEngine.reset();
     m_alarms.reset();
@@ -318,6 +325,10 @@ void CService::BuildHandlers()
     add(r::kDeviceGet, [&dev](const RouteCall& call) { return dev.Get(call); });
     add(r::kDeviceRefresh, [&dev](const RouteCall& call) { return dev.Refresh(call); });
     add(r::kDeviceRefreshAll, [&dev](const RouteCall& call) { return dev.RefreshAll(call); });
+    CAlarmLogRoutes& al = *m_alarmLogRoutes;
+    add(r::kAlarmLogs, [&al](const RouteCall& call) { return al.Logs(call); });
+    add(r::kPicStoragePicture, [&al](const RouteCall& call) { return al.StoragePicture(call); });
+    add(r::kAlarmPictureByGuid, [&al](const RouteCall& call) { return al.PictureByGuid(call); });
 }
 
 bool CService::StartFirst()

@@ -24,6 +24,7 @@
 namespace caddon {
 
 class CAlarmEngine;
+class CAlarmLogRoutes;
 class CAlarmOutputRoutes;
 class CAlarmRepository;
 class CChannelRoutes;
@@ -98,6 +99,7 @@ public:
     CDeviceRoutes* deviceRoutes() const { return m_deviceRoutes.get(); }
     CAlarmRepository* alarms() const { return m_alarms.get(); }
     CAlarmEngine* alarmEngineForTesting() const { return m_alarmEngine.get(); }
+    CAlarmLogRoutes* alarmLogRoutes() const { return m_alarmLogRoutes.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
 
@@ -145,6 +147,8 @@ private:
     std::unique_ptr<CDeviceSecrets> m_deviceSecrets;
     std::unique_ptr<CDeviceLogins> m_deviceLogins;
     std::unique_ptr<CDeviceRoutes> m_deviceRoutes;
+    // The alarm log queries of the sessions and the alarm pictures.
+    std::unique_ptr<CAlarmLogRoutes> m_alarmLogRoutes;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 
