@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -42,7 +43,7 @@ constexpr char kPictureStorageField[] = "0001"; // the service's own picture sto
 constexpr char kPictureKindSnapshot[] = "0001";
 constexpr std::size_t kGuidWidth = 36;
 constexpr std::size_t kSerialBytes = 12; // 24 hex digits
-constexpr char kNullGuid[] = "00000000-0000-0000-0000-000000000000";
+constexpr std::size_t kGuidHexDigits = 32;
 constexpr int kLanguageChinese = 1;
 constexpr int kLevelNone = 0;
 constexpr int kLevelAlert = 1;
@@ -50,15 +51,25 @@ constexpr int kLevelAlarm = 2;
 constexpr int kJpegQuality = 85;
 constexpr char kPartSuffix[] = ".part";
 
-// A GUID in the 36 characters of the picture id's fields: braces dropped; a
-// text of any other form gives the null GUID so that the widths hold.
+// A GUID in the 36 characters of a picture id's field: its 32 hex digits
+// after four zeros. The field holds no "-", because the client takes the
+// head apart at every "-" and expects exactly five fields before the
+// storage key; a text that is not a GUID gives 32 zeros, so the widths hold.
 std::string FieldGuid(const std::string& guid)
 {
-    std::string bare = guid;
-    if (bare.size() == kGuidWidth + 2 && bare.front() == '{' && bare.back() == '}') {
-        bare = bare.substr(1, kGuidWidth);
+    std::string hex;
+    for (const char c : guid) {
+        if (std::isxdigit(static_cast<unsigned char>(c))) {
+            hex += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        } else if (c != '-' && c != '{' && c != '}') {
+            hex.clear();
+            break;
+        }
     }
-    return bare.size() == kGuidWidth ? bare : std::string(kNullGuid);
+    if (hex.size() != kGuidHexDigits) {
+        hex.assign(kGuidHexDigits, '0');
+    }
+    return std::string(kGuidWidth - kGuidHexDigits, '0') + hex;
 }
 
 std::string RandomSerial()

@@ -56,7 +56,8 @@ constexpr char kPictureMissing[] = "15-2900";
 
 // The picture id of a stored snapshot: "0001-<alarm guid>-<channel guid>-
 // 0001-<serial of 24 hex digits>-<storage key>", the head of 108 characters
-// in fixed widths (GUIDs without braces) so that it is read by position.
+// in fixed widths so that it is read by position; a GUID field is the GUID's
+// 32 hex digits after "0000" (no "-" inside a field).
 std::string MakePictureId(const std::string& alarmGuid, const std::string& channelGuid, const std::string& serial,
                           const std::string& storageKey);
 // The storage key of a picture taken at `utcSeconds`:

@@ -1,6 +1,9 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include "platform/Caddon/AlarmEngine.h"
@@ -56,16 +59,20 @@ TEST(AlarmPictureIdTest, TheHeadHasFixedWidthsAndTheKeyFollowsAtItsPlace)
     const std::string id = MakePictureId(alarm, channel, serial, key);
     ASSERT_EQ(id.size(), 109 + key.size());
     EXPECT_EQ(id.substr(0, 5), "0001-");
-    EXPECT_EQ(id.substr(5, 36), alarm);
-    EXPECT_EQ(id.substr(42, 36), "5A1E0000-0000-4000-8100-000000000101") << "braces dropped";
+    EXPECT_EQ(id.substr(5, 36), "00003F2504E04F8941D39A0C0305E82C3301");
+    EXPECT_EQ(id.substr(42, 36), "00005A1E0000000040008100000000000101");
     EXPECT_EQ(id.substr(79, 4), "0001");
     EXPECT_EQ(id.substr(84, 24), serial);
     EXPECT_EQ(id[108], '-');
     EXPECT_EQ(id.substr(109), key);
 
-    // A GUID of another form keeps the widths.
-    const std::string odd = MakePictureId("short", channel, serial, key);
+    // The client takes the head apart at every "-": five fields, then the key.
+    EXPECT_EQ(QString::fromStdString(id.substr(0, 108)).split('-').size(), 5);
+
+    // A text that is not a GUID keeps the widths.
+    const std::string odd = MakePictureId("not-a-guid", channel, serial, key);
     EXPECT_EQ(odd.size(), id.size());
+    EXPECT_EQ(odd.substr(5, 36), std::string(36, '0'));
     EXPECT_EQ(odd.substr(109), key);
 }
 
