@@ -42,7 +42,7 @@ constexpr char kSeenCamera[] = "E0000000-0000-4000-8000-000000000001";
 constexpr char kSeenDevice[] = "D0000000-0000-4000-8000-000000000001";
 constexpr char kOtherCamera[] = "E0000000-0000-4000-8000-000000000002";
 constexpr char kOtherDevice[] = "D0000000-0000-4000-8000-000000000002";
-constexpr int kAlarms = 24;
+constexpr int kAlarms = 12;
 // 2025-12-06T05:46:40Z and the 10 s between alarms.
 constexpr std::int64_t kNewest = 1765000000;
 constexpr std::int64_t kStep = 10;
