@@ -37,12 +37,6 @@ constexpr std::size_t kMaxPictureBytes = 16u << 20;
 constexpr std::size_t kPictureIdHead = 108;
 constexpr std::size_t kPictureIdKeyOffset = kPictureIdHead + 1;
 constexpr char kOwnStorageField[] = "0001-";
-// The last group of the alarm GUID in a picture id (the field after
-// "0001-" is the 36-character GUID 8-4-4-4-12). Taking a picture id apart
-// at every "-" gives this group as its sixth piece, which is what the
-// client's picture function sends as "picUrl".
-constexpr std::size_t kAlarmGuidGroupOffset = 5 + 24;
-constexpr std::size_t kAlarmGuidGroupWidth = 12;
 
 // The GUID prefixes of CGetAlarmPicByGUID.
 constexpr char kPrefixPicture[] = "0-";
@@ -95,11 +89,6 @@ std::string UtcToLocalText(std::int64_t seconds)
     if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm) == 0)
         return std::string();
     return text;
-}
-
-bool IsHex(const std::string& text)
-{
-    return !text.empty() && text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
 }
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -455,24 +444,6 @@ HttpReply CAlarmLogRoutes::StoragePicture(const RouteCall& call)
         picture = m_alarms.PictureById(body.picUrl);
     if (!picture)
         picture = m_alarms.PictureByStorageKey(body.picUrl);
-    if (!picture && body.picUrl.size() == kAlarmGuidGroupWidth && IsHex(body.picUrl)) {
-        // The alarm GUID's last group, read by position in the stored ids;
-        // it names a picture only when exactly one saved picture has it.
-        std::vector<std::string> guids;
-        m_alarms.store().Read([&](Ostrel::CSQLite3Conn& db) {
-            Ostrel::CSQLite3Recordset rs;
-            db.Execute("SELECT guid FROM alarm_pictures WHERE storage_key IS NOT NULL AND picture_id LIKE '0001-%' "
-                       "AND substr(picture_id, ?, ?) = ? LIMIT 2",
-                       {static_cast<long long>(kAlarmGuidGroupOffset + 1),
-                        static_cast<long long>(kAlarmGuidGroupWidth), body.picUrl},
-                       rs);
-            for (; !rs.IsEOF(); rs.Next())
-                guids.push_back(rs.GetString(0));
-            return true;
-        });
-        if (guids.size() == 1)
-            picture = m_alarms.PictureByGuid(guids.front());
-    }
     return PictureReply(*call.session, picture, false);
 }
 

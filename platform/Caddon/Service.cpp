@@ -5,6 +5,8 @@
 #include "platform/Caddon/AlarmLogRoutes.h"
 #include "platform/Caddon/ChannelRoutes.h"
 #include "platform/Caddon/DeviceOnlineWatch.h"
+#include "platform/Caddon/AlarmEngine.h"
+#include "platform/Caddon/AlarmRepository.h"
 #include "platform/Caddon/DeviceRepository.h"
 #include "platform/Caddon/GuardRoutes.h"
 #include "platform/Caddon/ResourceAccess.h"
@@ -22,6 +24,7 @@
 #include "platform/Caddon/Store.h"
 #include "platform/Caddon/UserRepository.h"
 #include "platform/Caddon/UserRoutes.h"
+#include "platform/SimSite/Clock.h"
 
 #include <easylogging++.h>
 
@@ -219,6 +222,11 @@ CService::CService(std::string componentFolder, Events events)
     m_deviceSecrets = std::make_unique<CDeviceSecrets>();
     m_deviceLogins = std::make_unique<CDeviceLogins>();
     m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess, *m_deviceLogins);
+    m_alarms = std::make_unique<CAlarmRepository>(*m_store);
+    m_alarmEngine = std::make_unique<CAlarmEngine>(*m_store, *m_deviceReads, *m_deviceLogins, *m_pushes,
+                                                   *m_resourceAccess, *m_alarms);
+    m_deviceWatch->SetWentOffline(
+        [this](const DeviceRow& device) { m_alarmEngine->DeviceWentOffline(device, simsite::Clock::nowMs()); });
     m_deviceRoutes = std::make_unique<CDeviceRoutes>(
         *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
         [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
@@ -236,6 +244,8 @@ CService::~CService()
     m_router.reset();
     m_alarmLogRoutes.reset();
     m_deviceWatch.reset();
+    m_alarmEngine.reset();
+    m_alarms.reset();
     m_serialRoutes.reset();
     m_alarmOutputRoutes.reset();
     m_guardRoutes.reset();
@@ -359,6 +369,9 @@ bool CService::StartSecond()
         LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
         return false;
     }
+    // Picture files a crash left without their row (written, not committed).
+    if (const int removed = m_alarms->RemoveUnknownPictureFiles())
+        LOG(INFO) << "Removed alarm picture files without a row. [count-" << removed << "]";
     const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
     if (!m_deviceSecrets->Open(deviceKey)) {
         LOG(ERROR) << "Failed to open the device key. [file-" << deviceKey << "]";
@@ -529,6 +542,7 @@ void CService::TickLoop()
         if (tick) {
             m_sessions->ExpireIdle();
             m_deviceWatch->Tick();
+            m_alarmEngine->Tick(simsite::Clock::nowMs());
         }
         lock.lock();
     }
@@ -554,6 +568,7 @@ void CService::RunSiteTick()
         return;
     m_sessions->ExpireIdle();
     m_deviceWatch->Tick();
+    m_alarmEngine->Tick(simsite::Clock::nowMs());
     // The closes that are due now (idle expiry) happen before this returns.
     std::vector<std::string> closes;
     {

@@ -23,8 +23,10 @@
 
 namespace caddon {
 
+class CAlarmEngine;
 class CAlarmLogRoutes;
 class CAlarmOutputRoutes;
+class CAlarmRepository;
 class CChannelRoutes;
 class CDeviceLogins;
 class CDeviceOnlineWatch;
@@ -95,6 +97,8 @@ public:
     CGroupRepository* groups() const { return m_groups.get(); }
     CDeviceLogins* deviceLogins() const { return m_deviceLogins.get(); }
     CDeviceRoutes* deviceRoutes() const { return m_deviceRoutes.get(); }
+    CAlarmRepository* alarms() const { return m_alarms.get(); }
+    CAlarmEngine* alarmEngineForTesting() const { return m_alarmEngine.get(); }
     CAlarmLogRoutes* alarmLogRoutes() const { return m_alarmLogRoutes.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
@@ -135,6 +139,9 @@ private:
     std::unique_ptr<CAlarmOutputRoutes> m_alarmOutputRoutes;
     std::unique_ptr<CSerialDeviceRoutes> m_serialRoutes;
     std::unique_ptr<CDeviceOnlineWatch> m_deviceWatch;
+    // The stored alarms and the engine that raises them on the site tick.
+    std::unique_ptr<CAlarmRepository> m_alarms;
+    std::unique_ptr<CAlarmEngine> m_alarmEngine;
     std::unique_ptr<CGroupRepository> m_groups;
     std::unique_ptr<CGroupRoutes> m_groupRoutes;
     std::unique_ptr<CDeviceSecrets> m_deviceSecrets;

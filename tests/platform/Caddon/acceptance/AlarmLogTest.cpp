@@ -27,6 +27,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/PicStorageSource.h"
 #include "platform/Base/Encrypt.h"
 #include "platform/Base/GuidUtil.h"
+#include "platform/Caddon/AlarmEngine.h"
 #include "platform/Caddon/AlarmLogRoutes.h"
 #include "platform/Caddon/AlarmRepository.h"
 #include "platform/Caddon/DeviceSite.h"
@@ -165,12 +166,10 @@ protected:
         row.guid = bare(Base::GuidUtil::CreateGuid());
         row.alarmGuid = alarmGuid;
         const QDateTime at = QDateTime::fromSecsSinceEpoch(occurTime, Qt::UTC);
-        const std::string folder = "pic/" + at.toString("yyyy/MM/dd").toStdString() + "/";
-        row.storageKey = folder + row.guid + ".jpg";
+        row.storageKey = caddon::MakeStorageKey(row.guid, occurTime);
         char serialText[25];
         std::snprintf(serialText, sizeof serialText, "%024x", serial);
-        row.pictureId = "0001-" + bare(alarmGuid) + "-" + bare(kD1Channel) + "-0001-" + serialText + "-" +
-            row.storageKey;
+        row.pictureId = caddon::MakePictureId(alarmGuid, kD1Channel, serialText, row.storageKey);
         row.diskName = disk;
         const std::string jpeg = makeJpeg(32 + serial % 16);
         row.size = static_cast<std::int64_t>(jpeg.size());
@@ -632,8 +631,8 @@ TEST_F(AlarmLogTest, AMissingPictureIsNotFoundAndNoTextReachesAPath)
         {"a key with a doubled slash", "pic//" + key.substr(4)},
         {"an absolute path", root + key},
         {"a file gone from the disk", goneKey},
-        {"an alarm GUID group no picture has", "0123456789ab"},
-        {"the group of an alarm without a saved picture", withFailed->guid.substr(24)},
+        {"a hex text", "0123456789ab"},
+        {"the GUID of an alarm without a saved picture", withFailed->guid},
     };
     for (const ByUrl& row : byUrl) {
         SCOPED_TRACE(row.name);

@@ -24,6 +24,7 @@
 #include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "platform/Base/Encrypt.h"
+#include "platform/Caddon/AlarmEngine.h"
 #include "platform/Caddon/AlarmLogRoutes.h"
 #include "platform/Caddon/AlarmRepository.h"
 #include "platform/Caddon/ResourceAccess.h"
@@ -124,8 +125,8 @@ struct Fixture {
                     picture.code = "15-2904";
                 } else {
                     picture.storageKey = std::string("pic/2025/12/06/") + pictureGuid + ".jpg";
-                    picture.pictureId = std::string("0001-") + guid + "-" + alarm.objectGuid + "-0001-" +
-                                        std::string(24, '0') + "-" + picture.storageKey;
+                    picture.pictureId =
+                        caddon::MakePictureId(alarm.guid, alarm.objectGuid, std::string(24, '0'), picture.storageKey);
                     const std::string bytes = "\xFF\xD8picture " + std::to_string(i);
                     std::ofstream(dir / "disk" / picture.storageKey, std::ios::binary) << bytes;
                     files[bytes] = {picture.pictureId, seen};
@@ -203,7 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     caddon::HttpRequest request;
     request.method = "POST";
-    const int route = flags & 3;
+    // 0 and 3 the alarm log, 1 the picture storage, 2 the picture by GUID.
+    const int route = (flags & 3) == 3 ? 0 : flags & 3;
     caddon::HttpReply reply;
     if (route == 2) {
         if (rest.empty())
