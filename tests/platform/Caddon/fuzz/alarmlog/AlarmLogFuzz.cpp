@@ -27,6 +27,7 @@
 #include "platform/Caddon/AlarmEngine.h"
 #include "platform/Caddon/AlarmLogRoutes.h"
 #include "platform/Caddon/AlarmRepository.h"
+#include "platform/Caddon/Credential.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SessionTable.h"
 #include "platform/Caddon/Store.h"
@@ -69,6 +70,8 @@ struct Fixture {
     Fixture()
     {
         el::Loggers::reconfigureAllLoggers(el::ConfigurationType::Enabled, "false");
+        // Every fork job starts the fixture again; cheap credentials keep that short.
+        caddon::SetCredentialIterationsForTesting(1000);
         const char* tmp = std::getenv("ATELON_TEST_TMP");
         dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
               ("alarm-log-fuzz-" + std::to_string(::getpid()));
