@@ -8,6 +8,8 @@
 #include "platform/Caddon/GuardRoutes.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SerialDeviceRoutes.h"
+#include "platform/Caddon/TempFeed.h"
+#include "platform/Caddon/TempRepository.h"
 #include "platform/Caddon/DeviceSite.h"
 #include "platform/Caddon/DeviceLogins.h"
 #include "platform/Caddon/DeviceRoutes.h"
@@ -214,6 +216,8 @@ CService::CService(std::string componentFolder, Events events)
     m_deviceSecrets = std::make_unique<CDeviceSecrets>();
     m_deviceLogins = std::make_unique<CDeviceLogins>();
     m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess, *m_deviceLogins);
+    m_temps = std::make_unique<CTempRepository>(*m_store);
+    m_tempFeed = std::make_unique<CTempFeed>(*m_store, *m_deviceReads, *m_pushes, *m_resourceAccess, *m_temps);
     m_deviceRoutes = std::make_unique<CDeviceRoutes>(
         *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
         [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
@@ -228,6 +232,8 @@ CService::~CService()
     // The HTTP server goes first: no request may reach the parts below it.
     m_http.reset();
     m_router.reset();
+    m_tempFeed.reset();
+    m_temps.reset();
     m_deviceWatch.reset();
     m_serialRoutes.reset();
     m_alarmOutputRoutes.reset();
@@ -348,6 +354,7 @@ bool CService::StartSecond()
         LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
         return false;
     }
+    m_tempFeed->RebuildHistory();
     const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
     if (!m_deviceSecrets->Open(deviceKey)) {
         LOG(ERROR) << "Failed to open the device key. [file-" << deviceKey << "]";
@@ -518,6 +525,7 @@ void CService::TickLoop()
         if (tick) {
             m_sessions->ExpireIdle();
             m_deviceWatch->Tick();
+            m_tempFeed->Tick();
         }
         lock.lock();
     }
@@ -543,6 +551,7 @@ void CService::RunSiteTick()
         return;
     m_sessions->ExpireIdle();
     m_deviceWatch->Tick();
+    m_tempFeed->Tick();
     // The closes that are due now (idle expiry) happen before this returns.
     std::vector<std::string> closes;
     {

@@ -41,6 +41,8 @@ class CSerialDeviceRoutes;
 class CSessionTable;
 class CStore;
 class CSystemConfigRoutes;
+class CTempFeed;
+class CTempRepository;
 class CUserRepository;
 class CUserRoutes;
 class CWebSocketServer;
@@ -133,6 +135,10 @@ private:
     std::unique_ptr<CAlarmOutputRoutes> m_alarmOutputRoutes;
     std::unique_ptr<CSerialDeviceRoutes> m_serialRoutes;
     std::unique_ptr<CDeviceOnlineWatch> m_deviceWatch;
+    // The temperature history, and the per-second real-time pushes and
+    // interval storage that fill it.
+    std::unique_ptr<CTempRepository> m_temps;
+    std::unique_ptr<CTempFeed> m_tempFeed;
     std::unique_ptr<CGroupRepository> m_groups;
     std::unique_ptr<CGroupRoutes> m_groupRoutes;
     std::unique_ptr<CDeviceSecrets> m_deviceSecrets;
