@@ -11,6 +11,8 @@
 #include "platform/Caddon/GuardRoutes.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SerialDeviceRoutes.h"
+#include "platform/Caddon/TempFeed.h"
+#include "platform/Caddon/TempRepository.h"
 #include "platform/Caddon/DeviceSite.h"
 #include "platform/Caddon/DeviceLogins.h"
 #include "platform/Caddon/DeviceRoutes.h"
@@ -227,6 +229,8 @@ CService::CService(std::string componentFolder, Events events)
                                                    *m_resourceAccess, *m_alarms);
     m_deviceWatch->SetWentOffline(
         [this](const DeviceRow& device) { m_alarmEngine->DeviceWentOffline(device, simsite::Clock::nowMs()); });
+    m_temps = std::make_unique<CTempRepository>(*m_store);
+    m_tempFeed = std::make_unique<CTempFeed>(*m_store, *m_deviceReads, *m_pushes, *m_resourceAccess, *m_temps);
     m_deviceRoutes = std::make_unique<CDeviceRoutes>(
         *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
         [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
@@ -243,6 +247,8 @@ CService::~CService()
     m_http.reset();
     m_router.reset();
     m_alarmLogRoutes.reset();
+    m_tempFeed.reset();
+    m_temps.reset();
     m_deviceWatch.reset();
     m_alarmEngine.reset();
     m_alarms.reset();
@@ -372,6 +378,7 @@ bool CService::StartSecond()
     // Picture files a crash left without their row (written, not committed).
     if (const int removed = m_alarms->RemoveUnknownPictureFiles())
         LOG(INFO) << "Removed alarm picture files without a row. [count-" << removed << "]";
+    m_tempFeed->RebuildHistory();
     const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
     if (!m_deviceSecrets->Open(deviceKey)) {
         LOG(ERROR) << "Failed to open the device key. [file-" << deviceKey << "]";
@@ -543,6 +550,7 @@ void CService::TickLoop()
             m_sessions->ExpireIdle();
             m_deviceWatch->Tick();
             m_alarmEngine->Tick(simsite::Clock::nowMs());
+            m_tempFeed->Tick();
         }
         lock.lock();
     }
@@ -569,6 +577,7 @@ void CService::RunSiteTick()
     m_sessions->ExpireIdle();
     m_deviceWatch->Tick();
     m_alarmEngine->Tick(simsite::Clock::nowMs());
+    m_tempFeed->Tick();
     // The closes that are due now (idle expiry) happen before this returns.
     std::vector<std::string> closes;
     {

@@ -44,6 +44,8 @@ class CSerialDeviceRoutes;
 class CSessionTable;
 class CStore;
 class CSystemConfigRoutes;
+class CTempFeed;
+class CTempRepository;
 class CUserRepository;
 class CUserRoutes;
 class CWebSocketServer;
@@ -142,6 +144,10 @@ private:
     // The stored alarms and the engine that raises them on the site tick.
     std::unique_ptr<CAlarmRepository> m_alarms;
     std::unique_ptr<CAlarmEngine> m_alarmEngine;
+    // The temperature history, and the per-second real-time pushes and
+    // interval storage that fill it.
+    std::unique_ptr<CTempRepository> m_temps;
+    std::unique_ptr<CTempFeed> m_tempFeed;
     std::unique_ptr<CGroupRepository> m_groups;
     std::unique_ptr<CGroupRoutes> m_groupRoutes;
     std::unique_ptr<CDeviceSecrets> m_deviceSecrets;
