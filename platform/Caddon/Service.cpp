@@ -9,6 +9,8 @@
 #include "platform/Caddon/AlarmRepository.h"
 #include "platform/Caddon/DeviceRepository.h"
 #include "platform/Caddon/GuardRoutes.h"
+#include "platform/Caddon/LogRoutes.h"
+#include "platform/Caddon/RetentionJob.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SerialDeviceRoutes.h"
 #include "platform/Caddon/TempFeed.h"
@@ -190,6 +192,8 @@ CService::CService(std::string componentFolder, Events events)
     hooks.sessionEnded = [this](const std::string& sessionId, int graceMs) {
         if (m_alarmLogRoutes)
             m_alarmLogRoutes->DropSession(sessionId);
+        if (m_logRoutes)
+            m_logRoutes->DropSession(sessionId);
         ScheduleClose(sessionId, graceMs);
     };
     m_sessions = std::make_unique<CSessionTable>(*m_users, std::move(hooks));
@@ -235,6 +239,8 @@ CService::CService(std::string componentFolder, Events events)
         *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
         [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
     m_alarmLogRoutes = std::make_unique<CAlarmLogRoutes>(*m_store, *m_resourceAccess);
+    m_logRoutes = std::make_unique<CLogRoutes>(*m_store, *m_sessions);
+    m_retention = std::make_unique<CRetentionJob>(*m_store, m_logRoutes->repository(), *m_alarms, *m_temps);
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
@@ -246,6 +252,8 @@ CService::~CService()
     // The HTTP server goes first: no request may reach the parts below it.
     m_http.reset();
     m_router.reset();
+    m_retention.reset();
+    m_logRoutes.reset();
     m_alarmLogRoutes.reset();
     m_tempFeed.reset();
     m_temps.reset();
@@ -335,6 +343,10 @@ void CService::BuildHandlers()
     add(r::kAlarmLogs, [&al](const RouteCall& call) { return al.Logs(call); });
     add(r::kPicStoragePicture, [&al](const RouteCall& call) { return al.StoragePicture(call); });
     add(r::kAlarmPictureByGuid, [&al](const RouteCall& call) { return al.PictureByGuid(call); });
+    CLogRoutes& lg = *m_logRoutes;
+    add(r::kLogWrite, [&lg](const RouteCall& call) { return lg.Write(call); });
+    add(r::kLogSearch, [&lg](const RouteCall& call) { return lg.Search(call); });
+    add(r::kLogBackup, [&lg](const RouteCall& call) { return lg.Backup(call); });
 }
 
 bool CService::StartFirst()
@@ -551,6 +563,7 @@ void CService::TickLoop()
             m_deviceWatch->Tick();
             m_alarmEngine->Tick(simsite::Clock::nowMs());
             m_tempFeed->Tick();
+            m_retention->Tick(simsite::Clock::nowMs());
         }
         lock.lock();
     }
@@ -578,6 +591,7 @@ void CService::RunSiteTick()
     m_deviceWatch->Tick();
     m_alarmEngine->Tick(simsite::Clock::nowMs());
     m_tempFeed->Tick();
+    m_retention->Tick(simsite::Clock::nowMs());
     // The closes that are due now (idle expiry) happen before this returns.
     std::vector<std::string> closes;
     {

@@ -37,6 +37,8 @@ class CGuardRoutes;
 class CGroupRepository;
 class CGroupRoutes;
 class CHttpServer;
+class CLogRoutes;
+class CRetentionJob;
 class CPushHub;
 class CResourceAccess;
 class CRouter;
@@ -99,6 +101,7 @@ public:
     CGroupRepository* groups() const { return m_groups.get(); }
     CDeviceLogins* deviceLogins() const { return m_deviceLogins.get(); }
     CDeviceRoutes* deviceRoutes() const { return m_deviceRoutes.get(); }
+    CLogRoutes* logRoutesForTesting() const { return m_logRoutes.get(); }
     CAlarmRepository* alarms() const { return m_alarms.get(); }
     CAlarmEngine* alarmEngineForTesting() const { return m_alarmEngine.get(); }
     CAlarmLogRoutes* alarmLogRoutes() const { return m_alarmLogRoutes.get(); }
@@ -155,6 +158,9 @@ private:
     std::unique_ptr<CDeviceRoutes> m_deviceRoutes;
     // The alarm log queries of the sessions and the alarm pictures.
     std::unique_ptr<CAlarmLogRoutes> m_alarmLogRoutes;
+    // The operation log and the daily retention job.
+    std::unique_ptr<CLogRoutes> m_logRoutes;
+    std::unique_ptr<CRetentionJob> m_retention;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 

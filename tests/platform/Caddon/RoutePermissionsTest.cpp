@@ -42,7 +42,11 @@ TEST(RoutePermissions, EachServedRouteNeedsWhatItsRowSays)
         {"temperature parameters written", r::kComDeviceTempParamSet, K::Handler, 0},
         {"COM search", r::kComDeviceSearch, K::Function, 14},
         {"COM hot-plug", r::kComPortHotPlug, K::Function, 14},
-        {"a route without a row", r::kAlarmLogs, K::Unlisted, 0},
+        {"log record", r::kLogWrite, K::SessionOnly, 0},
+        {"log search", r::kLogSearch, K::Function, 11},
+        {"log backup", r::kLogBackup, K::Function, 11},
+        {"alarm logs", r::kAlarmLogs, K::SessionOnly, 0},
+        {"a route without a row", r::kUserPreInfo, K::Unlisted, 0},
     };
     for (const auto& c : cases) {
         const caddon::RoutePermission p = caddon::PermissionOf(c.route);
