@@ -52,6 +52,7 @@ CRetentionJob::CRetentionJob(CStore& store, CLogRepository& logs, CAlarmReposito
 
 void CRetentionJob::Tick(std::int64_t nowMs)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     // A clock set back restarts the day from there.
     if (m_ran && nowMs >= m_lastRunMs && nowMs - m_lastRunMs < kPeriodMs)
         return;

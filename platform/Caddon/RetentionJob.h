@@ -7,6 +7,7 @@
 // the site tick by the service clock: on the first tick and then once a day.
 
 #include <cstdint>
+#include <mutex>
 
 namespace caddon {
 
@@ -40,7 +41,7 @@ public:
     CRetentionJob(CStore& store, CLogRepository& logs, CAlarmRepository& alarms, CTempRepository& temps);
 
     // Runs the job when a day has passed since its last run (or it never
-    // ran); called on the site tick thread.
+    // ran); called on the site tick.
     void Tick(std::int64_t nowMs);
     // One run now, whatever the time of the last.
     RetentionResult Run(std::int64_t nowMs);
@@ -50,7 +51,9 @@ private:
     CLogRepository& m_logs;
     CAlarmRepository& m_alarms;
     CTempRepository& m_temps;
-    // Touched on the site tick thread only.
+    // Guards m_ran and m_lastRunMs, and keeps runs one at a time (the tick
+    // thread and the test control's tick both call Tick).
+    std::mutex m_mutex;
     bool m_ran = false;
     std::int64_t m_lastRunMs = 0;
 };
