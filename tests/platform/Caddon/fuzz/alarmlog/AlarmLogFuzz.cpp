@@ -1,10 +1,10 @@
-// Fuzz target of the alarm log and alarm picture routes: the input's first
-// byte picks the route and the caller (the super user, or an operator that
-// holds an entry on one camera only) and whether the caller's session ends
-// afterwards; the rest is the request body ("alarmLogCondition",
-// "picStorageSource") or the {guid} of the picture route. The routes run on
-// a store of their own holding alarms of two cameras with saved and failed
-// pictures. A reply that breaks what the client relies on, or shows the
+// Fuzz target of the alarm log, alarm picture and operation-log search
+// routes: the input's first byte picks the route and the caller (the super
+// user, or an operator that holds an entry on one camera only) and whether
+// the caller's session ends afterwards; the rest is the request body
+// ("alarmLogCondition", "picStorageSource", "logCodition") or the {guid} of
+// the picture route. The routes run on a store of their own holding alarms
+// of two cameras with saved and failed pictures, and operation logs. A reply that breaks what the client relies on, or shows the
 // operator what it may not see, aborts.
 
 #include <cstdint>
@@ -28,6 +28,8 @@
 #include "platform/Caddon/AlarmLogRoutes.h"
 #include "platform/Caddon/AlarmRepository.h"
 #include "platform/Caddon/Credential.h"
+#include "platform/Caddon/LogRepository.h"
+#include "platform/Caddon/LogRoutes.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SessionTable.h"
 #include "platform/Caddon/Store.h"
@@ -48,6 +50,7 @@ constexpr int kAlarms = 12;
 // 2025-12-06T05:46:40Z and the 10 s between alarms.
 constexpr std::int64_t kNewest = 1765000000;
 constexpr std::int64_t kStep = 10;
+constexpr int kLogs = 20;
 
 void Check(bool condition)
 {
@@ -90,6 +93,7 @@ struct Fixture {
         watcher.sessionId = "fuzz-watcher";
         watcher.userType = 3;
         StoreAlarms();
+        StoreLogs();
     }
     ~Fixture()
     {
@@ -141,12 +145,31 @@ struct Fixture {
         }
     }
 
+    void StoreLogs()
+    {
+        std::vector<caddon::OpLogRow> rows;
+        for (int i = 0; i < kLogs; ++i) {
+            caddon::OpLogRow row;
+            row.time = kNewest - i * kStep;
+            row.logType = i % 3;
+            row.userName = i % 2 ? "admin" : "watcher";
+            row.userGuid = i % 2 ? super.userGuid : watcher.userGuid;
+            row.deviceName = "D" + std::to_string(i % 4);
+            row.groupName = "G" + std::to_string(i % 3);
+            row.elementName = "Camera " + std::to_string(i % 5);
+            row.detail = "detail " + std::to_string(i);
+            rows.push_back(row);
+        }
+        Check(logs.repository().InsertMany(rows));
+    }
+
     fs::path dir;
     caddon::CStore store;
     caddon::CUserRepository users {store};
     caddon::CSessionTable sessions {users, caddon::CSessionTable::Hooks {}};
     caddon::CResourceAccess access {users, sessions};
     caddon::CAlarmLogRoutes routes {store, access};
+    caddon::CLogRoutes logs {store, sessions};
     caddon::SessionInfo super;
     caddon::SessionInfo watcher;
     std::map<std::string, Picture> files; // by their bytes
@@ -207,6 +230,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     caddon::HttpRequest request;
     request.method = "POST";
+    if (flags & 16) {
+        // The operation-log search and the backup of its result.
+        request.body = rest;
+        const bool backup = (flags & 1) != 0;
+        const caddon::RouteCall call {request, backup ? r::kLogBackup : r::kLogSearch, {}, &session};
+        const caddon::HttpReply reply = backup ? live.logs.Backup(call) : live.logs.Search(call);
+        Check(reply.status == 200);
+        Check(live.logs.ResultSetCountForTesting() <= caddon::CLogRoutes::kMaxResultSets);
+        cJSON* root = cJSON_Parse(reply.body.c_str());
+        Check(root != nullptr);
+        const std::string code = Text(root, "code");
+        Check(cJSON_IsObject(cJSON_GetObjectItemCaseSensitive(root, "data")));
+        Check(code == "0-0" || code == "1-400" || code == "20-4800");
+        cJSON_Delete(root);
+        if (flags & 8)
+            live.logs.DropSession(session.sessionId);
+        return 0;
+    }
     // 0 and 3 the alarm log, 1 the picture storage, 2 the picture by GUID.
     const int route = (flags & 3) == 3 ? 0 : flags & 3;
     caddon::HttpReply reply;
