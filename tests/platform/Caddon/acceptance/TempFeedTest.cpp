@@ -1,0 +1,294 @@
+// Real-time temperatures and their interval storage, through the client's
+// own connection (log-in, push channel, notification centre, the options
+// request) against the service on the demo site with an injected clock.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#ifndef ATELON_DEMO_SITE
+#define ATELON_DEMO_SITE ATELON_SOURCE_DIR "/resources/sim/site.json"
+#endif
+
+#include "Common/Protocol/Contract/RouteTable.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/SystemConfigJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
+#include "Common/Protocol/JSONStruct/WebSocket/TempNotifyJSONStruct.h"
+#include "platform/Caddon/Service.h"
+#include "platform/Caddon/Store.h"
+#include "platform/Caddon/TempRepository.h"
+#include "platform/Ostrel/SQLite3Conn.h"
+#include "platform/SimSite/RuleStats.h"
+#include "platform/SimSite/Site.h"
+#include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
+#include "tests/platform/Caddon/acceptance/DeviceFixture.h"
+
+using namespace acceptance;
+
+namespace {
+
+namespace routes = protocol::routes;
+
+constexpr char kRealTemp[] = "RealTempMessage";
+// A whole minute of the site clock after the tests' start.
+constexpr std::int64_t kMinuteMs = 1765000020000;
+
+// What the site measures for D1's thermal channel at a time, by rule name:
+// the statistics in thousandths of a degree, and whether the rule is a point.
+struct Expected {
+    int max = 0;
+    int min = 0;
+    int avg = 0;
+    bool point = false;
+};
+
+int Thousandths(double degrees)
+{
+    return static_cast<int>(std::lround(degrees * 1000.0));
+}
+
+std::vector<std::pair<std::string, Expected>> SiteReadings(std::int64_t ms)
+{
+    std::vector<std::pair<std::string, Expected>> out;
+    const simsite::Site::DeviceRef d1 = simsite::Site::instance().deviceById("D1");
+    const simsite::Channel* channel = d1 ? d1->channel(1) : nullptr;
+    if (!channel)
+        return out;
+    for (const simsite::Rule& rule : channel->rules.at(simsite::currentPreset(*channel))) {
+        const simsite::RuleStats s = simsite::ruleStatistics(*channel, rule, ms);
+        out.push_back({rule.name, {Thousandths(s.max), Thousandths(s.min), Thousandths(s.avg), rule.type == 0}});
+    }
+    return out;
+}
+
+class TempFeedTest : public DeviceAcceptanceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceAcceptanceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        protocol::DeviceResultListData out;
+        ASSERT_TRUE(clientframework::CAddDevice::request(out, addRequest({kD1}, true)));
+        ASSERT_EQ(out.deviceResultList.at(0).code, "0-0");
+    }
+
+    static caddon::CStore& store() { return *caddon::detail::CurrentService()->store(); }
+
+    // Sets the saving options through the client's options request, keeping
+    // the others as read.
+    static void setSaving(bool enabled, int intervalSeconds)
+    {
+        HttpResponseParam reply;
+        ASSERT_TRUE(clientRequest(reply, routes::kSystemConfigGet));
+        auto body = std::make_shared<protocol::SystemResponseData>();
+        protocol::ReturnData envelope(body);
+        ASSERT_TRUE(envelope.Parse(reply.body));
+        const protocol::SystemResponse& r = body->systemResponse;
+        protocol::SystemConfigAdd w;
+        w.uLogRetentionTime = r.uLogRetentionTime;
+        w.isEnableTempSave = enabled;
+        w.uTempDataSaveInterval = intervalSeconds;
+        w.uPyrometerTempSaveInterval = r.uPyrometerTempSaveInterval;
+        w.uNetworkPerfor = r.uNetworkPerfor;
+        w.isEnableAlarmPicSave = r.isEnableAlarmPicSave;
+        w.diskName = r.diskName;
+        w.uTempUnit = r.uTempUnit;
+        w.comPort = r.comPort;
+        w.baudRate = r.baudRate;
+        w.byteSize = r.byteSize;
+        w.stopBits = r.stopBits;
+        w.parity = r.parity;
+        w.decoderType = r.decoderType;
+        w.crcRepalyMode = r.crcRepalyMode;
+        ASSERT_TRUE(clientRequest(reply, routes::kSystemConfigSet, wrapBody(w)));
+    }
+
+    static void tickAt(std::int64_t ms)
+    {
+        caddon::control::setClockMs(ms);
+        caddon::control::runSiteTick();
+    }
+
+    static std::int64_t rawCount()
+    {
+        std::int64_t n = -1;
+        store().Read([&n](Ostrel::CSQLite3Conn& db) {
+            Ostrel::CSQLite3Recordset rs;
+            db.Execute("SELECT COUNT(*) FROM temp_raw", rs);
+            n = rs.GetInt64(0);
+            return true;
+        });
+        return n;
+    }
+
+    // The pushes of D1's channel by second.
+    std::map<int, std::vector<std::shared_ptr<protocol::RealTempMessageNotifyData>>> pushesBySecond()
+    {
+        std::map<int, std::vector<std::shared_ptr<protocol::RealTempMessageNotifyData>>> bySecond;
+        for (const auto& m : pushes.all<protocol::RealTempMessageNotifyData>(kRealTemp)) {
+            if (m->deviceId == kD1Guid && !m->realTimeData.ruleDataList.empty())
+                bySecond[m->realTimeData.ruleDataList[0].absTime].push_back(m);
+        }
+        return bySecond;
+    }
+};
+
+TEST_F(TempFeedTest, OnePushPerSiteSecondWithTheSiteStatistics)
+{
+    // The tick thread runs meanwhile too: a second is pushed once however
+    // often it ticks.
+    const std::vector<std::int64_t> times {kStartClockMs + 1250, kStartClockMs + 2000, kStartClockMs + 2999,
+                                           kStartClockMs + 3500, kStartClockMs + 4100};
+    for (std::int64_t ms : times) {
+        tickAt(ms);
+        caddon::control::runSiteTick();
+    }
+    ASSERT_TRUE(pushes.waitFor(kRealTemp, 4));
+    quiet();
+    const auto bySecond = pushesBySecond();
+    // 2000 and 2999 share a second: that second is pushed at its first tick.
+    const std::vector<std::int64_t> pushedAt {kStartClockMs + 1250, kStartClockMs + 2000, kStartClockMs + 3500,
+                                              kStartClockMs + 4100};
+    for (std::int64_t ms : pushedAt) {
+        const int second = static_cast<int>(ms / 1000);
+        ASSERT_EQ(bySecond.count(second), 1u) << ms;
+        ASSERT_EQ(bySecond.at(second).size(), 1u) << "one push per second " << ms;
+        const protocol::RealTempMessageNotifyData& m = *bySecond.at(second)[0];
+        EXPECT_EQ(m.realTimeData.channelNo, 1);
+        const auto site = SiteReadings(ms);
+        ASSERT_EQ(m.realTimeData.ruleDataList.size(), site.size()) << ms;
+        for (std::size_t i = 0; i < site.size(); ++i) {
+            const protocol::RuleData& rule = m.realTimeData.ruleDataList[i];
+            EXPECT_EQ(rule.ruleName, site[i].first);
+            EXPECT_EQ(rule.absTime, second);
+            EXPECT_EQ(rule.absTimeMs, static_cast<int>(ms % 1000));
+            const Expected& e = site[i].second;
+            std::vector<std::pair<int, int>> values; // (type, temperature)
+            for (const protocol::TempFeatureData& f : rule.tempFeatureDataList) {
+                values.push_back({f.tempFeatureType, f.temperature});
+                EXPECT_EQ(f.capability, 1);
+            }
+            if (e.point)
+                EXPECT_EQ(values, (std::vector<std::pair<int, int>> {{3, e.avg}})) << rule.ruleName;
+            else
+                EXPECT_EQ(values, (std::vector<std::pair<int, int>> {{0, e.max}, {1, e.min}, {2, e.avg}}))
+                    << rule.ruleName;
+        }
+    }
+    std::set<std::string> names;
+    for (const auto& r : SiteReadings(kStartClockMs))
+        names.insert(r.first);
+    EXPECT_EQ(names, (std::set<std::string> {"Point1", "Line1", "Area1"}));
+}
+
+TEST_F(TempFeedTest, NothingIsPushedForASecondWithoutASession)
+{
+    tickAt(kStartClockMs + 1000);
+    ASSERT_TRUE(pushes.waitFor(kRealTemp, 1));
+    ASSERT_TRUE(clientLogout());
+    tickAt(kStartClockMs + 2000);
+    tickAt(kStartClockMs + 3000);
+    ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
+    ASSERT_TRUE(waitForPushChannel());
+    tickAt(kStartClockMs + 4000);
+    ASSERT_TRUE(pushes.waitFor(kRealTemp, 2));
+    quiet();
+    const auto bySecond = pushesBySecond();
+    std::set<int> seconds;
+    for (const auto& s : bySecond)
+        seconds.insert(s.first);
+    const int t0 = static_cast<int>(kStartClockMs / 1000);
+    EXPECT_EQ(seconds, (std::set<int> {t0 + 1, t0 + 4}));
+}
+
+TEST_F(TempFeedTest, SavingStoresEveryIntervalFromTheNextSecondOn)
+{
+    // Phases of saving options and ticks, each from the end of the last.
+    struct Phase {
+        const char* name;
+        bool enabled;
+        int interval;
+        int seconds;
+        int rowsPerRule;
+    };
+    // The first phase starts on a whole minute. The 60 s phase starts 600 s
+    // later, again on a minute: its first second stores (the interval
+    // changed), then each new minute.
+    const Phase phases[] = {
+        {"saving off", false, 1, 30, 0},
+        {"interval 1 s", true, 1, 600, 600},
+        {"interval 60 s", true, 60, 150, 3},
+        {"off again", false, 60, 20, 0},
+    };
+    setSaving(false, 1);
+    std::int64_t ms = kMinuteMs - 30000;
+    std::int64_t rows = 0;
+    std::int64_t oneSecondFrom = 0;
+    for (const Phase& p : phases) {
+        // A long phase outlives the session (its idle expiry follows the
+        // site clock): each phase logs in anew at its start.
+        caddon::control::setClockMs(ms);
+        clientDrop();
+        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
+        setSaving(p.enabled, p.interval);
+        if (p.interval == 1 && p.enabled)
+            oneSecondFrom = ms;
+        for (int i = 0; i < p.seconds; ++i, ms += 1000)
+            tickAt(ms);
+        rows += 3 * p.rowsPerRule;
+        EXPECT_EQ(rawCount(), rows) << p.name;
+    }
+
+    // The 600 s at interval 1: each raw sample is the site's statistics of
+    // its second, and the ten minute buckets are those of the raw rows.
+    caddon::CTempRepository history(store());
+    const std::int64_t begin = oneSecondFrom / 1000;
+    for (const auto& rule : SiteReadings(oneSecondFrom)) {
+        caddon::TempSeries raw;
+        ASSERT_TRUE(history.ReadSeries(kD1Channel, rule.first, caddon::tempkind::kRaw, begin, begin + 599, 100000,
+                                       raw));
+        ASSERT_EQ(raw.samples.size(), 600u) << rule.first;
+        for (const caddon::TempSample& s : raw.samples) {
+            for (const auto& site : SiteReadings(s.tsMs)) {
+                if (site.first != rule.first)
+                    continue;
+                ASSERT_EQ(s.max, site.second.max) << rule.first << " " << s.tsMs;
+                ASSERT_EQ(s.min, site.second.min);
+                ASSERT_EQ(s.avg, site.second.avg);
+                ASSERT_EQ(s.point, site.second.point ? site.second.avg : 0);
+            }
+        }
+        caddon::TempSeries minutes;
+        ASSERT_TRUE(history.ReadSeries(kD1Channel, rule.first, caddon::tempkind::kMinute, begin, begin + 599, 100000,
+                                       minutes));
+        ASSERT_EQ(minutes.samples.size(), 10u);
+        for (std::size_t b = 0; b < 10; ++b) {
+            const auto first = raw.samples.begin() + static_cast<std::ptrdiff_t>(b * 60);
+            const auto last = first + 60;
+            std::int64_t sum = 0;
+            int mx = first->max;
+            int mn = first->min;
+            for (auto it = first; it != last; ++it) {
+                mx = std::max(mx, it->max);
+                mn = std::min(mn, it->min);
+                sum += it->avg;
+            }
+            const caddon::TempSample& m = minutes.samples[b];
+            EXPECT_EQ(m.tsMs, first->tsMs) << b;
+            EXPECT_EQ(m.n, 60);
+            EXPECT_EQ(m.max, mx);
+            EXPECT_EQ(m.min, mn);
+            EXPECT_EQ(m.avg, static_cast<int>(std::lround(sum / 60.0)));
+        }
+    }
+}
+
+} // namespace
