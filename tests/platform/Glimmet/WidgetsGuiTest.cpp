@@ -21,6 +21,7 @@
 #include "platform/Glimmet/InformationDlg.h"
 #include "platform/Glimmet/LocationViewWidget.h"
 #include "platform/Glimmet/SecondarySortFilterModel.h"
+#include "platform/Glimmet/SplashScreen.h"
 #include "platform/Glimmet/ToolTip.h"
 #include "platform/Glimmet/ToolTipNormal.h"
 #include "platform/Glimmet/Wait.h"
@@ -153,6 +154,22 @@ TEST(ChaseDialog, StoppedBeforeItRunsReturnsAtOnce)
     dialog.OnImmediatelyStopChase();
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetText(), QStringLiteral("Processing"));
+}
+
+TEST(SplashScreen, MessageIsDrawnOnThePicture)
+{
+    QPixmap picture(400, 200);
+    picture.fill(Qt::black);
+    Glimmet::CSplashScreen splash(picture);
+    splash.show();
+    const QImage before = splash.grab().toImage();
+    splash.SetMessageInfo(QStringLiteral("InitializingPleaseWait"), Qt::AlignHCenter | Qt::AlignBottom,
+        QColor(153, 153, 153, 255));
+    EXPECT_EQ(splash.GetMessageInfo(), QStringLiteral("InitializingPleaseWait"));
+    const QImage after = splash.grab().toImage();
+    EXPECT_NE(before, after);
+    // Bottom centred: the top half stays the bare picture.
+    EXPECT_EQ(after.copy(0, 0, 400, 100), before.copy(0, 0, 400, 100));
 }
 
 TEST(ToolTips, ShowReplaceAndHide)
