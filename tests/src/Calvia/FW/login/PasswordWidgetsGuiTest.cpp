@@ -137,4 +137,31 @@ TEST(PasswordWidgetsGuiTest, TipRowsFollowTheRulesAndResetOnLanguageChange)
     }
 }
 
+// Grabs of the meter at levels 1 to 3 (to ATELON_SCREENSHOT_DIR when set,
+// else the test's temporary folder); each level paints a different picture.
+TEST(PasswordWidgetsGuiTest, MeterGrabs)
+{
+    UseSkin("BlackRedSkin");
+    const QByteArray target = qgetenv("ATELON_SCREENSHOT_DIR");
+    const QString folder = target.isEmpty() ? QString::fromLocal8Bit(qgetenv("ATELON_TEST_TMP")) : QString::fromLocal8Bit(target);
+    QDir().mkpath(folder.isEmpty() ? QDir::tempPath() : folder);
+    QWidget frame;
+    frame.setStyleSheet("QWidget{background:#1f2126;} QLabel#m_pLabelLevelInfo{color:#ffffff; font: 10px;}");
+    auto* meter = new CPasswordLevelWidget(&frame);
+    frame.resize(240, 24);
+    meter->setGeometry(8, 2, 224, 20);
+    frame.show();
+    QImage previous;
+    for (int level = 1; level <= 3; ++level) {
+        meter->setLevel(level);
+        QApplication::processEvents();
+        const QImage image = frame.grab().toImage();
+        EXPECT_NE(image, previous) << level;
+        previous = image;
+        const QString path = (folder.isEmpty() ? QDir::tempPath() : folder)
+            + QStringLiteral("/password-meter-level%1.png").arg(level);
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+    }
+}
+
 } // namespace

@@ -4,12 +4,16 @@
 
 #include <string>
 
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
+#include "platform/Dorvane/Translations.h"
 #include "platform/Glimmet/CheckBox.h"
 #include "platform/Glimmet/Label.h"
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
@@ -127,6 +131,35 @@ TEST_F(QuitDialogGuiTest, LayoutOfTheContent)
     EXPECT_TRUE(dlg.tipTextForTesting()->wordWrap());
     ASSERT_NE(dlg.tipIconForTesting()->pixmap(), nullptr);
     EXPECT_FALSE(dlg.tipIconForTesting()->pixmap()->isNull()) << "the tip picture is compiled in";
+}
+
+// Grabs of the dialog in both sizes (to ATELON_SCREENSHOT_DIR when set,
+// else the test's temporary folder).
+TEST_F(QuitDialogGuiTest, Grabs)
+{
+    const QByteArray target = qgetenv("ATELON_SCREENSHOT_DIR");
+    QString folder = QString::fromLocal8Bit(target.isEmpty() ? qgetenv("ATELON_TEST_TMP") : target);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    QDir().mkpath(folder);
+    // With the shipped English texts, as the client shows it.
+    const QVector<QTranslator*> english =
+        Dorvane::loadTranslations(0, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+    ASSERT_FALSE(english.isEmpty());
+    CQuitDialog dlg;
+    EXPECT_EQ(dlg.optionForTesting()->text(), QStringLiteral("Stop the service as well"));
+    dlg.setStyleSheet("QDialog{background:#2b2d33;} QLabel,QCheckBox{color:#e6e6e6;}");
+    dlg.show();
+    QApplication::processEvents();
+    const QImage off = dlg.grab().toImage();
+    EXPECT_EQ(off.size(), QSize(360, 222));
+    EXPECT_TRUE(off.save(folder + "/quit-dialog-option-off.png"));
+    QTest::mouseClick(dlg.optionForTesting(), Qt::LeftButton);
+    QApplication::processEvents();
+    const QImage on = dlg.grab().toImage();
+    EXPECT_EQ(on.size(), QSize(420, 260));
+    EXPECT_TRUE(on.save(folder + "/quit-dialog-option-on.png"));
+    Dorvane::unloadTranslations(english);
 }
 
 } // namespace
