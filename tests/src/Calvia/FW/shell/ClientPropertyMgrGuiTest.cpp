@@ -142,12 +142,10 @@ TEST(ClientPropertyMgrGuiTest, SwitchingLanguages)
     EXPECT_EQ(Component("Rule"), "Rule-Ch");
 
     // The type already active: the same entries, not twice as many.
-    const QTranslator* before = mgr.translatorsForTesting().value(0);
     mgr.setLanguageType(1);
     EXPECT_EQ(mgr.translatorsForTesting().size(), 1);
     EXPECT_EQ(comm_method::CTSLoadManager::Instance().sizeForTesting(), 2u);
     EXPECT_EQ(Hello(), QStringLiteral("Hello-Ch"));
-    Q_UNUSED(before);
 
     mgr.setLanguageType(0);
     EXPECT_EQ(Hello(), QStringLiteral("Hello-En"));
