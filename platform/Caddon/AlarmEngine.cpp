@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include <openssl/rand.h>
@@ -265,6 +267,7 @@ void CAlarmEngine::Tick(std::int64_t ms)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Config config = ReadConfig();
+    std::set<std::string> seen;
     for (const DeviceRow& device : m_devices.All()) {
         // The log-in state follows the timeline; a device the service never
         // logged in to since start is as the site has it.
@@ -275,14 +278,20 @@ void CAlarmEngine::Tick(std::int64_t ms)
         }
         for (const ChannelRow& channel : m_devices.Channels(device.guid)) {
             if (channel.type == kChannelTypeThermal && channel.enable) {
-                EvaluateChannel(device, channel, config, ms);
+                EvaluateChannel(device, channel, config, ms, seen);
             }
         }
+    }
+    // Levels of rules not evaluated now (device offline or deleted, channel
+    // disabled, rule switched off) are forgotten: a value past its limit when
+    // the rule is evaluated again is a new entry.
+    for (auto it = m_levels.begin(); it != m_levels.end();) {
+        it = seen.count(it->first) ? std::next(it) : m_levels.erase(it);
     }
 }
 
 void CAlarmEngine::EvaluateChannel(const DeviceRow& device, const ChannelRow& channel, const Config& config,
-                                   std::int64_t ms)
+                                   std::int64_t ms, std::set<std::string>& seen)
 {
     const simsite::Site::DeviceRef site = SiteDeviceOf(device);
     if (!site) {
@@ -311,6 +320,7 @@ void CAlarmEngine::EvaluateChannel(const DeviceRow& device, const ChannelRow& ch
         }
         const double value = simsite::conditionValue(stats, alarmRule.condition);
         const std::string key = channel.guid + "/" + std::to_string(preset) + "/" + std::to_string(alarmRule.id);
+        seen.insert(key);
         int& level = m_levels[key];
         const int next = AlarmLevel(alarmRule.condition, value, alarmRule.alert, alarmRule.alarm, level);
         const int previous = level;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,9 @@ public:
 private:
     struct Config;
     Config ReadConfig() const;
+    // Evaluates the channel's rules; the level keys it evaluated go to `seen`.
     void EvaluateChannel(const DeviceRow& device, const ChannelRow& channel, const Config& config,
-                         std::int64_t ms);
+                         std::int64_t ms, std::set<std::string>& seen);
     void Raise(const DeviceRow& device, const ChannelRow& channel, const Config& config, std::int64_t ms,
                int preset, int ruleId, const std::string& ruleName, int condition, double value, double limit,
                int level);

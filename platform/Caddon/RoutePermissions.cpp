@@ -72,11 +72,11 @@ const Entry kTable[] = {
     {r::kDeviceModify, {K::Function, kFuncDeviceManagement}},
     {r::kDeviceRefresh, {K::Function, kFuncDeviceManagement}},
     {r::kDeviceRefreshAll, {K::Function, kFuncDeviceManagement}},
+    {r::kLogSearch, {K::Function, kFuncOperatorLog}},
+    {r::kLogBackup, {K::Function, kFuncOperatorLog}},
     // Alarm logs and pictures: a session; the handlers show only the
     // cameras and devices the user may see.
     {r::kAlarmLogs, {K::SessionOnly, 0}},
-    {r::kLogSearch, {K::Function, kFuncOperatorLog}},
-    {r::kLogBackup, {K::Function, kFuncOperatorLog}},
     {r::kPicStoragePicture, {K::SessionOnly, 0}},
     {r::kAlarmPictureByGuid, {K::SessionOnly, 0}},
 };

@@ -9,6 +9,9 @@ namespace {
 namespace r = protocol::routes;
 using K = caddon::RoutePermission::Kind;
 
+// A route no table row names.
+constexpr r::Route kNoRow{"nowhere/listed", r::kPost, true};
+
 TEST(RoutePermissions, EachServedRouteNeedsWhatItsRowSays)
 {
     const struct {
@@ -46,7 +49,9 @@ TEST(RoutePermissions, EachServedRouteNeedsWhatItsRowSays)
         {"log search", r::kLogSearch, K::Function, 11},
         {"log backup", r::kLogBackup, K::Function, 11},
         {"alarm logs", r::kAlarmLogs, K::SessionOnly, 0},
-        {"a route without a row", r::kUserPreInfo, K::Unlisted, 0},
+        {"alarm picture by storage", r::kPicStoragePicture, K::SessionOnly, 0},
+        {"alarm picture by GUID", r::kAlarmPictureByGuid, K::SessionOnly, 0},
+        {"a route without a row", kNoRow, K::Unlisted, 0},
     };
     for (const auto& c : cases) {
         const caddon::RoutePermission p = caddon::PermissionOf(c.route);

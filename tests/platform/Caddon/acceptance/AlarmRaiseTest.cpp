@@ -29,6 +29,9 @@
 #include "platform/Caddon/DeviceSite.h"
 #include "platform/Caddon/Service.h"
 #include "platform/Caddon/Store.h"
+#include "platform/Caddon/UserRepository.h"
+#include "platform/Base/Encrypt.h"
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Ostrel/SQLite3Conn.h"
 #include "platform/SimSite/Clock.h"
 #include "platform/Vextor/AlarmComm.h"
@@ -307,6 +310,51 @@ TEST_F(AlarmRaiseTest, ADeviceTheTimelineTakesOfflineGivesAnOfflineAlarmWithoutP
     const auto stored = alarms().List({at / 1000, at / 1000, std::nullopt});
     ASSERT_TRUE(stored && stored->size() == 1);
     EXPECT_TRUE(stored->front().pictures.empty());
+}
+
+TEST_F(AlarmRaiseTest, AlarmPushesReachOnlyTheSessionsThatMaySeeTheCamera)
+{
+    savePictures(true);
+    const std::string preview = protocol::contract::PermissionCodeText(1, protocol::contract::kFuncChannelPicture);
+    caddon::CUserRepository users(store());
+    std::string guid;
+    ASSERT_EQ(users.AddUser("watcher", 3, Base::Encrypt::Sha256AndBase64("Watch-1", 100), {m_element + "," + preview},
+                  guid),
+        caddon::CUserRepository::ChangeResult::Ok);
+    ASSERT_EQ(users.AddUser("nobody", 3, Base::Encrypt::Sha256AndBase64("Nobody-1", 100), {}, guid),
+        caddon::CUserRepository::ChangeResult::Ok);
+    CRawSession watcher("watcher");
+    CRawSession nobody("nobody");
+    ASSERT_EQ(watcher.login(service.httpPort(), "watcher", "Watch-1"), "0-0");
+    ASSERT_EQ(nobody.login(service.httpPort(), "nobody", "Nobody-1"), "0-0");
+    CRawWebSocket watcherWs;
+    CRawWebSocket nobodyWs;
+    ASSERT_EQ(watcherWs.connect(service.webSocketPort(), "/?SID=" + percentEncode(watcher.sid(watcher.serverNow()))),
+        101);
+    ASSERT_EQ(nobodyWs.connect(service.webSocketPort(), "/?SID=" + percentEncode(nobody.sid(nobody.serverNow()))),
+        101);
+
+    pushes.clear();
+    tickSeconds(periodStart(), 0, 5);
+    ASSERT_TRUE(pushes.waitFor("alarmImage"));
+
+    // The watcher holds an entry on the camera: both pushes, in order.
+    std::vector<std::string> seen;
+    std::string frame;
+    bool binary = false;
+    while (seen.size() < 2 && watcherWs.read(frame, binary, kDeviceWaitMs))
+        if (frame.find("\"alarm") != std::string::npos)
+            seen.push_back(frame.find("\"alarmMessage\"") != std::string::npos ? "alarmMessage" : "alarmImage");
+    EXPECT_EQ(seen, std::vector<std::string>({"alarmMessage", "alarmImage"}));
+    // The other operator sees nothing of the camera: of what its connection
+    // got before a push to every session, nothing is an alarm.
+    ASSERT_TRUE(caddon::control::injectPush("probe", "{}", false));
+    bool probed = false;
+    while (!probed && nobodyWs.read(frame, binary, kDeviceWaitMs)) {
+        probed = frame.find("\"probe\"") != std::string::npos;
+        EXPECT_EQ(frame.find("\"alarm"), std::string::npos) << frame;
+    }
+    EXPECT_TRUE(probed);
 }
 
 } // namespace

@@ -434,9 +434,21 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
     pushes.clear();
 
+    // The online pushes of the device, without those of the site tick's
+    // other work: the alarm engine's (an offline alarm, the hot spot's
+    // alarms when the device is back) and the real-time temperatures.
+    const auto onlinePushes = [this] {
+        std::vector<std::string> types = pushes.typeList();
+        types.erase(std::remove_if(types.begin(), types.end(),
+                        [](const std::string& t) {
+                            return t == "alarmMessage" || t == "alarmImage" || t == "RealTempMessage";
+                        }),
+            types.end());
+        return types;
+    };
     timeline("D1", simsite::EventKind::Offline);
     ASSERT_TRUE(pushes.waitForTotal(3));
-    EXPECT_EQ(pushes.typeList(),
+    EXPECT_EQ(onlinePushes(),
         (std::vector<std::string> {"deviceLogout", "channelOnlineState", "elementOnlineChanged"}));
     {
         const auto logout = pushes.at<protocol::DeviceLogoutNotifyData>(0);
@@ -480,7 +492,7 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     timeline("D1", simsite::EventKind::Online);
     ASSERT_TRUE(pushes.waitForTotal(3));
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    EXPECT_EQ(pushes.typeList(),
+    EXPECT_EQ(onlinePushes(),
         (std::vector<std::string> {"deviceLogin", "channelOnlineState", "elementOnlineChanged"}));
     {
         const auto login = pushes.at<protocol::DeviceLoginNotifyData>(0);
