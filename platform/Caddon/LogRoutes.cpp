@@ -118,10 +118,6 @@ void Offer(protocol::LogFilterConditionSupported& out, const LogOfferedValues& v
 // The criteria of a request; false with the reason for a bad one.
 bool QueryOf(const protocol::LogQueryCondition& in, LogQuery& out, std::string& why)
 {
-    if (in.userGUIDList.size() > CLogRoutes::kMaxListValues) {
-        why = "too many users in userGUIDList";
-        return false;
-    }
     out.userGuids = in.userGUIDList;
     std::int64_t t = 0;
     if (!in.beginTime.empty()) {
@@ -144,14 +140,6 @@ bool QueryOf(const protocol::LogQueryCondition& in, LogQuery& out, std::string& 
 
 bool FilterOf(const protocol::LogFilterCondition& in, LogFilter& out, std::string& why)
 {
-    for (const std::vector<std::string>* list :
-         {&in.mainTypeList, &in.logTypeList, &in.userNameList, &in.deviceNameList, &in.deviceCategoryList,
-          &in.groupNameList, &in.elementNameList, &in.elementTypeList, &in.detailList}) {
-        if (list->size() > CLogRoutes::kMaxListValues) {
-            why = "too many values in a column filter";
-            return false;
-        }
-    }
     for (const std::string& text : in.mainTypeList)
         for (const MainTypeText& t : kMainTypes)
             if (text == t.english || text == t.chinese)
@@ -258,6 +246,13 @@ HttpReply CLogRoutes::Search(const RouteCall& call)
         return BadRequest("pageNo must be 1 or more");
     const std::int64_t pageSize = f.pageSize == 0 ? kDefaultPageSize : f.pageSize;
     const std::int64_t pageNo = f.pageNo == 0 ? 1 : f.pageNo;
+    std::size_t values = body.logQueryCondition.userGUIDList.size();
+    for (const std::vector<std::string>* list :
+         {&f.mainTypeList, &f.logTypeList, &f.userNameList, &f.deviceNameList, &f.deviceCategoryList,
+          &f.groupNameList, &f.elementNameList, &f.elementTypeList, &f.detailList})
+        values += list->size();
+    if (values > kMaxListValues)
+        return BadRequest("more than " + std::to_string(kMaxListValues) + " users and filter values in one search");
     std::string why;
     LogQuery query;
     LogFilter filter;

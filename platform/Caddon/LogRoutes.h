@@ -31,8 +31,10 @@ public:
     static constexpr std::size_t kMaxResultSets = 64;
     static constexpr int kDefaultPageSize = 50;
     static constexpr int kMaxPageSize = 1000;
-    // Beyond this many values in one list a search is refused with 1-400.
-    static constexpr std::size_t kMaxListValues = 1000;
+    // Beyond this many values in the users and the nine filter lists
+    // together a search is refused with 1-400 (each value is one bound
+    // parameter, and the store takes at most 999 in one statement).
+    static constexpr std::size_t kMaxListValues = 800;
     // A backup of more rows is refused (1-400) rather than cut short.
     static constexpr std::int64_t kMaxBackupRows = 500000;
 

@@ -265,6 +265,33 @@ TEST_F(OperationLogTest, RefusedRecordsStoreNothingAndABackupNeedsASearch)
     EXPECT_EQ(lastPair(), std::make_pair(1, 400));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM op_logs"), 0);
 
+    // Paging and list sizes out of range are refused; the most values that
+    // fit one statement still search.
+    const struct {
+        const char* name;
+        int pageSize;
+        int pageNo;
+        std::size_t values;
+        bool ok;
+    } limits[] = {
+        {"negative page size", -1, 1, 0, false},
+        {"page size above the limit", caddon::CLogRoutes::kMaxPageSize + 1, 1, 0, false},
+        {"negative page", 10, -1, 0, false},
+        {"far page", 10, 1000000, 0, true},
+        {"most filter values", 10, 1, caddon::CLogRoutes::kMaxListValues, true},
+        {"one value too many", 10, 1, caddon::CLogRoutes::kMaxListValues + 1, false},
+    };
+    for (const auto& c : limits) {
+        protocol::LogCodition cond = newSearch({"{user-ann}"}, kStart - 60, kStart + 60, c.pageSize);
+        cond.logFilterCondition.pageNo = c.pageNo;
+        for (std::size_t i = 1; i < c.values; ++i)
+            cond.logFilterCondition.detailList.push_back("detail " + std::to_string(i));
+        protocol::LogFilterConditionSupportedData out;
+        EXPECT_EQ(tirel::CSearchFilterLogsComm::request(out, cond), c.ok) << c.name;
+        if (!c.ok)
+            EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(1, 400)) << c.name;
+    }
+
     // A session that ends takes its result set along.
     protocol::LogCodition search = newSearch({}, kStart - 60, kStart + 60, 10);
     protocol::LogFilterConditionSupportedData page;
