@@ -13,6 +13,7 @@ constexpr int kFuncCloseSoftware = 2;
 constexpr int kFuncLocalParamCfg = 3;
 constexpr int kFuncDeviceManagement = 14;
 constexpr int kFuncGroupManagement = 1;
+constexpr int kFuncHistoryTempSearch = 19;
 
 struct Entry {
     const r::Route& route;
@@ -71,6 +72,13 @@ const Entry kTable[] = {
     {r::kDeviceModify, {K::Function, kFuncDeviceManagement}},
     {r::kDeviceRefresh, {K::Function, kFuncDeviceManagement}},
     {r::kDeviceRefreshAll, {K::Function, kFuncDeviceManagement}},
+    // Temperature history: the handlers answer and list only the cameras
+    // the user may see.
+    {r::kRealTimeTemp, {K::SessionOnly, 0}},
+    {r::kHistoricalTemp, {K::Function, kFuncHistoryTempSearch}},
+    {r::kHistoricalTempStream, {K::Function, kFuncHistoryTempSearch}},
+    {r::kHistoricalTempExport, {K::Function, kFuncHistoryTempSearch}},
+    {r::kHistoricalRules, {K::Function, kFuncHistoryTempSearch}},
 };
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "platform/Caddon/Servers.h"
 #include "platform/Caddon/SessionTable.h"
 #include "platform/Caddon/Store.h"
+#include "platform/Caddon/TempRepository.h"
+#include "platform/Caddon/TempRoutes.h"
 #include "platform/Caddon/UserRepository.h"
 #include "platform/Caddon/UserRoutes.h"
 
@@ -217,6 +219,9 @@ CService::CService(std::string componentFolder, Events events)
     m_deviceRoutes = std::make_unique<CDeviceRoutes>(
         *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
         [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
+    m_temps = std::make_unique<CTempRepository>(*m_store);
+    m_tempRoutes = std::make_unique<CTempRoutes>(*m_temps, *m_deviceReads, *m_resourceAccess, *m_pushes,
+                                                 ExportFolderOf(m_folder));
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
@@ -228,6 +233,8 @@ CService::~CService()
     // The HTTP server goes first: no request may reach the parts below it.
     m_http.reset();
     m_router.reset();
+    m_tempRoutes.reset();
+    m_temps.reset();
     m_deviceWatch.reset();
     m_serialRoutes.reset();
     m_alarmOutputRoutes.reset();
@@ -308,6 +315,12 @@ void CService::BuildHandlers()
     add(r::kDeviceGet, [&dev](const RouteCall& call) { return dev.Get(call); });
     add(r::kDeviceRefresh, [&dev](const RouteCall& call) { return dev.Refresh(call); });
     add(r::kDeviceRefreshAll, [&dev](const RouteCall& call) { return dev.RefreshAll(call); });
+    CTempRoutes& t = *m_tempRoutes;
+    add(r::kRealTimeTemp, [&t](const RouteCall& call) { return t.RealTime(call); });
+    add(r::kHistoricalTemp, [&t](const RouteCall& call) { return t.History(call); });
+    add(r::kHistoricalTempStream, [&t](const RouteCall& call) { return t.Stream(call); });
+    add(r::kHistoricalTempExport, [&t](const RouteCall& call) { return t.Export(call); });
+    add(r::kHistoricalRules, [&t](const RouteCall& call) { return t.Rules(call); });
 }
 
 bool CService::StartFirst()

@@ -41,6 +41,8 @@ class CSerialDeviceRoutes;
 class CSessionTable;
 class CStore;
 class CSystemConfigRoutes;
+class CTempRepository;
+class CTempRoutes;
 class CUserRepository;
 class CUserRoutes;
 class CWebSocketServer;
@@ -94,6 +96,7 @@ public:
     CGroupRepository* groups() const { return m_groups.get(); }
     CDeviceLogins* deviceLogins() const { return m_deviceLogins.get(); }
     CDeviceRoutes* deviceRoutes() const { return m_deviceRoutes.get(); }
+    CTempRoutes* tempRoutes() const { return m_tempRoutes.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
 
@@ -138,6 +141,9 @@ private:
     std::unique_ptr<CDeviceSecrets> m_deviceSecrets;
     std::unique_ptr<CDeviceLogins> m_deviceLogins;
     std::unique_ptr<CDeviceRoutes> m_deviceRoutes;
+    // Temperature history, its stream and export, the rule catalogue.
+    std::unique_ptr<CTempRepository> m_temps;
+    std::unique_ptr<CTempRoutes> m_tempRoutes;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 

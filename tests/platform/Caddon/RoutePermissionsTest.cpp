@@ -42,6 +42,11 @@ TEST(RoutePermissions, EachServedRouteNeedsWhatItsRowSays)
         {"temperature parameters written", r::kComDeviceTempParamSet, K::Handler, 0},
         {"COM search", r::kComDeviceSearch, K::Function, 14},
         {"COM hot-plug", r::kComPortHotPlug, K::Function, 14},
+        {"real-time temperatures", r::kRealTimeTemp, K::SessionOnly, 0},
+        {"temperature history", r::kHistoricalTemp, K::Function, 19},
+        {"temperature history stream", r::kHistoricalTempStream, K::Function, 19},
+        {"temperature history export", r::kHistoricalTempExport, K::Function, 19},
+        {"temperature rule catalogue", r::kHistoricalRules, K::Function, 19},
         {"a route without a row", r::kAlarmLogs, K::Unlisted, 0},
     };
     for (const auto& c : cases) {
