@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "Common/Protocol/Contract/SessionCodec.h"
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/TempNotifyJSONStruct.h"
@@ -28,6 +30,7 @@
 #include "platform/Caddon/Service.h"
 #include "platform/Caddon/TempRepository.h"
 #include "platform/Caddon/TempRoutes.h"
+#include "platform/Caddon/UserRepository.h"
 #include "platform/Vextor/DeviceComm.h"
 #include "platform/Vextor/TempComm.h"
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
@@ -391,6 +394,50 @@ TEST_F(TempHistoryTest, RefusedExportPathsWriteNothing)
     EXPECT_FALSE(tirel::CHistoricalTempExportComm::request(out, camera, req));
     EXPECT_EQ(lastPair(), std::make_pair(1, 400));
     EXPECT_FALSE(Exists(exportFolder + "fine.csv"));
+}
+
+// An operator needs "HistroyTempSearch", and sees only the cameras it holds
+// an entry on: in the catalogue and in the history.
+TEST_F(TempHistoryTest, OperatorsSeeOnlyTheirCameras)
+{
+    namespace pc = protocol::contract;
+    const std::string search = pc::PermissionCodeText(1, pc::kFuncHistoryTempSearch);
+    const std::string preview = camera + "," + pc::PermissionCodeText(1, 6);
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        std::string catalogueCode;
+        bool listsD1;
+        std::string historyCode;
+    };
+    const Case cases[] = {
+        {"without the function", {preview}, "1-403", false, "1-403"},
+        {"without the camera", {search}, "0-0", false, "1-403"},
+        {"with both", {search, preview}, "0-0", true, "0-0"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "operator" + std::to_string(++n);
+        const std::string password = "Op-pass-" + std::to_string(n);
+        std::string guid;
+        ASSERT_EQ(caddon::CUserRepository(store()).AddUser(name, 3, pc::PasswordDigest(password), c.entries, guid),
+            caddon::CUserRepository::ChangeResult::Ok);
+        CRawSession raw("temp-operator-" + std::to_string(n));
+        ASSERT_EQ(raw.login(service.httpPort(), name, password), "0-0");
+        const std::string sid = "?MT=GET&SID=" + percentEncode(raw.sid(raw.serverNow()));
+
+        std::string path;
+        ASSERT_TRUE(protocol::routes::ComposePath(path, protocol::routes::kHistoricalRules, {}));
+        const RawReply rules = rawRequest(service.httpPort(), "POST", path + sid);
+        EXPECT_EQ(rules.code(), c.catalogueCode);
+        EXPECT_EQ(rules.body.find(kD1Guid) != std::string::npos, c.listsD1);
+
+        ASSERT_TRUE(protocol::routes::ComposePath(path, protocol::routes::kHistoricalTemp, {camera}));
+        const RawReply history =
+            rawRequest(service.httpPort(), "POST", path + sid, wrapBody(Condition("rawTempData", kRuleA)));
+        EXPECT_EQ(history.code(), c.historyCode);
+    }
 }
 
 TEST_F(TempHistoryTest, RealTimeRequestIsAccepted)
