@@ -14,6 +14,7 @@ constexpr int kFuncLocalParamCfg = 3;
 constexpr int kFuncDeviceManagement = 14;
 constexpr int kFuncGroupManagement = 1;
 constexpr int kFuncOperatorLog = 11;
+constexpr int kFuncHistoryTempSearch = 19;
 
 struct Entry {
     const r::Route& route;
@@ -79,6 +80,13 @@ const Entry kTable[] = {
     {r::kAlarmLogs, {K::SessionOnly, 0}},
     {r::kPicStoragePicture, {K::SessionOnly, 0}},
     {r::kAlarmPictureByGuid, {K::SessionOnly, 0}},
+    // Temperature history: the handlers answer and list only the cameras
+    // the user may see.
+    {r::kRealTimeTemp, {K::SessionOnly, 0}},
+    {r::kHistoricalTemp, {K::Function, kFuncHistoryTempSearch}},
+    {r::kHistoricalTempStream, {K::Function, kFuncHistoryTempSearch}},
+    {r::kHistoricalTempExport, {K::Function, kFuncHistoryTempSearch}},
+    {r::kHistoricalRules, {K::Function, kFuncHistoryTempSearch}},
 };
 
 } // namespace

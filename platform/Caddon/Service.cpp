@@ -26,6 +26,8 @@
 #include "platform/Caddon/Servers.h"
 #include "platform/Caddon/SessionTable.h"
 #include "platform/Caddon/Store.h"
+#include "platform/Caddon/TempRepository.h"
+#include "platform/Caddon/TempRoutes.h"
 #include "platform/Caddon/UserRepository.h"
 #include "platform/Caddon/UserRoutes.h"
 #include "platform/SimSite/Clock.h"
@@ -241,6 +243,8 @@ CService::CService(std::string componentFolder, Events events)
     m_alarmLogRoutes = std::make_unique<CAlarmLogRoutes>(*m_store, *m_resourceAccess);
     m_logRoutes = std::make_unique<CLogRoutes>(*m_store, *m_sessions);
     m_retention = std::make_unique<CRetentionJob>(*m_store, m_logRoutes->repository(), *m_alarms, *m_temps);
+    m_tempRoutes = std::make_unique<CTempRoutes>(*m_temps, *m_deviceReads, *m_resourceAccess, *m_pushes,
+                                                 ExportFolderOf(m_folder));
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
@@ -256,6 +260,7 @@ CService::~CService()
     m_logRoutes.reset();
     m_alarmLogRoutes.reset();
     m_tempFeed.reset();
+    m_tempRoutes.reset();
     m_temps.reset();
     m_deviceWatch.reset();
     m_alarmEngine.reset();
@@ -347,6 +352,12 @@ void CService::BuildHandlers()
     add(r::kLogWrite, [&lg](const RouteCall& call) { return lg.Write(call); });
     add(r::kLogSearch, [&lg](const RouteCall& call) { return lg.Search(call); });
     add(r::kLogBackup, [&lg](const RouteCall& call) { return lg.Backup(call); });
+    CTempRoutes& t = *m_tempRoutes;
+    add(r::kRealTimeTemp, [&t](const RouteCall& call) { return t.RealTime(call); });
+    add(r::kHistoricalTemp, [&t](const RouteCall& call) { return t.History(call); });
+    add(r::kHistoricalTempStream, [&t](const RouteCall& call) { return t.Stream(call); });
+    add(r::kHistoricalTempExport, [&t](const RouteCall& call) { return t.Export(call); });
+    add(r::kHistoricalRules, [&t](const RouteCall& call) { return t.Rules(call); });
 }
 
 bool CService::StartFirst()

@@ -48,6 +48,7 @@ class CStore;
 class CSystemConfigRoutes;
 class CTempFeed;
 class CTempRepository;
+class CTempRoutes;
 class CUserRepository;
 class CUserRoutes;
 class CWebSocketServer;
@@ -105,6 +106,7 @@ public:
     CAlarmRepository* alarms() const { return m_alarms.get(); }
     CAlarmEngine* alarmEngineForTesting() const { return m_alarmEngine.get(); }
     CAlarmLogRoutes* alarmLogRoutes() const { return m_alarmLogRoutes.get(); }
+    CTempRoutes* tempRoutes() const { return m_tempRoutes.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
 
@@ -161,6 +163,8 @@ private:
     // The operation log and the daily retention job.
     std::unique_ptr<CLogRoutes> m_logRoutes;
     std::unique_ptr<CRetentionJob> m_retention;
+    // Temperature history, its stream and export, the rule catalogue.
+    std::unique_ptr<CTempRoutes> m_tempRoutes;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 

@@ -52,6 +52,11 @@ TEST(RoutePermissions, EachServedRouteNeedsWhatItsRowSays)
         {"alarm picture by storage", r::kPicStoragePicture, K::SessionOnly, 0},
         {"alarm picture by GUID", r::kAlarmPictureByGuid, K::SessionOnly, 0},
         {"a route without a row", kNoRow, K::Unlisted, 0},
+        {"real-time temperatures", r::kRealTimeTemp, K::SessionOnly, 0},
+        {"temperature history", r::kHistoricalTemp, K::Function, 19},
+        {"temperature history stream", r::kHistoricalTempStream, K::Function, 19},
+        {"temperature history export", r::kHistoricalTempExport, K::Function, 19},
+        {"temperature rule catalogue", r::kHistoricalRules, K::Function, 19},
     };
     for (const auto& c : cases) {
         const caddon::RoutePermission p = caddon::PermissionOf(c.route);
