@@ -16,9 +16,12 @@
 #define ATELON_DEMO_SITE ATELON_SOURCE_DIR "/resources/sim/site.json"
 #endif
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "Common/Protocol/Contract/SessionCodec.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/SystemConfigJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/TempNotifyJSONStruct.h"
 #include "platform/Caddon/Service.h"
@@ -28,6 +31,7 @@
 #include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
+#include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
 
 using namespace acceptance;
@@ -207,6 +211,48 @@ TEST_F(TempFeedTest, NothingIsPushedForASecondWithoutASession)
         seconds.insert(s.first);
     const int t0 = static_cast<int>(kStartClockMs / 1000);
     EXPECT_EQ(seconds, (std::set<int> {t0 + 1, t0 + 4}));
+}
+
+TEST_F(TempFeedTest, OnlySessionsThatMaySeeTheCameraGetItsPushes)
+{
+    constexpr int kOperator = 3;
+    constexpr int kPreviewFunc = 6;
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        bool sees;
+    };
+    const Case cases[] = {
+        {"operator without entries", {}, false},
+        {"operator with an entry on D1",
+         {std::string(kD1Guid) + "," + protocol::contract::PermissionCodeText(1, kPreviewFunc)}, true},
+    };
+    std::int64_t ms = kStartClockMs + 1000;
+    for (const Case& c : cases) {
+        const std::string name = std::string("op") + std::to_string(&c - cases);
+        protocol::UserInfo user;
+        user.type = kOperator;
+        user.sname = name;
+        user.spasswd = protocol::contract::PasswordDigest("pw-" + name);
+        user.validPermissionList = c.entries;
+        protocol::UserinfoResult added;
+        ASSERT_TRUE(clientframework::CAddUserComm::Request(added, user)) << c.name;
+
+        clientDrop();
+        ASSERT_TRUE(clientLogin(name, "pw-" + name)) << c.name;
+        ASSERT_TRUE(waitForPushChannel());
+        pushes.clear();
+        tickAt(ms);
+        if (c.sees) {
+            EXPECT_TRUE(pushes.waitFor(kRealTemp, 1)) << c.name;
+        }
+        quiet();
+        EXPECT_EQ(pushesBySecond().count(static_cast<int>(ms / 1000)), c.sees ? 1u : 0u) << c.name;
+        ms += 1000;
+
+        clientDrop();
+        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
+    }
 }
 
 TEST_F(TempFeedTest, SavingStoresEveryIntervalFromTheNextSecondOn)
