@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <json/reader.h>
+#include <json/writer.h>
 
 #ifndef ATELON_DEMO_SITE
 #define ATELON_DEMO_SITE ATELON_SOURCE_DIR "/resources/sim/site.json"
@@ -88,7 +92,7 @@ protected:
 
     // Sets the saving options through the client's options request, keeping
     // the others as read.
-    static void setSaving(bool enabled, int intervalSeconds)
+    static void setSaving(bool enabled, int intervalSeconds, int pyrometerMs = -1)
     {
         HttpResponseParam reply;
         ASSERT_TRUE(clientRequest(reply, routes::kSystemConfigGet));
@@ -100,7 +104,7 @@ protected:
         w.uLogRetentionTime = r.uLogRetentionTime;
         w.isEnableTempSave = enabled;
         w.uTempDataSaveInterval = intervalSeconds;
-        w.uPyrometerTempSaveInterval = r.uPyrometerTempSaveInterval;
+        w.uPyrometerTempSaveInterval = pyrometerMs < 0 ? r.uPyrometerTempSaveInterval : pyrometerMs;
         w.uNetworkPerfor = r.uNetworkPerfor;
         w.isEnableAlarmPicSave = r.isEnableAlarmPicSave;
         w.diskName = r.diskName;
@@ -121,12 +125,13 @@ protected:
         caddon::control::runSiteTick();
     }
 
-    static std::int64_t rawCount()
+    static std::int64_t rawCount(const std::string& channelGuid = std::string())
     {
         std::int64_t n = -1;
-        store().Read([&n](Ostrel::CSQLite3Conn& db) {
+        store().Read([&](Ostrel::CSQLite3Conn& db) {
             Ostrel::CSQLite3Recordset rs;
-            db.Execute("SELECT COUNT(*) FROM temp_raw", rs);
+            db.Execute("SELECT COUNT(*) FROM temp_raw WHERE ? = '' OR channel_guid = ?", {channelGuid, channelGuid},
+                       rs);
             n = rs.GetInt64(0);
             return true;
         });
@@ -334,6 +339,59 @@ TEST_F(TempFeedTest, SavingStoresEveryIntervalFromTheNextSecondOn)
             EXPECT_EQ(m.min, mn);
             EXPECT_EQ(m.avg, static_cast<int>(std::lround(sum / 60.0)));
         }
+    }
+}
+
+TEST_F(TempFeedTest, PyrometerChannelsStoreByTheirOwnInterval)
+{
+    // The demo pyrometer gateway measures nothing until its first channel
+    // has a point rule.
+    constexpr char kD4Channel[] = "{5A1E0000-0000-4000-8100-000000000401}";
+    Json::Value site;
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    std::istringstream in(readFile(sitePath));
+    ASSERT_TRUE(Json::parseFromStream(reader, in, &site, &errors)) << errors;
+    for (Json::Value& device : site["devices"]) {
+        if (device["id"].asString() != "D4")
+            continue;
+        Json::Value rule;
+        rule["id"] = 1;
+        rule["name"] = "Spot";
+        rule["type"] = "point";
+        rule["points"][0][0] = 0.5;
+        rule["points"][0][1] = 0.5;
+        device["channels"][0]["rules"]["1"].append(rule);
+    }
+    writeSite(Json::writeString(Json::StreamWriterBuilder(), site));
+    ASSERT_TRUE(simsite::Site::instance().load(sitePath));
+    protocol::DeviceResultListData out;
+    ASSERT_TRUE(clientframework::CAddDevice::request(out, addRequest({"127.0.10.14"}, false, kSitePassword, "Pyro")));
+    ASSERT_EQ(out.deviceResultList.at(0).code, "0-0");
+
+    struct Case {
+        const char* name;
+        int pyrometerMs;
+        std::int64_t pyrometerRows; // over 10 s, from a whole minute
+    };
+    const Case cases[] = {
+        {"every 2000 ms", 2000, 5},
+        {"every 500 ms: once per second", 500, 10},
+        {"every 3600000 ms", 3600000, 1},
+    };
+    std::int64_t ms = kMinuteMs;
+    for (const Case& c : cases) {
+        caddon::control::setClockMs(ms);
+        clientDrop();
+        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
+        setSaving(true, 60, c.pyrometerMs);
+        const std::int64_t pyroBefore = rawCount(kD4Channel);
+        const std::int64_t d1Before = rawCount(kD1Channel);
+        for (int i = 0; i < 10; ++i, ms += 1000)
+            tickAt(ms);
+        EXPECT_EQ(rawCount(kD4Channel) - pyroBefore, c.pyrometerRows) << c.name;
+        EXPECT_EQ(rawCount(kD1Channel) - d1Before, 3) << c.name << ": the camera stores once a minute";
+        ms += 60000 - 10000; // the next case starts on the next minute
     }
 }
 
