@@ -342,6 +342,29 @@ TEST_F(TempFeedTest, SavingStoresEveryIntervalFromTheNextSecondOn)
     }
 }
 
+TEST_F(TempFeedTest, AFailedStoreIsTriedAgainTheNextSecondAndPushesGoOn)
+{
+    setSaving(true, 60);
+    const std::int64_t t0 = kMinuteMs;
+    // Every insert fails while the trigger is there, as on a full disk.
+    ASSERT_TRUE(store().Write("test", [](Ostrel::CSQLite3Conn& db) {
+        db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON temp_raw BEGIN SELECT RAISE(ABORT, 'full'); END");
+        return true;
+    }));
+    tickAt(t0);
+    tickAt(t0 + 1000);
+    EXPECT_EQ(rawCount(), 0);
+    ASSERT_TRUE(pushes.waitFor(kRealTemp, 2)) << "the pushes do not wait for the store";
+    ASSERT_TRUE(store().Write("test", [](Ostrel::CSQLite3Conn& db) {
+        db.Execute("DROP TRIGGER refuse");
+        return true;
+    }));
+    tickAt(t0 + 2000);
+    EXPECT_EQ(rawCount(), 3) << "the minute's sample is stored at the first second that can";
+    tickAt(t0 + 3000);
+    EXPECT_EQ(rawCount(), 3) << "and only once";
+}
+
 TEST_F(TempFeedTest, PyrometerChannelsStoreByTheirOwnInterval)
 {
     // The demo pyrometer gateway measures nothing until its first channel
