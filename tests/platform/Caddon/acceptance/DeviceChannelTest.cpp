@@ -77,6 +77,10 @@ constexpr char kBus[] = "/dev/ttyUSB0";
 struct PushLog final : clientframework::INotifyCenterManagerObserver {
     void onNotify(const Param& param) override
     {
+        // The per-second temperatures of an online thermal channel say
+        // nothing about its device's state.
+        if (param.type == "RealTempMessage")
+            return;
         std::lock_guard<std::mutex> lock(mutex);
         types.push_back(param.type);
         bodies.push_back(param.data);
