@@ -138,6 +138,18 @@ protected:
         return n;
     }
 
+    // Until a push of D1's channel for `second` arrived.
+    bool waitForSecond(int second)
+    {
+        for (std::size_t n = 1; n < 100; ++n) {
+            if (pushesBySecond().count(second))
+                return true;
+            if (!pushes.waitFor(kRealTemp, n))
+                return false;
+        }
+        return false;
+    }
+
     // The pushes of D1's channel by second.
     std::map<int, std::vector<std::shared_ptr<protocol::RealTempMessageNotifyData>>> pushesBySecond()
     {
@@ -200,21 +212,23 @@ TEST_F(TempFeedTest, OnePushPerSiteSecondWithTheSiteStatistics)
 
 TEST_F(TempFeedTest, NothingIsPushedForASecondWithoutASession)
 {
+    const int t0 = static_cast<int>(kStartClockMs / 1000);
     tickAt(kStartClockMs + 1000);
-    ASSERT_TRUE(pushes.waitFor(kRealTemp, 1));
+    ASSERT_TRUE(waitForSecond(t0 + 1));
     ASSERT_TRUE(clientLogout());
     tickAt(kStartClockMs + 2000);
     tickAt(kStartClockMs + 3000);
     ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
     ASSERT_TRUE(waitForPushChannel());
     tickAt(kStartClockMs + 4000);
-    ASSERT_TRUE(pushes.waitFor(kRealTemp, 2));
+    ASSERT_TRUE(waitForSecond(t0 + 4));
     quiet();
     const auto bySecond = pushesBySecond();
+    // The tick thread may push the start second itself before the test ticks.
     std::set<int> seconds;
     for (const auto& s : bySecond)
-        seconds.insert(s.first);
-    const int t0 = static_cast<int>(kStartClockMs / 1000);
+        if (s.first > t0)
+            seconds.insert(s.first);
     EXPECT_EQ(seconds, (std::set<int> {t0 + 1, t0 + 4}));
 }
 
@@ -285,8 +299,9 @@ TEST_F(TempFeedTest, SavingStoresEveryIntervalFromTheNextSecondOn)
     std::int64_t oneSecondFrom = 0;
     for (const Phase& p : phases) {
         // A long phase outlives the session (its idle expiry follows the
-        // site clock): each phase logs in anew at its start.
-        caddon::control::setClockMs(ms);
+        // site clock): each phase logs in anew, at the second ticked last,
+        // so the tick thread cannot store a new second under the old options.
+        caddon::control::setClockMs(ms - 1000);
         clientDrop();
         ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
         setSaving(p.enabled, p.interval);
@@ -344,6 +359,7 @@ TEST_F(TempFeedTest, SavingStoresEveryIntervalFromTheNextSecondOn)
 
 TEST_F(TempFeedTest, AFailedStoreIsTriedAgainTheNextSecondAndPushesGoOn)
 {
+    tickAt(kStartClockMs); // handled with saving off, whichever tick runs it
     setSaving(true, 60);
     const std::int64_t t0 = kMinuteMs;
     // Every insert fails while the trigger is there, as on a full disk.
@@ -403,15 +419,20 @@ TEST_F(TempFeedTest, PyrometerChannelsStoreByTheirOwnInterval)
         {"every 3600000 ms", 3600000, 1},
     };
     std::int64_t ms = kMinuteMs;
+    // Options change at a second ticked already, so the tick thread cannot
+    // store a new second under the old ones.
+    std::int64_t last = kStartClockMs;
     for (const Case& c : cases) {
-        caddon::control::setClockMs(ms);
+        caddon::control::setClockMs(last);
         clientDrop();
         ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
         setSaving(true, 60, c.pyrometerMs);
         const std::int64_t pyroBefore = rawCount(kD4Channel);
         const std::int64_t d1Before = rawCount(kD1Channel);
-        for (int i = 0; i < 10; ++i, ms += 1000)
+        for (int i = 0; i < 10; ++i, ms += 1000) {
             tickAt(ms);
+            last = ms;
+        }
         EXPECT_EQ(rawCount(kD4Channel) - pyroBefore, c.pyrometerRows) << c.name;
         EXPECT_EQ(rawCount(kD1Channel) - d1Before, 3) << c.name << ": the camera stores once a minute";
         ms += 60000 - 10000; // the next case starts on the next minute
