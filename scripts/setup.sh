@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth imagemagick
   libxcb1-dev
   libjpeg62-turbo-dev
+  fonts-wqy-microhei
 )
 
 missing=()

@@ -37,6 +37,13 @@ public:
     // the object is not initialised.
     std::string translate(const std::string& source) const;
 
+    // The number of messages held.
+    std::size_t sizeForTesting() const
+    {
+        std::shared_lock<std::shared_mutex> lock(m_lock);
+        return m_table.size();
+    }
+
 private:
     friend class Base::CSingleton<CTSLoadManager>;
     CTSLoadManager() = default;

@@ -115,6 +115,8 @@ void CDeviceOnlineWatch::Tick()
             changed->online = online;
             m_pushes.Push(PushEnvelope(changed), false, audience);
         }
+        if (!online && m_wentOffline)
+            m_wentOffline(row);
     }
     // Forget devices that were deleted, so a device added again starts online.
     for (auto it = m_online.begin(); it != m_online.end();)

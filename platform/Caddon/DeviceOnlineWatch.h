@@ -7,9 +7,11 @@
 // gives "deviceLogin" and the same channel and element pushes with online
 // true. Nothing is stored: the devices, channels and groups stay as they are.
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace caddon {
 
@@ -17,6 +19,7 @@ class CDeviceLogins;
 class CDeviceRepository;
 class CPushHub;
 class CResourceAccess;
+struct DeviceRow;
 
 class CDeviceOnlineWatch final {
 public:
@@ -28,6 +31,9 @@ public:
     // device not seen before is as its log-in left it (online when none is
     // held: its add logged it in).
     void Tick();
+    // Called on the ticking thread after the pushes of a device that stopped
+    // answering (the alarm engine's offline alarm). Set before ticks run.
+    void SetWentOffline(std::function<void(const DeviceRow&)> wentOffline) { m_wentOffline = std::move(wentOffline); }
 
 private:
     CDeviceRepository& m_devices;
@@ -37,6 +43,7 @@ private:
 
     std::mutex m_mutex; // guards m_online and serialises ticks
     std::map<std::string, bool> m_online; // device GUID -> online at the last tick
+    std::function<void(const DeviceRow&)> m_wentOffline;
 };
 
 } // namespace caddon

@@ -13,6 +13,7 @@ constexpr int kFuncCloseSoftware = 2;
 constexpr int kFuncLocalParamCfg = 3;
 constexpr int kFuncDeviceManagement = 14;
 constexpr int kFuncGroupManagement = 1;
+constexpr int kFuncOperatorLog = 11;
 
 struct Entry {
     const r::Route& route;
@@ -71,6 +72,13 @@ const Entry kTable[] = {
     {r::kDeviceModify, {K::Function, kFuncDeviceManagement}},
     {r::kDeviceRefresh, {K::Function, kFuncDeviceManagement}},
     {r::kDeviceRefreshAll, {K::Function, kFuncDeviceManagement}},
+    {r::kLogSearch, {K::Function, kFuncOperatorLog}},
+    {r::kLogBackup, {K::Function, kFuncOperatorLog}},
+    // Alarm logs and pictures: a session; the handlers show only the
+    // cameras and devices the user may see.
+    {r::kAlarmLogs, {K::SessionOnly, 0}},
+    {r::kPicStoragePicture, {K::SessionOnly, 0}},
+    {r::kAlarmPictureByGuid, {K::SessionOnly, 0}},
 };
 
 } // namespace

@@ -2,10 +2,15 @@
 
 #include "Common/CommonMethod/XmlProto.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Caddon/AlarmLogRoutes.h"
 #include "platform/Caddon/ChannelRoutes.h"
 #include "platform/Caddon/DeviceOnlineWatch.h"
+#include "platform/Caddon/AlarmEngine.h"
+#include "platform/Caddon/AlarmRepository.h"
 #include "platform/Caddon/DeviceRepository.h"
 #include "platform/Caddon/GuardRoutes.h"
+#include "platform/Caddon/LogRoutes.h"
+#include "platform/Caddon/RetentionJob.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/SerialDeviceRoutes.h"
 #include "platform/Caddon/TempFeed.h"
@@ -23,6 +28,7 @@
 #include "platform/Caddon/Store.h"
 #include "platform/Caddon/UserRepository.h"
 #include "platform/Caddon/UserRoutes.h"
+#include "platform/SimSite/Clock.h"
 
 #include <easylogging++.h>
 
@@ -183,7 +189,13 @@ CService::CService(std::string componentFolder, Events events)
     m_store = std::make_unique<CStore>();
     m_users = std::make_unique<CUserRepository>(*m_store);
     CSessionTable::Hooks hooks;
-    hooks.sessionEnded = [this](const std::string& sessionId, int graceMs) { ScheduleClose(sessionId, graceMs); };
+    hooks.sessionEnded = [this](const std::string& sessionId, int graceMs) {
+        if (m_alarmLogRoutes)
+            m_alarmLogRoutes->DropSession(sessionId);
+        if (m_logRoutes)
+            m_logRoutes->DropSession(sessionId);
+        ScheduleClose(sessionId, graceMs);
+    };
     m_sessions = std::make_unique<CSessionTable>(*m_users, std::move(hooks));
     const ServerOptions options;
     m_webSockets = std::make_unique<CWebSocketServer>(
@@ -216,11 +228,19 @@ CService::CService(std::string componentFolder, Events events)
     m_deviceSecrets = std::make_unique<CDeviceSecrets>();
     m_deviceLogins = std::make_unique<CDeviceLogins>();
     m_deviceWatch = std::make_unique<CDeviceOnlineWatch>(*m_deviceReads, *m_pushes, *m_resourceAccess, *m_deviceLogins);
+    m_alarms = std::make_unique<CAlarmRepository>(*m_store);
+    m_alarmEngine = std::make_unique<CAlarmEngine>(*m_store, *m_deviceReads, *m_deviceLogins, *m_pushes,
+                                                   *m_resourceAccess, *m_alarms);
+    m_deviceWatch->SetWentOffline(
+        [this](const DeviceRow& device) { m_alarmEngine->DeviceWentOffline(device, simsite::Clock::nowMs()); });
     m_temps = std::make_unique<CTempRepository>(*m_store);
     m_tempFeed = std::make_unique<CTempFeed>(*m_store, *m_deviceReads, *m_pushes, *m_resourceAccess, *m_temps);
     m_deviceRoutes = std::make_unique<CDeviceRoutes>(
         *m_store, *m_users, *m_sessions, *m_pushes, *m_deviceSecrets, *m_deviceLogins,
         [this](const SessionInfo& session, int func) { return m_userRoutes->HoldsFunction(session, func); });
+    m_alarmLogRoutes = std::make_unique<CAlarmLogRoutes>(*m_store, *m_resourceAccess);
+    m_logRoutes = std::make_unique<CLogRoutes>(*m_store, *m_sessions);
+    m_retention = std::make_unique<CRetentionJob>(*m_store, m_logRoutes->repository(), *m_alarms, *m_temps);
     m_router = std::make_unique<CRouter>();
     BuildHandlers();
     m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
@@ -232,9 +252,14 @@ CService::~CService()
     // The HTTP server goes first: no request may reach the parts below it.
     m_http.reset();
     m_router.reset();
+    m_retention.reset();
+    m_logRoutes.reset();
+    m_alarmLogRoutes.reset();
     m_tempFeed.reset();
     m_temps.reset();
     m_deviceWatch.reset();
+    m_alarmEngine.reset();
+    m_alarms.reset();
     m_serialRoutes.reset();
     m_alarmOutputRoutes.reset();
     m_guardRoutes.reset();
@@ -314,6 +339,14 @@ void CService::BuildHandlers()
     add(r::kDeviceGet, [&dev](const RouteCall& call) { return dev.Get(call); });
     add(r::kDeviceRefresh, [&dev](const RouteCall& call) { return dev.Refresh(call); });
     add(r::kDeviceRefreshAll, [&dev](const RouteCall& call) { return dev.RefreshAll(call); });
+    CAlarmLogRoutes& al = *m_alarmLogRoutes;
+    add(r::kAlarmLogs, [&al](const RouteCall& call) { return al.Logs(call); });
+    add(r::kPicStoragePicture, [&al](const RouteCall& call) { return al.StoragePicture(call); });
+    add(r::kAlarmPictureByGuid, [&al](const RouteCall& call) { return al.PictureByGuid(call); });
+    CLogRoutes& lg = *m_logRoutes;
+    add(r::kLogWrite, [&lg](const RouteCall& call) { return lg.Write(call); });
+    add(r::kLogSearch, [&lg](const RouteCall& call) { return lg.Search(call); });
+    add(r::kLogBackup, [&lg](const RouteCall& call) { return lg.Backup(call); });
 }
 
 bool CService::StartFirst()
@@ -354,6 +387,9 @@ bool CService::StartSecond()
         LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
         return false;
     }
+    // Picture files a crash left without their row (written, not committed).
+    if (const int removed = m_alarms->RemoveUnknownPictureFiles())
+        LOG(INFO) << "Removed alarm picture files without a row. [count-" << removed << "]";
     m_tempFeed->RebuildHistory();
     const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
     if (!m_deviceSecrets->Open(deviceKey)) {
@@ -525,7 +561,9 @@ void CService::TickLoop()
         if (tick) {
             m_sessions->ExpireIdle();
             m_deviceWatch->Tick();
+            m_alarmEngine->Tick(simsite::Clock::nowMs());
             m_tempFeed->Tick();
+            m_retention->Tick(simsite::Clock::nowMs());
         }
         lock.lock();
     }
@@ -551,7 +589,9 @@ void CService::RunSiteTick()
         return;
     m_sessions->ExpireIdle();
     m_deviceWatch->Tick();
+    m_alarmEngine->Tick(simsite::Clock::nowMs());
     m_tempFeed->Tick();
+    m_retention->Tick(simsite::Clock::nowMs());
     // The closes that are due now (idle expiry) happen before this returns.
     std::vector<std::string> closes;
     {

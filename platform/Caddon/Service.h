@@ -23,7 +23,10 @@
 
 namespace caddon {
 
+class CAlarmEngine;
+class CAlarmLogRoutes;
 class CAlarmOutputRoutes;
+class CAlarmRepository;
 class CChannelRoutes;
 class CDeviceLogins;
 class CDeviceOnlineWatch;
@@ -34,6 +37,8 @@ class CGuardRoutes;
 class CGroupRepository;
 class CGroupRoutes;
 class CHttpServer;
+class CLogRoutes;
+class CRetentionJob;
 class CPushHub;
 class CResourceAccess;
 class CRouter;
@@ -96,6 +101,10 @@ public:
     CGroupRepository* groups() const { return m_groups.get(); }
     CDeviceLogins* deviceLogins() const { return m_deviceLogins.get(); }
     CDeviceRoutes* deviceRoutes() const { return m_deviceRoutes.get(); }
+    CLogRoutes* logRoutesForTesting() const { return m_logRoutes.get(); }
+    CAlarmRepository* alarms() const { return m_alarms.get(); }
+    CAlarmEngine* alarmEngineForTesting() const { return m_alarmEngine.get(); }
+    CAlarmLogRoutes* alarmLogRoutes() const { return m_alarmLogRoutes.get(); }
     // One tick of the site thread (idle expiry, due push-channel closes).
     void RunSiteTick();
 
@@ -135,6 +144,9 @@ private:
     std::unique_ptr<CAlarmOutputRoutes> m_alarmOutputRoutes;
     std::unique_ptr<CSerialDeviceRoutes> m_serialRoutes;
     std::unique_ptr<CDeviceOnlineWatch> m_deviceWatch;
+    // The stored alarms and the engine that raises them on the site tick.
+    std::unique_ptr<CAlarmRepository> m_alarms;
+    std::unique_ptr<CAlarmEngine> m_alarmEngine;
     // The temperature history, and the per-second real-time pushes and
     // interval storage that fill it.
     std::unique_ptr<CTempRepository> m_temps;
@@ -144,6 +156,11 @@ private:
     std::unique_ptr<CDeviceSecrets> m_deviceSecrets;
     std::unique_ptr<CDeviceLogins> m_deviceLogins;
     std::unique_ptr<CDeviceRoutes> m_deviceRoutes;
+    // The alarm log queries of the sessions and the alarm pictures.
+    std::unique_ptr<CAlarmLogRoutes> m_alarmLogRoutes;
+    // The operation log and the daily retention job.
+    std::unique_ptr<CLogRoutes> m_logRoutes;
+    std::unique_ptr<CRetentionJob> m_retention;
     std::unique_ptr<CRouter> m_router;
     std::unique_ptr<CHttpServer> m_http;
 

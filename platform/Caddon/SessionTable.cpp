@@ -401,9 +401,22 @@ HttpReply CSessionTable::Logout(const RouteCall& call)
 
 HttpReply CSessionTable::Time(const RouteCall&)
 {
-    auto reply = std::make_shared<protocol::ServerTime>();
-    reply->serverTime = Base::TimeUtil::TimeT2StrUTCDatetime(NowSeconds());
-    return SuccessReply(reply);
+    // The reply is the same for every request within one second (clients
+    // ask for it before every log-in and to correct their clocks): the
+    // printed reply of the current second is kept per thread.
+    struct Printed {
+        std::time_t second = -1;
+        HttpReply reply;
+    };
+    thread_local Printed printed;
+    const std::time_t now = NowSeconds();
+    if (printed.second != now) {
+        auto reply = std::make_shared<protocol::ServerTime>();
+        reply->serverTime = Base::TimeUtil::TimeT2StrUTCDatetime(now);
+        printed.reply = SuccessReply(reply);
+        printed.second = now;
+    }
+    return printed.reply;
 }
 
 bool CSessionTable::CheckSid(const HttpRequest& request, SessionInfo& session, HttpReply& refusal)

@@ -120,6 +120,21 @@ QString CErrorInfoMgr::GetErrorInfoForOffLineByCode(int module, int code) const
     return text;
 }
 
+Base::Error::ErrorCode CErrorInfoMgr::GetErrorCode() const
+{
+    return Base::Error::GetLastError();
+}
+
+QString CErrorInfoMgr::GetErrorInfo() const
+{
+    return GetErrorInfoForOffLineByCode(Base::Error::GetLastError());
+}
+
+QString CErrorInfoMgr::GetErrorInfoForOffLine() const
+{
+    return GetErrorInfoForOffLineByCode(Base::Error::GetLastError());
+}
+
 QString CErrorInfoMgr::GetErrorInfoForOffLineByCode(const Base::Error::ErrorCode& error) const
 {
     return GetErrorInfoForOffLineByCode(error.module, error.code);

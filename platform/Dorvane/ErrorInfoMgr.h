@@ -13,6 +13,13 @@ namespace Dorvane {
 // with the pair, so that no failure is ever shown blank.
 class CErrorInfoMgr final : public Base::CSingleton<CErrorInfoMgr> {
 public:
+    // The calling thread's last error.
+    Base::Error::ErrorCode GetErrorCode() const;
+    // The text of the calling thread's last error. Both read the local
+    // table; neither asks the service.
+    QString GetErrorInfo() const;
+    QString GetErrorInfoForOffLine() const;
+
     QString GetErrorInfoForOffLineByCode(int module, int code) const;
     QString GetErrorInfoForOffLineByCode(const Base::Error::ErrorCode& error) const;
 

@@ -21,6 +21,12 @@ public:
     void ShowInformationAtScreenRightBottom(const QString& text, QWidget* parent = nullptr, bool flag1 = false,
         bool flag2 = false, bool flag3 = false, bool flag4 = false);
 
+    // The last-error display: a message dialog with `heading` as its title
+    // and the error text (then, on its own line, the second text when there
+    // is one) as its message; waits until it is closed. GUI thread.
+    void ShowLastErrorInfo(const QString& errorText, const QString& secondText, const QString& heading,
+        QWidget* parent = nullptr);
+
 signals:
     // The notice's text, the widget it belongs to (none: the main window) and
     // four presentation flags of the notice window.

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <QtCore/QString>
 
 #include "platform/Base/Singleton.h"
+
+namespace orvo7731 {
+class ILogcalLog;
+} // namespace orvo7731
 
 namespace Dorvane {
 
@@ -20,10 +26,46 @@ struct DeviceManageLogEntry {
     std::time_t time = 0; // UTC seconds
 };
 
-// The client's local operation logs, held until the log sender takes them
-// to the service. Safe for concurrent use.
+// The client's local logs. System and operation logs become one record each,
+// the text {"log": {Log}} of the service's log route, handed at once to the
+// client's log sink; the device management entries are held until the log
+// sender takes them. Safe for concurrent use.
+//
+// A record's fields:
+//   mainType        1 for a system log, 2 for an operation log
+//   logType         the type given
+//   time            local time of the call, "yyyy-MM-ddTHH:mm:ss"
+//   userGUID        the sink's getLogUser: the logged-in user's GUID
+//   userName        the sink's getLogUser: that user's name, encrypted
+// writeOperationLog(logType, a1, ..., a9) fills, in its argument order:
+//   a1 deviceName, a2 deviceCategory, a3 groupName, a4 elementName,
+//   a5 elementType, a6 elementGUID, a7 detailInfo, a8 videoFileGUID,
+//   a9 pictureFileGUID.
+// A system log carries no device or element: texts empty, deviceCategory -1,
+// elementType 0.
 class CLocalLogManager final : public Base::CSingleton<CLocalLogManager> {
 public:
+    // System log types.
+    enum SystemLogType : int {
+        kSystemLogIn = 0,
+        kSystemLogOut = 1,
+        kSystemScreenLocked = 2,
+        kSystemScreenUnlocked = 3,
+    };
+
+    // The sink of every later record; not owned, and it outlives the
+    // manager's use (null: records are dropped with a warning).
+    void init(orvo7731::ILogcalLog* sink);
+
+    // One system record of type 0 to 3; any other type is refused with a
+    // warning and sends nothing.
+    void writeSystemLog(int type);
+    // One operation record; the argument mapping is written above.
+    void writeOperationLog(int logType, const std::string& deviceName, int deviceCategory,
+        const std::string& groupName, const std::string& elementName, int elementType,
+        const std::string& elementGUID, const std::string& detailInfo, const std::string& videoFileGUID,
+        const std::string& pictureFileGUID);
+
     // At most this many entries wait; beyond it the oldest are dropped (and
     // counted) so that a client without a log sender does not grow forever.
     static constexpr std::size_t kMaxPending = 4096;
@@ -38,6 +80,12 @@ private:
     friend class Base::CSingleton<CLocalLogManager>;
     CLocalLogManager() = default;
 
+    void send(int mainType, int logType, const std::string& deviceName, int deviceCategory,
+        const std::string& groupName, const std::string& elementName, int elementType,
+        const std::string& elementGUID, const std::string& detailInfo, const std::string& videoFileGUID,
+        const std::string& pictureFileGUID);
+
+    std::atomic<orvo7731::ILogcalLog*> m_sink{nullptr};
     mutable std::mutex m_mutex; // guards m_pending and m_dropped
     std::deque<DeviceManageLogEntry> m_pending;
     std::size_t m_dropped = 0;

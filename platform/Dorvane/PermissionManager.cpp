@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 
 #include "Common/Protocol/Contract/PermissionSeed.h"
+#include "platform/Dorvane/InformationMgr.h"
 #include "platform/orvo7731/IUserConfig.h"
 
 namespace Dorvane {
@@ -14,7 +16,17 @@ void CPermissionManager::init(orvo7731::IUserConfig* userConfig)
     m_userConfig.store(userConfig);
 }
 
-bool CPermissionManager::verityFunPermission(int module, int code, QWidget* /*parent*/, ShowNoPrivilegeWay /*way*/)
+bool CPermissionManager::verityFunPermission(int module, int code, QWidget* parent, ShowNoPrivilegeWay way)
+{
+    const bool permitted = check(module, code);
+    if (!permitted && way == kShowNoPrivilegeNotice) {
+        CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
+            QCoreApplication::translate("Dorvane::CPermissionManager", "TheUserHasNoPermission"), parent);
+    }
+    return permitted;
+}
+
+bool CPermissionManager::check(int module, int code) const
 {
     orvo7731::IUserConfig* userConfig = m_userConfig.load();
     if (!userConfig) {

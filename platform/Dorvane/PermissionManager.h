@@ -12,10 +12,12 @@ class IUserConfig;
 
 namespace Dorvane {
 
-// How a denied check is shown to the user. The client asks with 0 and shows
-// nothing itself.
+// How a denied check is shown to the user: 0 shows nothing (the caller
+// reacts itself), 1 shows the missing-permission notice at the bottom right
+// of the screen.
 enum ShowNoPrivilegeWay : int {
     kShowNoPrivilegeNone = 0,
+    kShowNoPrivilegeNotice = 1,
 };
 
 // Answers "may the current user use this function": turns a module and a
@@ -35,12 +37,15 @@ public:
     void init(orvo7731::IUserConfig* userConfig);
 
     // True when the function is permitted. A pair that names no seeded item,
-    // or a check before init, is denied. `parent` and `way` only say where
-    // and how a denial would be shown; way 0 shows nothing.
+    // or a check before init, is denied. With way 1 a denial shows the
+    // notice "TheUserHasNoPermission" (context "Dorvane::CPermissionManager")
+    // with `parent` as its owner.
     bool verityFunPermission(int module, int code, QWidget* parent = nullptr,
         ShowNoPrivilegeWay way = kShowNoPrivilegeNone);
 
 private:
+    bool check(int module, int code) const;
+
     std::atomic<orvo7731::IUserConfig*> m_userConfig{nullptr};
 };
 

@@ -57,6 +57,7 @@ LoggedInService StartLoggedInService()
     std::ofstream(folder + "Setup.xml") << "<?xml version=\"1.0\"?>\n<Configs><ServerPort><Http>" << freePort()
                                         << "</Http><WebSocket>" << freePort()
                                         << "</WebSocket><Web>0</Web></ServerPort></Configs>\n";
+    started.folder = folder;
     started.service = std::make_unique<caddon::CService>(folder, caddon::CService::Events{});
     if (!started.service->StartFirst() || !started.service->StartSecond() || !started.service->StartLast()) {
         std::abort();

@@ -18,6 +18,7 @@ std::string stringAt(const std::string& json, std::initializer_list<const char*>
 struct LoggedInService {
     std::unique_ptr<caddon::CService> service;
     std::string sid; // a valid SID of the registered user's session
+    std::string folder; // the component folder, ending with "/"
 };
 
 // Aborts when the service does not start or the registration fails: a

@@ -2,6 +2,7 @@
 
 #include "platform/Base/FileUtil.h"
 #include "platform/Caddon/Caddon.h"
+#include "platform/Dorvane/Translations.h"
 #include "platform/os/OsUtil.h"
 #include "src/Brovin/FrameworkGui/FrameworkMgr.h"
 #include "src/Brovin/FrameworkGui/QssReloadNotifyMgr.h"
@@ -44,19 +45,12 @@ COrvoApplication::~COrvoApplication()
     // No reload may be delivered to windows that are going away.
     comm_method::CQssReloadNotifyMgr::Instance().stop();
     releaseFrameworkMgr();
-    for (QTranslator* t : m_translators) {
-        removeTranslator(t);
-        delete t;
-    }
+    Dorvane::unloadTranslations(m_translators);
 }
 
 QString COrvoApplication::languageFolderName(int language)
 {
-    switch (language) {
-    case 0: return QStringLiteral("English");
-    case 1: return QStringLiteral("Chinese");
-    default: return QString();
-    }
+    return Dorvane::languageTypeName(language);
 }
 
 void COrvoApplication::loadServiceSkin()
@@ -196,37 +190,13 @@ void COrvoApplication::shutdownAfterFailedStart()
 void COrvoApplication::loadTranslations()
 {
     const QString folder = QString::fromStdString(Base::FileUtil::GetCurExeDirUtf8()) + QStringLiteral("translations/");
-    m_translators = loadTranslators(CServerConfigManager::Instance().m_language, folder);
-}
-
-std::vector<QTranslator*> COrvoApplication::loadTranslators(int language, const QString& folder)
-{
-    std::vector<QTranslator*> result;
-    const QString sub = languageFolderName(language);
-    const QDir dir(folder + sub + QStringLiteral("/"));
-    for (const QString& name : dir.entryList({QStringLiteral("*.qm")})) {
-        auto* translator = new QTranslator(nullptr);
-        translator->load(name, folder + sub);
-        installTranslator(translator);
-        result.push_back(translator);
-    }
-    return result;
-}
-
-std::vector<QTranslator*> COrvoApplication::reloadTranslators(int language, const QString& folder,
-                                                              const std::vector<QTranslator*>& current)
-{
-    for (QTranslator* t : current) {
-        removeTranslator(t);
-        delete t;
-    }
-    return loadTranslators(language, folder);
+    m_translators = Dorvane::loadTranslations(CServerConfigManager::Instance().m_language, folder);
 }
 
 void COrvoApplication::onLanguageChange(int iLanguageType)
 {
     const QString folder = QString::fromStdString(Base::FileUtil::GetCurExeDirUtf8()) + QStringLiteral("translations/");
-    m_translators = reloadTranslators(iLanguageType, folder, m_translators);
+    m_translators = Dorvane::reloadTranslations(iLanguageType, folder, m_translators);
 }
 
 bool COrvoApplication::isSameNameProcessRunning() const

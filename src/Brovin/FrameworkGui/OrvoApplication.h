@@ -3,6 +3,7 @@
 #include "platform/QtSingleApplication/QtSingleApplication.h"
 
 #include <QTranslator>
+#include <QVector>
 
 #include <atomic>
 #include <string>
@@ -32,9 +33,6 @@ public:
     void shutdownAfterFailedStart();
 
     void loadTranslations();
-    std::vector<QTranslator*> loadTranslators(int language, const QString& folder);
-    std::vector<QTranslator*> reloadTranslators(int language, const QString& folder,
-                                                const std::vector<QTranslator*>& current);
     bool isSameNameProcessRunning() const;
     static bool isLargeDisplay();
     // Whether the GUI platform that the application object will open can be
@@ -59,7 +57,7 @@ public:
     void setQuitDelay(int ms) { m_quitDelayMs = ms; }
     CFrameworkMgr* frameworkMgr() const { return m_frameworkMgr; }
     bool frameworkActive() const { return m_frameworkActive; }
-    const std::vector<QTranslator*>& translators() const { return m_translators; }
+    const QVector<QTranslator*>& translators() const { return m_translators; }
 
     static QString languageFolderName(int language);
 
@@ -79,7 +77,7 @@ private:
 
     bool m_frameworkActive = true;
     CFrameworkMgr* m_frameworkMgr = nullptr;
-    std::vector<QTranslator*> m_translators;
+    QVector<QTranslator*> m_translators;
     int m_quitDelayMs = kQuitDelayMs;
     bool m_quitPending = false;
 };

@@ -9,6 +9,9 @@ namespace {
 namespace r = protocol::routes;
 using K = caddon::RoutePermission::Kind;
 
+// A route no table row names.
+constexpr r::Route kNoRow{"nowhere/listed", r::kPost, true};
+
 TEST(RoutePermissions, EachServedRouteNeedsWhatItsRowSays)
 {
     const struct {
@@ -42,7 +45,13 @@ TEST(RoutePermissions, EachServedRouteNeedsWhatItsRowSays)
         {"temperature parameters written", r::kComDeviceTempParamSet, K::Handler, 0},
         {"COM search", r::kComDeviceSearch, K::Function, 14},
         {"COM hot-plug", r::kComPortHotPlug, K::Function, 14},
-        {"a route without a row", r::kAlarmLogs, K::Unlisted, 0},
+        {"log record", r::kLogWrite, K::SessionOnly, 0},
+        {"log search", r::kLogSearch, K::Function, 11},
+        {"log backup", r::kLogBackup, K::Function, 11},
+        {"alarm logs", r::kAlarmLogs, K::SessionOnly, 0},
+        {"alarm picture by storage", r::kPicStoragePicture, K::SessionOnly, 0},
+        {"alarm picture by GUID", r::kAlarmPictureByGuid, K::SessionOnly, 0},
+        {"a route without a row", kNoRow, K::Unlisted, 0},
     };
     for (const auto& c : cases) {
         const caddon::RoutePermission p = caddon::PermissionOf(c.route);

@@ -247,8 +247,8 @@ TEST_F(ServiceTest, PipelineRefusals)
         {"no SID", "framework/users/keepalive", 200, "1-401"},
         {"SID of no session", "framework/users/keepalive?SID=00112233445566778899aabbccddeeff%2Cabc", 200, "1-401"},
         {"valid SID", "framework/users/keepalive?" + admin.Query(), 200, "0-0"},
-        {"a route of later work", "alarmManagement/alarmLogs?MT=GET&" + admin.Query(), 200, "1-404"},
-        {"a route of later work without SID", "alarmManagement/alarmLogs?MT=GET", 200, "1-401"},
+        {"a route's handler refuses a missing body", "alarmManagement/alarmLogs?MT=GET&" + admin.Query(), 200, "1-400"},
+        {"a route with its handler, without SID", "alarmManagement/alarmLogs?MT=GET", 200, "1-401"},
     };
     for (const auto& c : cases) {
         const Reply r = Post(port, c.target);

@@ -493,16 +493,21 @@ TEST_F(SessionTableTest, LogOutEndsTheSessionWithGrace)
     EXPECT_EQ(m_ended.size(), 1u);
 }
 
-TEST_F(SessionTableTest, TimeNeverRefuses)
+TEST_F(SessionTableTest, TimeNeverRefusesAndFollowsTheClock)
 {
-    At(-3600 * 1000);
     HttpRequest request;
     request.query = {{contract::kQuerySid, "garbage"}};
-    auto data = std::make_shared<protocol::ServerTime>();
-    protocol::ReturnData envelope(data);
-    ASSERT_TRUE(envelope.Parse(m_table.Time(RouteCall{request, routes::kServerTime, {}, nullptr}).body));
-    EXPECT_EQ(protocol::ErrorCode2Str(envelope.code), "0-0");
-    EXPECT_EQ(data->serverTime, Base::TimeUtil::TimeT2StrUTCDatetime(kT0Ms / 1000 - 3600));
+    // Each step moves the clock; the reply names the second of the clock at
+    // that moment, also when the clock goes back or moves within a second.
+    const std::int64_t steps[] = {-3600 * 1000, -3600 * 1000 + 999, -3599 * 1000, 0, 1, -3600 * 1000, 86400 * 1000};
+    for (const std::int64_t offset : steps) {
+        At(offset);
+        auto data = std::make_shared<protocol::ServerTime>();
+        protocol::ReturnData envelope(data);
+        ASSERT_TRUE(envelope.Parse(m_table.Time(RouteCall{request, routes::kServerTime, {}, nullptr}).body));
+        EXPECT_EQ(protocol::ErrorCode2Str(envelope.code), "0-0");
+        EXPECT_EQ(data->serverTime, Base::TimeUtil::TimeT2StrUTCDatetime((kT0Ms + offset) / 1000)) << offset;
+    }
 }
 
 TEST_F(SessionTableTest, SessionsFollowTheirUser)

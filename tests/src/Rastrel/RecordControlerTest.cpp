@@ -37,7 +37,7 @@ protected:
         m_stream.channel = rectest::d1Thermal();
         m_stream.startMs = kStart;
         m_ctl = std::make_unique<CRecordControler>();
-        m_ctl->init();
+        initSettled();
     }
     void TearDown() override
     {
@@ -60,6 +60,13 @@ protected:
         p.userData = m_calls.userData();
         p.callback = &Collector::callback;
         return p;
+    }
+    // init() posts the parser's reset, which drops whatever the ring holds
+    // when it runs: a stream fed before it ran would lose its first frames.
+    void initSettled()
+    {
+        m_ctl->init();
+        m_ctl->waitIdle();
     }
     bool start(int fps)
     {
@@ -115,7 +122,7 @@ TEST_F(RecordControlerTest, StoresTheChosenEntriesOfEachSecondWithTheDevicesPara
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fps);
         m_calls.calls.clear();
-        m_ctl->init();
+        initSettled();
         m_stream.next = 0;
         feed(10); // before the recording: history only
         ASSERT_TRUE(start(c.fps));
@@ -185,7 +192,7 @@ TEST_F(RecordControlerTest, RefusesFrameRatesItCannotKeep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_calls.calls.clear();
-        m_ctl->init();
+        initSettled();
         ASSERT_TRUE(start(c.fps));
         feed(3, c.streamFps);
         Collector::Call call;
@@ -375,7 +382,7 @@ TEST_F(RecordControlerTest, UnInitThenInitServesTheStreamAgain)
     feed(30);
     m_ctl->unInit();
     m_ctl->inputStream(m_stream.take(25).data(), 1000); // after the release: ignored
-    m_ctl->init();
+    initSettled();
     m_stream.next = 25;
     feed(25);
     EXPECT_TRUE(m_ctl->snapshot(snapshotParam()));
@@ -419,8 +426,7 @@ TEST_F(RecordControlerTest, EveryStartGetsExactlyOneResult)
     // A false header before the first real frame neither locks the stream
     // nor ends up in the file.
     m_calls.calls.clear();
-    m_ctl->init();
-    m_ctl->waitIdle(); // the reset of init would drop the header otherwise
+    initSettled();
     std::vector<std::uint8_t> header(132);
     simsite::FrameHeaderFields f;
     f.width = 256;

@@ -49,6 +49,7 @@
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
+#include "tests/platform/Caddon/acceptance/ClientSupport.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 using namespace acceptance;
@@ -73,40 +74,6 @@ constexpr char kD1Channel[] = "{5A1E0000-0000-4000-8100-000000000101}";
 constexpr char kD1Output[] = "{5A1E0000-0000-4000-8001-000000000001}";
 constexpr char kD2[] = "{5A1E0000-0000-4000-8000-000000000002}";
 constexpr char kBus[] = "/dev/ttyUSB0";
-
-struct PushLog final : clientframework::INotifyCenterManagerObserver {
-    void onNotify(const Param& param) override
-    {
-        // The per-second temperatures of an online thermal channel say
-        // nothing about its device's state.
-        if (param.type == "RealTempMessage")
-            return;
-        std::lock_guard<std::mutex> lock(mutex);
-        types.push_back(param.type);
-        bodies.push_back(param.data);
-        cv.notify_all();
-    }
-    bool waitFor(std::size_t n)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return types.size() >= n; });
-    }
-    std::vector<std::string> typesNow()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return types;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        types.clear();
-        bodies.clear();
-    }
-    std::mutex mutex; // guards types and bodies
-    std::condition_variable cv;
-    std::vector<std::string> types;
-    std::vector<std::shared_ptr<protocol::IWebsocketData>> bodies;
-};
 
 std::vector<std::string> listFolder(const std::string& folder)
 {
@@ -138,53 +105,19 @@ protected:
         clientframework::CNotifyCenterManager::Instance()->RegisterObserver(&pushes);
         registerAdmin();
         ASSERT_TRUE(waitForPushChannel());
-        m_http = clientframework::makeHTTPClientWrapForTesting();
-        m_encryption = clientframework::makeEncryptionWrapForTesting();
-        tirel::VextorInitParams params;
-        params.httpClient = m_http.get();
-        params.encryption = m_encryption.get();
-        ASSERT_TRUE(tirel::VextorInit(params));
+        ASSERT_TRUE(m_tirel.start());
     }
     void TearDown() override
     {
-        tirel::VextorUnInit();
+        m_tirel.stop();
         AcceptanceTest::TearDown();
         testpeer::flushNotifyLoop();
         clientframework::CNotifyCenterManager::Instance()->SyncUnregisterObserver(&pushes);
     }
 
-    static bool waitForPushChannel()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!clientframework::CLongConnectionManager::getInstance()->clientForTesting().isConnected()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
 
     static caddon::CStore& store() { return *caddon::detail::CurrentService()->store(); }
 
-    // Adds the site device `id` through the client's add request.
-    static void addSiteDevice(const std::string& id, bool importGroup = false)
-    {
-        const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(id);
-        ASSERT_TRUE(site);
-        protocol::DeviceAddReq add;
-        add.alias = id;
-        add.addMode = protocol::kAddByAddress;
-        add.addressList = {site->ipv4};
-        add.port = site->port;
-        add.username = site->user;
-        add.password = site->password;
-        add.importGroup = importGroup;
-        protocol::DeviceResultListData results;
-        ASSERT_TRUE(tirel::CAddDevice::request(results, add));
-        ASSERT_EQ(results.deviceResultList.size(), 1u);
-        ASSERT_EQ(results.deviceResultList[0].code, "0-0");
-        ASSERT_EQ(results.deviceResultList[0].guid, site->guid);
-    }
 
     // Adds the device at `decoderAddr` of the serial bus; its GUID.
     static std::string addSerialDevice(int decoderAddr)
@@ -225,11 +158,10 @@ protected:
             caddon::CUserRepository::ChangeResult::Ok);
     }
 
-    PushLog pushes;
+    PushRecorder pushes;
 
 private:
-    std::unique_ptr<tirel::IHTTPClient> m_http;
-    std::unique_ptr<tirel::IEncryption> m_encryption;
+    ClientTirel m_tirel;
 };
 
 // --- Channels ---------------------------------------------------------------
@@ -459,7 +391,7 @@ TEST_F(DeviceChannelTest, AlarmOutputsAreListedAndSwitched)
 TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnlineState)
 {
     addSiteDevice("D1", true);
-    ASSERT_TRUE(pushes.waitFor(4)); // the add's own pushes come first
+    ASSERT_TRUE(pushes.waitForTotal(4)); // the add's own pushes come first
     protocol::DeviceGuard order;
     protocol::Guard arm;
     arm.deviceGuid = kD1;
@@ -502,16 +434,27 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
     pushes.clear();
 
+    // The online pushes of the device, without those of the site tick's
+    // other work: the alarm engine's (an offline alarm, the hot spot's
+    // alarms when the device is back) and the real-time temperatures.
+    const auto onlinePushes = [this] {
+        std::vector<std::string> types = pushes.typeList();
+        types.erase(std::remove_if(types.begin(), types.end(),
+                        [](const std::string& t) {
+                            return t == "alarmMessage" || t == "alarmImage" || t == "RealTempMessage";
+                        }),
+            types.end());
+        return types;
+    };
     timeline("D1", simsite::EventKind::Offline);
-    ASSERT_TRUE(pushes.waitFor(3));
-    EXPECT_EQ(pushes.typesNow(),
+    ASSERT_TRUE(pushes.waitForTotal(3));
+    EXPECT_EQ(onlinePushes(),
         (std::vector<std::string> {"deviceLogout", "channelOnlineState", "elementOnlineChanged"}));
     {
-        std::lock_guard<std::mutex> lock(pushes.mutex);
-        const auto* logout = dynamic_cast<const protocol::DeviceLogoutNotifyData*>(pushes.bodies[0].get());
+        const auto logout = pushes.at<protocol::DeviceLogoutNotifyData>(0);
         ASSERT_NE(logout, nullptr);
         EXPECT_EQ(logout->guid, kD1);
-        const auto* state = dynamic_cast<const protocol::ChannelOnlineStateNotifyData*>(pushes.bodies[1].get());
+        const auto state = pushes.at<protocol::ChannelOnlineStateNotifyData>(1);
         ASSERT_NE(state, nullptr);
         EXPECT_EQ(state->guid, kD1Channel);
         EXPECT_EQ(state->deviceGuid, kD1);
@@ -547,13 +490,12 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     caddon::control::runSiteTick(); // still offline: no second logout
     pushes.clear();
     timeline("D1", simsite::EventKind::Online);
-    ASSERT_TRUE(pushes.waitFor(3));
+    ASSERT_TRUE(pushes.waitForTotal(3));
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    EXPECT_EQ(pushes.typesNow(),
+    EXPECT_EQ(onlinePushes(),
         (std::vector<std::string> {"deviceLogin", "channelOnlineState", "elementOnlineChanged"}));
     {
-        std::lock_guard<std::mutex> lock(pushes.mutex);
-        const auto* login = dynamic_cast<const protocol::DeviceLoginNotifyData*>(pushes.bodies[0].get());
+        const auto login = pushes.at<protocol::DeviceLoginNotifyData>(0);
         ASSERT_NE(login, nullptr);
         EXPECT_EQ(login->guid, kD1);
         EXPECT_GT(login->loginID, 0);
@@ -696,9 +638,9 @@ TEST_F(DeviceChannelTest, ScriptedRefusalsAndAnUnpluggedBus)
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
     pushes.clear();
     timeline(kBus, simsite::EventKind::HotplugOut);
-    ASSERT_TRUE(pushes.waitFor(2));
+    ASSERT_TRUE(pushes.waitForTotal(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-    const std::vector<std::string> types = pushes.typesNow();
+    const std::vector<std::string> types = pushes.typeList();
     EXPECT_EQ(std::count(types.begin(), types.end(), "deviceLogout"), 2);
     EXPECT_FALSE(tirel::CComDeviceTempParam::request(reply, plain));
     EXPECT_EQ(lastPair(), std::make_pair(17, 4501));

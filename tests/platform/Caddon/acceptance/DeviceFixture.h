@@ -32,6 +32,7 @@
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
+#include "tests/platform/Caddon/acceptance/ClientSupport.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 namespace acceptance {
@@ -47,65 +48,6 @@ constexpr char kD1Channel[] = "{5A1E0000-0000-4000-8100-000000000101}";
 constexpr char kSiteUser[] = "admin";
 constexpr char kSitePassword[] = "Atelon12345";
 constexpr int kSitePort = 8000;
-
-// Every push the client's notification centre delivered, in order.
-struct PushRecorder final : clientframework::INotifyCenterManagerObserver {
-    void onNotify(const Param& param) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        types.push_back(param.type);
-        bodies.push_back(param.data);
-        cv.notify_all();
-    }
-    // Until `n` pushes of `type` arrived.
-    bool waitFor(const std::string& type, std::size_t n = 1, int timeoutMs = kDeviceWaitMs)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return countLocked(type) >= n; });
-    }
-    std::size_t count(const std::string& type)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return countLocked(type);
-    }
-    // The bodies of one type, cast to their class.
-    template <class Body>
-    std::vector<std::shared_ptr<Body>> all(const std::string& type)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<std::shared_ptr<Body>> out;
-        for (std::size_t i = 0; i < types.size(); ++i)
-            if (types[i] == type)
-                if (auto body = std::dynamic_pointer_cast<Body>(bodies[i]))
-                    out.push_back(body);
-        return out;
-    }
-    std::vector<std::string> typeList()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return types;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        types.clear();
-        bodies.clear();
-    }
-
-    std::mutex mutex; // guards types and bodies
-    std::condition_variable cv;
-    std::vector<std::string> types;
-    std::vector<std::shared_ptr<protocol::IWebsocketData>> bodies;
-
-private:
-    std::size_t countLocked(const std::string& type) const
-    {
-        std::size_t n = 0;
-        for (const std::string& t : types)
-            n += t == type;
-        return n;
-    }
-};
 
 class DeviceAcceptanceTest : public AcceptanceTest {
 protected:
@@ -153,17 +95,6 @@ protected:
         std::rename(temporary.c_str(), sitePath.c_str());
     }
 
-    static bool waitForPushChannel()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeviceWaitMs);
-        while (!clientframework::CLongConnectionManager::getInstance()->clientForTesting().isConnected()
-            || caddon::control::sessionIds().empty()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
 
     static protocol::DeviceAddReq addRequest(const std::vector<std::string>& addresses, bool importGroup,
         const std::string& password = kSitePassword, const std::string& alias = "Gate")

@@ -26,100 +26,14 @@
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
+#include "tests/platform/Caddon/acceptance/HostProcess.h"
 
 using namespace acceptance;
 
 namespace {
 
-constexpr int kLineWaitMs = 10000;
 constexpr char kD1[] = "127.0.10.11";
 constexpr char kD2[] = "127.0.10.12";
-
-// caddon_host in a process of its own, on a folder, two ports and the site
-// in `siteFolder`; its output lines are kept for waitLine.
-class CHostProcess final {
-public:
-    bool start(const std::string& folder, const std::string& siteFolder, std::uint16_t http, std::uint16_t ws)
-    {
-        int out[2];
-        int in[2];
-        if (pipe(out) != 0 || pipe(in) != 0) {
-            return false;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            close(in[1]);
-            close(out[0]);
-            setenv("ATELON_SIM_SITE", (siteFolder + "site.json").c_str(), 1);
-            setenv("ATELON_SIM_STATE", siteFolder.c_str(), 1);
-            const std::string h = std::to_string(http);
-            const std::string w = std::to_string(ws);
-            execl(CADDON_HOST, CADDON_HOST, folder.c_str(), h.c_str(), w.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_stdin = in[1];
-        FILE* reader = fdopen(out[0], "r");
-        m_reader = std::thread([this, reader] {
-            char line[1024];
-            while (reader && fgets(line, sizeof line, reader)) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_lines.emplace_back(line);
-                m_cv.notify_all();
-            }
-            if (reader)
-                fclose(reader);
-        });
-        return waitLine("ready") && !seen("failed");
-    }
-    // Sends one control line and waits for its echo.
-    bool control(const std::string& line)
-    {
-        const std::string text = line + "\n";
-        return ::write(m_stdin, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && waitLine(line);
-    }
-    void kill9()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-        if (m_stdin >= 0) {
-            close(m_stdin);
-            m_stdin = -1;
-        }
-        if (m_reader.joinable()) {
-            m_reader.join();
-        }
-    }
-    ~CHostProcess() { kill9(); }
-
-private:
-    bool seen(const std::string& prefix)
-    {
-        for (const std::string& l : m_lines)
-            if (l.rfind(prefix, 0) == 0)
-                return true;
-        return false;
-    }
-    bool waitLine(const std::string& prefix)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(kLineWaitMs),
-            [&] { return seen(prefix) || (prefix == "ready" && seen("failed")); });
-    }
-
-    pid_t m_pid = -1;
-    int m_stdin = -1;
-    std::thread m_reader;
-    std::mutex m_mutex; // guards m_lines
-    std::condition_variable m_cv;
-    std::vector<std::string> m_lines;
-};
 
 protocol::DeviceAddReq addRequest(const std::string& address)
 {
@@ -216,7 +130,7 @@ TEST(DeviceKillTest, AnAddHeldInItsTransactionIsWholeOrAbsentAfterAKill)
     {
         CHostProcess host;
         const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, siteFolder, http, freePort()));
+        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
         pointClientAt(http);
         ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, true, nullptr, false));
         protocol::DeviceResultListData done;
@@ -245,7 +159,7 @@ TEST(DeviceKillTest, AnAddHeldInItsTransactionIsWholeOrAbsentAfterAKill)
     {
         CHostProcess host;
         const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, siteFolder, http, freePort()));
+        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
         pointClientAt(http);
         ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, false, nullptr, false));
         EXPECT_FALSE(Listed(d1));
@@ -263,7 +177,7 @@ TEST(DeviceKillTest, AnAddHeldInItsTransactionIsWholeOrAbsentAfterAKill)
     {
         CHostProcess host;
         const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, siteFolder, http, freePort()));
+        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
         pointClientAt(http);
         ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, false, nullptr, false));
         EXPECT_TRUE(Listed(d1));

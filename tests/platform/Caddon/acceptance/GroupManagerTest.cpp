@@ -30,6 +30,7 @@
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
+#include "tests/platform/Caddon/acceptance/ClientSupport.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 using namespace acceptance;
@@ -45,38 +46,6 @@ constexpr char kD1Ch1[] = "0C1C1C1C-0000-4000-8000-0000000000B1";
 constexpr char kD2Ch1[] = "0C2C2C2C-0000-4000-8000-0000000000B1";
 constexpr char kD2Ch2[] = "0C2C2C2C-0000-4000-8000-0000000000B2";
 
-// Every push the client's notification centre hands on, in order.
-struct Pushes final : clientframework::INotifyCenterManagerObserver {
-    void onNotify(const Param& param) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        items.emplace_back(param.type, param.data);
-        cv.notify_all();
-    }
-    // The first push of `type` after the first `from`, cast to its body.
-    template <class T>
-    std::shared_ptr<T> waitFor(const std::string& type, std::size_t from)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        std::shared_ptr<protocol::IWebsocketData> found;
-        cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
-            for (std::size_t i = from; i < items.size() && !found; ++i)
-                if (items[i].first == type)
-                    found = items[i].second;
-            return found != nullptr;
-        });
-        return std::dynamic_pointer_cast<T>(found);
-    }
-    std::size_t count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return items.size();
-    }
-    std::mutex mutex; // guards items
-    std::condition_variable cv;
-    std::vector<std::pair<std::string, std::shared_ptr<protocol::IWebsocketData>>> items;
-};
-
 class GroupManagerTest : public AcceptanceTest {
 protected:
     void SetUp() override
@@ -85,35 +54,17 @@ protected:
         clientframework::CNotifyCenterManager::Instance()->RegisterObserver(&pushes);
         registerAdmin();
         ASSERT_TRUE(waitForPushChannel());
-        m_http = clientframework::makeHTTPClientWrapForTesting();
-        m_encryption = clientframework::makeEncryptionWrapForTesting();
-        tirel::VextorInitParams params;
-        params.httpClient = m_http.get();
-        params.encryption = m_encryption.get();
-        ASSERT_TRUE(tirel::VextorInit(params));
-        m_vextor = true;
+        ASSERT_TRUE(m_tirel.start());
         seedDevices();
     }
     void TearDown() override
     {
-        if (m_vextor)
-            tirel::VextorUnInit();
+        m_tirel.stop();
         AcceptanceTest::TearDown();
         testpeer::flushNotifyLoop();
         clientframework::CNotifyCenterManager::Instance()->SyncUnregisterObserver(&pushes);
     }
 
-    static bool waitForPushChannel()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!clientframework::CLongConnectionManager::getInstance()->clientForTesting().isConnected() ||
-               caddon::control::sessionIds().empty()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
 
     // The two devices as the device routes store them after an add.
     static void seedDevices()
@@ -150,31 +101,12 @@ protected:
         }));
     }
 
-    // "name:sequence[elements]" of every group, read with CGetAllGroupsComm.
-    static std::string listing()
-    {
-        protocol::QueryGroupCondition cond;
-        cond.containElements = true;
-        cond.elementType = 1;
-        protocol::GroupListData list;
-        if (!tirel::CGetAllGroupsComm::request(list, cond))
-            return "<failed>";
-        std::string out;
-        for (const protocol::Group& g : list.groupList) {
-            out += g.name + ":" + std::to_string(g.sequence) + "[";
-            for (const protocol::Element& e : g.elementList)
-                out += e.name + ",";
-            out += "] ";
-        }
-        return out;
-    }
-
     // A new default group; its GUID from the push that announces it.
     std::string createDefaultGroup()
     {
-        const std::size_t from = pushes.count();
+        const std::size_t from = pushes.size();
         EXPECT_TRUE(manager.createDefaultGroup());
-        const auto added = pushes.waitFor<protocol::GroupAddedNotifyData>("groupAdded", from);
+        const auto added = pushes.nextAfter<protocol::GroupAddedNotifyData>("groupAdded", from);
         return added ? added->guid : std::string();
     }
 
@@ -183,11 +115,9 @@ protected:
         return {guid, orvo7731::Device::RESOURCE_TYPE_ENCODE_CHANNEL, device, "", ""};
     }
 
-    Pushes pushes;
+    PushRecorder pushes;
     Dorvane::CGroupMgrInterface manager{nullptr, nullptr};
-    std::unique_ptr<tirel::IHTTPClient> m_http;
-    std::unique_ptr<tirel::IEncryption> m_encryption;
-    bool m_vextor = false;
+    ClientTirel m_tirel;
 };
 
 } // namespace
@@ -198,33 +128,33 @@ TEST_F(GroupManagerTest, GroupsAreCreatedRenamedReorderedAndDeletedEachWithItsPu
     const std::string second = createDefaultGroup();
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
-    EXPECT_EQ(listing(), "Group 1:0[] Group 2:1[] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[] Group 2:1[] ");
 
-    std::size_t from = pushes.count();
+    std::size_t from = pushes.size();
     ASSERT_TRUE(manager.modifyGoupName(first, QStringLiteral("Kilns"), QStringLiteral("Group 1"), true));
-    const auto renamed = pushes.waitFor<protocol::GroupNameChangedNotifyData>("groupNameChanged", from);
+    const auto renamed = pushes.nextAfter<protocol::GroupNameChangedNotifyData>("groupNameChanged", from);
     ASSERT_TRUE(renamed);
     EXPECT_EQ(renamed->guid, first);
     EXPECT_EQ(renamed->name, "Kilns");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(manager.changeGroupOrder(second, 0));
-    ASSERT_TRUE(pushes.waitFor<protocol::GroupOrderChangedNotifyData>("groupOrderChanged", from));
-    EXPECT_EQ(listing(), "Group 2:0[] Kilns:1[] ");
+    ASSERT_TRUE(pushes.nextAfter<protocol::GroupOrderChangedNotifyData>("groupOrderChanged", from));
+    EXPECT_EQ(groupListing(), "Group 2:0[] Kilns:1[] ");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(manager.deleteGroup(first, QStringLiteral("Kilns")));
-    const auto removed = pushes.waitFor<protocol::GroupRemovedNotifyData>("groupRemoved", from);
+    const auto removed = pushes.nextAfter<protocol::GroupRemovedNotifyData>("groupRemoved", from);
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->guid, first);
-    EXPECT_EQ(listing(), "Group 2:0[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] ");
 
     // The deleted group is gone: each change of it is a failure with the
     // service's pair.
     EXPECT_FALSE(manager.deleteGroup(first, QStringLiteral("Kilns")));
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(18, 4600));
     EXPECT_FALSE(manager.modifyGoupName(first, QStringLiteral("Again"), QStringLiteral("Kilns"), false));
-    EXPECT_EQ(listing(), "Group 2:0[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] ");
 }
 
 TEST_F(GroupManagerTest, ElementsAreImportedOnceChangedSyncedAndRemoved)
@@ -232,39 +162,39 @@ TEST_F(GroupManagerTest, ElementsAreImportedOnceChangedSyncedAndRemoved)
     const std::string a = createDefaultGroup();
     const std::string b = createDefaultGroup();
 
-    std::size_t from = pushes.count();
+    std::size_t from = pushes.size();
     ASSERT_TRUE(manager.resourceToGroup(a, {channel(kD2Ch1, kD2), channel(kD2Ch2, kD2)}));
-    const auto element = pushes.waitFor<protocol::ElementAddedNotifyData>("elementAdded", from);
+    const auto element = pushes.nextAfter<protocol::ElementAddedNotifyData>("elementAdded", from);
     ASSERT_TRUE(element);
     EXPECT_EQ(element->groupGuid, a);
     EXPECT_EQ(element->name, "Optical");
 
     // A channel belongs to one group: the second import of it is refused,
     // the other channel of the request is imported.
-    from = pushes.count();
+    from = pushes.size();
     EXPECT_FALSE(manager.resourceToGroup(b, {channel(kD2Ch1, kD2), channel(kD1Ch1, kD1)}));
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(18, 4601));
-    const auto failed = pushes.waitFor<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
+    const auto failed = pushes.nextAfter<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
     ASSERT_TRUE(failed);
     EXPECT_EQ(protocol::Str2ErrorCode(failed->code), Base::Error::ErrorCode(18, 4601));
-    EXPECT_EQ(listing(), "Group 1:0[Optical,Thermal 2,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Optical,Thermal 2,] Group 2:1[Thermal,] ");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(manager.modifyElementName(a, element->guid, IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Gate"),
                                           QStringLiteral("Optical"), true));
-    ASSERT_TRUE(pushes.waitFor<protocol::ElementNameChangedNotifyData>("elementNameChanged", from));
-    from = pushes.count();
+    ASSERT_TRUE(pushes.nextAfter<protocol::ElementNameChangedNotifyData>("elementNameChanged", from));
+    from = pushes.size();
     ASSERT_TRUE(manager.modifyElementOrder(a, element->guid, 1));
-    ASSERT_TRUE(pushes.waitFor<protocol::ElementOrderChangedNotifyData>("elementOrderChanged", from));
-    EXPECT_EQ(listing(), "Group 1:0[Thermal 2,Gate,] Group 2:1[Thermal,] ");
+    ASSERT_TRUE(pushes.nextAfter<protocol::ElementOrderChangedNotifyData>("elementOrderChanged", from));
+    EXPECT_EQ(groupListing(), "Group 1:0[Thermal 2,Gate,] Group 2:1[Thermal,] ");
     // The camera-parameter editor's text: only the keys it white-lists.
     protocol::CameraExtInfo camera;
     camera.mode = 1;
     camera.items = {"rotateType"};
     camera.rotateType = 3;
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(manager.modifyCameraExtInfo(a, element->guid, protocol::BuildRequestText(camera), QStringLiteral("Gate")));
-    ASSERT_TRUE(pushes.waitFor<protocol::ElementExtInfoChangedNotifyData>("elementExtInfoChanged", from));
+    ASSERT_TRUE(pushes.nextAfter<protocol::ElementExtInfoChangedNotifyData>("elementExtInfoChanged", from));
     protocol::QuerySingleElementCondition cond;
     cond.additionalFieldList = {"extInfo"};
     protocol::Element read;
@@ -278,15 +208,15 @@ TEST_F(GroupManagerTest, ElementsAreImportedOnceChangedSyncedAndRemoved)
 
     // Every element of the group takes its channel's name again.
     ASSERT_TRUE(manager.syncGroupElementName(a, IElement::ELEMENT_TYPE_CAMERA, {}, nullptr));
-    EXPECT_EQ(listing(), "Group 1:0[Thermal 2,Optical,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Thermal 2,Optical,] Group 2:1[Thermal,] ");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(manager.deleteElements(
         a, {{element->guid, IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Optical"), kD2}}));
-    const auto gone = pushes.waitFor<protocol::ElementRemovedNotifyData>("elementRemoved", from);
+    const auto gone = pushes.nextAfter<protocol::ElementRemovedNotifyData>("elementRemoved", from);
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->guid, element->guid);
-    EXPECT_EQ(listing(), "Group 1:0[Thermal 2,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Thermal 2,] Group 2:1[Thermal,] ");
     // Now free, the channel can go into the other group.
     EXPECT_TRUE(manager.resourceToGroup(b, {channel(kD2Ch1, kD2)}));
 }

@@ -38,6 +38,7 @@
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
+#include "tests/platform/Caddon/acceptance/ClientSupport.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 using namespace acceptance;
@@ -56,47 +57,6 @@ constexpr char kD1Ch1[] = "{5A1E0000-0000-4000-8100-000000000101}";
 constexpr char kD2Ch1[] = "{5A1E0000-0000-4000-8100-000000000201}";
 constexpr char kD2Ch2[] = "{5A1E0000-0000-4000-8100-000000000202}";
 
-// Every push the client's notification centre hands on, in order.
-struct Pushes final : clientframework::INotifyCenterManagerObserver {
-    void onNotify(const Param& param) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        items.emplace_back(param.type, param.data);
-        cv.notify_all();
-    }
-    // The first push of `type` after the first `from` pushes, within the wait.
-    std::shared_ptr<protocol::IWebsocketData> waitFor(const std::string& type, std::size_t from = 0)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        std::shared_ptr<protocol::IWebsocketData> found;
-        cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
-            for (std::size_t i = from; i < items.size(); ++i)
-                if (items[i].first == type) {
-                    found = items[i].second;
-                    return true;
-                }
-            return false;
-        });
-        return found;
-    }
-    std::vector<std::string> types()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<std::string> out;
-        for (const auto& item : items)
-            out.push_back(item.first);
-        return out;
-    }
-    std::size_t count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return items.size();
-    }
-    std::mutex mutex; // guards items
-    std::condition_variable cv;
-    std::vector<std::pair<std::string, std::shared_ptr<protocol::IWebsocketData>>> items;
-};
-
 class GroupTest : public AcceptanceTest {
 protected:
     void SetUp() override
@@ -108,55 +68,19 @@ protected:
         registerAdmin();
         ASSERT_TRUE(waitForPushChannel());
         // The communication layer on the client's own adapters.
-        m_http = clientframework::makeHTTPClientWrapForTesting();
-        m_encryption = clientframework::makeEncryptionWrapForTesting();
-        tirel::VextorInitParams params;
-        params.httpClient = m_http.get();
-        params.encryption = m_encryption.get();
-        ASSERT_TRUE(tirel::VextorInit(params));
-        m_vextor = true;
+        ASSERT_TRUE(m_tirel.start());
         addSiteDevice("D1", false);
         addSiteDevice("D2", false);
     }
     void TearDown() override
     {
-        if (m_vextor)
-            tirel::VextorUnInit();
+        m_tirel.stop();
         AcceptanceTest::TearDown();
         testpeer::flushNotifyLoop();
         clientframework::CNotifyCenterManager::Instance()->SyncUnregisterObserver(&pushes);
     }
 
-    static bool waitForPushChannel()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!clientframework::CLongConnectionManager::getInstance()->clientForTesting().isConnected()
-            || caddon::control::sessionIds().empty()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
 
-    // Adds the site device `id` through the client's add request.
-    static void addSiteDevice(const std::string& id, bool importGroup)
-    {
-        const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(id);
-        ASSERT_TRUE(site);
-        protocol::DeviceAddReq add;
-        add.alias = id;
-        add.addMode = protocol::kAddByAddress;
-        add.addressList = {site->ipv4};
-        add.port = site->port;
-        add.username = site->user;
-        add.password = site->password;
-        add.importGroup = importGroup;
-        protocol::DeviceResultListData results;
-        ASSERT_TRUE(tirel::CAddDevice::request(results, add));
-        ASSERT_EQ(results.deviceResultList.size(), 1u);
-        ASSERT_EQ(results.deviceResultList[0].code, "0-0");
-    }
 
     static Dorvane::CGroupMgrInterface::ResourceRecord channel(const char* guid, const char* device, const char* name)
     {
@@ -180,29 +104,10 @@ protected:
     // A new group through the group manager; its GUID, from the push that follows.
     std::string createDefaultGroup()
     {
-        const std::size_t from = pushes.count();
+        const std::size_t from = pushes.size();
         EXPECT_TRUE(groupMgr.createDefaultGroup());
-        auto added = std::dynamic_pointer_cast<protocol::GroupAddedNotifyData>(pushes.waitFor("groupAdded", from));
+        auto added = pushes.nextAfter<protocol::GroupAddedNotifyData>("groupAdded", from);
         return added ? added->guid : std::string();
-    }
-
-    // "name:sequence[elements]" of every group, read with CGetAllGroupsComm.
-    static std::string listing()
-    {
-        protocol::QueryGroupCondition cond;
-        cond.containElements = true;
-        cond.elementType = 1;
-        protocol::GroupListData list;
-        if (!tirel::CGetAllGroupsComm::request(list, cond))
-            return "<failed>";
-        std::string out;
-        for (const protocol::Group& g : list.groupList) {
-            out += g.name + ":" + std::to_string(g.sequence) + "[";
-            for (const protocol::Element& e : g.elementList)
-                out += e.name + ",";
-            out += "] ";
-        }
-        return out;
     }
 
     std::string importChannels(const std::string& group, const std::vector<std::string>& channels,
@@ -225,49 +130,47 @@ protected:
         return pair;
     }
 
-    Pushes pushes;
+    PushRecorder pushes;
     Dorvane::CGroupMgrInterface groupMgr {nullptr, nullptr};
-    std::unique_ptr<tirel::IHTTPClient> m_http;
-    std::unique_ptr<tirel::IEncryption> m_encryption;
-    bool m_vextor = false;
+    ClientTirel m_tirel;
 };
 
 } // namespace
 
 TEST_F(GroupTest, ADefaultGroupIsCreatedRenamedReorderedAndDeletedEachWithItsPush)
 {
-    std::size_t from = pushes.count();
+    std::size_t from = pushes.size();
     ASSERT_TRUE(groupMgr.createDefaultGroup());
-    auto added = std::dynamic_pointer_cast<protocol::GroupAddedNotifyData>(pushes.waitFor("groupAdded", from));
+    auto added = pushes.nextAfter<protocol::GroupAddedNotifyData>("groupAdded", from);
     ASSERT_TRUE(added);
     EXPECT_EQ(added->name, "Group 1");
     EXPECT_EQ(added->sequence, 0);
     EXPECT_FALSE(added->byDevice);
     const std::string first = added->guid;
     const std::string second = createDefaultGroup();
-    EXPECT_EQ(listing(), "Group 1:0[] Group 2:1[] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[] Group 2:1[] ");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.modifyGoupName(first, "Kilns", "Group 1", false));
     auto renamed =
-        std::dynamic_pointer_cast<protocol::GroupNameChangedNotifyData>(pushes.waitFor("groupNameChanged", from));
+        pushes.nextAfter<protocol::GroupNameChangedNotifyData>("groupNameChanged", from);
     ASSERT_TRUE(renamed);
     EXPECT_EQ(renamed->guid, first);
     EXPECT_EQ(renamed->name, "Kilns");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.changeGroupOrder(second, 0));
     auto moved =
-        std::dynamic_pointer_cast<protocol::GroupOrderChangedNotifyData>(pushes.waitFor("groupOrderChanged", from));
+        pushes.nextAfter<protocol::GroupOrderChangedNotifyData>("groupOrderChanged", from);
     ASSERT_TRUE(moved);
-    EXPECT_EQ(listing(), "Group 2:0[] Kilns:1[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] Kilns:1[] ");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.deleteGroup(first, "Kilns"));
-    auto removed = std::dynamic_pointer_cast<protocol::GroupRemovedNotifyData>(pushes.waitFor("groupRemoved", from));
+    auto removed = pushes.nextAfter<protocol::GroupRemovedNotifyData>("groupRemoved", from);
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->guid, first);
-    EXPECT_EQ(listing(), "Group 2:0[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] ");
 
     // A refused delete deletes nothing and says why.
     EXPECT_FALSE(groupMgr.deleteGroup(first, "Kilns"));
@@ -275,33 +178,33 @@ TEST_F(GroupTest, ADefaultGroupIsCreatedRenamedReorderedAndDeletedEachWithItsPus
     protocol::GroupDelete both;
     both.groupGuidList = {second, first};
     EXPECT_EQ(send(r::kGroupDelete, both), "18-4600");
-    EXPECT_EQ(listing(), "Group 2:0[] ");
+    EXPECT_EQ(groupListing(), "Group 2:0[] ");
 }
 
 TEST_F(GroupTest, ASecondImportOfOneChannelGivesDeviceToGroupFailed)
 {
     const std::string a = createDefaultGroup();
     const std::string b = createDefaultGroup();
-    std::size_t from = pushes.count();
+    std::size_t from = pushes.size();
     ASSERT_TRUE(groupMgr.resourceToGroup(a, {channel(kD2Ch1, kD2, "Optical"), channel(kD2Ch2, kD2, "Thermal")}));
-    auto element = std::dynamic_pointer_cast<protocol::ElementAddedNotifyData>(pushes.waitFor("elementAdded", from));
+    auto element = pushes.nextAfter<protocol::ElementAddedNotifyData>("elementAdded", from);
     ASSERT_TRUE(element);
     EXPECT_EQ(element->groupGuid, a);
     EXPECT_EQ(element->name, "Optical");
     EXPECT_FALSE(element->byDevice);
 
     // D2's optical channel is in group 1 already: refused, the rest goes in.
-    from = pushes.count();
+    from = pushes.size();
     EXPECT_FALSE(groupMgr.resourceToGroup(b, {channel(kD2Ch1, kD2, "Optical"), channel(kD1Ch1, kD1, "Thermal")}));
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(18, 4601));
     auto failed =
-        std::dynamic_pointer_cast<protocol::DeviceToGroupFailedNotifyData>(pushes.waitFor("deviceToGroupFailed", from));
+        pushes.nextAfter<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
     ASSERT_TRUE(failed);
     EXPECT_EQ(protocol::Str2ErrorCode(failed->code), Base::Error::ErrorCode(18, 4601));
     ASSERT_EQ(failed->failedResourceList.size(), 1u);
     EXPECT_EQ(failed->failedResourceList[0].name, "Optical");
     EXPECT_EQ(failed->name, "Group 2");
-    EXPECT_EQ(listing(), "Group 1:0[Optical,Thermal,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Optical,Thermal,] Group 2:1[Thermal,] ");
 
     // The element as the camera-parameter editor reads it.
     protocol::QuerySingleElementCondition cond;
@@ -326,43 +229,43 @@ TEST_F(GroupTest, AChannelOfAnImportedDeviceCannotJoinASecondGroup)
     gone.guidList = {kD1};
     protocol::DeviceResultListData results;
     ASSERT_TRUE(tirel::CDeleteDevice::request(results, gone));
-    std::size_t from = pushes.count();
+    std::size_t from = pushes.size();
     addSiteDevice("D1", true);
-    auto byDevice = std::dynamic_pointer_cast<protocol::GroupAddedNotifyData>(pushes.waitFor("groupAdded", from));
+    auto byDevice = pushes.nextAfter<protocol::GroupAddedNotifyData>("groupAdded", from);
     ASSERT_TRUE(byDevice);
     EXPECT_TRUE(byDevice->byDevice);
     const std::string mine = createDefaultGroup();
-    from = pushes.count();
+    from = pushes.size();
     EXPECT_FALSE(groupMgr.resourceToGroup(mine, {channel(kD1Ch1, kD1, "Thermal")}));
     auto failed =
-        std::dynamic_pointer_cast<protocol::DeviceToGroupFailedNotifyData>(pushes.waitFor("deviceToGroupFailed", from));
+        pushes.nextAfter<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->code, "18-4601");
-    EXPECT_EQ(listing(), byDevice->name + ":0[Thermal,] Group 1:1[] ");
+    EXPECT_EQ(groupListing(), byDevice->name + ":0[Thermal,] Group 1:1[] ");
 }
 
 TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
 {
     const std::string a = createDefaultGroup();
-    std::size_t from = pushes.count();
+    std::size_t from = pushes.size();
     ASSERT_TRUE(groupMgr.resourceToGroup(a, {channel(kD1Ch1, kD1, "Thermal")}));
-    auto added = std::dynamic_pointer_cast<protocol::ElementAddedNotifyData>(pushes.waitFor("elementAdded", from));
+    auto added = pushes.nextAfter<protocol::ElementAddedNotifyData>("elementAdded", from);
     ASSERT_TRUE(added);
     const std::string element = added->guid;
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.modifyElementName(a, element, orvo7731::IElement::ELEMENT_TYPE_CAMERA, "Gate", "Thermal", true));
-    ASSERT_TRUE(pushes.waitFor("elementNameChanged", from));
-    EXPECT_EQ(listing(), "Group 1:0[Gate,] ");
+    ASSERT_TRUE(pushes.nextAfter("elementNameChanged", from));
+    EXPECT_EQ(groupListing(), "Group 1:0[Gate,] ");
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.syncGroupElementName(a, orvo7731::IElement::ELEMENT_TYPE_CAMERA, {}));
     auto synced =
-        std::dynamic_pointer_cast<protocol::ElementNameChangedNotifyData>(pushes.waitFor("elementNameChanged", from));
+        pushes.nextAfter<protocol::ElementNameChangedNotifyData>("elementNameChanged", from);
     ASSERT_TRUE(synced);
     EXPECT_EQ(synced->guid, element);
     EXPECT_EQ(synced->name, "Thermal");
-    EXPECT_EQ(listing(), "Group 1:0[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Thermal,] ");
 
     // The editor's white-listed camera keys, written and read back.
     protocol::CameraExtInfo ext;
@@ -371,9 +274,9 @@ TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
     ext.rotateType = 3;
     ext.streamType = 1;
     ext.streamTypeDisplay = 7 | 2;
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.modifyCameraExtInfo(a, element, protocol::BuildRequestText(ext), "Thermal"));
-    ASSERT_TRUE(pushes.waitFor("elementExtInfoChanged", from));
+    ASSERT_TRUE(pushes.nextAfter("elementExtInfoChanged", from));
     protocol::QuerySingleElementCondition cond;
     cond.additionalFieldList = {"extInfo"};
     protocol::Element read;
@@ -384,10 +287,10 @@ TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)
     EXPECT_EQ(back.streamType, 1);
     EXPECT_TRUE(back.enableAutoSwitchStreamType);
 
-    from = pushes.count();
+    from = pushes.size();
     ASSERT_TRUE(groupMgr.deleteElements(a, {{element, orvo7731::IElement::ELEMENT_TYPE_CAMERA, "Thermal", kD1}}));
-    ASSERT_TRUE(pushes.waitFor("elementRemoved", from));
-    EXPECT_EQ(listing(), "Group 1:0[] ");
+    ASSERT_TRUE(pushes.nextAfter("elementRemoved", from));
+    EXPECT_EQ(groupListing(), "Group 1:0[] ");
 }
 
 // An operator without Group Management is refused every write; one that may

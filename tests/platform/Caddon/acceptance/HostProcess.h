@@ -1,8 +1,7 @@
 #pragma once
 
-// caddon_host in a process of its own, for the tests that kill the service
-// (SIGKILL) and start it again on the same folder. CADDON_HOST names the
-// program (the test's CMake defines it).
+// The test host (caddon_host) as a child process, for the programs that kill
+// the service without warning and start it again.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -19,26 +19,30 @@
 
 namespace acceptance {
 
-// The host on a folder, two ports and the site in `siteFolder`; its output
-// lines are kept for the control echoes.
+constexpr int kHostLineWaitMs = 10000;
+
+// caddon_host in a process of its own, on a folder and two ports, with the
+// site and its state file in `siteFolder` when one is given. Its output lines
+// are kept: start() waits for "ready", control() for the echo of its line.
 class CHostProcess final {
 public:
-    static constexpr int kLineWaitMs = 10000;
-
-    bool start(const std::string& folder, const std::string& siteFolder, std::uint16_t http, std::uint16_t ws)
+    bool start(const std::string& folder, std::uint16_t http, std::uint16_t ws, const std::string& siteFolder = {})
     {
         int out[2];
         int in[2];
-        if (pipe(out) != 0 || pipe(in) != 0)
+        if (pipe(out) != 0 || pipe(in) != 0) {
             return false;
+        }
         m_pid = fork();
         if (m_pid == 0) {
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             close(in[1]);
             close(out[0]);
-            setenv("ATELON_SIM_SITE", (siteFolder + "site.json").c_str(), 1);
-            setenv("ATELON_SIM_STATE", siteFolder.c_str(), 1);
+            if (!siteFolder.empty()) {
+                setenv("ATELON_SIM_SITE", (siteFolder + "site.json").c_str(), 1);
+                setenv("ATELON_SIM_STATE", siteFolder.c_str(), 1);
+            }
             const std::string h = std::to_string(http);
             const std::string w = std::to_string(ws);
             execl(CADDON_HOST, CADDON_HOST, folder.c_str(), h.c_str(), w.c_str(), static_cast<char*>(nullptr));
@@ -60,7 +64,7 @@ public:
         });
         return waitLine("ready") && !seen("failed");
     }
-    // Sends one control line without waiting for its answer.
+    // Sends one control line without waiting for its echo.
     bool send(const std::string& line)
     {
         const std::string text = line + "\n";
@@ -79,14 +83,14 @@ public:
             close(m_stdin);
             m_stdin = -1;
         }
-        if (m_reader.joinable())
+        if (m_reader.joinable()) {
             m_reader.join();
+        }
     }
     ~CHostProcess() { kill9(); }
 
 private:
-    // The caller holds m_mutex.
-    bool seen(const std::string& prefix) const
+    bool seen(const std::string& prefix)
     {
         for (const std::string& l : m_lines)
             if (l.rfind(prefix, 0) == 0)
@@ -96,8 +100,8 @@ private:
     bool waitLine(const std::string& prefix)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(kLineWaitMs),
-                             [&] { return seen(prefix) || (prefix == "ready" && seen("failed")); });
+        return m_cv.wait_for(lock, std::chrono::milliseconds(kHostLineWaitMs),
+            [&] { return seen(prefix) || (prefix == "ready" && seen("failed")); });
     }
 
     pid_t m_pid = -1;

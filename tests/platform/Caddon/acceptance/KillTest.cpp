@@ -22,80 +22,12 @@
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 #include "src/Calvia/FW/logical/SessionManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
+#include "tests/platform/Caddon/acceptance/HostProcess.h"
 
 using namespace acceptance;
 using namespace clientframework;
 
 namespace {
-
-// caddon_host in a process of its own on `folder` and two ports.
-class CHostProcess final {
-public:
-    bool start(const std::string& folder, std::uint16_t http, std::uint16_t ws)
-    {
-        int out[2];
-        int in[2];
-        if (pipe(out) != 0 || pipe(in) != 0) {
-            return false;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            close(in[1]);
-            close(out[0]);
-            const std::string h = std::to_string(http);
-            const std::string w = std::to_string(ws);
-            execl(CADDON_HOST, CADDON_HOST, folder.c_str(), h.c_str(), w.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_stdin = in[1];
-        FILE* reader = fdopen(out[0], "r");
-        // Log lines may come first; the host's verdict starts its own line.
-        char line[1024] = {};
-        bool ready = false;
-        while (reader && fgets(line, sizeof line, reader)) {
-            const std::string text(line);
-            if (text.rfind("ready", 0) == 0 || text.rfind("failed", 0) == 0) {
-                ready = text.rfind("ready", 0) == 0;
-                break;
-            }
-        }
-        // The host logs on: keep reading, or its writes would fail.
-        if (reader) {
-            m_drain = std::thread([reader] {
-                char rest[1024];
-                while (fgets(rest, sizeof rest, reader)) {
-                }
-                fclose(reader);
-            });
-        }
-        return ready;
-    }
-    void kill9()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-        if (m_stdin >= 0) {
-            close(m_stdin);
-            m_stdin = -1;
-        }
-        if (m_drain.joinable()) {
-            m_drain.join();
-        }
-    }
-    ~CHostProcess() { kill9(); }
-
-private:
-    pid_t m_pid = -1;
-    int m_stdin = -1;
-    std::thread m_drain;
-};
 
 TEST(KillTest, AcknowledgedChangesSurviveAKill)
 {

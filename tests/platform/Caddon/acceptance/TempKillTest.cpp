@@ -132,7 +132,7 @@ TEST(TempKillTest, AggregatesAgreeWithTheRawSamplesAfterAKillAndStorageResumes)
     {
         CHostProcess host;
         const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, siteFolder, http, freePort()));
+        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
         ASSERT_TRUE(host.control("clock " + std::to_string(kStartClockMs)));
         pointClientAt(http);
         ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, true, nullptr, false));
@@ -176,7 +176,7 @@ TEST(TempKillTest, AggregatesAgreeWithTheRawSamplesAfterAKillAndStorageResumes)
     {
         CHostProcess host;
         const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, siteFolder, http, freePort()));
+        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
         ASSERT_TRUE(host.control("clock " + std::to_string(kStartClockMs + 30000)));
         ASSERT_TRUE(host.control("ticks 30"));
         host.kill9();

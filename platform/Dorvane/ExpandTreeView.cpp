@@ -1,0 +1,31 @@
+#include "platform/Dorvane/ExpandTreeView.h"
+
+namespace Dorvane {
+
+CExpandTreeView::CExpandTreeView(QWidget* parent) : QTreeView(parent)
+{
+    setHeaderHidden(true);
+}
+
+void CExpandTreeView::setModel(QAbstractItemModel* model)
+{
+    QTreeView::setModel(model);
+    expandAll();
+}
+
+void CExpandTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QTreeView::rowsInserted(parent, start, end);
+    if (parent.isValid())
+        expandRecursively(parent);
+    else
+        expandAll();
+}
+
+void CExpandTreeView::reset()
+{
+    QTreeView::reset();
+    expandAll();
+}
+
+} // namespace Dorvane

@@ -1,0 +1,105 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>clientframework::CPasswordLevelWidget</name>
+    <message>
+        <source>Weak</source>
+        <translation>弱</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>强</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordTip</name>
+    <message>
+        <source>PasswordTip</source>
+        <translation>密码提示</translation>
+    </message>
+    <message>
+        <source>YouCanUseACombinationOfNumbersLowercaseUppercaseAndSpecialCharacterForYourPasswordWithAtLeastTwoKindsOfThemContained</source>
+        <translation>密码可由数字、小写字母、大写字母和特殊字符组合而成，至少包含其中两种。</translation>
+    </message>
+    <message>
+        <source>ValidPasswordRange8-16</source>
+        <translation>长度为8至16个字符。</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed</source>
+        <translation>密码不能与用户名相同，也不能是用户名的倒序。</translation>
+    </message>
+</context>
+<context>
+    <name>CUserComFunc</name>
+    <message>
+        <source>SuperUser</source>
+        <translation>超级用户</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+</context>
+<context>
+    <name>CopytoDlg</name>
+    <message>
+        <source>CopyTo</source>
+        <translation>复制到</translation>
+    </message>
+    <message>
+        <source>SelectParametersToCopy</source>
+        <translation>选择要复制的参数</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CCopytoDlg</name>
+    <message>
+        <source>CopyTo</source>
+        <translation>复制到</translation>
+    </message>
+    <message>
+        <source>Copy%1OfTheParametersToOtherObjects</source>
+        <translation>将%1的参数复制到其他对象</translation>
+    </message>
+    <message>
+        <source>PleaseChooseTheItemToCopy</source>
+        <translation>请选择要复制的项。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CQuitDialog</name>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>ExitNow</source>
+        <translation>确定退出吗？</translation>
+    </message>
+    <message>
+        <source>ExitTheServerSynchronously</source>
+        <translation>同时退出服务</translation>
+    </message>
+    <message>
+        <source>EventInformationIsNoLongerReceivedAfterExitingTheServer</source>
+        <translation>退出服务后将不再接收事件信息。</translation>
+    </message>
+</context>
+<context>
+    <name>Dorvane::CPermissionManager</name>
+    <message>
+        <source>TheUserHasNoPermission</source>
+        <translation>当前用户没有此权限。</translation>
+    </message>
+</context>
+</TS>
