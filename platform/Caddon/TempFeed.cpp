@@ -105,7 +105,10 @@ CTempFeed::CTempFeed(CStore& store, CDeviceRepository& devices, CPushHub& pushes
 
 void CTempFeed::Tick()
 {
-    TickAt(simsite::Clock::nowMs());
+    // The clock is read under the lock: a tick that read it before another
+    // tick of a later second ran would handle its older second again.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    TickLocked(simsite::Clock::nowMs());
 }
 
 void CTempFeed::RebuildHistory()
@@ -135,6 +138,11 @@ bool CTempFeed::ReadSaveOptions(SaveOptions& options) const
 void CTempFeed::TickAt(std::int64_t nowMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    TickLocked(nowMs);
+}
+
+void CTempFeed::TickLocked(std::int64_t nowMs)
+{
     const std::int64_t second = FloorDiv(nowMs, kMsPerSec);
     if (second == m_lastSecond)
         return;
@@ -176,6 +184,9 @@ void CTempFeed::TickAt(std::int64_t nowMs)
     std::vector<ChannelReading> readings;
     std::vector<CPushHub::Audience> audiences;
     std::vector<TempRawRow> rows;
+    // The saving marks this second set, to take back when the write fails.
+    std::vector<std::string> unmarked;
+    std::vector<std::pair<std::string, std::pair<std::int64_t, std::int64_t>>> remarked;
     readings.reserve(live.size());
     for (const LiveChannel& c : live) {
         ChannelReading reading;
@@ -209,6 +220,10 @@ void CTempFeed::TickAt(std::int64_t nowMs)
             const std::pair<std::int64_t, std::int64_t> mark {interval, slot};
             auto saved = m_savedSlot.find(reading.channelGuid);
             if (saved == m_savedSlot.end() || saved->second != mark) {
+                if (saved == m_savedSlot.end())
+                    unmarked.push_back(reading.channelGuid);
+                else
+                    remarked.push_back(*saved);
                 m_savedSlot[reading.channelGuid] = mark;
                 for (const RuleReading& r : reading.rules) {
                     TempRawRow row;
@@ -230,8 +245,14 @@ void CTempFeed::TickAt(std::int64_t nowMs)
         }
     }
 
-    if (!rows.empty() && !m_history.InsertRaw(rows))
+    if (!rows.empty() && !m_history.InsertRaw(rows)) {
         LOG(ERROR) << "Failed to store the temperature samples. [rows-" << rows.size() << "]";
+        // Nothing of them was stored: the next second tries again.
+        for (const std::string& guid : unmarked)
+            m_savedSlot.erase(guid);
+        for (const auto& previous : remarked)
+            m_savedSlot[previous.first] = previous.second;
+    }
     Publish(readings, nowMs, audiences);
 }
 

@@ -79,6 +79,8 @@ private:
         std::int64_t pyrometerIntervalMs = 1000;  // "uPyrometerTempSaveInterval"
     };
     bool ReadSaveOptions(SaveOptions& options) const;
+    // The work of Tick; the caller holds m_mutex.
+    void TickLocked(std::int64_t nowMs);
 
     CStore& m_store;
     CDeviceRepository& m_devices;

@@ -64,12 +64,14 @@ public:
         });
         return waitLine("ready") && !seen("failed");
     }
-    // Sends one control line and waits for its echo.
-    bool control(const std::string& line)
+    // Sends one control line without waiting for its echo.
+    bool send(const std::string& line)
     {
         const std::string text = line + "\n";
-        return ::write(m_stdin, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && waitLine(line);
+        return ::write(m_stdin, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     }
+    // Sends one control line and waits for its echo.
+    bool control(const std::string& line) { return send(line) && waitLine(line); }
     void kill9()
     {
         if (m_pid > 0) {

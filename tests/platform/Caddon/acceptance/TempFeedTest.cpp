@@ -7,18 +7,25 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <json/reader.h>
+#include <json/writer.h>
+
 #ifndef ATELON_DEMO_SITE
 #define ATELON_DEMO_SITE ATELON_SOURCE_DIR "/resources/sim/site.json"
 #endif
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "Common/Protocol/Contract/SessionCodec.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/SystemConfigJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/TempNotifyJSONStruct.h"
 #include "platform/Caddon/Service.h"
@@ -28,6 +35,7 @@
 #include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
+#include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
 
 using namespace acceptance;
@@ -84,7 +92,7 @@ protected:
 
     // Sets the saving options through the client's options request, keeping
     // the others as read.
-    static void setSaving(bool enabled, int intervalSeconds)
+    static void setSaving(bool enabled, int intervalSeconds, int pyrometerMs = -1)
     {
         HttpResponseParam reply;
         ASSERT_TRUE(clientRequest(reply, routes::kSystemConfigGet));
@@ -96,7 +104,7 @@ protected:
         w.uLogRetentionTime = r.uLogRetentionTime;
         w.isEnableTempSave = enabled;
         w.uTempDataSaveInterval = intervalSeconds;
-        w.uPyrometerTempSaveInterval = r.uPyrometerTempSaveInterval;
+        w.uPyrometerTempSaveInterval = pyrometerMs < 0 ? r.uPyrometerTempSaveInterval : pyrometerMs;
         w.uNetworkPerfor = r.uNetworkPerfor;
         w.isEnableAlarmPicSave = r.isEnableAlarmPicSave;
         w.diskName = r.diskName;
@@ -117,16 +125,29 @@ protected:
         caddon::control::runSiteTick();
     }
 
-    static std::int64_t rawCount()
+    static std::int64_t rawCount(const std::string& channelGuid = std::string())
     {
         std::int64_t n = -1;
-        store().Read([&n](Ostrel::CSQLite3Conn& db) {
+        store().Read([&](Ostrel::CSQLite3Conn& db) {
             Ostrel::CSQLite3Recordset rs;
-            db.Execute("SELECT COUNT(*) FROM temp_raw", rs);
+            db.Execute("SELECT COUNT(*) FROM temp_raw WHERE ? = '' OR channel_guid = ?", {channelGuid, channelGuid},
+                       rs);
             n = rs.GetInt64(0);
             return true;
         });
         return n;
+    }
+
+    // Until a push of D1's channel for `second` arrived.
+    bool waitForSecond(int second)
+    {
+        for (std::size_t n = 1; n < 100; ++n) {
+            if (pushesBySecond().count(second))
+                return true;
+            if (!pushes.waitFor(kRealTemp, n))
+                return false;
+        }
+        return false;
     }
 
     // The pushes of D1's channel by second.
@@ -191,22 +212,66 @@ TEST_F(TempFeedTest, OnePushPerSiteSecondWithTheSiteStatistics)
 
 TEST_F(TempFeedTest, NothingIsPushedForASecondWithoutASession)
 {
+    const int t0 = static_cast<int>(kStartClockMs / 1000);
     tickAt(kStartClockMs + 1000);
-    ASSERT_TRUE(pushes.waitFor(kRealTemp, 1));
+    ASSERT_TRUE(waitForSecond(t0 + 1));
     ASSERT_TRUE(clientLogout());
     tickAt(kStartClockMs + 2000);
     tickAt(kStartClockMs + 3000);
     ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
     ASSERT_TRUE(waitForPushChannel());
     tickAt(kStartClockMs + 4000);
-    ASSERT_TRUE(pushes.waitFor(kRealTemp, 2));
+    ASSERT_TRUE(waitForSecond(t0 + 4));
     quiet();
     const auto bySecond = pushesBySecond();
+    // The tick thread may push the start second itself before the test ticks.
     std::set<int> seconds;
     for (const auto& s : bySecond)
-        seconds.insert(s.first);
-    const int t0 = static_cast<int>(kStartClockMs / 1000);
+        if (s.first > t0)
+            seconds.insert(s.first);
     EXPECT_EQ(seconds, (std::set<int> {t0 + 1, t0 + 4}));
+}
+
+TEST_F(TempFeedTest, OnlySessionsThatMaySeeTheCameraGetItsPushes)
+{
+    constexpr int kOperator = 3;
+    constexpr int kPreviewFunc = 6;
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        bool sees;
+    };
+    const Case cases[] = {
+        {"operator without entries", {}, false},
+        {"operator with an entry on D1",
+         {std::string(kD1Guid) + "," + protocol::contract::PermissionCodeText(1, kPreviewFunc)}, true},
+    };
+    std::int64_t ms = kStartClockMs + 1000;
+    for (const Case& c : cases) {
+        const std::string name = std::string("op") + std::to_string(&c - cases);
+        protocol::UserInfo user;
+        user.type = kOperator;
+        user.sname = name;
+        user.spasswd = protocol::contract::PasswordDigest("pw-" + name);
+        user.validPermissionList = c.entries;
+        protocol::UserinfoResult added;
+        ASSERT_TRUE(clientframework::CAddUserComm::Request(added, user)) << c.name;
+
+        clientDrop();
+        ASSERT_TRUE(clientLogin(name, "pw-" + name)) << c.name;
+        ASSERT_TRUE(waitForPushChannel());
+        pushes.clear();
+        tickAt(ms);
+        if (c.sees) {
+            EXPECT_TRUE(pushes.waitFor(kRealTemp, 1)) << c.name;
+        }
+        quiet();
+        EXPECT_EQ(pushesBySecond().count(static_cast<int>(ms / 1000)), c.sees ? 1u : 0u) << c.name;
+        ms += 1000;
+
+        clientDrop();
+        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
+    }
 }
 
 TEST_F(TempFeedTest, SavingStoresEveryIntervalFromTheNextSecondOn)
@@ -234,8 +299,9 @@ TEST_F(TempFeedTest, SavingStoresEveryIntervalFromTheNextSecondOn)
     std::int64_t oneSecondFrom = 0;
     for (const Phase& p : phases) {
         // A long phase outlives the session (its idle expiry follows the
-        // site clock): each phase logs in anew at its start.
-        caddon::control::setClockMs(ms);
+        // site clock): each phase logs in anew, at the second ticked last,
+        // so the tick thread cannot store a new second under the old options.
+        caddon::control::setClockMs(ms - 1000);
         clientDrop();
         ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
         setSaving(p.enabled, p.interval);
@@ -288,6 +354,88 @@ TEST_F(TempFeedTest, SavingStoresEveryIntervalFromTheNextSecondOn)
             EXPECT_EQ(m.min, mn);
             EXPECT_EQ(m.avg, static_cast<int>(std::lround(sum / 60.0)));
         }
+    }
+}
+
+TEST_F(TempFeedTest, AFailedStoreIsTriedAgainTheNextSecondAndPushesGoOn)
+{
+    tickAt(kStartClockMs); // handled with saving off, whichever tick runs it
+    setSaving(true, 60);
+    const std::int64_t t0 = kMinuteMs;
+    // Every insert fails while the trigger is there, as on a full disk.
+    ASSERT_TRUE(store().Write("test", [](Ostrel::CSQLite3Conn& db) {
+        db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON temp_raw BEGIN SELECT RAISE(ABORT, 'full'); END");
+        return true;
+    }));
+    tickAt(t0);
+    tickAt(t0 + 1000);
+    EXPECT_EQ(rawCount(), 0);
+    ASSERT_TRUE(pushes.waitFor(kRealTemp, 2)) << "the pushes do not wait for the store";
+    ASSERT_TRUE(store().Write("test", [](Ostrel::CSQLite3Conn& db) {
+        db.Execute("DROP TRIGGER refuse");
+        return true;
+    }));
+    tickAt(t0 + 2000);
+    EXPECT_EQ(rawCount(), 3) << "the minute's sample is stored at the first second that can";
+    tickAt(t0 + 3000);
+    EXPECT_EQ(rawCount(), 3) << "and only once";
+}
+
+TEST_F(TempFeedTest, PyrometerChannelsStoreByTheirOwnInterval)
+{
+    // The demo pyrometer gateway measures nothing until its first channel
+    // has a point rule.
+    constexpr char kD4Channel[] = "{5A1E0000-0000-4000-8100-000000000401}";
+    Json::Value site;
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    std::istringstream in(readFile(sitePath));
+    ASSERT_TRUE(Json::parseFromStream(reader, in, &site, &errors)) << errors;
+    for (Json::Value& device : site["devices"]) {
+        if (device["id"].asString() != "D4")
+            continue;
+        Json::Value rule;
+        rule["id"] = 1;
+        rule["name"] = "Spot";
+        rule["type"] = "point";
+        rule["points"][0][0] = 0.5;
+        rule["points"][0][1] = 0.5;
+        device["channels"][0]["rules"]["1"].append(rule);
+    }
+    writeSite(Json::writeString(Json::StreamWriterBuilder(), site));
+    ASSERT_TRUE(simsite::Site::instance().load(sitePath));
+    protocol::DeviceResultListData out;
+    ASSERT_TRUE(clientframework::CAddDevice::request(out, addRequest({"127.0.10.14"}, false, kSitePassword, "Pyro")));
+    ASSERT_EQ(out.deviceResultList.at(0).code, "0-0");
+
+    struct Case {
+        const char* name;
+        int pyrometerMs;
+        std::int64_t pyrometerRows; // over 10 s, from a whole minute
+    };
+    const Case cases[] = {
+        {"every 2000 ms", 2000, 5},
+        {"every 500 ms: once per second", 500, 10},
+        {"every 3600000 ms", 3600000, 1},
+    };
+    std::int64_t ms = kMinuteMs;
+    // Options change at a second ticked already, so the tick thread cannot
+    // store a new second under the old ones.
+    std::int64_t last = kStartClockMs;
+    for (const Case& c : cases) {
+        caddon::control::setClockMs(last);
+        clientDrop();
+        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
+        setSaving(true, 60, c.pyrometerMs);
+        const std::int64_t pyroBefore = rawCount(kD4Channel);
+        const std::int64_t d1Before = rawCount(kD1Channel);
+        for (int i = 0; i < 10; ++i, ms += 1000) {
+            tickAt(ms);
+            last = ms;
+        }
+        EXPECT_EQ(rawCount(kD4Channel) - pyroBefore, c.pyrometerRows) << c.name;
+        EXPECT_EQ(rawCount(kD1Channel) - d1Before, 3) << c.name << ": the camera stores once a minute";
+        ms += 60000 - 10000; // the next case starts on the next minute
     }
 }
 

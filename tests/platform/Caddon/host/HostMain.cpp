@@ -64,7 +64,9 @@ int main(int argc, char** argv)
     // Lines on standard input drive the test control: "pause <transaction>"
     // holds the next store transaction of that name before its commit,
     // "release <transaction>" lets it go; each is answered with its line
-    // once applied. The end of standard input counts as a stop request.
+    // once applied. "clock <ms>" fixes the site clock; "ticks <n>" moves it
+    // on by one second and runs one site tick, n times, and answers after
+    // the last. The end of standard input counts as a stop request.
     std::thread input([] {
         std::string pending;
         char buf[256];
@@ -79,6 +81,18 @@ int main(int argc, char** argv)
                 const std::string name = blank == std::string::npos ? std::string() : line.substr(blank + 1);
                 if ((verb == "pause" || verb == "release") && !name.empty()) {
                     caddon::control::pauseInTransaction(name, verb == "pause");
+                    std::printf("%s\n", line.c_str());
+                    std::fflush(stdout);
+                } else if ((verb == "clock" || verb == "ticks") && !name.empty()) {
+                    const long long value = std::atoll(name.c_str());
+                    if (verb == "clock") {
+                        caddon::control::setClockMs(value);
+                    } else {
+                        for (long long i = 0; i < value; ++i) {
+                            caddon::control::advanceClockMs(1000);
+                            caddon::control::runSiteTick();
+                        }
+                    }
                     std::printf("%s\n", line.c_str());
                     std::fflush(stdout);
                 }

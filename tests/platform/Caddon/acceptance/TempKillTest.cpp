@@ -1,0 +1,191 @@
+// The service killed (SIGKILL) while it stores temperatures every second:
+// the samples acknowledged before the kill are all there, the one held in
+// its transaction is not, every aggregate bucket agrees with the raw samples
+// it covers (the restart rebuilds the newest ones), and storage goes on.
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Common/Protocol/Contract/RouteTable.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/SystemConfigJSONStruct.h"
+#include "platform/Caddon/TempRepository.h"
+#include "platform/Ostrel/SQLite3Conn.h"
+#include "src/Calvia/FW/logical/CommunicationLibraries.h"
+#include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
+#include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
+#include "tests/platform/Caddon/acceptance/HostProcess.h"
+
+using namespace acceptance;
+
+namespace {
+
+constexpr char kD1Channel[] = "{5A1E0000-0000-4000-8100-000000000101}";
+constexpr int kD1Rules = 3;
+
+// The state of the stored history after a run.
+struct HistoryView {
+    std::string integrity;
+    std::int64_t rawRows = 0;
+    std::int64_t buckets = 0;
+    std::int64_t disagreeing = 0; // buckets whose values differ from their raw rows
+    std::int64_t secondsWithAllRules = 0; // seconds in [from, to] with a sample of every rule
+    std::int64_t rowsAt = 0; // samples at second `at`
+};
+
+std::int64_t Scalar(Ostrel::CSQLite3Conn& db, const std::string& sql, const Ostrel::CSQLite3Params& params = {})
+{
+    Ostrel::CSQLite3Recordset rs;
+    db.Execute(sql, params, rs);
+    return rs.IsEOF() ? 0 : rs.GetInt64(0);
+}
+
+HistoryView ViewOf(const std::string& path, std::int64_t from, std::int64_t to, std::int64_t at)
+{
+    HistoryView view;
+    Ostrel::CSQLite3Conn db;
+    if (!db.OpenPlain(path, false))
+        return view;
+    Ostrel::CSQLite3Recordset ok;
+    db.Execute("PRAGMA integrity_check", ok);
+    view.integrity = ok.GetString(0);
+    view.rawRows = Scalar(db, "SELECT COUNT(*) FROM temp_raw");
+    Ostrel::CSQLite3Recordset agg;
+    db.Execute("SELECT channel_guid, rule_name, kind, bucket_start, max, min, sum, n, point_sum FROM temp_agg", agg);
+    for (; !agg.IsEOF(); agg.Next()) {
+        ++view.buckets;
+        const long long start = agg.GetInt64(3);
+        const long long end = caddon::TempBucketEnd(agg.GetInt(2), start);
+        Ostrel::CSQLite3Recordset raw;
+        db.Execute("SELECT MAX(max), MIN(min), SUM(avg), COUNT(*), SUM(point) FROM temp_raw "
+                   "WHERE channel_guid = ? AND rule_name = ? AND ts_ms >= ? AND ts_ms < ?",
+                   {agg.GetString(0), agg.GetString(1), start * 1000, end * 1000}, raw);
+        const bool same = raw.GetInt64(3) == agg.GetInt64(7) && raw.GetInt64(0) == agg.GetInt64(4) &&
+                          raw.GetInt64(1) == agg.GetInt64(5) && raw.GetInt64(2) == agg.GetInt64(6) &&
+                          raw.GetInt64(4) == agg.GetInt64(8);
+        view.disagreeing += same ? 0 : 1;
+    }
+    view.secondsWithAllRules =
+        Scalar(db,
+               "SELECT COUNT(*) FROM (SELECT ts_ms / 1000 AS s FROM temp_raw WHERE channel_guid = ? "
+               "AND ts_ms / 1000 BETWEEN ? AND ? GROUP BY s HAVING COUNT(DISTINCT rule_name) = ?)",
+               {kD1Channel, static_cast<long long>(from), static_cast<long long>(to), kD1Rules});
+    view.rowsAt = Scalar(db, "SELECT COUNT(*) FROM temp_raw WHERE ts_ms / 1000 = ?", {static_cast<long long>(at)});
+    return view;
+}
+
+void ExpectAgreement(const HistoryView& view)
+{
+    EXPECT_EQ(view.integrity, "ok");
+    EXPECT_GT(view.buckets, 0);
+    EXPECT_EQ(view.disagreeing, 0) << "of " << view.buckets << " buckets";
+}
+
+// Saving on at interval 1 through the client's options request.
+void SaveEverySecond()
+{
+    HttpResponseParam reply;
+    ASSERT_TRUE(clientRequest(reply, protocol::routes::kSystemConfigGet));
+    auto body = std::make_shared<protocol::SystemResponseData>();
+    protocol::ReturnData envelope(body);
+    ASSERT_TRUE(envelope.Parse(reply.body));
+    const protocol::SystemResponse& r = body->systemResponse;
+    protocol::SystemConfigAdd w;
+    w.uLogRetentionTime = r.uLogRetentionTime;
+    w.isEnableTempSave = true;
+    w.uTempDataSaveInterval = 1;
+    w.uPyrometerTempSaveInterval = r.uPyrometerTempSaveInterval;
+    w.uNetworkPerfor = r.uNetworkPerfor;
+    w.isEnableAlarmPicSave = r.isEnableAlarmPicSave;
+    w.diskName = r.diskName;
+    w.uTempUnit = r.uTempUnit;
+    w.comPort = r.comPort;
+    w.baudRate = r.baudRate;
+    w.byteSize = r.byteSize;
+    w.stopBits = r.stopBits;
+    w.parity = r.parity;
+    w.decoderType = r.decoderType;
+    w.crcRepalyMode = r.crcRepalyMode;
+    ASSERT_TRUE(clientRequest(reply, protocol::routes::kSystemConfigSet, wrapBody(w)));
+}
+
+TEST(TempKillTest, AggregatesAgreeWithTheRawSamplesAfterAKillAndStorageResumes)
+{
+    startClientRuntime();
+    clientframework::initCommunicationLibraries();
+    const std::string folder = makeTempFolder("temp-kill") + "/";
+    const std::string siteFolder = makeTempFolder("temp-kill-site") + "/";
+    {
+        std::ofstream site(siteFolder + "site.json", std::ios::binary);
+        site << readFile(ATELON_DEMO_SITE);
+    }
+    const std::string db = folder + "ServiceData.db";
+    const std::int64_t t0 = kStartClockMs / 1000;
+
+    // Run 1: 20 stored seconds, then the kill while the 21st is held in its
+    // transaction, in the middle of a minute of storage.
+    {
+        CHostProcess host;
+        const std::uint16_t http = freePort();
+        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
+        ASSERT_TRUE(host.control("clock " + std::to_string(kStartClockMs)));
+        pointClientAt(http);
+        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, true, nullptr, false));
+        protocol::DeviceAddReq add;
+        add.alias = "D1";
+        add.addMode = protocol::kAddByAddress;
+        add.addressList = {"127.0.10.11"};
+        add.port = 8000;
+        add.username = "admin";
+        add.password = "Atelon12345";
+        protocol::DeviceResultListData added;
+        ASSERT_TRUE(clientframework::CAddDevice::request(added, add));
+        ASSERT_EQ(added.deviceResultList.at(0).code, "0-0");
+        SaveEverySecond();
+        ASSERT_TRUE(host.control("ticks 20"));
+        ASSERT_TRUE(host.control("pause temp_raw"));
+        ASSERT_TRUE(host.send("ticks 40"));
+        // The next second's samples reach their transaction and wait there.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        host.kill9();
+        clientDrop();
+    }
+    HistoryView view = ViewOf(db, t0 + 1, t0 + 20, t0 + 21);
+    ExpectAgreement(view);
+    EXPECT_EQ(view.secondsWithAllRules, 20) << "every acknowledged second is kept whole";
+    EXPECT_EQ(view.rowsAt, 0) << "the held second never committed";
+    const std::int64_t before = view.rawRows;
+
+    // The newest bucket of every kind as a write that never reached its
+    // aggregates would leave it (the fault the rebuild at start repairs).
+    {
+        Ostrel::CSQLite3Conn conn;
+        ASSERT_TRUE(conn.OpenPlain(db, false));
+        conn.Execute("UPDATE temp_agg SET max = -999999, n = 1 WHERE kind > 0 OR bucket_start = ?",
+                     {static_cast<long long>(t0 + 20)});
+        conn.Close();
+        ASSERT_GT(ViewOf(db, t0 + 1, t0 + 20, t0 + 21).disagreeing, 0);
+    }
+
+    // Run 2: the restart rebuilds the open buckets and stores on.
+    {
+        CHostProcess host;
+        const std::uint16_t http = freePort();
+        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
+        ASSERT_TRUE(host.control("clock " + std::to_string(kStartClockMs + 30000)));
+        ASSERT_TRUE(host.control("ticks 30"));
+        host.kill9();
+    }
+    view = ViewOf(db, t0 + 31, t0 + 60, t0 + 21);
+    ExpectAgreement(view);
+    EXPECT_EQ(view.secondsWithAllRules, 30) << "storage resumed after the restart";
+    EXPECT_GE(view.rawRows, before + 30 * kD1Rules);
+    stopClientRuntime();
+}
+
+} // namespace
