@@ -117,7 +117,8 @@ inline std::unique_ptr<QMimeData> tabPayload(const QString& text, const QVariant
     return mime;
 }
 
-// Enters the view with `mime`, moves to the scene point and drops there.
+// Enters the view with `mime`, moves to the scene point and drops there
+// when the move was taken.
 inline void dropAt(ShownBar& bar, const QMimeData* mime, const QPointF& at)
 {
     QWidget* viewport = bar.view.viewport();
@@ -126,6 +127,12 @@ inline void dropAt(ShownBar& bar, const QMimeData* mime, const QPointF& at)
     QApplication::sendEvent(viewport, &enter);
     QDragMoveEvent move(p, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
+    // As the platform's drag does: a refused move gets no drop.
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport, &leave);
+        return;
+    }
     QDropEvent drop(p, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
 }
