@@ -62,8 +62,13 @@ QRectF CPanelTabItem::boundingRect() const
         return QRectF(0, 0, kVerticalWidth, m_icon.isNull() ? kVerticalHeightNoIcon : kVerticalHeightWithIcon);
     qreal width = m_icon.isNull() ? kHorizontalWidthNoIcon : kHorizontalWidthWithIcon;
     if (!m_strText.isEmpty()) {
-        const QFontMetrics metrics(tabScene->font());
-        width = static_cast<int>(width + metrics.horizontalAdvance(m_strText) * kTextWidthFactor + kTextPadding);
+        // The layouts ask for every tab's size on each change of the bar.
+        const QFont font = tabScene->font();
+        if (m_dTextWidth < 0 || font != m_cachedFont) {
+            m_cachedFont = font;
+            m_dTextWidth = QFontMetrics(font).horizontalAdvance(m_strText);
+        }
+        width = static_cast<int>(width + m_dTextWidth * kTextWidthFactor + kTextPadding);
     }
     return QRectF(0, 0, width, kHorizontalHeight);
 }

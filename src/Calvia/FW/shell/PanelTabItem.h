@@ -6,6 +6,7 @@
 
 #include <QtCore/QRectF>
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QGraphicsObject>
@@ -98,6 +99,9 @@ private:
     QString m_strNorTxtColor;
     QString m_strHovTxtColor;
     QString m_strSelBorderColor = QStringLiteral("#F5252C");
+    // The text's width in the scene font it was measured with (-1: not yet).
+    mutable QFont m_cachedFont;
+    mutable qreal m_dTextWidth = -1;
 };
 
 } // namespace clientframework

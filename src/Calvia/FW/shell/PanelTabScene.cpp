@@ -52,6 +52,7 @@ CPanelTabScene::CPanelTabScene(QObject* parent, bool dragOutEnabled)
     m_pArrowItem->hide();
     m_pMenu = new QMenu();
     connect(m_pMenu, SIGNAL(aboutToHide()), m_pArrowItem, SLOT(OnMenuHide()));
+    m_pmSelectedTab = QPixmap(QString::fromLatin1(kSelectedTabPicture));
     setSceneRect(0, 0, 1, 1);
     connect(this, SIGNAL(sceneRectChanged(const QRectF&)), this, SLOT(OnSceneRectChanged(const QRectF&)));
 }
@@ -244,9 +245,29 @@ void CPanelTabScene::moveTab(int from, int to)
 
 void CPanelTabScene::addMenuEntry(int index, const QIcon& icon)
 {
-    QAction* action = m_pMenu->addAction(icon, m_listItems.at(index)->text());
+    // Entries of the previous layout are reused: a layout runs after every
+    // change of the tab list and rebuilding every action each time costs more
+    // than the layout itself.
+    const QList<QAction*> actions = m_pMenu->actions();
+    QAction* action = nullptr;
+    if (index < actions.size()) {
+        action = actions.at(index);
+        action->setIcon(icon);
+        action->setText(m_listItems.at(index)->text());
+    } else {
+        action = m_pMenu->addAction(icon, m_listItems.at(index)->text());
+        connect(action, SIGNAL(triggered()), this, SLOT(OnMenuItemClicked()));
+    }
     action->setData(index);
-    connect(action, SIGNAL(triggered()), this, SLOT(OnMenuItemClicked()));
+}
+
+void CPanelTabScene::trimMenu()
+{
+    const QList<QAction*> actions = m_pMenu->actions();
+    for (int i = m_listItems.size(); i < actions.size(); ++i) {
+        m_pMenu->removeAction(actions.at(i));
+        delete actions.at(i);
+    }
 }
 
 void CPanelTabScene::horizontalLayout()
@@ -254,12 +275,11 @@ void CPanelTabScene::horizontalLayout()
     int available = static_cast<int>(m_rectScene.width() - kArrowRoom - kEndMargin);
     if (available < 0)
         return;
-    m_pMenu->clear();
     m_listVisibleOrder.clear();
     const Qt::LayoutDirection direction = views().isEmpty() ? Qt::LeftToRight : views().first()->layoutDirection();
     const bool rightToLeft = direction == Qt::RightToLeft;
     int x = rightToLeft ? static_cast<int>(m_rectScene.width() - 5) : 0;
-    const QPixmap selected(QString::fromLatin1(kSelectedTabPicture));
+    const QPixmap& selected = m_pmSelectedTab;
     int shown = 0;
     bool overflow = false;
     for (int i = 0; i < m_listItems.size(); ++i) {
@@ -294,6 +314,7 @@ void CPanelTabScene::horizontalLayout()
         addMenuEntry(i, menuIcon);
         ++shown;
     }
+    trimMenu();
     m_iVisibleCount = shown;
     if (overflow) {
         m_pArrowItem->setPos(rightToLeft ? m_rectScene.left() + kArrowMargin
@@ -311,9 +332,8 @@ void CPanelTabScene::verticalLayout()
     int available = static_cast<int>(m_rectScene.height() - kArrowRoom - kEndMargin);
     if (available < 0)
         return;
-    m_pMenu->clear();
     m_listVisibleOrder.clear();
-    const QPixmap selected(QString::fromLatin1(kSelectedTabPicture));
+    const QPixmap& selected = m_pmSelectedTab;
     int y = 5;
     int shown = 0;
     bool overflow = false;
@@ -340,6 +360,7 @@ void CPanelTabScene::verticalLayout()
         addMenuEntry(i, item->icon());
         ++shown;
     }
+    trimMenu();
     m_iVisibleCount = shown;
     if (overflow) {
         m_pArrowItem->setPos(2, m_rectScene.height() - kArrowRoom - kArrowMargin);

@@ -115,6 +115,8 @@ private:
     void verticalLayout();
     void layoutOfOrientation();
     void addMenuEntry(int index, const QIcon& icon);
+    // Drops the menu entries beyond the tab count.
+    void trimMenu();
     void moveTab(int from, int to);
     void moveCurrentTabBy(int delta);
     int neighbourTab(bool backwards) const;
@@ -142,6 +144,8 @@ private:
     QPixmap m_pmDrag;
     QVariant m_varDragData;
     bool m_bDragOutEnabled = false;
+    // The fixed background of the selected tab, read once.
+    QPixmap m_pmSelectedTab;
 };
 
 } // namespace clientframework
