@@ -14,6 +14,7 @@
 #include "src/Calvia/FW/shell/PanelTArrowItem.h"
 #include "src/Calvia/FW/shell/PanelTabBarBackgroundItem.h"
 #include "src/Calvia/FW/shell/PanelTabItem.h"
+#include "src/Calvia/FW/shell/ShellResources.h"
 
 namespace clientframework {
 
@@ -42,6 +43,7 @@ const char* const kSelectedTabPicture = ":/Control/Panel/Images/ControlPanel/ic_
 CPanelTabScene::CPanelTabScene(QObject* parent, bool dragOutEnabled)
     : QGraphicsScene(parent), m_bDragOutEnabled(dragOutEnabled)
 {
+    initShellResources();
     m_pBackgroundItem = new CPanelTabBarBackgroundItem(m_rectScene.width(), kBackgroundHeight);
     addItem(m_pBackgroundItem);
     connect(m_pBackgroundItem, SIGNAL(SignalDragEnter()), this, SLOT(OnDragEnterHideItem()));

@@ -2,6 +2,8 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QGraphicsSceneWheelEvent>
 #include <QtWidgets/QMenu>
+#include <QtCore/QDir>
+#include <QtGui/QPainter>
 
 #include <gtest/gtest.h>
 
@@ -490,4 +492,57 @@ TEST(PanelTArrowItem, ReleaseWithoutPressDoesNothing)
     EXPECT_EQ(arrow->boundingRect(), QRectF(0, 0, 24, 24));
     scene.m_iOrientation = 1;
     EXPECT_EQ(arrow->boundingRect(), QRectF(0, 0, 21, 17));
+}
+
+// Five tabs in room for three with the shell's own pictures; the grab of the
+// bar and its open menu is kept for the documentation.
+TEST(PanelTabView, GrabOfAnOverflowingBarWithItsMenu)
+{
+    ShownBar bar;
+    const QString title = QStringLiteral(":/ClientFrameWork/Title/Images/System/Title/");
+    bar.scene.m_pmArrow = QPixmap(title + QStringLiteral("ic_panelArrow_nor.png"));
+    bar.scene.m_pmUnSelArrowItem = bar.scene.m_pmArrow;
+    bar.scene.m_pmSelArrowItem = QPixmap(title + QStringLiteral("ic_panelArrow_sli.svg"));
+    bar.scene.m_pmHoverArrowItem = QPixmap(title + QStringLiteral("ic_panelArrow_hov.svg"));
+    ASSERT_FALSE(bar.scene.m_pmArrow.isNull());
+    ASSERT_FALSE(bar.scene.m_pmHoverArrowItem.isNull()) << "the SVG pictures need the image plug-in";
+    bar.view.setCloseIcon(QPixmap(title + QStringLiteral("tabclose.svg")));
+    bar.view.setCloseHoverIcon(QPixmap(title + QStringLiteral("tabclose_hov.svg")));
+    bar.view.setBackgroundBrush(QColor(0x23, 0x26, 0x2C));
+    const QStringList names = {QStringLiteral("Live view"), QStringLiteral("Alarm centre"),
+                               QStringLiteral("Temperature history"), QStringLiteral("Maintenance"),
+                               QStringLiteral("Second screen")};
+    bar.open(names, barWidthFor(bar.scene, names, 3, 10));
+    bar.scene.setCurrentIndex(1, false);
+    ASSERT_EQ(bar.scene.m_iVisibleCount, 3);
+
+    const QPointF arrowCentre = bar.scene.arrowItem()->scenePos() + QPointF(12, 12);
+    bar.press(arrowCentre);
+    bar.release(arrowCentre);
+    QMenu* menu = bar.scene.menu();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->actions().size(), 5);
+
+    const QPixmap barPicture = bar.view.grab();
+    const QPixmap menuPicture = menu->grab();
+    QImage shot(qMax(barPicture.width(), menuPicture.width() + 40), barPicture.height() + menuPicture.height() + 4,
+                QImage::Format_ARGB32);
+    shot.fill(QColor(0x18, 0x1A, 0x1F));
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, barPicture);
+        painter.drawPixmap(shot.width() - menuPicture.width(), barPicture.height() + 4, menuPicture);
+    }
+    // The selected tab's bar and the arrow are drawn.
+    const QImage barImage = barPicture.toImage();
+    const CPanelTabItem* current = bar.scene.tabItem(1);
+    const QPoint underline = bar.viewPoint(current->scenePos() + QPointF(20, 30));
+    EXPECT_EQ(QColor(barImage.pixel(underline)), QColor("#F5252C"));
+    const QPoint arrowPoint = bar.viewPoint(bar.scene.arrowItem()->scenePos() + QPointF(11, 11));
+    EXPECT_NE(QColor(barImage.pixel(arrowPoint)), QColor(0x23, 0x26, 0x2C));
+
+    const QString dir = qEnvironmentVariable("ATELON_TEST_TMP", QDir::tempPath());
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + QStringLiteral("/panel-tab-bar.png")));
+    menu->hide();
 }
