@@ -1,0 +1,38 @@
+#pragma once
+
+// Colour names ("#RRGGBB") that custom-drawn controls and item models take
+// from the toolkit instead of the style sheet, by skin name. The default
+// skin "BlackRedSkin" is dark; every other skin name gets the light set.
+
+#include <QtCore/QString>
+
+#include "platform/Glimmet/UiSingleton.h"
+
+namespace Glimmet {
+
+// The skin the client runs with: set once at start from the client
+// settings; "BlackRedSkin" until then, and for an empty name.
+QString getSkinType();
+void initSkinType(const QString& skin);
+
+class CColorManager final : public CUiSingleton<CColorManager> {
+public:
+    // Background of the home-panel button on hover and while the panel shows.
+    QString getHomePanelBtnBgColor(const QString& skin) const;
+    // Tab text, normal and under the mouse, and the border of a selected tab.
+    QString getHomeTabNorTxtColor(const QString& skin) const;
+    QString getHomeTabHovTxtColor(const QString& skin) const;
+    QString getHomeTabSelBorderColor(const QString& skin) const;
+    // Rows of online and offline objects in item models.
+    QString getModelOnlineColor(const QString& skin) const;
+    QString getModelOfflineColor(const QString& skin) const;
+
+    static bool IsDarkSkin(const QString& skin);
+
+private:
+    friend class CUiSingleton<CColorManager>;
+    CColorManager() = default;
+    ~CColorManager() override = default;
+};
+
+} // namespace Glimmet

@@ -1,0 +1,19 @@
+#pragma once
+
+// The toolkit's label; its look comes from the skin (selector Glimmet--CLabel).
+
+#include <QtWidgets/QLabel>
+
+namespace Glimmet {
+
+class CLabel : public QLabel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CLabel)
+
+public:
+    explicit CLabel(QWidget* parent = nullptr);
+    explicit CLabel(const QString& text, QWidget* parent = nullptr);
+    ~CLabel() override = default;
+};
+
+} // namespace Glimmet

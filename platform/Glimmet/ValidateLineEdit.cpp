@@ -1,0 +1,10 @@
+#include "platform/Glimmet/ValidateLineEdit.h"
+
+namespace Glimmet {
+
+CValidateLineEdit::CValidateLineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+} // namespace Glimmet
