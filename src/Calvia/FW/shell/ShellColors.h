@@ -1,6 +1,7 @@
 #pragma once
 
-// The colours of the home tabs for the current skin.
+// The colours of the home tabs for the client's skin, from the toolkit's
+// colour manager.
 
 #include <QtCore/QString>
 
@@ -8,7 +9,6 @@ namespace clientframework::shellcolors {
 
 QString homeTabNorTxtColor();
 QString homeTabHovTxtColor();
-// Empty when the skin names none.
 QString homeTabSelBorderColor();
 
 } // namespace clientframework::shellcolors

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Glimmet/ColorManager.h"
 #include "src/Calvia/FW/shell/PanelTArrowItem.h"
 #include "src/Calvia/FW/shell/PanelTabBarBackgroundItem.h"
 #include "tests/src/Calvia/FW/shell/PanelTabTestSupport.h"
@@ -537,7 +538,8 @@ TEST(PanelTabView, GrabOfAnOverflowingBarWithItsMenu)
     const QImage barImage = barPicture.toImage();
     const CPanelTabItem* current = bar.scene.tabItem(1);
     const QPoint underline = bar.viewPoint(current->scenePos() + QPointF(20, 30));
-    EXPECT_EQ(QColor(barImage.pixel(underline)), QColor("#F5252C"));
+    EXPECT_EQ(QColor(barImage.pixel(underline)),
+              QColor(Glimmet::CColorManager::Instance()->getHomeTabSelBorderColor(Glimmet::getSkinType())));
     const QPoint arrowPoint = bar.viewPoint(bar.scene.arrowItem()->scenePos() + QPointF(11, 11));
     EXPECT_NE(QColor(barImage.pixel(arrowPoint)), QColor(0x23, 0x26, 0x2C));
 
