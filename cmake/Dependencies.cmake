@@ -1,7 +1,7 @@
 # Third-party libraries, all from Debian packages (scripts/setup.sh).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Multimedia Xml Svg Test)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Multimedia Xml Svg Test Concurrent)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread system date_time)
 find_package(OpenSSL 3 REQUIRED)
 find_package(LibXml2 REQUIRED)

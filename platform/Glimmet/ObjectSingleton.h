@@ -37,6 +37,22 @@ public:
         return state().object;
     }
 
+    // Deletes the live instance, if any; Instance() is null afterwards. Only
+    // for an instance that no parent owns (or on the owner's thread, before
+    // the parent goes).
+    static void DeleteInstance()
+    {
+        T* object = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex());
+            object = state().object;
+            state().object = nullptr;
+            state().base = nullptr;
+        }
+        // Deleted outside the lock: the destructor may ask for other singletons.
+        delete object;
+    }
+
 protected:
     CObjectSingleton() = default;
     virtual ~CObjectSingleton()

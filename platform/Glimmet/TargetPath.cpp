@@ -1,8 +1,11 @@
 #include "platform/Glimmet/TargetPath.h"
 
+#include <atomic>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QTextCodec>
 
 namespace Glimmet {
@@ -22,6 +25,15 @@ QString programFolder()
     return QDir::currentPath();
 }
 
+// The codec set at start; codecs live until the program ends.
+std::atomic<QTextCodec*> g_codec{nullptr};
+
+QTextCodec* guiCodec()
+{
+    QTextCodec* codec = g_codec.load();
+    return codec ? codec : QTextCodec::codecForLocale();
+}
+
 } // namespace
 
 QString GetTargetPathFile(const QString& relative)
@@ -31,13 +43,45 @@ QString GetTargetPathFile(const QString& relative)
     return QDir(programFolder()).filePath(relative);
 }
 
+QString GetTargetPath()
+{
+    QString folder = QDir::cleanPath(programFolder());
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
 QByteArray ConvertFromUnicode(const QString& text, QTextCodec* codec)
 {
     if (!codec)
-        codec = QTextCodec::codecForLocale();
+        codec = guiCodec();
     if (!codec)
         return text.toLocal8Bit();
     return codec->fromUnicode(text);
+}
+
+QString ConvertToUnicode(const QByteArray& bytes, QTextCodec* codec)
+{
+    if (!codec)
+        codec = guiCodec();
+    if (!codec)
+        return QString::fromLocal8Bit(bytes);
+    return codec->toUnicode(bytes);
+}
+
+void InitGuiTextCodec(QTextCodec* codec)
+{
+    g_codec.store(codec);
+}
+
+void InitGuiLocale(const QLocale& locale)
+{
+    QLocale::setDefault(locale);
+}
+
+QLocale GetGuiLocale()
+{
+    return QLocale();
 }
 
 } // namespace Glimmet

@@ -100,6 +100,18 @@ TEST(ObjectSingleton, NullBeforeCreationAndAfterDestruction)
     EXPECT_EQ(Counted::Instance(), nullptr);
 }
 
+TEST(ObjectSingleton, DeleteInstanceEndsTheLiveOneAndAllowsANewOne)
+{
+    Counted::DeleteInstance(); // nothing lives: no effect
+    Counted::CreateInstance(1);
+    Counted::DeleteInstance();
+    EXPECT_EQ(Counted::Instance(), nullptr);
+    Counted* again = Counted::CreateInstance(2);
+    EXPECT_EQ(again->value, 2);
+    Counted::DeleteInstance();
+    EXPECT_EQ(Counted::Instance(), nullptr);
+}
+
 class OneUi final : public Glimmet::CUiSingleton<OneUi> {};
 
 TEST(UiSingleton, OneInstanceForEveryCaller)

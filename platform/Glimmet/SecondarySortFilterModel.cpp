@@ -1,0 +1,39 @@
+#include "platform/Glimmet/SecondarySortFilterModel.h"
+
+#include <QtCore/QCollator>
+#include <QtCore/QRegularExpression>
+
+namespace Glimmet {
+
+CSecondarySortFilterModel::CSecondarySortFilterModel(QObject* parent)
+    : QSortFilterProxyModel(parent)
+{
+    setRecursiveFilteringEnabled(true);
+    setFilterCaseSensitivity(Qt::CaseInsensitive);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void CSecondarySortFilterModel::SetSecondarySortColumn(int column)
+{
+    m_secondaryColumn = column;
+    invalidate();
+}
+
+void CSecondarySortFilterModel::SetFilterText(const QString& text)
+{
+    setFilterRegularExpression(
+        QRegularExpression(QRegularExpression::escape(text), QRegularExpression::CaseInsensitiveOption));
+}
+
+bool CSecondarySortFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QVariant a = left.data(sortRole());
+    const QVariant b = right.data(sortRole());
+    if (a != b || m_secondaryColumn < 0 || m_secondaryColumn == left.column())
+        return QSortFilterProxyModel::lessThan(left, right);
+    const QModelIndex left2 = left.sibling(left.row(), m_secondaryColumn);
+    const QModelIndex right2 = right.sibling(right.row(), m_secondaryColumn);
+    return QSortFilterProxyModel::lessThan(left2, right2);
+}
+
+} // namespace Glimmet

@@ -1,0 +1,89 @@
+#include "platform/Glimmet/WidgetSizeFactory.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QWidget>
+
+namespace Glimmet {
+
+namespace {
+
+QScreen* screenOf(const QWidget* widget)
+{
+    QScreen* screen = QGuiApplication::screenAt(widget->geometry().center());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+QWidget* CWidgetSizeFactory::SizeTargetWidget() const
+{
+    return dynamic_cast<QWidget*>(const_cast<CWidgetSizeFactory*>(this));
+}
+
+bool CWidgetSizeFactory::IsMaximized() const
+{
+    const QWidget* target = SizeTargetWidget();
+    return m_state == State::Maximized || (target && target->isMaximized());
+}
+
+bool CWidgetSizeFactory::IsFullScreen() const
+{
+    const QWidget* target = SizeTargetWidget();
+    return m_state == State::FullScreen || (target && target->isFullScreen());
+}
+
+void CWidgetSizeFactory::remember(QWidget* target)
+{
+    if (m_state == State::Normal && !target->isMaximized() && !target->isFullScreen())
+        m_normalGeometry = target->geometry();
+}
+
+void CWidgetSizeFactory::ShowNormal(const QSize& size)
+{
+    QWidget* target = SizeTargetWidget();
+    if (!target)
+        return;
+    remember(target);
+    m_state = State::Normal;
+    QRect geometry = m_normalGeometry.isValid() ? m_normalGeometry : target->geometry();
+    if (size.isValid() && !size.isEmpty()) {
+        const QPoint centre = geometry.center();
+        geometry.setSize(size);
+        geometry.moveCenter(centre);
+    }
+    target->setWindowState(target->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    target->setGeometry(geometry);
+    target->show();
+    m_normalGeometry = geometry;
+}
+
+void CWidgetSizeFactory::ShowMaximized()
+{
+    QWidget* target = SizeTargetWidget();
+    if (!target)
+        return;
+    remember(target);
+    m_state = State::Maximized;
+    QScreen* screen = screenOf(target);
+    if (screen)
+        target->setGeometry(screen->availableGeometry());
+    target->setWindowState((target->windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+    target->show();
+}
+
+void CWidgetSizeFactory::ShowFullScreen()
+{
+    QWidget* target = SizeTargetWidget();
+    if (!target)
+        return;
+    remember(target);
+    m_state = State::FullScreen;
+    QScreen* screen = screenOf(target);
+    if (screen)
+        target->setGeometry(screen->geometry());
+    target->setWindowState((target->windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
+    target->show();
+}
+
+} // namespace Glimmet

@@ -1,0 +1,20 @@
+#pragma once
+
+// Finding the window a widget belongs to.
+
+class QWidget;
+
+namespace Glimmet {
+
+// The top-level window that holds `widget` (the widget itself when it is
+// one). When `className` is given, a window that inherits that class (a
+// pop-up menu, say) is passed over and the search goes on from the widget it
+// was opened from. Null for a null widget.
+QWidget* GetIndependentWindow(QWidget* widget, const char* className = nullptr);
+
+// The window to parent a dialog on: the top-level window of `widget`, or,
+// without one, the application's active window, else its first visible
+// top-level window that is not a pop-up or tool tip. Null when there is none.
+QWidget* GetParentWindow(QWidget* widget = nullptr);
+
+} // namespace Glimmet
