@@ -9,8 +9,8 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsSceneWheelEvent>
 #include <QtWidgets/QGraphicsView>
-#include <QtWidgets/QMenu>
 
+#include "platform/Glimmet/Menu.h"
 #include "src/Calvia/FW/shell/PanelTArrowItem.h"
 #include "src/Calvia/FW/shell/PanelTabBarBackgroundItem.h"
 #include "src/Calvia/FW/shell/PanelTabItem.h"
@@ -52,7 +52,7 @@ CPanelTabScene::CPanelTabScene(QObject* parent, bool dragOutEnabled)
     addItem(m_pArrowItem);
     connect(m_pArrowItem, SIGNAL(SignalArrowClicked()), this, SLOT(OnArrowClicked()));
     m_pArrowItem->hide();
-    m_pMenu = new QMenu();
+    m_pMenu = new Glimmet::CMenu();
     connect(m_pMenu, SIGNAL(aboutToHide()), m_pArrowItem, SLOT(OnMenuHide()));
     m_pmSelectedTab = QPixmap(QString::fromLatin1(kSelectedTabPicture));
     setSceneRect(0, 0, 1, 1);

@@ -13,8 +13,11 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QGraphicsScene>
 
-class QMenu;
 class QMimeData;
+
+namespace Glimmet {
+class CMenu;
+}
 
 namespace clientframework {
 
@@ -59,7 +62,7 @@ public:
     CPanelTabItem* tabItem(int index) const;
     CPanelTabBarBackgroundItem* backgroundItem() const { return m_pBackgroundItem; }
     CPanelTArrowItem* arrowItem() const { return m_pArrowItem; }
-    QMenu* menu() const { return m_pMenu; }
+    Glimmet::CMenu* menu() const { return m_pMenu; }
     const QList<int>& visibleOrder() const { return m_listVisibleOrder; }
 
     // Set by the hosting frame right after construction, and by the view's
@@ -140,7 +143,7 @@ private:
     bool m_bDropAdded = false;
     CPanelTabBarBackgroundItem* m_pBackgroundItem = nullptr;
     CPanelTArrowItem* m_pArrowItem = nullptr;
-    QMenu* m_pMenu = nullptr;
+    Glimmet::CMenu* m_pMenu = nullptr;
     QPixmap m_pmDrag;
     QVariant m_varDragData;
     bool m_bDragOutEnabled = false;

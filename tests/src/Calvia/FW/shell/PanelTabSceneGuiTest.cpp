@@ -2,6 +2,7 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QGraphicsSceneWheelEvent>
 #include <QtWidgets/QMenu>
+#include "platform/Glimmet/Menu.h"
 #include <QtCore/QDir>
 #include <QtGui/QPainter>
 
