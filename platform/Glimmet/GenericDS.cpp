@@ -125,4 +125,50 @@ QDomElement CGenericDS::CreateElement(QDomElement parent, const QString& name)
     return element;
 }
 
+QDomElement CGenericDS::CreateASRoot(const QString& name)
+{
+    if (!isValidElementName(name))
+        return QDomElement();
+    QDomDocument document;
+    QDomElement root = document.createElement(name);
+    document.appendChild(root);
+    m_document = document;
+    return root;
+}
+
+QDomElement CGenericDS::CreateChild(QDomElement parent, const QString& name)
+{
+    if (parent.isNull() || !isValidElementName(name))
+        return QDomElement();
+    QDomElement element = parent.ownerDocument().createElement(name);
+    parent.appendChild(element);
+    return element;
+}
+
+int CGenericDS::GetChildrenCount(const QDomElement& parent)
+{
+    int count = 0;
+    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        ++count;
+    return count;
+}
+
+QDomElement CGenericDS::GetChild(const QDomElement& parent, int index)
+{
+    if (index < 0)
+        return QDomElement();
+    QDomElement e = parent.firstChildElement();
+    for (int i = 0; i < index && !e.isNull(); ++i)
+        e = e.nextSiblingElement();
+    return e;
+}
+
+bool CGenericDS::SetAttribute(QDomElement element, const QString& name, const QString& value)
+{
+    if (element.isNull())
+        return false;
+    element.setAttribute(name, value);
+    return true;
+}
+
 } // namespace Glimmet

@@ -27,6 +27,24 @@ public:
     bool Save(const QString& path) const;
     QByteArray ToText() const;
 
+    // The names the settings-file callers use. LoadXML is Load; SaveXML is
+    // Save (temporary file renamed over the old one, so a crash in the
+    // middle of a save leaves the old file or the new one, never a cut one).
+    bool LoadXML(const QString& path) { return Load(path); }
+    bool SaveXML(const QString& path) const { return Save(path); }
+    // Replaces the document by an empty one with the root `name`; a null
+    // element (and the old document kept) when the name is not valid.
+    QDomElement CreateASRoot(const QString& name);
+    // Appends a child `name` to `parent`; a null element for a null parent
+    // or a name that is not valid.
+    QDomElement CreateChild(QDomElement parent, const QString& name);
+    static QString GetName(const QDomElement& element) { return element.tagName(); }
+    static int GetChildrenCount(const QDomElement& parent);
+    // The child element at `index` in document order; null outside.
+    static QDomElement GetChild(const QDomElement& parent, int index);
+    // False for a null element.
+    static bool SetAttribute(QDomElement element, const QString& name, const QString& value);
+
     // The root element; a null element (empty tag name) before a load.
     QDomElement GetRoot() const;
 

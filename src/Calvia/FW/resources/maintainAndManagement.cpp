@@ -1,0 +1,102 @@
+#include "src/Calvia/FW/resources/maintainAndManagement.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+#include "platform/Glimmet/BaseCentralWidget.h"
+#include "src/Calvia/FW/logical/ClientConfigManager.h"
+
+namespace clientframework {
+
+const char* const CmaintainAndManagement::kName = "MaintanceAndManagement";
+
+namespace {
+
+QPixmap picture(const char* folder, const char* file)
+{
+    return QPixmap(QLatin1String(folder) + QLatin1String(file));
+}
+
+const char* const kPanelPictures = ":/Control/Panel/Images/ControlPanel/";
+const char* const kTabPictures = ":/ClientFrameWork/Title/Images/System/Title/";
+
+Glimmet::StruSideMenuAction action(const QString& text, int kind)
+{
+    Glimmet::StruSideMenuAction a;
+    a.text = text;
+    a.kind = kind;
+    return a;
+}
+
+} // namespace
+
+CmaintainAndManagement::CmaintainAndManagement(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CmaintainAndManagement"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pSideMenu = new Glimmet::CBaseCentralWidget(Glimmet::SideMenuStyleTree, this);
+    m_pSideMenu->setSkinType(CClientConfigManager::getInstance()->getSkin());
+    layout->addWidget(m_pSideMenu);
+    m_pSideMenu->add(action(tr("DeviceManagement"), 1),
+                     {{action(tr("Device"), 2), new QWidget(this)}, {action(tr("Group"), 2), new QWidget(this)}});
+    m_pSideMenu->add(action(tr("AccountManagement"), 0), new QWidget(this));
+    m_pSideMenu->add(action(tr("SystemParamConfig"), 0), new QWidget(this));
+    m_pSideMenu->add(action(tr("LogManagement"), 0), new QWidget(this));
+    m_pSideMenu->setTriggered(0, 0);
+}
+
+QString CmaintainAndManagement::getName()
+{
+    return QString::fromLatin1(kName);
+}
+
+QString CmaintainAndManagement::getDisplayName()
+{
+    return tr("MaintenanceAndManagement");
+}
+
+QString CmaintainAndManagement::getDescription()
+{
+    return tr("MaintenanceAndManagement");
+}
+
+QPixmap CmaintainAndManagement::getPanelIcon()
+{
+    return picture(kPanelPictures, "ResourceManagement.png");
+}
+
+QString CmaintainAndManagement::getTabTitle()
+{
+    return tr("MaintenanceAndManagement");
+}
+
+QPixmap CmaintainAndManagement::getTabIcon()
+{
+    return picture(kTabPictures, "system_nor.png");
+}
+
+QPixmap CmaintainAndManagement::getTabSelectedIcon()
+{
+    return picture(kTabPictures, "system_sel.png");
+}
+
+QString CmaintainAndManagement::getMenuText()
+{
+    return tr("DeviceManagement");
+}
+
+QPixmap CmaintainAndManagement::getMenuIcon()
+{
+    return QPixmap();
+}
+
+void CmaintainAndManagement::jumpToPage(int page, const std::string&)
+{
+    // The device entry lists two pages: its first child shows.
+    if (page == 0)
+        m_pSideMenu->setTriggered(0, 0);
+    else
+        m_pSideMenu->setTriggered(page);
+}
+
+} // namespace clientframework

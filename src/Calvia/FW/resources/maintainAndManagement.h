@@ -1,0 +1,56 @@
+#pragma once
+
+// The maintenance-and-management module (least form): a side menu of its
+// four entries with empty pages, and the module-widget face of the shell.
+
+#include <string>
+
+#include <QtWidgets/QWidget>
+
+#include "platform/orvo7731/IAbstractWidget.h"
+
+namespace Glimmet {
+class CBaseCentralWidget;
+}
+
+namespace clientframework {
+
+class CmaintainAndManagement final : public QWidget, public orvo7731::IAbstractWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CmaintainAndManagement)
+
+public:
+    static const char* const kName;
+
+    explicit CmaintainAndManagement(QWidget* parent);
+    ~CmaintainAndManagement() override = default;
+
+    QString getName() override;
+    QString getDisplayName() override;
+    QString getDescription() override;
+    QPixmap getPanelIcon() override;
+    QString getTabTitle() override;
+    QPixmap getTabIcon() override;
+    QPixmap getTabSelectedIcon() override;
+    QString getMenuText() override;
+    QPixmap getMenuIcon() override;
+    QWidget* getWidget(QWidget*) override { return this; }
+    void onGuiInitialized() override {}
+    bool isShowInTab() override { return true; }
+    void onTabRemoved() override {}
+    void onPermissionChanged() override {}
+    bool isWorking() override { return false; }
+    void stopWorking() override {}
+    QString getWorkingTip() override { return QString(); }
+    void onCloseImmediately() override {}
+
+    // Selects the side-menu entry `page`; the first entry's first child for
+    // the device entry.
+    void jumpToPage(int page, const std::string& subPage);
+    Glimmet::CBaseCentralWidget* sideMenu() const { return m_pSideMenu; }
+
+private:
+    Glimmet::CBaseCentralWidget* m_pSideMenu = nullptr;
+};
+
+} // namespace clientframework

@@ -1,0 +1,91 @@
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "platform/Glimmet/ShadeFrame.h"
+#include "src/Calvia/FW/shell/OverlayFrame.h"
+
+using clientframework::COverlayFrame;
+
+namespace {
+
+struct Host {
+    Host() : shade(&window), overlay(&shade, &window)
+    {
+        window.resize(1000, 700);
+        window.show();
+        overlay.setSlideTimeForTesting(1);
+    }
+    QWidget window;
+    Glimmet::CShadeFrame shade;
+    COverlayFrame overlay;
+};
+
+} // namespace
+
+TEST(OverlayFrame, ShowsOnceAndHidesOnce)
+{
+    Host host;
+    QSignalSpy hidden(&host.overlay, SIGNAL(signalHide()));
+    host.overlay.onShowFrame();
+    EXPECT_FALSE(host.overlay.isShown()) << "nothing to show yet";
+    host.overlay.onHideFrame();
+    EXPECT_TRUE(hidden.isEmpty()) << "hiding a hidden panel emits nothing";
+
+    auto* editor = new QWidget();
+    host.overlay.setContent(QStringLiteral("Editor"), editor);
+    host.overlay.onShowFrame();
+    host.overlay.onShowFrame();
+    EXPECT_TRUE(host.overlay.isShown());
+    EXPECT_EQ(host.overlay.slideCountForTesting(), 1);
+    EXPECT_TRUE(host.overlay.isVisible());
+    EXPECT_TRUE(host.shade.isVisible());
+    EXPECT_TRUE(editor->isVisible());
+
+    host.overlay.findChild<QToolButton*>(QStringLiteral("m_pCloseBtn"))->click();
+    EXPECT_EQ(hidden.count(), 1);
+    EXPECT_FALSE(host.overlay.isVisible());
+    EXPECT_FALSE(host.shade.isVisible());
+    host.overlay.onHideFrame();
+    EXPECT_EQ(hidden.count(), 1);
+
+    host.overlay.onShowFrame();
+    EXPECT_EQ(host.overlay.slideCountForTesting(), 2) << "the panel is reused";
+}
+
+TEST(OverlayFrame, ReplacedContentReturnsWithoutParent)
+{
+    Host host;
+    QWidget first;
+    auto* second = new QWidget();
+    host.overlay.setContent(QStringLiteral("One"), &first);
+    EXPECT_NE(first.parentWidget(), nullptr);
+    host.overlay.onShowFrame();
+    host.overlay.setContent(QStringLiteral("Two"), second);
+    EXPECT_EQ(first.parentWidget(), nullptr);
+    EXPECT_TRUE(first.isHidden());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(host.overlay.content(), second);
+
+    host.overlay.setContent(QStringLiteral("Three"), nullptr);
+    EXPECT_EQ(host.overlay.content(), second);
+    EXPECT_TRUE(host.overlay.isTitleRowShownForTesting());
+    host.overlay.setContent(QString(), second);
+    EXPECT_FALSE(host.overlay.isTitleRowShownForTesting()) << "an empty title hides the row and its close button";
+    EXPECT_FALSE(host.overlay.findChild<QToolButton*>(QStringLiteral("m_pCloseBtn"))->isVisible());
+}
+
+TEST(OverlayFrame, AlignsToTheHostsRightEdge)
+{
+    Host host;
+    host.overlay.setFixedWidth(300);
+    host.overlay.setContent(QStringLiteral("Editor"), new QWidget());
+    host.overlay.onShowFrame();
+    QTest::qWait(20);
+    host.window.resize(1200, 700);
+    host.overlay.alignToHost();
+    EXPECT_EQ(host.overlay.x(), 900);
+    EXPECT_EQ(host.overlay.objectName(), QStringLiteral("UiOverlayFrame"));
+}
