@@ -15,6 +15,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/PicStorageSource.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
 #include "platform/Base/GuidUtil.h"
+#include "platform/Caddon/LocalTime.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/Store.h"
 #include "platform/Ostrel/SQLite3Conn.h"
@@ -52,6 +53,9 @@ constexpr char kMissingPicture[] = "0-0";
 // The page of a query whose first request asked for none.
 constexpr int kDefaultPageSize = 50;
 
+// The local date-time of the query's range.
+constexpr char kQueryTimeFormat[] = "%Y-%m-%dT%H:%M:%S";
+
 HttpReply BadRequest(const std::string& why)
 {
     return EnvelopeReply(c::kServiceModule, c::kCodeBadRequest, why);
@@ -60,35 +64,6 @@ HttpReply BadRequest(const std::string& why)
 HttpReply PictureMissing()
 {
     return EnvelopeReply(kPictureModule, kPictureNotFound, "the alarm picture was not found");
-}
-
-// A local date-time "yyyy-MM-ddTHH:mm:ss" as UTC seconds; false for any
-// other text.
-bool LocalIsoToUtc(const std::string& text, std::int64_t& seconds)
-{
-    std::tm tm {};
-    const char* end = ::strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &tm);
-    if (end == nullptr || *end != '\0' || text.size() != 19)
-        return false;
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1) && !(tm.tm_year == 69 && tm.tm_mon == 11 && tm.tm_mday == 31))
-        return false;
-    seconds = static_cast<std::int64_t>(t);
-    return true;
-}
-
-// UTC seconds as the local 24-hour text "yyyy-MM-dd HH:mm:ss".
-std::string UtcToLocalText(std::int64_t seconds)
-{
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm {};
-    if (::localtime_r(&t, &tm) == nullptr)
-        return std::string();
-    char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm) == 0)
-        return std::string();
-    return text;
 }
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -217,8 +192,8 @@ HttpReply CAlarmLogRoutes::Logs(const RouteCall& call)
     if (body.isQuery && !body.isCancel) {
         const protocol::AlarmQueryCondition& criteria = body.alarmQueryCondition;
         auto query = std::make_shared<Query>();
-        if (!LocalIsoToUtc(criteria.beginTime, query->criteria.beginTime) ||
-            !LocalIsoToUtc(criteria.endTime, query->criteria.endTime))
+        if (!LocalToUtc(criteria.beginTime, kQueryTimeFormat, query->criteria.beginTime) ||
+            !LocalToUtc(criteria.endTime, kQueryTimeFormat, query->criteria.endTime))
             return BadRequest("beginTime and endTime must be local times yyyy-MM-ddTHH:mm:ss");
         if (query->criteria.beginTime > query->criteria.endTime)
             return BadRequest("beginTime lies after endTime");

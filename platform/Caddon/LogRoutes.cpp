@@ -15,6 +15,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/LogJSONStruct.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
 #include "platform/Base/Encrypt.h"
+#include "platform/Caddon/LocalTime.h"
 #include "platform/Caddon/SessionTable.h"
 #include "platform/Caddon/Store.h"
 #include "platform/Ostrel/SQLite3Conn.h"
@@ -51,36 +52,6 @@ std::string MainTypeOf(int type, int language)
 }
 
 HttpReply BadRequest(const std::string& why) { return EnvelopeReply(c::kServiceModule, c::kCodeBadRequest, why); }
-
-// A local date-time in `format` as UTC seconds; false for any other text.
-bool LocalToUtc(const std::string& text, const char* format, std::int64_t& seconds)
-{
-    if (text.size() != 19)
-        return false;
-    std::tm tm {};
-    const char* end = ::strptime(text.c_str(), format, &tm);
-    if (end == nullptr || *end != '\0')
-        return false;
-    tm.tm_isdst = -1;
-    errno = 0;
-    const std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1) && errno != 0)
-        return false;
-    seconds = static_cast<std::int64_t>(t);
-    return true;
-}
-
-std::string UtcToLocalText(std::int64_t seconds)
-{
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm {};
-    if (::localtime_r(&t, &tm) == nullptr)
-        return std::string();
-    char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm) == 0)
-        return std::string();
-    return text;
-}
 
 protocol::LogData LogDataOf(const OpLogRow& row, int language)
 {
