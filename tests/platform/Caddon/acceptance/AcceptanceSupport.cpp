@@ -581,6 +581,25 @@ int CRawWebSocket::connect(std::uint16_t port, const std::string& target, const 
     return 101;
 }
 
+bool CRawWebSocket::readSkippingTickPushes(std::string& frame, bool& binary, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !read(frame, binary, static_cast<int>(left.count())))
+            return false;
+        std::string type;
+        if (cJSON* root = cJSON_Parse(frame.c_str())) {
+            const cJSON* t = cJSON_GetObjectItemCaseSensitive(root, "type");
+            if (cJSON_IsString(t))
+                type = t->valuestring;
+            cJSON_Delete(root);
+        }
+        if (type != "RealTempMessage" && type != "alarmMessage" && type != "alarmImage")
+            return true;
+    }
+}
+
 bool CRawWebSocket::read(std::string& frame, bool& binary, int timeoutMs)
 {
     if (!m_impl->open) {

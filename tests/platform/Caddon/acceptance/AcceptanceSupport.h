@@ -193,6 +193,10 @@ public:
     // One frame within `timeoutMs`: true with its text and kind; false on
     // time-out or close.
     bool read(std::string& frame, bool& binary, int timeoutMs);
+    // The same, passing over the pushes the site's clock raises on its own
+    // every second ("RealTempMessage", "alarmMessage", "alarmImage"), so a
+    // test of other pushes is not timed against the tick.
+    bool readSkippingTickPushes(std::string& frame, bool& binary, int timeoutMs);
     // True when the peer closed within `timeoutMs`.
     bool waitClosed(int timeoutMs);
     // The upgrade request bytes as sent (seed material).

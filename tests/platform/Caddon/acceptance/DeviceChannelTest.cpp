@@ -462,9 +462,9 @@ TEST_F(DeviceChannelTest, ADeviceTheTimelineTakesOfflineAndBackChangesOnlyItsOnl
     }
     std::string frame;
     bool binary = false;
-    ASSERT_TRUE(watcherWs.read(frame, binary, kWaitMs));
+    ASSERT_TRUE(watcherWs.readSkippingTickPushes(frame, binary, kWaitMs));
     EXPECT_EQ(testpeer::jsonField(frame, "", "type"), "deviceLogout");
-    EXPECT_FALSE(nobodyWs.read(frame, binary, kQuietMs));
+    EXPECT_FALSE(nobodyWs.read(frame, binary, kQuietMs)) << frame;
 
     // Offline: the guard reports 17-4501, and nothing device-side is done.
     protocol::DeviceGuardStateListData states;

@@ -321,13 +321,13 @@ TEST_F(GroupTest, AnOperatorHearsOnlyOfTheCamerasItMaySee)
     const std::string a = createDefaultGroup();
     std::string frame;
     bool binary = false;
-    ASSERT_TRUE(ws.read(frame, binary, kWaitMs));
+    ASSERT_TRUE(ws.readSkippingTickPushes(frame, binary, kWaitMs));
     EXPECT_EQ(testpeer::jsonField(frame, "", "type"), "groupAdded");
     ASSERT_EQ(importChannels(a, {kD1Ch1, kD2Ch1}), "0-0");
-    ASSERT_TRUE(ws.read(frame, binary, kWaitMs));
+    ASSERT_TRUE(ws.readSkippingTickPushes(frame, binary, kWaitMs));
     EXPECT_EQ(testpeer::jsonField(frame, "", "type"), "elementAdded");
     EXPECT_NE(frame.find("Optical"), std::string::npos) << frame;
-    EXPECT_FALSE(ws.read(frame, binary, kQuietMs)) << frame;
+    EXPECT_FALSE(ws.readSkippingTickPushes(frame, binary, kQuietMs)) << frame;
 
     const RawReply list = rawRequest(service->httpPort(), "POST",
         "/atelon/v1/resourceManagement/groups?MT=GET&SID=" + percentEncode(viewer.sid(viewer.serverNow())),
