@@ -35,7 +35,6 @@ namespace {
 namespace c = protocol::contract;
 namespace te = temperror;
 
-constexpr const char kExportSetting[] = "ATELON_EXPORT_FOLDER";
 constexpr const char kExportFolderName[] = "Export/";
 constexpr const char kCsvSuffix[] = ".csv";
 constexpr std::size_t kCsvSuffixLength = sizeof(kCsvSuffix) - 1;
@@ -363,9 +362,6 @@ std::string Canonical(const std::string& folder)
 
 std::string ExportFolderOf(const std::string& componentFolder)
 {
-    const char* setting = std::getenv(kExportSetting);
-    if (setting && setting[0] == '/')
-        return WithSlash(setting);
     return WithSlash(componentFolder) + kExportFolderName;
 }
 

@@ -42,8 +42,7 @@ constexpr std::size_t kStreamBatch = 500;
 // `target` is the file's full path inside the folder.
 bool ResolveExportPath(const std::string& exportFolder, const std::string& filePath, std::string& target);
 
-// The service's export folder: the setting ATELON_EXPORT_FOLDER when it
-// names an absolute path, else "Export/" in `componentFolder`. Ends in "/".
+// The service's export folder: "Export/" in `componentFolder`. Ends in "/".
 std::string ExportFolderOf(const std::string& componentFolder);
 
 class CTempRoutes final {
