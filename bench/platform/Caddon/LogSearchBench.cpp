@@ -8,6 +8,7 @@
 // Run: build/bench/bench_CaddonLogSearch
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ constexpr const char kPageSql[] =
 
 struct Fixture {
     std::unique_ptr<caddon::CService> service;
+    std::string folder;
     std::string dbPath; // ServiceData.db
     caddon::HttpRequest search;
     caddon::HttpRequest filter;
@@ -70,7 +72,8 @@ struct Fixture {
     {
         benchsupport::LoggedInService started = benchsupport::StartLoggedInService();
         service = std::move(started.service);
-        dbPath = started.folder + "ServiceData.db";
+        folder = started.folder;
+        dbPath = folder + "ServiceData.db";
         std::vector<caddon::OpLogRow> rows;
         rows.reserve(kRows);
         for (int i = 0; i < kRows; ++i) {
@@ -105,7 +108,13 @@ struct Fixture {
         if (first.body.find("\"0-0\"") == std::string::npos)
             std::abort();
     }
-    ~Fixture() { service->Stop(); }
+    ~Fixture()
+    {
+        service->Stop();
+        service.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored); // a store of 100 000 rows
+    }
 };
 
 Fixture& fixture()
