@@ -185,6 +185,14 @@ std::optional<LogColumn> SortColumnOf(const std::string& sortRole)
     return std::nullopt;
 }
 
+bool operator==(const LogFilter& a, const LogFilter& b)
+{
+    return a.noMainType == b.noMainType && a.mainTypes == b.mainTypes && a.logTypes == b.logTypes &&
+           a.userNames == b.userNames && a.deviceNames == b.deviceNames &&
+           a.deviceCategories == b.deviceCategories && a.groupNames == b.groupNames &&
+           a.elementNames == b.elementNames && a.elementTypes == b.elementTypes && a.details == b.details;
+}
+
 constexpr int CLogRepository::kMaxOfferedValues;
 
 CLogRepository::CLogRepository(CStore& store) : m_store(store) {}
@@ -297,6 +305,9 @@ std::optional<LogOfferedValues> CLogRepository::Offered(const LogQuery& query) c
 
 std::int64_t CLogRepository::DeleteOlderThan(std::int64_t time)
 {
+    // Counted before and after: a count read while the delete runs is
+    // taken again on its next use.
+    ++m_deletions;
     std::int64_t n = -1;
     const bool ok = m_store.Write("op log retention", [&](Ostrel::CSQLite3Conn& db) {
         db.Execute("DELETE FROM op_logs WHERE time < ?", {static_cast<long long>(time)});
@@ -305,6 +316,7 @@ std::int64_t CLogRepository::DeleteOlderThan(std::int64_t time)
         n = rs.GetInt64(0);
         return true;
     });
+    ++m_deletions;
     return ok ? n : -1;
 }
 

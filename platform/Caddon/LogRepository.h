@@ -8,6 +8,7 @@
 //
 // Times are UTC seconds.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,6 +85,10 @@ struct LogFilter {
     bool noMainType = false;
 };
 
+// Same lists in the same order: the same rows.
+bool operator==(const LogFilter& a, const LogFilter& b);
+inline bool operator!=(const LogFilter& a, const LogFilter& b) { return !(a == b); }
+
 struct LogOrder {
     LogColumn column = LogColumn::Time;
     bool descending = true;
@@ -126,11 +131,16 @@ public:
 
     // Deletes the rows older than `time`; the number deleted, -1 on failure.
     std::int64_t DeleteOlderThan(std::int64_t time);
+    // Goes up with every delete run through this repository. Ids only grow
+    // (AUTOINCREMENT), so the rows up to a given id change only by a delete:
+    // a count taken under a query's maxId holds while this stays the same.
+    std::uint64_t Deletions() const { return m_deletions.load(); }
 
     CStore& store() const { return m_store; }
 
 private:
     CStore& m_store;
+    std::atomic<std::uint64_t> m_deletions{0};
 };
 
 } // namespace caddon

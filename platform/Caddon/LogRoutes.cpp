@@ -135,6 +135,8 @@ struct CLogRoutes::ResultSet {
     LogFilter filter;
     LogOrder order;
     std::int64_t total = 0;
+    // The repository's Deletions() read before `total` was counted.
+    std::uint64_t countedAt = 0;
 };
 
 constexpr std::size_t CLogRoutes::kMaxResultSets;
@@ -247,13 +249,20 @@ HttpReply CLogRoutes::Search(const RouteCall& call)
         set->offered = *offered;
         set->filter = std::move(filter);
         set->order = order;
+        set->countedAt = m_logs.Deletions();
         set->total = m_logs.Count(set->query, set->filter);
     } else if (!f.pageChangeOnly) {
-        // A column filter within the current search.
+        // A column filter within the current search. The set's rows end at
+        // its maxId, so the same filter again has the same count unless rows
+        // were deleted since it was taken.
         set = std::make_shared<ResultSet>(*current);
-        set->filter = std::move(filter);
+        const std::uint64_t deletions = m_logs.Deletions();
+        if (filter != current->filter || deletions != current->countedAt || current->total < 0) {
+            set->filter = std::move(filter);
+            set->countedAt = deletions;
+            set->total = m_logs.Count(set->query, set->filter);
+        }
         set->order = order;
-        set->total = m_logs.Count(set->query, set->filter);
     } else {
         // Another page of the current result, in its own order.
         set = std::make_shared<ResultSet>(*current);

@@ -3,10 +3,12 @@
 // request handled in process by the service's pipeline (route, SID and
 // permission checks, the count and the page read, the reply built and
 // printed), against the bare prepared page query it runs, stepped through
-// with its values read.
+// with its values read. The same filter sent again reuses its count; the
+// second case sends two filters in turn, so that each request counts.
 // Run: build/bench/bench_CaddonLogSearch
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,17 @@ constexpr const char kFilterBody[] =
     "\"deviceCategoryList\":[],\"groupNameList\":[],\"elementNameList\":[],\"elementTypeList\":[],"
     "\"detailList\":[]}}}";
 
+// The same request with another user list: sent in turn with the one above,
+// every request is a new filter that the service counts again.
+constexpr const char kOtherFilterBody[] =
+    "{\"logCodition\":{\"isQuery\":false,\"logQueryCondition\":{\"userGUIDList\":[],\"beginTime\":\"\","
+    "\"endTime\":\"\",\"logType\":3},\"logFilterCondition\":{\"pageSize\":50,\"pageNo\":50,"
+    "\"pageChangeOnly\":false,\"filterKeyWord\":\"\",\"sortRole\":\"deviceName\",\"descending\":false,"
+    "\"mainTypeList\":[],\"logTypeList\":[\"1301\",\"1302\",\"1303\"],\"operateBeginTime\":\"\","
+    "\"operateEndTime\":\"\",\"userNameList\":[\"user2\",\"user3\",\"user4\",\"user5\"],\"deviceNameList\":[],"
+    "\"deviceCategoryList\":[],\"groupNameList\":[],\"elementNameList\":[],\"elementTypeList\":[],"
+    "\"detailList\":[]}}}";
+
 // The page query the route runs for that request, as the store's statement.
 constexpr const char kPageSql[] =
     "SELECT id, time, main_type, log_type, user_name, user_guid, device_name, device_category, group_name, "
@@ -49,15 +62,18 @@ constexpr const char kPageSql[] =
 
 struct Fixture {
     std::unique_ptr<caddon::CService> service;
+    std::string folder;
     std::string dbPath; // ServiceData.db
     caddon::HttpRequest search;
     caddon::HttpRequest filter;
+    caddon::HttpRequest otherFilter;
 
     Fixture()
     {
         benchsupport::LoggedInService started = benchsupport::StartLoggedInService();
         service = std::move(started.service);
-        dbPath = started.folder + "ServiceData.db";
+        folder = started.folder;
+        dbPath = folder + "ServiceData.db";
         std::vector<caddon::OpLogRow> rows;
         rows.reserve(kRows);
         for (int i = 0; i < kRows; ++i) {
@@ -77,7 +93,7 @@ struct Fixture {
         }
         if (!service->logRoutesForTesting()->repository().InsertMany(rows))
             std::abort();
-        for (caddon::HttpRequest* request : {&search, &filter}) {
+        for (caddon::HttpRequest* request : {&search, &filter, &otherFilter}) {
             request->method = "POST";
             request->path = "/atelon/v1/log/logs";
             request->query = {{"SID", started.sid}, {"MT", "GET"}};
@@ -87,11 +103,18 @@ struct Fixture {
                       "\"logType\":3},\"logFilterCondition\":{\"pageSize\":50,\"pageNo\":1,"
                       "\"sortRole\":\"time\",\"descending\":true}}}";
         filter.body = kFilterBody;
+        otherFilter.body = kOtherFilterBody;
         const caddon::HttpReply first = service->Dispatch(search);
         if (first.body.find("\"0-0\"") == std::string::npos)
             std::abort();
     }
-    ~Fixture() { service->Stop(); }
+    ~Fixture()
+    {
+        service->Stop();
+        service.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored); // a store of 100 000 rows
+    }
 };
 
 Fixture& fixture()
@@ -111,6 +134,17 @@ void BM_LogFilterThroughService(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(f.service->Dispatch(f.filter).body);
     state.counters["bytes"] = static_cast<double>(first.body.size());
+}
+
+// Two filters in turn: each request counts its rows again.
+void BM_LogFilterInTurnThroughService(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    bool other = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.service->Dispatch(other ? f.otherFilter : f.filter).body);
+        other = !other;
+    }
 }
 
 void BM_LogFilterBarePreparedQuery(benchmark::State& state)
@@ -159,6 +193,7 @@ void BM_LogFilterBarePreparedQuery(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LogFilterThroughService)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogFilterInTurnThroughService)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogFilterBarePreparedQuery)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

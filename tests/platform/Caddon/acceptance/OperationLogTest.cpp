@@ -235,6 +235,23 @@ TEST_F(OperationLogTest, PostedRecordsAreSearchedFilteredPagedAndBackedUp)
     ASSERT_TRUE(tirel::CSearchFilterLogsComm::request(page, search));
     ASSERT_TRUE(tirel::CLogBackupComm::request(backup));
     EXPECT_EQ(details(backup), "a5,a4,b2,a3,a2,b1,a1,");
+
+    // The same filter sent again keeps its count while nothing is deleted,
+    // and counts again after a delete.
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(tirel::CSearchFilterLogsComm::request(page, filter));
+        EXPECT_EQ(page.total, 4);
+        EXPECT_EQ(details(page), "a1,a4,a5,a3,");
+    }
+    caddon::CLogRepository& logs = caddon::detail::CurrentService()->logRoutesForTesting()->repository();
+    ASSERT_EQ(logs.DeleteOlderThan(kStart + 90), 2); // "early" and a1
+    ASSERT_TRUE(tirel::CSearchFilterLogsComm::request(page, filter));
+    EXPECT_EQ(page.total, 3);
+    EXPECT_EQ(details(page), "a4,a5,a3,");
+    next = pageOf(search, 2, 2);
+    ASSERT_TRUE(tirel::CSearchFilterLogsComm::request(page, next));
+    EXPECT_EQ(page.total, 3);
+    EXPECT_EQ(details(page), "a3,");
 }
 
 TEST_F(OperationLogTest, RefusedRecordsStoreNothingAndABackupNeedsASearch)
