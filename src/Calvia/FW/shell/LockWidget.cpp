@@ -4,7 +4,7 @@
 
 #include "platform/Glimmet/ModalRun.h"
 #include "src/Calvia/FW/shell/LockCursor.h"
-#include "src/Calvia/FW/shell/ScreenLockState.h"
+#include "src/Calvia/FW/shell/OrvoApplicationManager.h"
 #include "src/Calvia/FW/shell/UnlockWidget.h"
 #include "ui_LockWidget.h"
 
@@ -16,7 +16,7 @@ CLockWidget::CLockWidget(QWidget* parent)
     m_ui->setupUi(this);
     ApplyLockCursors(this);
     connect(m_ui->m_DeclockBtn, SIGNAL(clicked()), this, SLOT(OnUnlockBtnClicked()));
-    SetScreenLockState(kScreenLocked);
+    COrvoApplicationManager::Instance()->setLockState(COrvoApplicationManager::kLocked);
 }
 
 CLockWidget::~CLockWidget()
@@ -42,7 +42,7 @@ void CLockWidget::OnUnlockBtnClicked()
     bar.setFixedWidth(width());
     bar.focusPasswordField();
     if (Glimmet::RunModal(bar) == QDialog::Accepted) {
-        SetScreenLockState(kScreenUnlocked);
+        COrvoApplicationManager::Instance()->setLockState(COrvoApplicationManager::kUnlocked);
         accept();
         return;
     }

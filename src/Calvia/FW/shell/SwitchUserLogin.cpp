@@ -1,18 +1,24 @@
 #include "src/Calvia/FW/shell/SwitchUserLogin.h"
 
+#include "src/Calvia/FW/login/LoginFrame.h"
+#include "src/Calvia/FW/login/ModifyPasswordDlg.h"
+
 namespace clientframework {
 
 int RunSwitchUserLogin(QWidget* parent, bool quitAllowed)
 {
-    (void)parent;
-    (void)quitAllowed;
-    return 0;
+    CLoginFrame window(parent);
+    window.setQuitAllowed(quitAllowed);
+    window.setLoginMode(CLoginFrame::kLogin);
+    window.setLanguageComboVisible(false);
+    window.setServerConnected(true);
+    return window.exec();
 }
 
 void RunModifyPasswordDialog(UserInfoRecord& user, QWidget* parent)
 {
-    (void)user;
-    (void)parent;
+    CModifyPasswordDlg dialog(&user, parent);
+    dialog.exec();
 }
 
 } // namespace clientframework
