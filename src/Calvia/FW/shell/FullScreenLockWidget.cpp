@@ -15,6 +15,7 @@
 #include "platform/Glimmet/ToolPushButton.h"
 #include "src/Calvia/FW/shell/LockWnd.h"
 #include "src/Calvia/FW/shell/OrvoApplicationManager.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 
 namespace clientframework {
 
@@ -31,6 +32,7 @@ constexpr const char* kLockIcon = ":/Orvo7731/Toolbar/Images/Public/Control/Tool
 
 CFullScreenLockWidget::CFullScreenLockWidget(QWidget* parent) : QWidget(parent, Qt::ToolTip)
 {
+    initTitlePictures();
     setObjectName(QStringLiteral("_kestrun_FullScreenLockWidget"));
     auto* layout = new QGridLayout(this);
     layout->addItem(new QSpacerItem(kSpacerSize, kSpacerSize, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);

@@ -6,6 +6,7 @@
 #include "src/Calvia/FW/shell/LockCursor.h"
 #include "src/Calvia/FW/shell/OrvoApplicationManager.h"
 #include "src/Calvia/FW/shell/UnlockWidget.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 #include "ui_LockWidget.h"
 
 namespace clientframework {
@@ -13,6 +14,7 @@ namespace clientframework {
 CLockWidget::CLockWidget(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_ui(new Ui::LockWidget)
 {
+    initTitlePictures();
     m_ui->setupUi(this);
     ApplyLockCursors(this);
     connect(m_ui->m_DeclockBtn, SIGNAL(clicked()), this, SLOT(OnUnlockBtnClicked()));
