@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -19,6 +20,7 @@
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
 #include "src/Calvia/FW/login/PasswordRules.h"
+#include "src/Calvia/FW/login/PasswordTip.h"
 #include "tests/src/Calvia/FW/login/service/LoginServiceFixture.h"
 
 using clientframework::CLoginFrame;
@@ -412,6 +414,32 @@ TEST_F(LoginWindowTest, ThePasswordFieldsAreClearedBeforeTheWindowGoes)
     QObject::connect(confirmation, &QLineEdit::textChanged, [&](const QString& text) { seen += "[" + text + "]"; });
     window.reset();
     EXPECT_EQ(seen, QString("[][]"));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the window for the documentation, written beside the test
+// program ("screenshots/"): registration with the rule tip and the meter at
+// "Medium", the ordinary log-in, and the connect page.
+TEST_F(LoginWindowTest, GrabsOfTheThreeStates)
+{
+    QDir().mkpath("screenshots");
+    open(0);
+    fill("admin", kPassword, kPassword);
+    QMetaObject::invokeMethod(window.get(), "OnShowLoginTip");
+    ASSERT_NE(window->passwordTipForTesting(), nullptr);
+    EXPECT_TRUE(window->passwordTipForTesting()->isVisible());
+    EXPECT_EQ(clientframework::CPasswordRules::level("admin", kPassword), 2); // "Medium"
+    EXPECT_TRUE(window->grab().save("screenshots/LoginFrame-register.png"));
+
+    open(1);
+    fill("admin", "secret-pw");
+    EXPECT_TRUE(window->grab().save("screenshots/LoginFrame-login.png"));
+
+    open(1, false);
+    EXPECT_TRUE(window->grab().save("screenshots/LoginFrame-connect.png"));
 }
 
 } // namespace
