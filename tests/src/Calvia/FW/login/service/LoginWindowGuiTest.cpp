@@ -158,6 +158,7 @@ TEST_F(LoginWindowTest, ServiceAnswersOfALogInAreShownByTheirPair)
         fill(row.user, row.password);
         click("m_LoginBtn");
         EXPECT_EQ(tip(), QString::fromLatin1(row.tip));
+        EXPECT_EQ(QApplication::focusWidget(), field(row.field));
         EXPECT_EQ(window->result(), 0);
         EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), row.dialogs);
     }
