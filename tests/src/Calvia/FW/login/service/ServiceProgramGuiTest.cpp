@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -84,6 +87,20 @@ bool serviceProcessRuns()
     return CServerLauncher::Instance()->isServerRunning();
 }
 
+// The id of a process whose program is the service program of `tree`, or 0.
+// Other service programs of the machine (other test runs) are not ours.
+qint64 ownServiceProcess(const QString& tree)
+{
+    const QString program = QFileInfo(tree + "/Server/Brovin").canonicalFilePath();
+    for (const QFileInfo& entry : QDir("/proc").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.fileName().toLongLong(&isPid);
+        if (isPid && QFileInfo(entry.filePath() + "/exe").symLinkTarget() == program)
+            return pid;
+    }
+    return 0;
+}
+
 TEST(ServiceProgram, TheLauncherStartsTheInstalledServiceWhichAnswers)
 {
     if (serviceProcessRuns())
@@ -132,17 +149,21 @@ TEST(ServiceProgram, TheLauncherStartsTheInstalledServiceWhichAnswers)
     launcher->startServer(answered);
     // Whatever happened, the program must not outlive the test.
     struct Closer {
-        std::uint16_t port;
+        QString tree;
         ~Closer()
         {
+            // A program of this test that did not close is ended here; no
+            // other process is touched.
+            if (const qint64 pid = ownServiceProcess(tree))
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
             acceptance::clientDrop();
             Glimmet::SetWaitFunctionForTesting({});
             CServerLauncher::Instance()->setProgramFolderForTesting(QString());
             acceptance::stopClientRuntime();
         }
-    } closer{http};
+    } closer{tree.path()};
     ASSERT_TRUE(answered);
-    EXPECT_TRUE(serviceProcessRuns());
+    EXPECT_NE(ownServiceProcess(tree.path()), 0);
     EXPECT_TRUE(clientframework::CSessionManager::getInstance()->needRegister());
     // A second start finds it running and starts nothing.
     bool again = true;
@@ -154,9 +175,9 @@ TEST(ServiceProgram, TheLauncherStartsTheInstalledServiceWhichAnswers)
     HttpResponseParam response;
     EXPECT_TRUE(acceptance::clientRequest(response, protocol::routes::kServerClose));
     QDeadlineTimer gone(kReadyTimeoutMs);
-    while (!gone.hasExpired() && serviceProcessRuns())
+    while (!gone.hasExpired() && ownServiceProcess(tree.path()) != 0)
         QTest::qWait(50);
-    EXPECT_FALSE(serviceProcessRuns());
+    EXPECT_EQ(ownServiceProcess(tree.path()), 0);
     EXPECT_EQ(preinfoCode(http), std::string());
 }
 
