@@ -1,5 +1,4 @@
 #include "src/Calvia/FW/shell/AboutDialog.h"
-#include "src/Calvia/FW/shell/TitlePictures.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,6 +7,7 @@
 
 #include "platform/Dorvane/CustomConfigMgr.h"
 #include "platform/Pemrose/Pemrose.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 #include "ui_AboutDialogClass.h"
 
 namespace clientframework {

@@ -25,6 +25,8 @@ CStateLabel::CStateLabel(QWidget* parent) : QLabel(parent)
 {
     initTitlePictures();
     m_pPopup = new CDispFrame(this);
+    // The card follows the mouse over the label, also without a button held.
+    setMouseTracking(true);
     m_timer.start(kPollIntervalMs);
     connect(&m_timer, SIGNAL(timeout()), this, SLOT(OnProcessState()));
     connect(m_pPopup, SIGNAL(LeavMouseFromThisFrame()), this, SLOT(OnUpdatePix()));

@@ -21,6 +21,8 @@ CUserFrame::CUserFrame(QWidget* parent) : QFrame(parent), m_ui(new Ui::CUserFram
 {
     m_pUserInfo = new CUserInfoFrame(this);
     m_ui->setupUi(this);
+    // The card follows the mouse over the frame, also without a button held.
+    setMouseTracking(true);
     // The notice comes on the Notify loop; the name is set on the GUI thread.
     connect(this, &CUserFrame::signalUpdateUserName, this, &CUserFrame::updateUserName, Qt::QueuedConnection);
     CSwitchUserMgr::Instance()->RegisterObserver(this);
