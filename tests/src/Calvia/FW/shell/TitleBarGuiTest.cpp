@@ -601,6 +601,16 @@ TEST_F(TitleBarGuiTest, TheAboutDialogShowsVersionBuildDateAndTheRightsOnlyWhenB
     setCustom("5=Version 7 (custom)");
     CAboutDialog custom(nullptr, "1.0.1.2");
     EXPECT_EQ(custom.findChild<QLabel*>("m_pLabelVersion")->text(), QString("Version 7 (custom)"));
+    EXPECT_FALSE(custom.findChild<QLabel*>("m_pLogoLabel")->pixmap(Qt::ReturnByValue).isNull());
+
+    // A custom logo that is no picture leaves the logo empty.
+    QFile notAPicture(customFolder->filePath("logo.png"));
+    ASSERT_TRUE(notAPicture.open(QIODevice::WriteOnly));
+    notAPicture.write("not a picture");
+    notAPicture.close();
+    setCustom("3=logo.png");
+    CAboutDialog badLogo(nullptr, "1.0.1.2");
+    EXPECT_TRUE(badLogo.findChild<QLabel*>("m_pLogoLabel")->pixmap(Qt::ReturnByValue).isNull());
 }
 
 TEST_F(TitleBarGuiTest, EachFilesWindowIsMadeOnceAndShownAgain)
