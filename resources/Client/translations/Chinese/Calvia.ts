@@ -102,4 +102,509 @@
         <translation>当前用户没有此权限。</translation>
     </message>
 </context>
+<context>
+    <name>LockWidget</name>
+    <message>
+        <source>SoftwareCurrentlyBeLocked</source>
+        <translation>软件已锁定。</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>unLockWidget</name>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CUnlockWidget</name>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>密码不能为空。</translation>
+    </message>
+    <message>
+        <source>IncorrectUsernameOrPasswordPleaseTryAgain</source>
+        <translation>用户名或密码错误，请重试。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CFullScreenLockWidget</name>
+    <message>
+        <source>AddLock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLockWnd</name>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>CLockWnd</name>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CWindowTitle</name>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>AddLock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>ExitFullWindow</source>
+        <translation>还原</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CMainWindowTitle</name>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CStateLabel</name>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU：</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>内存</translation>
+    </message>
+</context>
+<context>
+    <name>CDispFrame</name>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>内存</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CFileMenu</name>
+    <message>
+        <source>OpenCapturedPicture</source>
+        <translation>打开抓图</translation>
+    </message>
+    <message>
+        <source>OpenVideoFile</source>
+        <translation>打开录像</translation>
+    </message>
+    <message>
+        <source>OpenLogFile</source>
+        <translation>打开日志文件</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CHelpMenu</name>
+    <message>
+        <source>UserManual</source>
+        <translation>用户手册</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>OpenSourceSoftwareLicenses</source>
+        <translation>开源软件许可</translation>
+    </message>
+    <message>
+        <source>CannotFindTheUserManual</source>
+        <translation>找不到用户手册。</translation>
+    </message>
+    <message>
+        <source>ErrorAWHJRPNI</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>OpeningUserManualFaiLoqtGRv</source>
+        <translation>未设置在线手册地址。</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>Open failed.Please cMsg</source>
+        <translation>无法打开 %1，请复制地址并在浏览器中打开。</translation>
+    </message>
+    <message>
+        <source>CopyTheAddressiknVYxloHu</source>
+        <translation>复制地址</translation>
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>CopySuccessful</source>
+        <translation>地址已复制。</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>CopyFailed</source>
+        <translation>地址复制失败。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAboutDialog</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>RightsReserved</source>
+        <translation>© 2026 Varnok Atelon。保留所有权利。</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialogClass</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本：</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CToolMenu</name>
+    <message>
+        <source>Tool</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Broadcast</source>
+        <translation>语音广播</translation>
+    </message>
+    <message>
+        <source>DeviceArmingControl</source>
+        <translation>设备布防</translation>
+    </message>
+    <message>
+        <source>AlarmOutputControl</source>
+        <translation>报警输出控制</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>播放器</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSystemMenuWidget</name>
+    <message>
+        <source>ModifyPassword</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>SwitchUser</source>
+        <translation>切换用户</translation>
+    </message>
+    <message>
+        <source>DisableAuto-Login</source>
+        <translation>禁用自动登录</translation>
+    </message>
+    <message>
+        <source>EnableAuto-login</source>
+        <translation>启用自动登录</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>菜单</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Tool</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>AreYouSureYouWantToSwitchUser</source>
+        <translation>确定要切换用户吗？</translation>
+    </message>
+    <message>
+        <source>Auto-loginEnabled</source>
+        <translation>已启用自动登录。</translation>
+    </message>
+    <message>
+        <source>Auto-loginDisabled</source>
+        <translation>已禁用自动登录。</translation>
+    </message>
+</context>
+<context>
+    <name>CUserFrame</name>
+    <message>
+        <source>CTimeFrame</source>
+        <translation>用户</translation>
+    </message>
+</context>
+<context>
+    <name>CUserInfoFrame</name>
+    <message>
+        <source>UserName</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>UserType</source>
+        <translation>用户类型：</translation>
+    </message>
+    <message>
+        <source>LoginTime</source>
+        <translation>登录时间：</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLoginFrame</name>
+    <message>
+        <source>Welcome</source>
+        <translation>欢迎</translation>
+    </message>
+    <message>
+        <source>Auto-Login</source>
+        <translation>自动登录</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>PleaseCreateASuperUserBeforeProceeding</source>
+        <translation>请先创建超级用户。</translation>
+    </message>
+    <message>
+        <source>SuperUserName</source>
+        <translation>超级用户名</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>UserNameCannotBeEmpty</source>
+        <translation>用户名不能为空。</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>密码不能为空。</translation>
+    </message>
+    <message>
+        <source>TheConfirmPasswordIsRequired</source>
+        <translation>请确认密码。</translation>
+    </message>
+    <message>
+        <source>PasswordsDontMatch</source>
+        <translation>两次输入的密码不一致。</translation>
+    </message>
+    <message>
+        <source>TheUserDoesntExist</source>
+        <translation>用户不存在。</translation>
+    </message>
+    <message>
+        <source>IncorrectPassword</source>
+        <translation>密码错误。</translation>
+    </message>
+    <message>
+        <source>TheIPAddressIsInvalid</source>
+        <translation>IP地址无效。</translation>
+    </message>
+    <message>
+        <source>PortNumberCannotBeEmpty</source>
+        <translation>端口号不能为空。</translation>
+    </message>
+    <message>
+        <source>PortNumberIsOutOfRange</source>
+        <translation>端口号必须在1到65535之间。</translation>
+    </message>
+    <message>
+        <source>LoggingIntoTheZOVFailed</source>
+        <translation>连接服务失败。</translation>
+    </message>
+    <message>
+        <source>TheUserHasNoPermission</source>
+        <translation>当前用户没有此权限。</translation>
+    </message>
+</context>
+<context>
+    <name>LoginFrame</name>
+    <message>
+        <source>LoginFrame</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Welcome</source>
+        <translation>欢迎</translation>
+    </message>
+    <message>
+        <source>Auto-Login</source>
+        <translation>自动登录</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>PleaseCreateASuperUserBeforeProceeding</source>
+        <translation>请先创建超级用户。</translation>
+    </message>
+    <message>
+        <source>ServerAddress</source>
+        <translation>服务地址</translation>
+    </message>
+    <message>
+        <source>ServerPort</source>
+        <translation>服务端口</translation>
+    </message>
+    <message>
+        <source>ConnectToServer</source>
+        <translation>连接服务</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CModifyPasswordDlg</name>
+    <message>
+        <source>ChangePassword</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>TheOldPasswordCannotBeEmpty</source>
+        <translation>旧密码不能为空。</translation>
+    </message>
+    <message>
+        <source>TheNewPasswordCannotBeEmpty</source>
+        <translation>新密码不能为空。</translation>
+    </message>
+    <message>
+        <source>TheConfirmPasswordIsRequired</source>
+        <translation>请确认密码。</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed</source>
+        <translation>密码不能与用户名或用户名倒序相同。</translation>
+    </message>
+    <message>
+        <source>8To16DigitsTheCombinationShouldContainAtLeastTwoOfTheFollowingTypesNumbersUpperCaseLettersLowerCaseLettersSpecialCharactersAndSpace</source>
+        <translation>8到16位，至少包含数字、大写字母、小写字母、特殊字符和空格中的两种。</translation>
+    </message>
+    <message>
+        <source>PasswordsDontMatch</source>
+        <translation>两次输入的密码不一致。</translation>
+    </message>
+    <message>
+        <source>PasswordChanged</source>
+        <translation>密码已修改。</translation>
+    </message>
+    <message>
+        <source>ChangingPasswordFailed</source>
+        <translation>修改密码失败：</translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPasswordDlg</name>
+    <message>
+        <source>ModifyPasswordDlg</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>OldPassword</source>
+        <translation>旧密码</translation>
+    </message>
+    <message>
+        <source>NewPassword</source>
+        <translation>新密码</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>确认密码</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CStartUpObject</name>
+    <message>
+        <source>LoggingIntoTheZOVFailed</source>
+        <translation>连接服务失败。</translation>
+    </message>
+    <message>
+        <source>TheServiceIsCurrentlyBeingInitializedItMayBeWorkingOnADatabaseUpgradeOrImportThisProcessMayTakeAFewMinutes</source>
+        <translation>服务正在初始化（可能正在升级或导入数据库），这可能需要几分钟。</translation>
+    </message>
+</context>
 </TS>
