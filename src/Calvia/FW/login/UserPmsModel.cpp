@@ -206,6 +206,20 @@ void CUserPmsModel::loadDefaultPermissions(int userType)
     connectDataChanged();
 }
 
+void CUserPmsModel::setSelectedPermissions(const std::vector<std::string>& entries)
+{
+    disconnectDataChanged();
+    m_vecSelected = entries;
+    for (int r = 0; r < rowCount(); ++r) {
+        QStandardItem* row = item(r);
+        if (row->data(kUserTypeRole).toInt() == kLocalSuperUser)
+            continue;
+        const std::string code = row->data(kCodeRole).toString().toStdString();
+        row->setCheckState(isSelected(code) ? Qt::Checked : Qt::Unchecked);
+    }
+    connectDataChanged();
+}
+
 void CUserPmsModel::addAllResources(const std::string& code)
 {
     int module = 0;

@@ -44,6 +44,8 @@ public:
     void loadDefaultPermissions(int userType);
 
     std::vector<std::string> getSelectedPermissions() const { return m_vecSelected; }
+    // Puts back a list that could not be saved; the rows follow it.
+    void setSelectedPermissions(const std::vector<std::string>& entries);
     // A code: drops the code and every resource key of exactly that code.
     // A resource key: drops that key. Entries are compared whole, never as
     // substrings.
