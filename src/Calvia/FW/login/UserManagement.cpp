@@ -14,6 +14,7 @@
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SessionKeyManager.h"
 #include "src/Calvia/FW/login/UserMgrModel.h"
+#include "src/Calvia/FW/login/UserPictures.h"
 #include "src/Calvia/FW/login/WidgetUserConfig.h"
 #include "ui_pUserMgrWidget.h"
 
@@ -37,6 +38,7 @@ CUserConfig* userConfig()
 
 CUserManagement::CUserManagement(QWidget* parent) : QFrame(parent), m_ui(new Ui::pUserMgrWidget)
 {
+    InitUserPictures();
     m_ui->setupUi(this);
     CSwitchUserMgr::Instance()->RegisterObserver(this);
     connect(this, &CUserManagement::signalUpdateFramePermession, this, &CUserManagement::onUpdateFramePermession);

@@ -9,6 +9,7 @@
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/UserConfig.h"
 #include "src/Calvia/FW/login/PermissionCode.h"
+#include "src/Calvia/FW/login/UserPictures.h"
 #include "src/Calvia/FW/login/UserPmsModel.h"
 
 namespace clientframework {
@@ -28,6 +29,7 @@ QIcon icon(const QString& name)
 CUserPmsDestModel::CUserPmsDestModel(QObject* parent, bool bHasPermission)
     : Glimmet::CStandardItemModel(parent), m_bHasPermission(bHasPermission)
 {
+    InitUserPictures();
     setColumnCount(1);
     setHeaderData(0, Qt::Horizontal, tr("All"), Qt::DisplayRole);
     setHeaderData(0, Qt::Horizontal, Qt::Unchecked, Qt::CheckStateRole);

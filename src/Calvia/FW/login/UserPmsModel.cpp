@@ -13,6 +13,7 @@
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 #include "src/Calvia/FW/logical/UserConfig.h"
 #include "src/Calvia/FW/login/PermissionCode.h"
+#include "src/Calvia/FW/login/UserPictures.h"
 
 namespace clientframework {
 
@@ -32,6 +33,7 @@ CUserConfig* userConfig()
 CUserPmsModel::CUserPmsModel(QObject* parent, bool bHasPermission)
     : Glimmet::CStandardItemModel(parent), m_bHasPermission(bHasPermission)
 {
+    InitUserPictures();
     const QString skin = Glimmet::getSkinType();
     m_colorOnline = QColor(Glimmet::CColorManager::Instance()->getModelOnlineColor(skin));
     m_colorOffline = QColor(Glimmet::CColorManager::Instance()->getModelOfflineColor(skin));

@@ -79,8 +79,11 @@ public:
     std::size_t count(int logType) const
     {
         const std::string mark = "\"logType\":" + std::to_string(logType);
-        return static_cast<std::size_t>(std::count_if(records.begin(), records.end(),
-            [&mark](const std::string& r) { return r.find(mark) != std::string::npos; }));
+        return static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [&mark](std::string r) {
+            r.erase(std::remove_if(r.begin(), r.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n'; }),
+                r.end());
+            return r.find(mark + ",") != std::string::npos || r.find(mark + "}") != std::string::npos;
+        }));
     }
     std::vector<std::string> records;
 };
