@@ -5,6 +5,7 @@
 #include "platform/Dorvane/LogicModel.h"
 #include "platform/Glimmet/StandardItem.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
+#include "platform/Quarrin/GroupManagerDeletage.h"
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/UserConfig.h"
@@ -113,9 +114,10 @@ void CUserPmsDestModel::buildCameraTree(int userType, const std::string& code)
     node.iShowDevice = 0;
     node.iElementType = 1;
     node.iShowEmptyArea = 0;
-    // The group manager of the client-logic library is not needed to list
-    // groups: the model asks the service.
-    m_pLogicModel = std::make_unique<Dorvane::CLogicModel>(nullptr, node, Dorvane::StruResouceOfElementParam());
+    m_pLogicModel.reset();
+    m_pGroupManager = std::make_unique<quarrin::CGroupManagerDeletage>();
+    m_pLogicModel =
+        std::make_unique<Dorvane::CLogicModel>(m_pGroupManager.get(), node, Dorvane::StruResouceOfElementParam());
     for (const Dorvane::LogicAreaModel& area : m_pLogicModel->GetAllAreaModels()) {
         const std::string id = Dorvane::CLogicModel::GetAreaID(area);
         const Dorvane::LogicArea* group = id.empty() ? nullptr : m_pLogicModel->FindAreaByAreaID(id);

@@ -20,6 +20,10 @@ namespace Glimmet {
 class CStandardItem;
 } // namespace Glimmet
 
+namespace quarrin {
+class CGroupManagerDeletage;
+} // namespace quarrin
+
 namespace clientframework {
 
 class CUserPmsModel;
@@ -60,6 +64,9 @@ private:
 
     bool m_bHasPermission = false;
     CUserPmsModel* m_pSrcModel = nullptr;
+    // The camera tree's sources, made afresh for every camera tree; the
+    // logic model reads through the group manager, so it goes first.
+    std::unique_ptr<quarrin::CGroupManagerDeletage> m_pGroupManager;
     std::unique_ptr<Dorvane::CLogicModel> m_pLogicModel;
     QMetaObject::Connection m_dataChanged;
     // True while a group row's box is applied to its cameras.

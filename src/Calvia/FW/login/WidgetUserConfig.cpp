@@ -17,16 +17,13 @@
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SessionKeyManager.h"
 #include "src/Calvia/FW/logical/UserConfig.h"
+#include "src/Calvia/FW/login/ModifyPasswordDlg.h"
 #include "src/Calvia/FW/login/UserComFunc.h"
 #include "src/Calvia/FW/login/UserMgrModel.h"
 #include "src/Calvia/FW/login/UserPmsDestModel.h"
 #include "src/Calvia/FW/login/UserPmsModel.h"
 #include "ui_CUserConfigWidget.h"
 
-#if __has_include("src/Calvia/FW/login/ModifyPasswordDlg.h")
-#include "src/Calvia/FW/login/ModifyPasswordDlg.h"
-#define ATELON_HAS_MODIFY_PASSWORD_DLG 1
-#endif
 
 namespace clientframework {
 
@@ -425,12 +422,10 @@ void CWidgetUserConfig::onTextChanged(QString strText)
 
 void CWidgetUserConfig::onModifyPasswordClicked()
 {
-#ifdef ATELON_HAS_MODIFY_PASSWORD_DLG
     if (!m_pUser)
         return;
     CModifyPasswordDlg dialog(m_pUser, this);
     dialog.exec();
-#endif
 }
 
 void CWidgetUserConfig::onDefaultBtnClicked()
