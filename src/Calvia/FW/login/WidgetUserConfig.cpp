@@ -113,6 +113,10 @@ void CWidgetUserConfig::onNotify(const Param& param)
 
 void CWidgetUserConfig::onUpdateFramePermession()
 {
+    // A log-in refills the user configuration's cache without the records
+    // of users never saved: their entries here would point at records the
+    // configuration no longer lists.
+    m_mapNewUsers.clear();
     const bool may = mayManageUsers(this);
     m_ui->m_pPushButtonSave->setEnabled(may);
     m_ui->m_pPushButtonDefault->setEnabled(may);
