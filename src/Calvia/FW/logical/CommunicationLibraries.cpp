@@ -232,8 +232,10 @@ bool initCommunicationLibraries()
     params.encryption = g_encryption;
     c.vextorInit(params);
     list.addUnInitFun(&stopVextor);
+    // The provider keeps no state of its own and asks through the layer
+    // started above, so it stays installed: after the shut-down its
+    // requests fail like every other one.
     installDeviceListProvider();
-    list.addUnInitFun(&uninstallDeviceListProvider);
 
     c.sirrowInit();
     list.addUnInitFun(&stopSirrow);
