@@ -14,6 +14,8 @@ constexpr int kCheckBoxMargin = 4;
 
 CHeaderView::CHeaderView(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
+    // Receivers on other threads get the state queued.
+    qRegisterMetaType<Qt::CheckState>("Qt::CheckState");
     setSectionsClickable(true);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
