@@ -202,6 +202,21 @@ TEST_F(UserConfigPanelTest, ANewOperatorReachesTheServiceWithExactlyItsCamera)
     EXPECT_TRUE(button(page, "pAddBtn")->isEnabled());
     // The panel now shows the saved user.
     EXPECT_FALSE(button(page, "m_pBtnModifyPassword")->isHidden());
+
+    // A picture of the page with the operator and its preview cameras.
+    selectUser(page, "viewer");
+    clientframework::CUserPmsModel* functions = page.panelForTesting()->functionModelForTesting();
+    QStandardItem* preview = functions->FindItemByKey(QString::fromStdString(code(kPreview)));
+    ASSERT_NE(preview, nullptr);
+    part<QTreeView>(page, "m_pLeftTreeView")->setCurrentIndex(preview->index());
+    page.panelForTesting()->onPerItemChanged(preview->index());
+    part<QTreeView>(page, "m_pRightTreeView")->expandAll();
+    page.resize(993, 646);
+    page.show();
+    QCoreApplication::processEvents();
+    const QByteArray folder = qgetenv("ATELON_TEST_TMP");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(page.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/UserManagement.png")));
 }
 
 TEST_F(UserConfigPanelTest, ARefusedRenameIsShownAndChangesNothing)

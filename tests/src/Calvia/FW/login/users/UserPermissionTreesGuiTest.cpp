@@ -231,6 +231,7 @@ TEST_F(PermissionTreesTest, CameraTreeListsTheServiceGroupsWithTheirCameras)
             QStandardItem* camera = group->child(c);
             const std::string cameraKey = camera->data(CUserPmsDestModel::kKeyRole).toString().toStdString();
             listed.push_back(cameraKey.substr(0, cameraKey.find(',')));
+            EXPECT_FALSE(camera->text().isEmpty()) << cameraKey;
             EXPECT_TRUE(camera->isCheckable());
             EXPECT_EQ(camera->checkState(), cameraKey == key(1, kPreview) ? Qt::Checked : Qt::Unchecked);
         }
