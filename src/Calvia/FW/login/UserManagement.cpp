@@ -167,8 +167,12 @@ void CUserManagement::OnSelectionChanged()
 
 void CUserManagement::OnAddUser()
 {
+    const int rows = m_pUserMgrModel->rowCount();
     m_pUserConfigWidget->showUser(CWidgetUserConfig::kModeNewUser, nullptr);
-    if (!userConfig())
+    // No pending user was made (every numbered name taken): the page stays
+    // as it was instead of waiting for a user that cannot be saved or
+    // cancelled.
+    if (!userConfig() || m_pUserMgrModel->rowCount() == rows)
         return;
     m_ui->pAddBtn->setEnabled(false);
     m_ui->pRemoveBtn->setEnabled(true);

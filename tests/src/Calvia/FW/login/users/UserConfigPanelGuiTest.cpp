@@ -86,6 +86,9 @@ TEST_F(UserConfigPanelTest, ANewUserGetsTheFirstFreeNumberedName)
     button(page, "pAddBtn")->click();
     EXPECT_EQ(page.userListForTesting()->rowCount(), rows); // no new user
     EXPECT_EQ(page.panelForTesting()->pendingCountForTesting(), 0u);
+    // Nothing waits for a user that was never made.
+    EXPECT_TRUE(button(page, "pAddBtn")->isEnabled());
+    EXPECT_TRUE(part<QTreeView>(page, "m_pUserTreeView")->isEnabled());
 }
 
 TEST_F(UserConfigPanelTest, InputChecksComplainAtTheirField)
