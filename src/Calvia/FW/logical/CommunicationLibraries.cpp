@@ -16,6 +16,7 @@
 #include "platform/Sirrow/Sirrow.h"
 #include "platform/Vextor/Vextor.h"
 #include "platform/Zyr/Zyr.h"
+#include "src/Calvia/FW/logical/DeviceListProvider.h"
 #include "src/Calvia/FW/logical/DeviceSdkHelper.h"
 #include "src/Calvia/FW/logical/HttpRequest.h"
 #include "src/Calvia/FW/logical/SessionKeyManager.h"
@@ -231,6 +232,10 @@ bool initCommunicationLibraries()
     params.encryption = g_encryption;
     c.vextorInit(params);
     list.addUnInitFun(&stopVextor);
+    // The provider keeps no state of its own and asks through the layer
+    // started above, so it stays installed: after the shut-down its
+    // requests fail like every other one.
+    installDeviceListProvider();
 
     c.sirrowInit();
     list.addUnInitFun(&stopSirrow);

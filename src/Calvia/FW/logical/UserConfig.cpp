@@ -1,5 +1,6 @@
 #include "src/Calvia/FW/logical/UserConfig.h"
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -261,10 +262,39 @@ UserInfoRecord* CUserConfig::insertUserRecord(const std::string& name, const std
 
 bool CUserConfig::deleteUser(const std::string& guid, const std::string& name)
 {
+    if (guid.empty()) {
+        // A user that was never saved: the service does not know it, so
+        // nothing is sent and only its local record goes.
+        UserInfoRecord* pending = nullptr;
+        {
+            ExclusiveLock lock(m_listMutex);
+            for (auto it = m_users.begin(); it != m_users.end(); ++it) {
+                if ((*it)->getGuid().empty() && (*it)->getName() == name) {
+                    pending = *it;
+                    m_users.erase(it);
+                    break;
+                }
+            }
+        }
+        if (!pending) {
+            Base::Error::SetLastError(kUserModule, kUserDeleteFailed);
+            return false;
+        }
+        delete pending;
+        return true;
+    }
     protocol::UserList users;
     users.guidList.push_back(guid);
     protocol::UserinfoResultListData result;
     if (!CDeleteUsersComm::Request(result, users)) {
+        Base::Error::SetLastError(kUserModule, kUserDeleteFailed);
+        return false;
+    }
+    // The envelope can succeed while the service refused this user: only
+    // its own "0-0" is a deletion.
+    const auto own = std::find_if(result.userinfoResultList.begin(), result.userinfoResultList.end(),
+        [&guid](const protocol::UserinfoResult& item) { return item.guid == guid; });
+    if (own == result.userinfoResultList.end() || own->code != protocol::contract::kSuccessCode) {
         Base::Error::SetLastError(kUserModule, kUserDeleteFailed);
         return false;
     }
@@ -285,6 +315,11 @@ bool CUserConfig::deleteUser(const std::string& guid, const std::string& name)
     }
     delete record;
     return true;
+}
+
+bool CUserConfig::deleteUsers(const std::string& guid, const std::string& name)
+{
+    return deleteUser(guid, name);
 }
 
 UserInfoRecord* CUserConfig::findFirst(const std::string& guid, const std::string& name)

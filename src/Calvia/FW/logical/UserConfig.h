@@ -81,8 +81,13 @@ public:
     // non-empty list or another user in an empty one.
     UserInfoRecord* insertUserRecord(const std::string& name, const std::string& password, int type);
     // Deletes on the service, then the first cached record of that guid or
-    // name; {2, 450} when the service refused or no record matched.
+    // name; {2, 450} when the request failed, the reply's result for this
+    // guid is not "0-0", or no record matched. An empty guid is a user never
+    // saved: nothing is sent and the cached record of that name without a
+    // guid goes. The record is freed.
     bool deleteUser(const std::string& guid, const std::string& name);
+    // The name the user pages call; forwards to deleteUser.
+    bool deleteUsers(const std::string& guid, const std::string& name);
     UserInfoRecord* findUser(const std::string& guid);
     UserInfoRecord* findUserByName(const std::string& name);
     // True with the guid when `name` and `password` are the current user's

@@ -4,6 +4,7 @@
 
 #include "platform/Glimmet/BaseCentralWidget.h"
 #include "src/Calvia/FW/logical/ClientConfigManager.h"
+#include "src/Calvia/FW/login/UserManagement.h"
 
 namespace clientframework {
 
@@ -42,7 +43,18 @@ CmaintainAndManagement::CmaintainAndManagement(QWidget* parent) : QWidget(parent
     m_pSideMenu->add(action(tr("AccountManagement"), 0), new QWidget(this));
     m_pSideMenu->add(action(tr("SystemParamConfig"), 0), new QWidget(this));
     m_pSideMenu->add(action(tr("LogManagement"), 0), new QWidget(this));
+    connect(m_pSideMenu, &Glimmet::CBaseCentralWidget::signalActionClicked, this,
+        &CmaintainAndManagement::onActionClicked);
     m_pSideMenu->setTriggered(0, 0);
+}
+
+void CmaintainAndManagement::onActionClicked(const QString& text)
+{
+    if (m_pUserManagement || text != tr("AccountManagement"))
+        return;
+    m_pUserManagement = new CUserManagement(this);
+    m_pSideMenu->setWidget(kAccountEntry, m_pUserManagement);
+    m_pSideMenu->setTriggered(kAccountEntry);
 }
 
 QString CmaintainAndManagement::getName()

@@ -15,6 +15,8 @@ class CBaseCentralWidget;
 
 namespace clientframework {
 
+class CUserManagement;
+
 class CmaintainAndManagement final : public QWidget, public orvo7731::IAbstractWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CmaintainAndManagement)
@@ -48,9 +50,17 @@ public:
     // the device entry.
     void jumpToPage(int page, const std::string& subPage);
     Glimmet::CBaseCentralWidget* sideMenu() const { return m_pSideMenu; }
+    // The user management page, made on the first opening of its entry.
+    CUserManagement* userManagementPage() const { return m_pUserManagement; }
+
+    // Side-menu index of the account entry.
+    static constexpr int kAccountEntry = 1;
 
 private:
+    void onActionClicked(const QString& text);
+
     Glimmet::CBaseCentralWidget* m_pSideMenu = nullptr;
+    CUserManagement* m_pUserManagement = nullptr;
 };
 
 } // namespace clientframework
