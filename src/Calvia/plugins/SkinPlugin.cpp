@@ -1,6 +1,6 @@
 #include "src/Calvia/plugins/SkinPlugin.h"
 
-QStringList CSkinPlugin::getSkinNames() const
+QStringList CSkinPlugin::skinNames() const
 {
     return QStringList{QStringLiteral(ATELON_SKIN_PART_NAME)};
 }

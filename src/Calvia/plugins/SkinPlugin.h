@@ -15,5 +15,5 @@ class CSkinPlugin final : public QObject, public ISkinPlugin {
     Q_INTERFACES(ISkinPlugin)
 
 public:
-    QStringList getSkinNames() const override;
+    QStringList skinNames() const override;
 };

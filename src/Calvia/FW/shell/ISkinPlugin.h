@@ -1,16 +1,14 @@
 #pragma once
 
-// The face of a skin plug-in: loading the plug-in makes its skin resources
-// (style sheets and pictures) available; the plug-in names the skins it
-// offers.
+#include <QtPlugin>
+#include <QStringList>
 
-#include <QtCore/QStringList>
-#include <QtCore/QtPlugin>
-
+// A skin plug-in: loading it makes its style sheets and pictures available
+// as resources; it names the skins it belongs to.
 class ISkinPlugin {
 public:
-    virtual ~ISkinPlugin() {}
-    virtual QStringList getSkinNames() const = 0;
+    virtual ~ISkinPlugin() = default;
+    virtual QStringList skinNames() const = 0;
 };
 
 #define ISkinPlugin_iid "com.ISkinPlugin/1.1"

@@ -57,7 +57,7 @@ ISkinPlugin* skinOf(QObject* instance, const QString& name)
     if (!instance || !instance->qt_metacast(ISkinPlugin_iid))
         return nullptr;
     auto* skin = static_cast<ISkinPlugin*>(instance->qt_metacast(ISkinPlugin_iid));
-    return skin && skin->getSkinNames().contains(name, Qt::CaseSensitive) ? skin : nullptr;
+    return skin && skin->skinNames().contains(name, Qt::CaseSensitive) ? skin : nullptr;
 }
 
 } // namespace
