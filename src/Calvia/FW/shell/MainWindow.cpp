@@ -21,6 +21,7 @@
 #include "platform/Vextor/FrameworkComm.h"
 #include "platform/orvo7731/IAbstractWidget.h"
 #include "src/Calvia/FW/controlpanel/CPanelWidget.h"
+#include "src/Calvia/FW/controlpanel/GuideManager.h"
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
@@ -206,6 +207,8 @@ void CMainWindow::restoreViews()
 {
     RestoreWindow window(*this, *m_pMainFrame);
     clientframework::restoreViews(*CClientRestoreManager::Instance(), window);
+    CGuideManager::Instance()->init(this);
+    CGuideManager::Instance()->showGuides();
 }
 
 void CMainWindow::setAlarmDockVisible(bool visible)
@@ -254,10 +257,12 @@ void CMainWindow::OnCloseAlarmFromTab()
     m_pAlarmCenter = fetchDockedAlarmCenter();
     if (!m_pAlarmCenter)
         return;
+    CGuideManager::Instance()->setGuidesVisible(false);
     m_pAlarmCenter->setParent(this);
     makeDockedWindow(m_pAlarmCenter);
     m_pAlarmSubstitute->show();
     OnRaiseAlarm(false);
+    CGuideManager::Instance()->reattachGuides();
 }
 
 void CMainWindow::onAlarmCenterShowType(bool bMaximize, std::string strExpand, std::string)
