@@ -18,6 +18,7 @@
 #include "platform/Dorvane/PermissionManager.h"
 #include "platform/Glimmet/Animation.h"
 #include "platform/Glimmet/File.h"
+#include "platform/Glimmet/GUIToolkEvent.h"
 #include "platform/Vextor/FrameworkComm.h"
 #include "platform/orvo7731/IAbstractWidget.h"
 #include "src/Calvia/FW/controlpanel/CPanelWidget.h"
@@ -55,6 +56,12 @@ void makeDockedWindow(QWidget* page)
 {
     page->setWindowFlags(page->windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
     page->setFixedHeight(kDockedAlarmMaxHeight);
+}
+
+CSystemConfig* systemConfig()
+{
+    CLocalConfigHolder* holder = CClientConfigMgr::Instance();
+    return holder ? holder->getSystemConfig() : nullptr;
 }
 
 bool quitServerOptionSet()
@@ -283,6 +290,13 @@ void CMainWindow::onAlarmCenterShowType(bool bMaximize, std::string strExpand, s
     }
 }
 
+void CMainWindow::saveSystemOptions()
+{
+    ++m_iSystemOptionSaves;
+    if (CSystemConfig* config = systemConfig())
+        config->save();
+}
+
 void CMainWindow::StartStorageCurrentStateTimer()
 {
     CClientRestoreManager::Instance()->save();
@@ -350,6 +364,14 @@ bool CMainWindow::eventFilter(QObject* watched, QEvent* event)
             updateCursor(static_cast<QMouseEvent*>(event)->globalPos());
         break;
     default: break;
+    }
+    // Several classes use the same event number; only the toolkit's own
+    // event carries a kind.
+    if (watched == qApp && event->type() == Glimmet::CGUIToolkEvent::eventType()) {
+        if (auto* toolkit = dynamic_cast<Glimmet::CGUIToolkEvent*>(event)) {
+            if (toolkit->kind() == 0 || toolkit->kind() == 1)
+                saveSystemOptions();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
