@@ -2,6 +2,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QCloseEvent>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "src/Calvia/FW/shell/ClientRestoreManager.h"
+#include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
 #include "src/Calvia/FW/shell/ClientWriterProperty.h"
 #include "src/Calvia/FW/shell/CustomEvent.h"
 #include "src/Calvia/FW/shell/MainDragFrame.h"
@@ -178,10 +180,11 @@ TEST_F(DragFrameTest, ABusyModuleIsAskedFirst)
         sendOpen(QStringLiteral("Busy"), QString());
         g_busy->busy = true;
         g_busy->stops = 0;
-        int asked = 0;
-        shelltest::answerNextModal(row.answer, &asked);
+        Glimmet::ResetDialogAnswersForTesting();
+        Glimmet::PushDialogResultForTesting(row.answer == 1 ? QDialog::Accepted : QDialog::Rejected);
         m_frame->OnTabClosed(0);
-        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), 1);
+        EXPECT_EQ(Glimmet::AnsweredDialogTextsForTesting(), QStringList{"RecordingStopItNow"});
         EXPECT_EQ(m_frame->tabScene()->count(), row.closed ? 0 : 1);
         EXPECT_EQ(g_busy->stops, row.stops);
     }
@@ -192,7 +195,8 @@ TEST_F(DragFrameTest, TheFramesCloseStopsAtADeclinedTab)
     sendOpen(QStringLiteral("Busy"), QString());
     sendOpen(QStringLiteral("Alpha"), QString());
     g_busy->busy = true;
-    shelltest::answerNextModal(0);
+    Glimmet::ResetDialogAnswersForTesting();
+    Glimmet::PushDialogResultForTesting(QDialog::Rejected);
     QCloseEvent close;
     QCoreApplication::sendEvent(m_frame, &close);
     EXPECT_FALSE(close.isAccepted());

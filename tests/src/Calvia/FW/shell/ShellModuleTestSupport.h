@@ -1,13 +1,9 @@
 #pragma once
 
 // Modules of the view store for frame tests: a page per module, a busy flag
-// with its text, and counts of what the frame asked of it; and the answer to
-// the next modal dialog.
+// with its text, and counts of what the frame asked of it.
 
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
 #include "platform/orvo7731/IAbstractWidget.h"
@@ -64,23 +60,5 @@ private:
     QString m_name;
     QPointer<QWidget> m_page;
 };
-
-// Ends the next modal dialog that opens with `result` and counts it in
-// `*shown` when given.
-inline void answerNextModal(int result, int* shown = nullptr)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, result, shown]() {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (shown)
-                ++*shown;
-            timer->stop();
-            timer->deleteLater();
-            dialog->done(result);
-        }
-    });
-    timer->start();
-}
 
 } // namespace shelltest
