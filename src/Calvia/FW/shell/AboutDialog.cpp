@@ -1,4 +1,5 @@
 #include "src/Calvia/FW/shell/AboutDialog.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,7 @@ QString CAboutDialog::buildDateText(const char* dateLiteral)
 CAboutDialog::CAboutDialog(QWidget* parent, const QString& version)
     : Glimmet::CBaseDialog(parent), m_ui(new Ui::AboutDialogClass)
 {
+    initTitlePictures();
     m_ui->setupUi(GetSetUpUiWidget());
     GetSetUpUiWidget()->resize(kFormWidth, kFormHeight);
     SetTitle(tr("About"));

@@ -7,6 +7,7 @@
 
 #include "platform/Dorvane/SystemStatusMonitor.h"
 #include "src/Calvia/FW/shell/DispFrame.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 
 namespace clientframework {
 
@@ -22,6 +23,7 @@ constexpr int kCardRightOffset = 8;
 
 CStateLabel::CStateLabel(QWidget* parent) : QLabel(parent)
 {
+    initTitlePictures();
     m_pPopup = new CDispFrame(this);
     m_timer.start(kPollIntervalMs);
     connect(&m_timer, SIGNAL(timeout()), this, SLOT(OnProcessState()));
