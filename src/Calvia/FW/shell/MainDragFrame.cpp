@@ -1,5 +1,6 @@
 #include "src/Calvia/FW/shell/MainDragFrame.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
 
@@ -47,7 +48,10 @@ bool CMainDragFrame::canCloseTab(int index)
         return false;
     if (!widget->isWorking())
         return true;
-    const QString text = widget->getWorkingTip() + tr("StopItNow");
+    // The busy text is a key of this class's context too.
+    const QString text =
+        QCoreApplication::translate(metaObject()->className(), widget->getWorkingTip().toUtf8().constData()) +
+        tr("StopItNow");
     if (Glimmet::CWarningDlg::CheckMessageInfo(tr("Information"), text, this) == 1) {
         widget->stopWorking();
         return true;

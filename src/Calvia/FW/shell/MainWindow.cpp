@@ -170,12 +170,6 @@ CMainWindow::CMainWindow(QWidget* parent)
 CMainWindow::~CMainWindow()
 {
     qApp->removeEventFilter(this);
-    // The docked page belongs to the alarm component: handed back without a
-    // parent so that it does not go with this window.
-    if (m_pAlarmCenter && m_pAlarmCenter->parentWidget() == this) {
-        m_pAlarmCenter->hide();
-        m_pAlarmCenter->setParent(nullptr);
-    }
     if (CMainWindowManager::Instance()->getMainWindow() == this)
         CMainWindowManager::Instance()->setMainWindow(nullptr);
     g_alarmInTab = false;
@@ -466,3 +460,7 @@ void CMainWindow::closeEvent(QCloseEvent* event)
 }
 
 } // namespace clientframework
+
+// The meta-object code stays in this object file, so that a program linking
+// the shell library takes it only when it uses the main window.
+#include "moc_MainWindow.cpp"
