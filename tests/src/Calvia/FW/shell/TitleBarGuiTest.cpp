@@ -10,9 +10,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
 #include <QtGui/QClipboard>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
@@ -29,6 +32,7 @@
 #include "platform/Dorvane/LocalLogManager.h"
 #include "platform/Dorvane/SystemStatusMonitor.h"
 #include "platform/Glimmet/BaseDialog.h"
+#include "platform/Glimmet/Menu.h"
 #include "platform/Glimmet/TargetPath.h"
 #include "platform/Glimmet/ToolPushButton.h"
 #include "platform/Glimmet/WidgetMaximizeManager.h"
@@ -716,6 +720,57 @@ TEST_F(TitleBarGuiTest, TheUserCardTimeHasNoLeadingZeroOnTheHour)
         const QDateTime local(QDate(2026, 12, 15), QTime(row.hour, row.minute), Qt::LocalTime);
         EXPECT_EQ(CUserInfoFrame::loginTimeText(local.toSecsSinceEpoch()), QString(row.text));
     }
+}
+
+// ---- Picture -----------------------------------------------------------------
+
+TEST_F(TitleBarGuiTest, TheTitleBarWithItsMenusAndCardsIsDrawn)
+{
+    MonitorScope monitor;
+    monitor->setUsageForTesting(23, 41, 67);
+    QTranslator english;
+    if (english.load(QStringLiteral(ATELON_STAGE_DIR "/Client/translations/English/Calvia.qm")))
+        QCoreApplication::installTranslator(&english);
+    SizedWindow window;
+    window.setStyleSheet("QWidget { background: #2b2b2b; color: #e6e6e6; }"
+                         "QMenu { background: #3a3a3a; border: 1px solid #555; }"
+                         "QMenu::item:selected { background: #d63031; }");
+    auto* title = new CMainWindowTitle(&window);
+    window.put(title);
+    window.setGeometry(0, 0, 800, 260); // the offscreen screen is 800 wide
+    window.show();
+    QCoreApplication::processEvents();
+
+    CSystemMenuWidget* system = title->systemMenuWidgetForTesting();
+    Glimmet::CMenu* main = system->mainMenuForTesting();
+    main->popup(QPoint(240, title->height() + 2)); // left of the cards, so that all show
+    QCoreApplication::processEvents();
+    QMenu* help = main->actions().value(2)->menu();
+    help->popup(main->geometry().topLeft()
+        + QPoint(-help->sizeHint().width(), main->actionGeometry(main->actions().value(2)).top()));
+    QCoreApplication::processEvents();
+    CNetLabel* status = system->findChild<CNetLabel*>();
+    status->OnProcessState();
+    status->showPopup();
+    CUserFrame* user = system->findChild<CUserFrame*>();
+    user->showUserInfo();
+    QCoreApplication::processEvents();
+
+    QImage picture(window.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    for (QWidget* shown : std::initializer_list<QWidget*>{&window, main, help, status->cardForTesting(), user->cardForTesting()})
+        painter.drawPixmap(shown->geometry().topLeft(), shown->grab());
+    painter.end();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(status->cardForTesting()->isVisible());
+    EXPECT_TRUE(user->cardForTesting()->isVisible());
+    const QString folder = qEnvironmentVariable("ATELON_TEST_TMP", QDir::tempPath());
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(folder + "/title-bar-menus.png"));
+    help->hide();
+    main->hide();
+    QCoreApplication::removeTranslator(&english);
 }
 
 } // namespace

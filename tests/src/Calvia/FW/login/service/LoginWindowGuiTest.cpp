@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -19,6 +20,7 @@
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
 #include "src/Calvia/FW/login/PasswordRules.h"
+#include "src/Calvia/FW/login/PasswordTip.h"
 #include "tests/src/Calvia/FW/login/service/LoginServiceFixture.h"
 
 using clientframework::CLoginFrame;
@@ -156,6 +158,7 @@ TEST_F(LoginWindowTest, ServiceAnswersOfALogInAreShownByTheirPair)
         fill(row.user, row.password);
         click("m_LoginBtn");
         EXPECT_EQ(tip(), QString::fromLatin1(row.tip));
+        EXPECT_EQ(QApplication::focusWidget(), field(row.field));
         EXPECT_EQ(window->result(), 0);
         EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), row.dialogs);
     }
@@ -412,6 +415,32 @@ TEST_F(LoginWindowTest, ThePasswordFieldsAreClearedBeforeTheWindowGoes)
     QObject::connect(confirmation, &QLineEdit::textChanged, [&](const QString& text) { seen += "[" + text + "]"; });
     window.reset();
     EXPECT_EQ(seen, QString("[][]"));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the window for the documentation, written beside the test
+// program ("screenshots/"): registration with the rule tip and the meter at
+// "Medium", the ordinary log-in, and the connect page.
+TEST_F(LoginWindowTest, GrabsOfTheThreeStates)
+{
+    QDir().mkpath("screenshots");
+    open(0);
+    fill("admin", kPassword, kPassword);
+    QMetaObject::invokeMethod(window.get(), "OnShowLoginTip");
+    ASSERT_NE(window->passwordTipForTesting(), nullptr);
+    EXPECT_TRUE(window->passwordTipForTesting()->isVisible());
+    EXPECT_EQ(clientframework::CPasswordRules::level("admin", kPassword), 2); // "Medium"
+    EXPECT_TRUE(window->grab().save("screenshots/LoginFrame-register.png"));
+
+    open(1);
+    fill("admin", "secret-pw");
+    EXPECT_TRUE(window->grab().save("screenshots/LoginFrame-login.png"));
+
+    open(1, false);
+    EXPECT_TRUE(window->grab().save("screenshots/LoginFrame-connect.png"));
 }
 
 } // namespace
