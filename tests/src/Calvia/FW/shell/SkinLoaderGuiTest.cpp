@@ -139,8 +139,14 @@ TEST_F(SkinLoaderTest, FilesThatDoNotOfferTheSkinAreSkippedAndUnloaded)
     const QString copy = folder + QStringLiteral("/Other.so");
     ASSERT_TRUE(QFile::copy(skinFolder() + QStringLiteral("/ClientCommonBlackRedSkin.so"), copy));
 
+    // A Qt plug-in of another face.
+    const QString style = folder + QStringLiteral("/libCOrvoStyle.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ATELON_STAGE_DIR "/Client/styles/libCOrvoStyle.so"), style));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/folder.so")));
+
     EXPECT_EQ(LoadSkinPlugin(QStringLiteral("GlimmetBlackRedSkin"), folder), nullptr);
     EXPECT_FALSE(QPluginLoader(copy).isLoaded());
+    EXPECT_FALSE(QPluginLoader(style).isLoaded());
     EXPECT_FALSE(QPluginLoader(folder + QStringLiteral("/notes.so")).isLoaded());
     ISkinPlugin* skin = LoadSkinPlugin(QStringLiteral("ClientCommonBlackRedSkin"), folder);
     ASSERT_NE(skin, nullptr);
