@@ -7,7 +7,7 @@
 #include "platform/Base/Singleton.h"
 
 namespace protocol {
-class IWebsocketData;
+struct IWebsocketData;
 } // namespace protocol
 
 namespace quarrin {
