@@ -1,0 +1,72 @@
+#include "src/Calvia/FW/shell/LockWidget.h"
+
+#include <QtGui/QKeyEvent>
+
+#include "platform/Glimmet/ModalRun.h"
+#include "src/Calvia/FW/shell/LockCursor.h"
+#include "src/Calvia/FW/shell/ScreenLockState.h"
+#include "src/Calvia/FW/shell/UnlockWidget.h"
+#include "ui_LockWidget.h"
+
+namespace clientframework {
+
+CLockWidget::CLockWidget(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_ui(new Ui::LockWidget)
+{
+    m_ui->setupUi(this);
+    ApplyLockCursors(this);
+    connect(m_ui->m_DeclockBtn, SIGNAL(clicked()), this, SLOT(OnUnlockBtnClicked()));
+    SetScreenLockState(kScreenLocked);
+}
+
+CLockWidget::~CLockWidget()
+{
+    delete m_ui;
+}
+
+void CLockWidget::setUnlockButtonFocus()
+{
+    m_ui->m_DeclockBtn->setFocus();
+}
+
+void CLockWidget::OnUnlockBtnClicked()
+{
+    m_ui->m_DeclockBtn->hide();
+    m_ui->m_LockIcon_2->hide();
+    m_ui->m_EnterPasswordTip->hide();
+
+    CUnlockWidget bar(this);
+    if (m_idleIntervalMs >= 0)
+        bar.setIdleIntervalForTesting(m_idleIntervalMs);
+    bar.move(mapToGlobal(QPoint(0, 0)));
+    bar.setFixedWidth(width());
+    bar.focusPasswordField();
+    if (Glimmet::RunModal(bar) == QDialog::Accepted) {
+        SetScreenLockState(kScreenUnlocked);
+        accept();
+        return;
+    }
+    m_ui->m_DeclockBtn->show();
+    m_ui->m_LockIcon_2->show();
+    m_ui->m_EnterPasswordTip->show();
+    m_ui->m_DeclockBtn->setFocus();
+}
+
+void CLockWidget::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        OnUnlockBtnClicked();
+        return;
+    case Qt::Key_Escape:
+        // Only the right password ends the lock.
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace clientframework
