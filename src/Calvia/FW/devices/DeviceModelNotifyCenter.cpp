@@ -30,6 +30,9 @@ CDeviceModelNotifyCenter* CDeviceModelNotifyCenter::Instance()
     QMutexLocker locker(&mutex);
     instance = g_instance.load(std::memory_order_relaxed);
     if (!instance) {
+        // The centre must outlive the bridge, whose destructor unregisters
+        // from it: made first, it is destroyed after the exit routine runs.
+        CNotifyCenterManager::Instance();
         instance = new CDeviceModelNotifyCenter;
         g_instance.store(instance, std::memory_order_release);
         static const bool registered = (std::atexit(deleteInstanceAtExit) == 0);
