@@ -1,5 +1,7 @@
 #include "platform/Glimmet/Wait.h"
 
+#include <utility>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
@@ -8,8 +10,27 @@
 
 namespace Glimmet {
 
+namespace {
+
+WaitFunctionForTesting& replacedWait()
+{
+    static WaitFunctionForTesting wait;
+    return wait;
+}
+
+} // namespace
+
+void SetWaitFunctionForTesting(WaitFunctionForTesting wait)
+{
+    replacedWait() = std::move(wait);
+}
+
 void qWait(int milliseconds)
 {
+    if (const WaitFunctionForTesting& wait = replacedWait()) {
+        wait(milliseconds);
+        return;
+    }
     if (milliseconds < 0)
         return;
     if (!QCoreApplication::instance()) {

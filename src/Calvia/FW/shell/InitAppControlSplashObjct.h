@@ -1,0 +1,34 @@
+#pragma once
+
+// The splash screen that the start-up shows while it waits, as the log-in
+// step sees it: a widget pointer, null when there is no splash.
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+class QWidget;
+
+namespace clientframework {
+
+class CInitAppControlSplashObjct {
+public:
+    void setSplash(QWidget* splash) { m_pSplash = splash; }
+    QWidget* splash() const { return m_pSplash; }
+
+protected:
+    CInitAppControlSplashObjct() = default;
+    ~CInitAppControlSplashObjct() = default;
+
+private:
+    QPointer<QWidget> m_pSplash;
+};
+
+// Shows the splash and sets the wait cursor as override cursor; nothing
+// without a splash.
+void ShowSplashWithWaitCursor(QWidget* splash);
+// Hides the splash and restores the override cursor; nothing without one.
+void HideSplashRestoreCursor(QWidget* splash);
+// Shows `text` on the splash when it is the toolkit's splash screen.
+void SetSplashMessage(QWidget* splash, const QString& text);
+
+} // namespace clientframework
