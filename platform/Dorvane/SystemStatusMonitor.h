@@ -42,6 +42,14 @@ public:
     void setRootsForTesting(const QString& procRoot, const QString& sysRoot);
     // One sample as if `elapsedMs` had passed since the previous one.
     void sampleForTesting(qint64 elapsedMs) { sample(elapsedMs); }
+    // Readings as given, outside the monitor's own range too, for the
+    // readers' limits.
+    void setUsageForTesting(int net, int cpu, int mem)
+    {
+        m_net = net;
+        m_cpu = cpu;
+        m_mem = mem;
+    }
 
 private:
     struct CpuTimes {

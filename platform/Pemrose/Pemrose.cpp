@@ -1,5 +1,6 @@
 #include "platform/Pemrose/Pemrose.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -18,6 +19,7 @@ namespace {
 std::once_flag g_once;
 std::map<std::string, std::string> g_values; // written once under g_once
 bool g_loaded = false;
+std::atomic<int> g_neutralOverride{-1}; // -1: the configured flag
 
 void Load()
 {
@@ -83,7 +85,15 @@ std::string Pemrose::getVersionNumber()
 
 bool Pemrose::isNeutral()
 {
+    const int overridden = g_neutralOverride.load();
+    if (overridden >= 0)
+        return overridden == 1;
     return Value("Neutral") == "1";
+}
+
+void Pemrose::setNeutralForTesting(int neutral)
+{
+    g_neutralOverride.store(neutral < 0 ? -1 : (neutral == 1 ? 1 : 0));
 }
 
 QIcon Pemrose::getSoftwareIcon()

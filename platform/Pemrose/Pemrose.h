@@ -24,6 +24,8 @@ public:
     static std::string getVersionNumber();
     // True for an unbranded build.
     static bool isNeutral();
+    // 1 or 0 in place of the configured flag; -1 returns to it.
+    static void setNeutralForTesting(int neutral);
 
     // Pictures need a running Qt GUI application; missing ones are null.
     static QIcon getSoftwareIcon();

@@ -105,6 +105,10 @@ QString CClientConfigManager::keyName(int key)
         return QStringLiteral("ServerConfig");
     case KEY_IP_ADDRESS:
         return QStringLiteral("IPAddress");
+    case KEY_PRODUCT_PAGE_URL:
+        return QStringLiteral("ProductPageUrl");
+    case KEY_USER_MANUAL_URL_CHINESE:
+        return QStringLiteral("UserManualUrlChinese");
     case KEY_HTTP_PORT:
         return QStringLiteral("HttpPort");
     default:

@@ -31,6 +31,10 @@ public:
         KEY_SERVER_CONFIG = 4,
         KEY_IP_ADDRESS = 5,
         KEY_HTTP_PORT = 6,
+        // The online manual's addresses: the product page, and the manual in
+        // Chinese for language 1. Shipped empty.
+        KEY_PRODUCT_PAGE_URL = 7,
+        KEY_USER_MANUAL_URL_CHINESE = 8,
     };
 
     static constexpr int kDefaultHttpPort = 8080;

@@ -4,14 +4,20 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
+#include "platform/Quarrin/GroupManagerDeletage.h"
+
 namespace clientframework {
 
 CMainViewContainer::CMainViewContainer(QObject* parent) : QObject(parent) {}
 
-void CMainViewContainer::initPage(quarrin::CGroupManagerDeletage*, QObject* parent)
+CMainViewContainer::~CMainViewContainer() = default;
+
+void CMainViewContainer::initPage(quarrin::CGroupManagerDeletage* delegate, QObject* parent)
 {
+    std::unique_ptr<quarrin::CGroupManagerDeletage> owned(delegate);
     if (m_pPage)
         return;
+    m_pDelegate = std::move(owned);
     auto* page = new QWidget(qobject_cast<QWidget*>(parent));
     page->setObjectName(QStringLiteral("MainView"));
     auto* layout = new QVBoxLayout(page);

@@ -3,12 +3,13 @@
 // Holds the main view's page; one lives at a time, made by the first
 // CMainViewUI.
 
+#include <memory>
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include "platform/Glimmet/ObjectSingleton.h"
-
 
 namespace quarrin {
 class CGroupManagerDeletage;
@@ -22,15 +23,18 @@ class CMainViewContainer final : public QObject, public Glimmet::CObjectSingleto
 
 public:
     explicit CMainViewContainer(QObject* parent);
-    ~CMainViewContainer() override = default;
+    ~CMainViewContainer() override;
 
     // Builds the page once, as a child of `parent` when that is a widget.
+    // The container takes `delegate` over: it keeps the one the page was
+    // built with and deletes one handed in while the page exists.
     void initPage(quarrin::CGroupManagerDeletage* delegate, QObject* parent);
     // The page, or null once it is gone.
     QWidget* page() const { return m_pPage; }
 
 private:
     QPointer<QWidget> m_pPage;
+    std::unique_ptr<quarrin::CGroupManagerDeletage> m_pDelegate;
 };
 
 } // namespace clientframework

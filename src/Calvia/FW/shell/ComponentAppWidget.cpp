@@ -1,5 +1,6 @@
 #include "src/Calvia/FW/shell/ComponentAppWidget.h"
 
+#include "platform/Quarrin/GroupManagerDeletage.h"
 #include "src/Calvia/FW/alarms/AlarmMainWidget.h"
 #include "src/Calvia/FW/mainview/MainViewUI.h"
 #include "src/Calvia/FW/temperature/data/TempSearchWidget.h"
@@ -18,9 +19,8 @@ QWidget* CComponentAppWidget::getWidget(QWidget* parent)
     if (m_pWidget)
         return m_pWidget;
     if (m_item.key == "MainView") {
-        // The group-manager delegate of the client-logic library is not part
-        // of this build yet; the main view takes none.
-        auto* ui = new CMainViewUI(nullptr, parent);
+        // The main-view container takes the delegate over.
+        auto* ui = new CMainViewUI(new quarrin::CGroupManagerDeletage(), parent);
         m_pWidget = ui->getWidget();
     } else if (m_item.key == "Alarm") {
         auto* page = new AlarmMainWidget(parent);

@@ -1,6 +1,7 @@
 #include "src/Calvia/FW/shell/LayoutManager.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QLibrary>
 #include <QtCore/QPluginLoader>
 #include <QtCore/QStringList>
 
@@ -116,6 +117,9 @@ ILayoutPlugin* CLayoutManager::findLayoutPlugin(const QString& layoutName, const
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
     for (const QString& file : files) {
         QPluginLoader loader(QDir::cleanPath(folder + QLatin1Char('/') + file));
+        // Qt keeps plug-in libraries mapped after unload by default; a
+        // library that does not offer the layout is meant to go again.
+        loader.setLoadHints(loader.loadHints() & ~QLibrary::PreventUnloadHint);
         if (loader.isLoaded()) {
             // Loaded by someone else: tested, and left loaded either way.
             if (ILayoutPlugin* plugin = offering(loader.instance(), layoutName))

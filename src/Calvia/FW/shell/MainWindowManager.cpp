@@ -5,6 +5,7 @@
 #include <QtCore/QMetaObject>
 
 #include "platform/orvo7731/AbstractDialog.h"
+#include "src/Calvia/FW/controlpanel/GuideManager.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientRestoreManager.h"
 #include "src/Calvia/FW/shell/CustomEvent.h"
@@ -91,6 +92,7 @@ void CMainWindowManager::setWindowsVisible(bool visible)
         if (window)
             window->setVisible(visible);
     }
+    CGuideManager::Instance()->setGuidesVisible(visible);
 }
 
 } // namespace clientframework

@@ -1,0 +1,9 @@
+#include "platform/Quarrin/GroupManagerDeletage.h"
+
+namespace quarrin {
+
+CGroupManagerDeletage::CGroupManagerDeletage() = default;
+
+CGroupManagerDeletage::~CGroupManagerDeletage() = default;
+
+} // namespace quarrin
