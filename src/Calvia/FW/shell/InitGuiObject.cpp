@@ -8,6 +8,7 @@
 #include "src/Calvia/FW/shell/LayoutManager.h"
 #include "src/Calvia/FW/shell/ViewElementManager.h"
 #include "src/Calvia/FW/shell/ViewStoregeManager.h"
+#include "src/Calvia/FW/temperature/data/MainViewMuiltToTempSearchWidget.h"
 
 namespace clientframework {
 
@@ -59,8 +60,10 @@ bool CInitGuiObject::Init()
 
     CComponentManager::Instance()->init();
 
-    CControlPanelManager* panels = Glimmet::CObjectSingleton<CControlPanelManager>::CreateInstance();
+    CControlPanelManager* panels = Glimmet::CObjectSingleton<CControlPanelManager>::CreateInstance(nullptr);
     guiCleanUpList().addUnInitFun(&deleteControlPanelManager);
+
+    Glimmet::CObjectSingleton<MainViewMuiltToTempSearchWidget>::CreateInstance();
 
     CLayoutManager::Instance()->loadLayoutPlugin();
     guiCleanUpList().addUnInitFun(&unInitLayoutManager);

@@ -62,6 +62,7 @@
 #include "src/Calvia/FW/shell/InitLogicalObject.h"
 #include "src/Calvia/FW/shell/OrvoApplicationManager.h"
 #include "src/Calvia/FW/shell/StartUpObject.h"
+#include "src/Calvia/FW/temperature/data/TempDataManager.h"
 #include "src/Calvia/FW/utilities/FunctionTimer.h"
 
 namespace clientframework {
@@ -209,6 +210,11 @@ COrvoApplication::~COrvoApplication()
     m_pFullScreenLockWidget = nullptr;
 }
 
+CInitLogicalObject* COrvoApplication::logicalObjectForTesting() const
+{
+    return m_pInitLogicalObject.data();
+}
+
 bool COrvoApplication::IsAnotherInstanceRunning()
 {
     if (m_stepsForTesting.anotherInstance)
@@ -290,6 +296,8 @@ bool COrvoApplication::Init()
     if (holder->getUserConfig())
         holder->getUserConfig()->loadUserList();
     SetSplashPercent(7, 20, splashText);
+
+    Glimmet::CObjectSingleton<CTempDataManager>::CreateInstance(this);
 
     if (!ShowLogin()) {
         qInfo("ShowLogin Failed.");

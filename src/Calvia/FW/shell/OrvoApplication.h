@@ -79,7 +79,7 @@ public:
         std::function<bool()> showLogin;
     };
     void setStepsForTesting(StepsForTesting steps) { m_stepsForTesting = std::move(steps); }
-    CInitLogicalObject* logicalObjectForTesting() const { return m_pInitLogicalObject; }
+    CInitLogicalObject* logicalObjectForTesting() const;
     CFullScreenLockWidget* lockBarForTesting() const { return m_pFullScreenLockWidget; }
     C7731EventFilter* nativeFilterForTesting() const { return m_pNativeFilter; }
 
