@@ -405,6 +405,8 @@ void COrvoApplication::InitFullScreenLockWidget()
 {
     ORVO_TIMER("InitFullScreenLockWidget");
     if (!m_pFullScreenLockWidget) {
+        // The desktop widget exists before the filter starts asking for it.
+        QApplication::desktop();
         m_pFullScreenLockWidget = new CFullScreenLockWidget(Glimmet::GetParentWindow());
         m_pFullScreenLockWidget->hide();
     }
@@ -579,7 +581,7 @@ bool COrvoApplication::notify(QObject* receiver, QEvent* event)
 
 bool COrvoApplication::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_pFullScreenLockWidget || !QApplication::desktop())
+    if (!m_pFullScreenLockWidget)
         return false;
     Glimmet::CFullScreenWidget* area = nullptr;
     for (QObject* o = watched; o; o = o->parent()) {
@@ -593,8 +595,11 @@ bool COrvoApplication::eventFilter(QObject* watched, QEvent* event)
     const int lockState = COrvoApplicationManager::Instance()->getLockState();
     if (!area || !area->IsFullScreen())
         return false;
-
+    // Asked only now: making the desktop widget sends events through this
+    // filter, and the walk above has already let those pass.
     QDesktopWidget* desktop = QApplication::desktop();
+    if (!desktop)
+        return false;
     if (lockState == COrvoApplicationManager::kUnlocked) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
