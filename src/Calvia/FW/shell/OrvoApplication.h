@@ -81,6 +81,7 @@ public:
     void setStepsForTesting(StepsForTesting steps) { m_stepsForTesting = std::move(steps); }
     CInitLogicalObject* logicalObjectForTesting() const;
     CFullScreenLockWidget* lockBarForTesting() const { return m_pFullScreenLockWidget; }
+    void initLockBarForTesting() { InitFullScreenLockWidget(); }
     C7731EventFilter* nativeFilterForTesting() const { return m_pNativeFilter; }
 
 private slots:
