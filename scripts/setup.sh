@@ -14,6 +14,7 @@ PACKAGES=(
   libcjson-dev libjsoncpp-dev libeasyloggingpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick xdotool
+  wrk
   libxcb1-dev
   libjpeg62-turbo-dev
   fonts-wqy-microhei
