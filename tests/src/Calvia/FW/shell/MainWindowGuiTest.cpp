@@ -47,10 +47,11 @@ public:
 class RecordingLog final : public orvo7731::ILogcalLog {
 public:
     void sendLog(const std::string& record) override { records.push_back(record); }
-    void getLogUser(std::string& guid, std::string& name) override
+    bool getLogUser(std::string& guid, std::string& name) override
     {
         guid = "u";
         name = "n";
+        return true;
     }
     std::vector<std::string> records;
 };
