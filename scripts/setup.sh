@@ -13,7 +13,8 @@ PACKAGES=(
   libssl-dev libsqlite3-dev libsqlcipher-dev libxml2-dev
   libcjson-dev libjsoncpp-dev libeasyloggingpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
+  wrk
   libxcb1-dev
   libjpeg62-turbo-dev
   fonts-wqy-microhei

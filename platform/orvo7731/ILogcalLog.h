@@ -16,8 +16,8 @@ public:
     virtual void sendLog(const std::string& record) = 0;
     // The logged-in user of the records: the user's GUID and the user's
     // name encrypted with the session key (Base64 text). Empty texts before
-    // a log-in.
-    virtual void getLogUser(std::string& userGuid, std::string& encryptedUserName) = 0;
+    // a log-in. False when either is not valid.
+    virtual bool getLogUser(std::string& userGuid, std::string& encryptedUserName) = 0;
 };
 
 } // namespace orvo7731

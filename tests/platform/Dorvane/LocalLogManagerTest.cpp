@@ -16,10 +16,11 @@ namespace {
 class RecordingSink final : public orvo7731::ILogcalLog {
 public:
     void sendLog(const std::string& record) override { records.push_back(record); }
-    void getLogUser(std::string& guid, std::string& name) override
+    bool getLogUser(std::string& guid, std::string& name) override
     {
         guid = "5F0C-USER-GUID";
         name = "c2VjcmV0TmFtZQ==";
+        return true;
     }
     std::vector<std::string> records;
 };

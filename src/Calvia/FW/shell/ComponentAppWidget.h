@@ -3,6 +3,9 @@
 // One row of the component table seen as a module widget: the texts and
 // pictures of the row and the page of its key, created on first request.
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
 #include "platform/orvo7731/IAbstractWidget.h"
 #include "src/Calvia/FW/shell/ComponentManager.h"
 
@@ -37,7 +40,8 @@ public:
 
 private:
     AppItem m_item;
-    QWidget* m_pWidget = nullptr;
+    // The page may go with its Qt parent; the wrapper then makes a new one.
+    QPointer<QWidget> m_pWidget;
     bool m_bDocked = false;
 };
 

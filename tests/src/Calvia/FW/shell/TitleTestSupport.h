@@ -46,10 +46,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_types.push_back(log.value("logType").toInt());
     }
-    void getLogUser(std::string& guid, std::string& name) override
+    bool getLogUser(std::string& guid, std::string& name) override
     {
         guid.clear();
         name.clear();
+        return true;
     }
     std::vector<int> types()
     {

@@ -89,10 +89,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.push_back(e);
     }
-    void getLogUser(std::string& guid, std::string& name) override
+    bool getLogUser(std::string& guid, std::string& name) override
     {
         guid.clear();
         name.clear();
+        return true;
     }
     std::vector<Entry> entries()
     {

@@ -1,0 +1,10 @@
+#include "platform/Lantor/LogStorage.h"
+
+namespace Lantor {
+
+void setStoragePointer(el::base::type::StoragePointer storage)
+{
+    el::Helpers::setStorage(storage);
+}
+
+} // namespace Lantor

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <easylogging++.h>
+
+namespace Lantor {
+
+// Makes this library write into the host's log files.
+void setStoragePointer(el::base::type::StoragePointer storage);
+
+} // namespace Lantor

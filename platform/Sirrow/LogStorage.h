@@ -1,0 +1,10 @@
+#pragma once
+
+#include <easylogging++.h>
+
+namespace Sirrow {
+
+// Makes this library write into the host's log files.
+void setStoragePointer(el::base::type::StoragePointer storage);
+
+} // namespace Sirrow

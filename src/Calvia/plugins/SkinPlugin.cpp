@@ -1,0 +1,6 @@
+#include "src/Calvia/plugins/SkinPlugin.h"
+
+QStringList CSkinPlugin::skinNames() const
+{
+    return QStringList{QStringLiteral(ATELON_SKIN_PART_NAME)};
+}

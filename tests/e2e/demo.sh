@@ -1,0 +1,301 @@
+#!/usr/bin/env bash
+# The client's service steps against Brovin, both run from an install tree:
+# calvia-demo logs in, adds D1 and D2, receives pushes, survives Brovin being
+# killed and started again, and logs out; a second run closes the service the
+# orderly way. The transcripts are checked in order, and the service's log
+# folder for the secrets of the run.
+#
+#   demo.sh BUILD_DIR SOURCE_DIR
+#
+# Every wait is for an event (a transcript line, a process end, a file) with
+# a generous bound; ports and the X display are picked free; everything this
+# script starts is stopped on exit. ATELON_E2E_SCREENSHOT=FILE keeps a
+# screenshot of Brovin's window taken while the demo is logged in.
+set -euo pipefail
+
+BUILD=$(cd "${1:?build folder}" && pwd)
+SOURCE=$(cd "${2:?source folder}" && pwd)
+HERE="$SOURCE/tests/e2e"
+TMP_PARENT="${ATELON_TEST_TMP:-${TMPDIR:-/tmp}}"
+mkdir -p "$TMP_PARENT"
+WORK=$(mktemp -d "$TMP_PARENT/e2e-demo.XXXXXX")
+PREFIX="$WORK/prefix"
+PRIVATE_TMP="$WORK/tmp"   # the single-instance lock and socket of this run only
+mkdir -p "$PRIVATE_TMP" "$WORK/home" "$WORK/pictures"
+
+XVFB_PID=""
+BROVIN_PID=""
+DEMO_PID=""
+FAILED=1
+
+log() { echo "e2e: $*"; }
+
+stop_pid() { # pid: TERM, then KILL after a bound
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill -0 "$pid" 2>/dev/null || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  stop_pid "$DEMO_PID"
+  stop_pid "$BROVIN_PID"
+  stop_pid "$XVFB_PID"
+  if [ "$FAILED" -ne 0 ]; then
+    for f in "$WORK"/transcript-*.txt "$WORK"/brovin-*.log "$WORK"/demo-*.err; do
+      [ -f "$f" ] || continue
+      echo "----- $(basename "$f") (last 60 lines)"
+      tail -n 60 "$f"
+    done
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "e2e: FAILED: $*" >&2
+  exit 1
+}
+
+# Until FILE holds a line matching the extended regex, or the bound (seconds).
+wait_line() {
+  local file=$1 pattern=$2 bound=$3 pid=${4:-}
+  local end=$((SECONDS + bound))
+  while [ $SECONDS -lt $end ]; do
+    if [ -f "$file" ] && grep -Eq -- "$pattern" "$file"; then
+      return 0
+    fi
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+      grep -Eq -- "$pattern" "$file" 2>/dev/null && return 0
+      fail "the process ended before \"$pattern\" appeared in $(basename "$file")"
+    fi
+    sleep 0.1
+  done
+  fail "no \"$pattern\" in $(basename "$file") within ${bound}s"
+}
+
+# Until PID ends (its status in WAIT_STATUS), or the bound (seconds).
+wait_exit() {
+  local pid=$1 bound=$2
+  local end=$((SECONDS + bound))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+  WAIT_STATUS=0
+  wait "$pid" || WAIT_STATUS=$?
+  return 0
+}
+
+# A TCP port that nothing on this machine listens on or uses.
+used_ports() {
+  local sl local_address rest
+  cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | while read -r sl local_address rest; do
+    [ "$sl" = "sl" ] && continue
+    echo $((16#${local_address##*:}))
+  done | sort -u
+}
+PICKED=""
+free_port() {
+  local used port
+  used=$(used_ports)
+  while :; do
+    port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
+    grep -qx "$port" <<<"$used" && continue
+    grep -qw "$port" <<<"$PICKED" && continue
+    PICKED="$PICKED $port"
+    echo "$port"
+    return
+  done
+}
+
+# ---- install tree -----------------------------------------------------------
+log "installing into a temporary prefix"
+cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
+  { cat "$WORK/install.log"; fail "cmake --install failed (build Brovin, calvia-demo and the resources first)"; }
+[ -x "$PREFIX/Server/Brovin" ] || fail "no Server/Brovin in the install tree"
+[ -x "$PREFIX/Client/calvia-demo" ] || fail "no Client/calvia-demo in the install tree"
+
+HTTP_PORT=$(free_port)
+WS_PORT=$(free_port)
+WEB_PORT=$(free_port)
+log "ports: http $HTTP_PORT, websocket $WS_PORT, web $WEB_PORT"
+
+# Both settings files carry the same ports before either program starts.
+mkdir -p "$PREFIX/UserData/Brovin" "$PREFIX/UserData/Calvia"
+sed -e "s|<Http>[0-9]*</Http>|<Http>$HTTP_PORT</Http>|" \
+    -e "s|<WebSocket>[0-9]*</WebSocket>|<WebSocket>$WS_PORT</WebSocket>|" \
+    -e "s|<Web>[0-9]*</Web>|<Web>$WEB_PORT</Web>|" \
+    "$PREFIX/Server/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Brovin/Setup.xml"
+sed -e "/<HttpPort>/,/<\/HttpPort>/ s|<Value>[0-9]*</Value>|<Value>$HTTP_PORT</Value>|" \
+    "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Calvia/Setup.xml"
+grep -q "<Http>$HTTP_PORT</Http>" "$PREFIX/UserData/Brovin/Setup.xml" || fail "service Setup.xml not written"
+grep -q "<Value>$HTTP_PORT</Value>" "$PREFIX/UserData/Calvia/Setup.xml" || fail "client Setup.xml not written"
+
+# The test site: D1 and D2, D1's hot spot above its alarm value a few seconds
+# in every 20.
+cp "$HERE/site.json" "$WORK/site.json"
+export ATELON_SIM_SITE="$WORK/site.json"
+# Nothing of the run reaches the user's own settings, autostart or temp.
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" TMPDIR="$PRIVATE_TMP"
+unset XDG_RUNTIME_DIR
+export QT_QPA_PLATFORM=xcb
+
+# ---- display ----------------------------------------------------------------
+# Xvfb picks a free display number itself and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+end=$((SECONDS + 30))
+until [ -s "$WORK/display" ]; do
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  [ $SECONDS -lt $end ] || fail "Xvfb gave no display number"
+  sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$WORK/display")"
+log "display $DISPLAY"
+
+BROVIN_RUN=0
+start_brovin() {
+  BROVIN_RUN=$((BROVIN_RUN + 1))
+  (cd "$PREFIX/Server" && exec ./Brovin) >"$WORK/brovin-$BROVIN_RUN.log" 2>&1 &
+  BROVIN_PID=$!
+  log "Brovin started (run $BROVIN_RUN)"
+}
+
+printf '%s\n' "E2e-demo-pass1" >"$WORK/password"
+chmod 600 "$WORK/password"
+SECRETS="$WORK/secrets"
+
+run_demo() { # name, steps...
+  local name=$1
+  shift
+  (cd "$WORK" && exec "$PREFIX/Client/calvia-demo" --user demo-admin --password-file "$WORK/password" \
+     --add D1,D2 --picture-dir "$WORK/pictures" --secrets-file "$SECRETS" "$@") \
+     >"$WORK/transcript-$name.txt" 2>"$WORK/demo-$name.err" &
+  DEMO_PID=$!
+}
+
+# ---- first run: log in, devices, pushes, a killed service, log out ---------
+start_brovin
+run_demo 1 login devices pushes survive logout
+T1="$WORK/transcript-1.txt"
+
+wait_line "$T1" '^devices: 2 listed' 90 "$DEMO_PID"
+if [ -n "${ATELON_E2E_SCREENSHOT:-}" ]; then
+  import -display "$DISPLAY" -window root "$ATELON_E2E_SCREENSHOT" && log "screenshot $ATELON_E2E_SCREENSHOT"
+fi
+
+wait_line "$T1" '^survive: waiting' 120 "$DEMO_PID"
+log "killing Brovin with SIGKILL"
+kill -KILL "$BROVIN_PID"
+wait "$BROVIN_PID" 2>/dev/null || true
+BROVIN_PID=""
+wait_line "$T1" '^probe: failed' 60 "$DEMO_PID"
+# Started again from the install tree: its single-instance lock was left by
+# the killed process and must not stop it.
+start_brovin
+wait_exit "$DEMO_PID" 150 || fail "the first demo run did not end"
+DEMO_PID=""
+[ "$WAIT_STATUS" -eq 0 ] || fail "the first demo run exited with $WAIT_STATUS"
+
+# ---- second run: the service closed on request ------------------------------
+run_demo 2 login list close logout
+T2="$WORK/transcript-2.txt"
+wait_exit "$DEMO_PID" 90 || fail "the second demo run did not end"
+DEMO_PID=""
+[ "$WAIT_STATUS" -eq 0 ] || fail "the second demo run exited with $WAIT_STATUS"
+# Brovin ends through its close callback, within its delay.
+wait_exit "$BROVIN_PID" 30 || fail "Brovin did not end after the close request"
+BROVIN_PID=""
+log "Brovin ended after the close request (status $WAIT_STATUS)"
+
+# ---- transcripts ------------------------------------------------------------
+# Each pattern must match a line after the line the previous one matched.
+check_order() {
+  local file=$1
+  shift
+  local from=0 n pattern
+  for pattern in "$@"; do
+    n=$(tail -n +$((from + 1)) "$file" | grep -En -m1 -- "$pattern" | cut -d: -f1 || true)
+    [ -n "$n" ] || fail "$(basename "$file"): no \"$pattern\" after line $from"
+    from=$((from + n))
+  done
+}
+check_count() { # file, pattern, count
+  local n
+  n=$(grep -Ec -- "$2" "$1" || true)
+  [ "$n" -eq "$3" ] || fail "$(basename "$1"): \"$2\" appears $n times, expected $3"
+}
+
+check_order "$T1" \
+  '^service: reached, needRegister=1$' \
+  '^register: first user demo-admin 0-0$' \
+  '^login: demo-admin 0-0, session key agreed' \
+  '^system configuration: read' \
+  '^devices: 0 listed$' \
+  '^add: D1 0-0$' \
+  '^add: D2 0-0$' \
+  '^devices: 2 listed: D1 \([1-9][0-9]* channels\), D2 \([1-9][0-9]* channels\)$' \
+  '^push: RealTempMessage D1 channel 1 rules Point1,Line1,Area1$' \
+  '^push: alarmMessage D1 ' \
+  '^push: alarmImage 0-0$' \
+  '^picture: fetched [0-9]+ bytes, decoded [1-9][0-9]*x[1-9][0-9]*, written ' \
+  '^survive: waiting' \
+  '^session: keep-alive abnormal$' \
+  '^probe: failed ' \
+  '^probe: answered, needRegister=0$' \
+  '^login: demo-admin 0-0, session key agreed' \
+  '^devices: 2 listed: D1 \([1-9][0-9]* channels\), D2 \([1-9][0-9]* channels\)$' \
+  '^push: RealTempMessage D1 ' \
+  '^push: alarmMessage D1 ' \
+  '^push: alarmImage 0-0$' \
+  '^picture: fetched ' \
+  '^survive: 1 abnormal report, nothing lost$' \
+  '^logout: done$' \
+  '^exit: 0$'
+check_count "$T1" '^session: keep-alive abnormal$' 1
+check_count "$T1" '^register:' 1
+
+check_order "$T2" \
+  '^service: reached, needRegister=0$' \
+  '^login: demo-admin 0-0' \
+  '^devices: 2 listed' \
+  '^close: 0-0$' \
+  '^close: no abnormal session$' \
+  '^logout: done$' \
+  '^exit: 0$'
+check_count "$T2" '^session: keep-alive abnormal$' 0
+for n in 1 2; do
+  [ -s "$WORK/pictures/alarm-$n.jpg" ] || fail "alarm picture $n not written"
+done
+
+# ---- secrets ----------------------------------------------------------------
+SERVICE_LOGS="$PREFIX/UserData/Log/Brovin"
+[ -d "$SERVICE_LOGS" ] && [ -n "$(ls -A "$SERVICE_LOGS")" ] || fail "no service log in $SERVICE_LOGS"
+[ -s "$SECRETS" ] || fail "the demo kept no secrets to look for"
+checked=0
+while IFS= read -r secret; do
+  [ ${#secret} -ge 16 ] || continue
+  checked=$((checked + 1))
+  if grep -rqF -- "$secret" "$SERVICE_LOGS"; then
+    fail "the service's log folder holds a secret of ${#secret} characters"
+  fi
+  for t in "$T1" "$T2"; do
+    grep -qF -- "$secret" "$t" && fail "a transcript holds a secret of ${#secret} characters"
+  done
+done <"$SECRETS"
+log "secret scan: $checked secrets, none in $SERVICE_LOGS or the transcripts"
+
+for t in "$T1" "$T2"; do
+  echo "----- $(basename "$t")"
+  cat "$t"
+done
+FAILED=0
+log "passed"

@@ -1,0 +1,235 @@
+// Runs the client's start-up and shut-down once per process, with the steps
+// that need a user or a second program replaced.
+#include "src/Calvia/FW/shell/OrvoApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "platform/Base/FileUtil.h"
+#include "platform/Glimmet/ObjectSingleton.h"
+#include "platform/Harrowin/UserDataPath.h"
+#include "src/Calvia/FW/logical/CommunicationLibraries.h"
+#include "src/Calvia/FW/shell/InitLogicalObject.h"
+#include "src/Calvia/FW/temperature/data/TempDataManager.h"
+#include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
+
+namespace {
+
+using clientframework::COrvoApplication;
+
+QMutex g_linesMutex; // guards g_lines and g_childrenWarning
+QStringList g_lines;
+bool g_childrenWarning = false;
+
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    QMutexLocker lock(&g_linesMutex);
+    g_lines << text;
+    if (text.contains(QLatin1String("Cannot create children")))
+        g_childrenWarning = true;
+}
+
+QStringList lines()
+{
+    QMutexLocker lock(&g_linesMutex);
+    return g_lines;
+}
+
+// True when `expected` appear in this order among the recorded lines.
+::testing::AssertionResult inOrder(const QStringList& expected)
+{
+    const QStringList all = lines();
+    int at = 0;
+    for (const QString& e : expected) {
+        const int found = all.indexOf(e, at);
+        if (found < 0)
+            return ::testing::AssertionFailure() << "missing or out of order: " << e.toStdString() << "\nlines:\n"
+                                                 << all.join(QLatin1Char('\n')).toStdString();
+        at = found + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A program folder of its own with the shipped database template, so the
+// user-data root ("../UserData/") is fresh for the run.
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tmp = std::getenv("ATELON_TEST_TMP");
+        const QString parent = tmp ? QString::fromLocal8Bit(tmp) : QDir::tempPath();
+        QDir().mkpath(parent);
+        m_root = parent + QStringLiteral("/startup-") +
+                 QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QDir(m_root).removeRecursively();
+        const QString exeDir = m_root + QStringLiteral("/Client/");
+        QDir().mkpath(exeDir + QStringLiteral("maintain"));
+        QFile::copy(QStringLiteral(ATELON_STAGE_DIR "/Client/maintain/ClientFramework"),
+                    exeDir + QStringLiteral("maintain/ClientFramework"));
+        ASSERT_TRUE(harrowin::CUserDataPath::Instance().init(exeDir.toStdString(), "Calvia", "Brovin"));
+        harrowin::CUserDataPath::Instance().createABREMConfigFile(exeDir.toStdString());
+        qInstallMessageHandler(recordMessage);
+        m_argv[0] = m_arg0;
+        m_app = std::make_unique<COrvoApplication>(QStringLiteral("Varnok Atelon Client Test ") +
+                                                       QString::number(QCoreApplication::applicationPid()),
+                                                   m_argc, m_argv);
+        // The application object points the program folder at the host's
+        // own; the run uses the prepared one.
+        Base::FileUtil::SetCurExeDir(exeDir.toStdString());
+        Glimmet::ResetDialogAnswersForTesting();
+    }
+
+    void TearDown() override { qInstallMessageHandler(nullptr); }
+
+    // UnInit and the destructor, as main runs them after a refused start.
+    void shutDown()
+    {
+        m_app->UnInit();
+        m_app.reset();
+    }
+
+    COrvoApplication::StepsForTesting passingSteps()
+    {
+        COrvoApplication::StepsForTesting steps;
+        steps.anotherInstance = [] { return false; };
+        steps.screenOfMinimumSize = [] { return true; };
+        steps.showLogin = [] { return true; };
+        return steps;
+    }
+
+    void expectRefusedRow(const QString& line, const QString& dialogText)
+    {
+        if (!line.isEmpty()) {
+            EXPECT_TRUE(inOrder({QStringLiteral("InitGuiToolKit Success."), line}));
+        }
+        EXPECT_FALSE(lines().contains(QStringLiteral("InitGui Success.")));
+        if (!dialogText.isEmpty()) {
+            EXPECT_EQ(Glimmet::AnsweredDialogTextsForTesting(), QStringList{dialogText});
+        }
+        shutDown();
+        EXPECT_TRUE(inOrder({QStringLiteral("UninitGui Success."), QStringLiteral("UninitBase Success."),
+                             QStringLiteral("UnititLogical Success."), QStringLiteral("UninitLibxml2 Success.")}));
+        EXPECT_FALSE(g_childrenWarning);
+    }
+
+    QString m_root;
+    char m_arg0[16] = "calvia-host";
+    char* m_argv[2] = {nullptr, nullptr};
+    int m_argc = 1;
+    std::unique_ptr<COrvoApplication> m_app;
+};
+
+TEST_F(StartUp, NormalRun)
+{
+    COrvoApplication::StepsForTesting steps = passingSteps();
+    // A small screen whose question is answered with continue.
+    steps.screenOfMinimumSize = [] { return false; };
+    Glimmet::PushDialogResultForTesting(QDialog::Accepted);
+    m_app->setStepsForTesting(steps);
+
+    ASSERT_TRUE(m_app->Init());
+    EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), 1);
+    EXPECT_TRUE(inOrder({QStringLiteral("InitLibxml2 Success."), QStringLiteral("InitLibraryPath Success."),
+                         QStringLiteral("LoadFont Success."), QStringLiteral("LoadConfigFile Success."),
+                         QStringLiteral("LoadSkin Success."), QStringLiteral("LoadStyle Success."),
+                         QStringLiteral("InitGuiToolKit Success."), QStringLiteral("Init Base Success."),
+                         QStringLiteral("ShowLogin Success."), QStringLiteral("CSystemStatusMonitor Create Instance."),
+                         QStringLiteral("InitGui Success."), QStringLiteral("InitFullScreenLockWidget Success.")}));
+    // Made on the task thread, owned and used on the GUI thread.
+    ASSERT_NE(m_app->logicalObjectForTesting(), nullptr);
+    EXPECT_EQ(m_app->logicalObjectForTesting()->thread(), m_app->thread());
+    EXPECT_TRUE(m_app->logicalObjectForTesting()->isInitialisedForTesting());
+    EXPECT_NE(m_app->lockBarForTesting(), nullptr);
+    EXPECT_NE(Glimmet::CObjectSingleton<clientframework::CTempDataManager>::Instance(), nullptr);
+    EXPECT_FALSE(g_childrenWarning);
+
+    QPointer<clientframework::CInitLogicalObject> logical = m_app->logicalObjectForTesting();
+    m_app->UnInit();
+    m_app->UnInit(); // runs once
+    EXPECT_EQ(lines().count(QStringLiteral("UninitGui Success.")), 1);
+    m_app.reset();
+    EXPECT_TRUE(logical.isNull());
+    EXPECT_TRUE(inOrder({QStringLiteral("UninitGui Success."), QStringLiteral("UninitBase Success."),
+                         QStringLiteral("UnititLogical Success."), QStringLiteral("UninitLibxml2 Success.")}));
+}
+
+TEST_F(StartUp, SecondInstance)
+{
+    COrvoApplication::StepsForTesting steps = passingSteps();
+    steps.anotherInstance = [] { return true; };
+    m_app->setStepsForTesting(steps);
+    EXPECT_FALSE(m_app->Init());
+    EXPECT_FALSE(lines().contains(QStringLiteral("Init Base Success.")));
+    expectRefusedRow(QString(), QStringLiteral("ClientIsAlreadyRunning"));
+}
+
+TEST_F(StartUp, ScreenSizeDeclined)
+{
+    COrvoApplication::StepsForTesting steps = passingSteps();
+    steps.screenOfMinimumSize = [] { return false; };
+    Glimmet::PushDialogResultForTesting(QDialog::Rejected);
+    m_app->setStepsForTesting(steps);
+    EXPECT_FALSE(m_app->Init());
+    EXPECT_FALSE(lines().contains(QStringLiteral("Init Base Success.")));
+    expectRefusedRow(QString(), QStringLiteral("MonitorResolutionLessThan1280768SureToContinue"));
+}
+
+TEST_F(StartUp, DatabaseCheckFails)
+{
+    // The logical task is slow; the refused start must still wait for it.
+    static std::atomic<bool> logicalDone{false};
+    clientframework::CommunicationLibraryCalls calls = clientframework::defaultCommunicationLibraryCalls();
+    calls.sirrowInit = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        logicalDone = true;
+        return true;
+    };
+    clientframework::setCommunicationLibraryCallsForTesting(calls);
+    COrvoApplication::StepsForTesting steps = passingSteps();
+    steps.initDatabase = [] { return false; };
+    m_app->setStepsForTesting(steps);
+    EXPECT_FALSE(m_app->Init());
+    EXPECT_TRUE(logicalDone.load());
+    expectRefusedRow(QStringLiteral("InitDatabase Failed."), QString());
+}
+
+TEST_F(StartUp, LogicalInitialisationFails)
+{
+    // The communication libraries already run: their second start fails.
+    ASSERT_TRUE(clientframework::initCommunicationLibraries());
+    m_app->setStepsForTesting(passingSteps());
+    EXPECT_FALSE(m_app->Init());
+    ASSERT_NE(m_app->logicalObjectForTesting(), nullptr);
+    EXPECT_EQ(m_app->logicalObjectForTesting()->thread(), m_app->thread());
+    expectRefusedRow(QStringLiteral("InitLogical Failed."), QString());
+    clientframework::uninitCommunicationLibraries();
+}
+
+TEST_F(StartUp, LogInCancelled)
+{
+    COrvoApplication::StepsForTesting steps = passingSteps();
+    steps.showLogin = [] { return false; };
+    m_app->setStepsForTesting(steps);
+    EXPECT_FALSE(m_app->Init());
+    EXPECT_NE(Glimmet::CObjectSingleton<clientframework::CTempDataManager>::Instance(), nullptr);
+    expectRefusedRow(QStringLiteral("ShowLogin Failed."), QStringLiteral("LoggingIntoTheZOVFailed"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
