@@ -119,6 +119,190 @@
     <message>
         <source>LoggingIntoTheZOVFailed</source>
         <translation>The log-in failed.</translation>
+    <name>clientframework::CLoginFrame</name>
+    <message>
+        <source>Welcome</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>Auto-Login</source>
+        <translation>Auto-login</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>PleaseCreateASuperUserBeforeProceeding</source>
+        <translation>Please create a super user before proceeding.</translation>
+    </message>
+    <message>
+        <source>SuperUserName</source>
+        <translation>Super user name</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>Confirm password</translation>
+    </message>
+    <message>
+        <source>UserNameCannotBeEmpty</source>
+        <translation>The user name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheConfirmPasswordIsRequired</source>
+        <translation>Please confirm the password.</translation>
+    </message>
+    <message>
+        <source>PasswordsDontMatch</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>TheUserDoesntExist</source>
+        <translation>The user does not exist.</translation>
+    </message>
+    <message>
+        <source>IncorrectPassword</source>
+        <translation>Incorrect password.</translation>
+    </message>
+    <message>
+        <source>TheIPAddressIsInvalid</source>
+        <translation>The IP address is invalid.</translation>
+    </message>
+    <message>
+        <source>PortNumberCannotBeEmpty</source>
+        <translation>The port number cannot be empty.</translation>
+    </message>
+    <message>
+        <source>PortNumberIsOutOfRange</source>
+        <translation>The port number must be between 1 and 65535.</translation>
+    </message>
+    <message>
+        <source>LoggingIntoTheZOVFailed</source>
+        <translation>Failed to connect to the service.</translation>
+    </message>
+    <message>
+        <source>TheUserHasNoPermission</source>
+        <translation>The current user has no permission for this.</translation>
+    </message>
+</context>
+<context>
+    <name>LoginFrame</name>
+    <message>
+        <source>LoginFrame</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>Welcome</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>Auto-Login</source>
+        <translation>Auto-login</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>PleaseCreateASuperUserBeforeProceeding</source>
+        <translation>Please create a super user before proceeding.</translation>
+    </message>
+    <message>
+        <source>ServerAddress</source>
+        <translation>Service address</translation>
+    </message>
+    <message>
+        <source>ServerPort</source>
+        <translation>Service port</translation>
+    </message>
+    <message>
+        <source>ConnectToServer</source>
+        <translation>Connect</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CModifyPasswordDlg</name>
+    <message>
+        <source>ChangePassword</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>TheOldPasswordCannotBeEmpty</source>
+        <translation>The old password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheNewPasswordCannotBeEmpty</source>
+        <translation>The new password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheConfirmPasswordIsRequired</source>
+        <translation>Please confirm the password.</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed</source>
+        <translation>The password cannot be the user name or the user name reversed.</translation>
+    </message>
+    <message>
+        <source>8To16DigitsTheCombinationShouldContainAtLeastTwoOfTheFollowingTypesNumbersUpperCaseLettersLowerCaseLettersSpecialCharactersAndSpace</source>
+        <translation>8 to 16 characters, with at least two of: digits, upper-case letters, lower-case letters, special characters and space.</translation>
+    </message>
+    <message>
+        <source>PasswordsDontMatch</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>PasswordChanged</source>
+        <translation>The password was changed.</translation>
+    </message>
+    <message>
+        <source>ChangingPasswordFailed</source>
+        <translation>Failed to change the password: </translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPasswordDlg</name>
+    <message>
+        <source>ModifyPasswordDlg</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>OldPassword</source>
+        <translation>Old password</translation>
+    </message>
+    <message>
+        <source>NewPassword</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>Confirm password</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CStartUpObject</name>
+    <message>
+        <source>LoggingIntoTheZOVFailed</source>
+        <translation>Failed to connect to the service.</translation>
+    </message>
+    <message>
+        <source>TheServiceIsCurrentlyBeingInitializedItMayBeWorkingOnADatabaseUpgradeOrImportThisProcessMayTakeAFewMinutes</source>
+        <translation>The service is initialising (perhaps upgrading or importing its database). This may take a few minutes.</translation>
     </message>
 </context>
 </TS>

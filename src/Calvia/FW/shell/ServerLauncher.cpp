@@ -104,7 +104,8 @@ void CServerLauncher::startServer(bool& started)
         return;
 
     const QString relative = QStringLiteral("../Server/") + Glimmet::ConvertToUnicode(QByteArray::fromStdString(exeName()));
-    const QString file = QDir::cleanPath(Glimmet::GetTargetPathFile(relative));
+    const QString file = QDir::cleanPath(
+        m_programFolderForTesting.isEmpty() ? Glimmet::GetTargetPathFile(relative) : m_programFolderForTesting + relative);
     const QString folder = QFileInfo(file).absolutePath();
     const std::string program = Glimmet::ConvertFromUnicode(file).toStdString();
     const std::string workingFolder = Glimmet::ConvertFromUnicode(folder).toStdString();

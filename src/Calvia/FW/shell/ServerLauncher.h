@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include <QtCore/QString>
+
 #include "platform/Base/Noncopyable.h"
 
 namespace protocol {
@@ -46,6 +48,9 @@ public:
     // Set before the launcher is used, not while it runs.
     void setProbeForTesting(ProbeFunction probe) { m_probeForTesting = std::move(probe); }
     void setStartForTesting(StartFunction start) { m_startForTesting = std::move(start); }
+    // The folder "../Server/" is resolved against in place of the program's
+    // own (ends with "/"); empty restores the program's folder.
+    void setProgramFolderForTesting(const QString& folder) { m_programFolderForTesting = folder; }
 
 private:
     CServerLauncher() = default;
@@ -59,4 +64,5 @@ private:
 
     ProbeFunction m_probeForTesting;
     StartFunction m_startForTesting;
+    QString m_programFolderForTesting;
 };
