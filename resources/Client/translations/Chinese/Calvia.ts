@@ -119,6 +119,9 @@
     <message>
         <source>LoggingIntoTheZOVFailed</source>
         <translation>登录失败。</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CLoginFrame</name>
     <message>
         <source>Welcome</source>

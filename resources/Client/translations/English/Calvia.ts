@@ -119,6 +119,9 @@
     <message>
         <source>LoggingIntoTheZOVFailed</source>
         <translation>The log-in failed.</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CLoginFrame</name>
     <message>
         <source>Welcome</source>
