@@ -103,22 +103,321 @@
     </message>
 </context>
 <context>
-    <name>clientframework::COrvoApplication</name>
+    <name>LockWidget</name>
     <message>
-        <source>ClientIsAlreadyRunning</source>
-        <translation>客户端已在运行。</translation>
+        <source>SoftwareCurrentlyBeLocked</source>
+        <translation>软件已锁定。</translation>
     </message>
     <message>
-        <source>MonitorResolutionLessThan%1%2SureToContinue</source>
-        <translation>屏幕分辨率小于 %1 x %2，确定继续吗？</translation>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>unLockWidget</name>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
     </message>
     <message>
-        <source>InitializingPleaseWait</source>
-        <translation>正在初始化，请稍候</translation>
+        <source>Unlock</source>
+        <translation>解锁</translation>
     </message>
     <message>
-        <source>LoggingIntoTheZOVFailed</source>
-        <translation>登录失败。</translation>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CUnlockWidget</name>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>密码不能为空。</translation>
+    </message>
+    <message>
+        <source>IncorrectUsernameOrPasswordPleaseTryAgain</source>
+        <translation>用户名或密码错误，请重试。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CFullScreenLockWidget</name>
+    <message>
+        <source>AddLock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLockWnd</name>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>CLockWnd</name>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CWindowTitle</name>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>AddLock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>ExitFullWindow</source>
+        <translation>还原</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CMainWindowTitle</name>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CStateLabel</name>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU：</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>内存</translation>
+    </message>
+</context>
+<context>
+    <name>CDispFrame</name>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>内存</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CFileMenu</name>
+    <message>
+        <source>OpenCapturedPicture</source>
+        <translation>打开抓图</translation>
+    </message>
+    <message>
+        <source>OpenVideoFile</source>
+        <translation>打开录像</translation>
+    </message>
+    <message>
+        <source>OpenLogFile</source>
+        <translation>打开日志文件</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CHelpMenu</name>
+    <message>
+        <source>UserManual</source>
+        <translation>用户手册</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>OpenSourceSoftwareLicenses</source>
+        <translation>开源软件许可</translation>
+    </message>
+    <message>
+        <source>CannotFindTheUserManual</source>
+        <translation>找不到用户手册。</translation>
+    </message>
+    <message>
+        <source>ErrorAWHJRPNI</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>OpeningUserManualFaiLoqtGRv</source>
+        <translation>未设置在线手册地址。</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>Open failed.Please cMsg</source>
+        <translation>无法打开 %1，请复制地址并在浏览器中打开。</translation>
+    </message>
+    <message>
+        <source>CopyTheAddressiknVYxloHu</source>
+        <translation>复制地址</translation>
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>CopySuccessful</source>
+        <translation>地址已复制。</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>CopyFailed</source>
+        <translation>地址复制失败。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAboutDialog</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>RightsReserved</source>
+        <translation>© 2026 Varnok Atelon。保留所有权利。</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialogClass</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本：</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CToolMenu</name>
+    <message>
+        <source>Tool</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Broadcast</source>
+        <translation>语音广播</translation>
+    </message>
+    <message>
+        <source>DeviceArmingControl</source>
+        <translation>设备布防</translation>
+    </message>
+    <message>
+        <source>AlarmOutputControl</source>
+        <translation>报警输出控制</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>播放器</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSystemMenuWidget</name>
+    <message>
+        <source>ModifyPassword</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>SwitchUser</source>
+        <translation>切换用户</translation>
+    </message>
+    <message>
+        <source>DisableAuto-Login</source>
+        <translation>禁用自动登录</translation>
+    </message>
+    <message>
+        <source>EnableAuto-login</source>
+        <translation>启用自动登录</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>菜单</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Tool</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>AreYouSureYouWantToSwitchUser</source>
+        <translation>确定要切换用户吗？</translation>
+    </message>
+    <message>
+        <source>Auto-loginEnabled</source>
+        <translation>已启用自动登录。</translation>
+    </message>
+    <message>
+        <source>Auto-loginDisabled</source>
+        <translation>已禁用自动登录。</translation>
+    </message>
+</context>
+<context>
+    <name>CUserFrame</name>
+    <message>
+        <source>CTimeFrame</source>
+        <translation>用户</translation>
+    </message>
+</context>
+<context>
+    <name>CUserInfoFrame</name>
+    <message>
+        <source>UserName</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>UserType</source>
+        <translation>用户类型：</translation>
+    </message>
+    <message>
+        <source>LoginTime</source>
+        <translation>登录时间：</translation>
     </message>
 </context>
 <context>
@@ -306,6 +605,25 @@
     <message>
         <source>TheServiceIsCurrentlyBeingInitializedItMayBeWorkingOnADatabaseUpgradeOrImportThisProcessMayTakeAFewMinutes</source>
         <translation>服务正在初始化（可能正在升级或导入数据库），这可能需要几分钟。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::COrvoApplication</name>
+    <message>
+        <source>ClientIsAlreadyRunning</source>
+        <translation>客户端已在运行。</translation>
+    </message>
+    <message>
+        <source>MonitorResolutionLessThan%1%2SureToContinue</source>
+        <translation>屏幕分辨率小于 %1 x %2，确定继续吗？</translation>
+    </message>
+    <message>
+        <source>InitializingPleaseWait</source>
+        <translation>正在初始化，请稍候</translation>
+    </message>
+    <message>
+        <source>LoggingIntoTheZOVFailed</source>
+        <translation>登录失败。</translation>
     </message>
 </context>
 </TS>

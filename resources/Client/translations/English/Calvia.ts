@@ -103,22 +103,321 @@
     </message>
 </context>
 <context>
-    <name>clientframework::COrvoApplication</name>
+    <name>LockWidget</name>
     <message>
-        <source>ClientIsAlreadyRunning</source>
-        <translation>The client is already running.</translation>
+        <source>SoftwareCurrentlyBeLocked</source>
+        <translation>The software is locked.</translation>
     </message>
     <message>
-        <source>MonitorResolutionLessThan%1%2SureToContinue</source>
-        <translation>The screen is smaller than %1 x %2. Continue anyway?</translation>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>unLockWidget</name>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
     </message>
     <message>
-        <source>InitializingPleaseWait</source>
-        <translation>Initializing, please wait </translation>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
     </message>
     <message>
-        <source>LoggingIntoTheZOVFailed</source>
-        <translation>The log-in failed.</translation>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CUnlockWidget</name>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>IncorrectUsernameOrPasswordPleaseTryAgain</source>
+        <translation>Incorrect user name or password. Please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CFullScreenLockWidget</name>
+    <message>
+        <source>AddLock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLockWnd</name>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>CLockWnd</name>
+    <message>
+        <source>UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CWindowTitle</name>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>AddLock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>ExitFullWindow</source>
+        <translation>Restore</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CMainWindowTitle</name>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CStateLabel</name>
+    <message>
+        <source>Network</source>
+        <translation>Network </translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU: </translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Memory </translation>
+    </message>
+</context>
+<context>
+    <name>CDispFrame</name>
+    <message>
+        <source>Network</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Memory</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CFileMenu</name>
+    <message>
+        <source>OpenCapturedPicture</source>
+        <translation>Open captured pictures</translation>
+    </message>
+    <message>
+        <source>OpenVideoFile</source>
+        <translation>Open recordings</translation>
+    </message>
+    <message>
+        <source>OpenLogFile</source>
+        <translation>Open log file</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CHelpMenu</name>
+    <message>
+        <source>UserManual</source>
+        <translation>User manual</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>OpenSourceSoftwareLicenses</source>
+        <translation>Open source software licenses</translation>
+    </message>
+    <message>
+        <source>CannotFindTheUserManual</source>
+        <translation>The user manual cannot be found.</translation>
+    </message>
+    <message>
+        <source>ErrorAWHJRPNI</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>OpeningUserManualFaiLoqtGRv</source>
+        <translation>No address of the online manual is set.</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>Caution</translation>
+    </message>
+    <message>
+        <source>Open failed.Please cMsg</source>
+        <translation>Could not open %1. Please copy the address and open it in a browser.</translation>
+    </message>
+    <message>
+        <source>CopyTheAddressiknVYxloHu</source>
+        <translation>Copy the address</translation>
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>CopySuccessful</source>
+        <translation>The address was copied.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>CopyFailed</source>
+        <translation>The address could not be copied.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAboutDialog</name>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>RightsReserved</source>
+        <translation>© 2026 Varnok Atelon. All rights reserved.</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialogClass</name>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version:</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CToolMenu</name>
+    <message>
+        <source>Tool</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>Broadcast</source>
+        <translation>Voice broadcast</translation>
+    </message>
+    <message>
+        <source>DeviceArmingControl</source>
+        <translation>Device arming</translation>
+    </message>
+    <message>
+        <source>AlarmOutputControl</source>
+        <translation>Alarm output control</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSystemMenuWidget</name>
+    <message>
+        <source>ModifyPassword</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>SwitchUser</source>
+        <translation>Switch user</translation>
+    </message>
+    <message>
+        <source>DisableAuto-Login</source>
+        <translation>Disable automatic log-in</translation>
+    </message>
+    <message>
+        <source>EnableAuto-login</source>
+        <translation>Enable automatic log-in</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Tool</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>AreYouSureYouWantToSwitchUser</source>
+        <translation>Are you sure you want to switch the user?</translation>
+    </message>
+    <message>
+        <source>Auto-loginEnabled</source>
+        <translation>Automatic log-in is on.</translation>
+    </message>
+    <message>
+        <source>Auto-loginDisabled</source>
+        <translation>Automatic log-in is off.</translation>
+    </message>
+</context>
+<context>
+    <name>CUserFrame</name>
+    <message>
+        <source>CTimeFrame</source>
+        <translation>User</translation>
+    </message>
+</context>
+<context>
+    <name>CUserInfoFrame</name>
+    <message>
+        <source>UserName</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>UserType</source>
+        <translation>User type:</translation>
+    </message>
+    <message>
+        <source>LoginTime</source>
+        <translation>Log-in time:</translation>
     </message>
 </context>
 <context>
@@ -306,6 +605,25 @@
     <message>
         <source>TheServiceIsCurrentlyBeingInitializedItMayBeWorkingOnADatabaseUpgradeOrImportThisProcessMayTakeAFewMinutes</source>
         <translation>The service is initialising (perhaps upgrading or importing its database). This may take a few minutes.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::COrvoApplication</name>
+    <message>
+        <source>ClientIsAlreadyRunning</source>
+        <translation>The client is already running.</translation>
+    </message>
+    <message>
+        <source>MonitorResolutionLessThan%1%2SureToContinue</source>
+        <translation>The screen is smaller than %1 x %2. Continue anyway?</translation>
+    </message>
+    <message>
+        <source>InitializingPleaseWait</source>
+        <translation>Initializing, please wait </translation>
+    </message>
+    <message>
+        <source>LoggingIntoTheZOVFailed</source>
+        <translation>The log-in failed.</translation>
     </message>
 </context>
 </TS>

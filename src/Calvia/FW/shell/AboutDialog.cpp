@@ -7,6 +7,7 @@
 
 #include "platform/Dorvane/CustomConfigMgr.h"
 #include "platform/Pemrose/Pemrose.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 #include "ui_AboutDialogClass.h"
 
 namespace clientframework {
@@ -59,6 +60,7 @@ QString CAboutDialog::buildDateText(const char* dateLiteral)
 CAboutDialog::CAboutDialog(QWidget* parent, const QString& version)
     : Glimmet::CBaseDialog(parent), m_ui(new Ui::AboutDialogClass)
 {
+    initTitlePictures();
     m_ui->setupUi(GetSetUpUiWidget());
     GetSetUpUiWidget()->resize(kFormWidth, kFormHeight);
     SetTitle(tr("About"));

@@ -8,6 +8,7 @@
 #include "src/Calvia/FW/mainview/SnapShotExplorer.h"
 #include "src/Calvia/FW/mainview/VedioExplorer.h"
 #include "src/Calvia/FW/shell/ToolWindowHost.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 
 namespace clientframework {
 
@@ -40,6 +41,7 @@ QIcon menuIcon(const char* file)
 
 CFileMenu::CFileMenu(const QString& title, QWidget* parent) : Glimmet::CMenu(title, parent)
 {
+    initTitlePictures();
     addAction(menuIcon("SnapShot.png"), tr("OpenCapturedPicture"), this, SLOT(OnOpenSnapshotFile()));
     addAction(menuIcon("Video.png"), tr("OpenVideoFile"), this, SLOT(OnOpenVideoFile()));
     addAction(menuIcon("Log.png"), tr("OpenLogFile"), this, SLOT(OnOpenLogFile()));

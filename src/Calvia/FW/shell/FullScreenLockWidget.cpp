@@ -14,7 +14,8 @@
 #include "platform/Dorvane/LocalLogManager.h"
 #include "platform/Glimmet/ToolPushButton.h"
 #include "src/Calvia/FW/shell/LockWnd.h"
-#include "src/Calvia/FW/shell/ScreenLockState.h"
+#include "src/Calvia/FW/shell/OrvoApplicationManager.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 
 namespace clientframework {
 
@@ -31,6 +32,7 @@ constexpr const char* kLockIcon = ":/Orvo7731/Toolbar/Images/Public/Control/Tool
 
 CFullScreenLockWidget::CFullScreenLockWidget(QWidget* parent) : QWidget(parent, Qt::ToolTip)
 {
+    initTitlePictures();
     setObjectName(QStringLiteral("_kestrun_FullScreenLockWidget"));
     auto* layout = new QGridLayout(this);
     layout->addItem(new QSpacerItem(kSpacerSize, kSpacerSize, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
@@ -45,21 +47,21 @@ CFullScreenLockWidget::CFullScreenLockWidget(QWidget* parent) : QWidget(parent, 
     connect(m_pHideTimer, SIGNAL(timeout()), this, SLOT(OnTimeOut()));
     m_pHideTimer->start(m_hideIntervalMs);
     connect(m_pLockBtn, SIGNAL(clicked()), this, SLOT(OnFullScreenUnLock()));
-    setLockState(kScreenUnlocked);
+    setLockState(COrvoApplicationManager::kUnlocked);
 }
 
 CFullScreenLockWidget::~CFullScreenLockWidget() = default;
 
 void CFullScreenLockWidget::setLockState(const int& state)
 {
-    if (state == kScreenUnlocked) {
+    if (state == COrvoApplicationManager::kUnlocked) {
         m_pLockBtn->setText(tr("AddLock"));
         m_pLockBtn->setIcon(QIcon(QString::fromLatin1(kLockIcon)));
-    } else if (state == kScreenLocked) {
+    } else if (state == COrvoApplicationManager::kLocked) {
         m_pLockBtn->setText(tr("Unlock"));
         m_pLockBtn->setIcon(QIcon(QString::fromLatin1(kLockIcon)));
     }
-    SetScreenLockState(state);
+    COrvoApplicationManager::Instance()->setLockState(state);
 }
 
 void CFullScreenLockWidget::OnTimeOut()
@@ -74,8 +76,8 @@ void CFullScreenLockWidget::OnTimeOut()
 
 void CFullScreenLockWidget::OnFullScreenUnLock()
 {
-    if (ScreenLockState() == kScreenUnlocked) {
-        setLockState(kScreenLocked);
+    if (COrvoApplicationManager::Instance()->getLockState() == COrvoApplicationManager::kUnlocked) {
+        setLockState(COrvoApplicationManager::kLocked);
         Dorvane::CLocalLogManager::Instance().writeSystemLog(Dorvane::CLocalLogManager::kSystemScreenLocked);
         return;
     }
@@ -88,7 +90,7 @@ void CFullScreenLockWidget::OnFullScreenUnLock()
         wnd.move(screen.center() - QPoint(wnd.width() / 2, wnd.height() / 2));
     }
     if (wnd.exec() == QDialog::Accepted)
-        setLockState(kScreenUnlocked);
+        setLockState(COrvoApplicationManager::kUnlocked);
 }
 
 void CFullScreenLockWidget::showEvent(QShowEvent* event)
@@ -100,7 +102,7 @@ void CFullScreenLockWidget::showEvent(QShowEvent* event)
 void CFullScreenLockWidget::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
-        && ScreenLockState() == kScreenUnlocked) {
+        && COrvoApplicationManager::Instance()->getLockState() == COrvoApplicationManager::kUnlocked) {
         hide();
         event->accept();
         return;

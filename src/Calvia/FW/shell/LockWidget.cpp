@@ -4,8 +4,9 @@
 
 #include "platform/Glimmet/ModalRun.h"
 #include "src/Calvia/FW/shell/LockCursor.h"
-#include "src/Calvia/FW/shell/ScreenLockState.h"
+#include "src/Calvia/FW/shell/OrvoApplicationManager.h"
 #include "src/Calvia/FW/shell/UnlockWidget.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 #include "ui_LockWidget.h"
 
 namespace clientframework {
@@ -13,10 +14,11 @@ namespace clientframework {
 CLockWidget::CLockWidget(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_ui(new Ui::LockWidget)
 {
+    initTitlePictures();
     m_ui->setupUi(this);
     ApplyLockCursors(this);
     connect(m_ui->m_DeclockBtn, SIGNAL(clicked()), this, SLOT(OnUnlockBtnClicked()));
-    SetScreenLockState(kScreenLocked);
+    COrvoApplicationManager::Instance()->setLockState(COrvoApplicationManager::kLocked);
 }
 
 CLockWidget::~CLockWidget()
@@ -42,7 +44,7 @@ void CLockWidget::OnUnlockBtnClicked()
     bar.setFixedWidth(width());
     bar.focusPasswordField();
     if (Glimmet::RunModal(bar) == QDialog::Accepted) {
-        SetScreenLockState(kScreenUnlocked);
+        COrvoApplicationManager::Instance()->setLockState(COrvoApplicationManager::kUnlocked);
         accept();
         return;
     }

@@ -9,6 +9,7 @@
 #include "src/Calvia/FW/logical/UserConfig.h"
 #include "src/Calvia/FW/logical/UserInfoRecord.h"
 #include "src/Calvia/FW/shell/LockPassword.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 #include "ui_CLockWnd.h"
 
 namespace clientframework {
@@ -24,6 +25,7 @@ constexpr int kPasswordValidatorKind = 16;
 
 CLockWnd::CLockWnd(QWidget* parent) : Glimmet::CBaseDialog(parent), m_ui(new Ui::CLockWnd)
 {
+    initTitlePictures();
     m_ui->setupUi(GetSetUpUiWidget());
     SetTitle(tr("Unlock"));
     SetCloseBtnVisible(true);

@@ -10,6 +10,11 @@
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
+#include "src/Calvia/FW/shell/IClientTitleAPI.h"
+#include "src/Calvia/FW/shell/LayoutManager.h"
+#include "src/Calvia/FW/shell/SystemMenuWidget.h"
+#include "src/Calvia/FW/shell/SystemStatusWidget.h"
+#include "src/Calvia/FW/shell/UserFrame.h"
 
 namespace clientframework {
 
@@ -22,11 +27,16 @@ constexpr int kIconWidth = 30;
 constexpr int kNamePointSize = 10;
 constexpr int kButtonSpacing = 4;
 constexpr int kNameAreaLeftMargin = 4;
+// The status label shows its icon and opens the card.
+constexpr int kStatusIconMode = 1;
 
 } // namespace
 
 CMainWindowTitle::CMainWindowTitle(QWidget* parent) : CWindowTitle(parent)
 {
+    IClientTitleAPI* titleAPI = CLayoutManager::Instance()->getTitleAPI();
+    if (titleAPI)
+        titleAPI->setMenus({});
     QMap<int, QWidget*> areas;
 
     auto* name = new QLabel(titleSoftNameString());
@@ -46,6 +56,14 @@ CMainWindowTitle::CMainWindowTitle(QWidget* parent) : CWindowTitle(parent)
     nameLayout->addWidget(name);
     areas.insert(kNameAreaKey, m_pClientNameWidget);
 
+    m_pSystemMenuWidget = new CSystemMenuWidget(this);
+    m_pSystemMenuWidget->initMainMenu();
+    auto* status = new CSystemStatusWidget(m_pSystemMenuWidget, kStatusIconMode);
+    auto* user = new CUserFrame(m_pSystemMenuWidget);
+    m_pSystemMenuWidget->addUserWidget(user);
+    m_pSystemMenuWidget->setStatusWidget(status);
+    areas.insert(kSystemMenuAreaKey, m_pSystemMenuWidget);
+
     auto* buttons = new QWidget;
     auto* buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
@@ -59,11 +77,8 @@ CMainWindowTitle::CMainWindowTitle(QWidget* parent) : CWindowTitle(parent)
     m_pMinimizeBtn->setToolTip(tr("Minimize"));
     m_pCloseBtn->setToolTip(tr("Close"));
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(areas.value(kNameAreaKey));
-    layout->addStretch();
-    layout->addWidget(areas.value(kWindowButtonsAreaKey));
+    if (titleAPI)
+        titleAPI->layoutMainTitle(this, areas);
 
     if (CSystemConfig* config = CClientConfigMgr::Instance()->getSystemConfig())
         Glimmet::CWidgetMaximizeManager::Instance()->SetMaximizeMode(

@@ -16,9 +16,9 @@ class CMainWindowTitle final : public CWindowTitle {
 
 public:
     // The area keys handed to the title interface.
-    static constexpr int kNameAreaKey = 2;
-    static constexpr int kSystemMenuAreaKey = 4;
-    static constexpr int kWindowButtonsAreaKey = 6;
+    static constexpr int kNameAreaKey = 2; // IClientTitleAPI::kPartLogo
+    static constexpr int kSystemMenuAreaKey = 4; // IClientTitleAPI::kPartSystemMenu
+    static constexpr int kWindowButtonsAreaKey = 6; // IClientTitleAPI::kPartButtons
 
     explicit CMainWindowTitle(QWidget* parent = nullptr);
     ~CMainWindowTitle() override;

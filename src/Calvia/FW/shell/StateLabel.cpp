@@ -7,6 +7,7 @@
 
 #include "platform/Dorvane/SystemStatusMonitor.h"
 #include "src/Calvia/FW/shell/DispFrame.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 
 namespace clientframework {
 
@@ -22,7 +23,10 @@ constexpr int kCardRightOffset = 8;
 
 CStateLabel::CStateLabel(QWidget* parent) : QLabel(parent)
 {
+    initTitlePictures();
     m_pPopup = new CDispFrame(this);
+    // The card follows the mouse over the label, also without a button held.
+    setMouseTracking(true);
     m_timer.start(kPollIntervalMs);
     connect(&m_timer, SIGNAL(timeout()), this, SLOT(OnProcessState()));
     connect(m_pPopup, SIGNAL(LeavMouseFromThisFrame()), this, SLOT(OnUpdatePix()));

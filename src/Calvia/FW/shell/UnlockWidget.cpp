@@ -7,6 +7,7 @@
 #include "platform/Glimmet/RegExpValidator.h"
 #include "src/Calvia/FW/shell/LockCursor.h"
 #include "src/Calvia/FW/shell/LockPassword.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 #include "ui_unLockWidget.h"
 
 namespace clientframework {
@@ -21,6 +22,7 @@ constexpr int kPasswordValidatorKind = 16;
 CUnlockWidget::CUnlockWidget(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_ui(new Ui::unLockWidget)
 {
+    initTitlePictures();
     m_ui->setupUi(this);
     m_pIdleTimer = new QTimer(this);
     m_ui->m_PasswordLineEdit->setValidator(

@@ -18,6 +18,7 @@
 #include "platform/Glimmet/Windows.h"
 #include "platform/Pemrose/Pemrose.h"
 #include "src/Calvia/FW/shell/LockWidget.h"
+#include "src/Calvia/FW/shell/TitlePictures.h"
 
 namespace clientframework {
 
@@ -37,6 +38,7 @@ Glimmet::CWidgetSizeFactory* sizeFactoryOf(QWidget* window)
 
 CWindowTitle::CWindowTitle(QWidget* parent) : Glimmet::CFancyTitle(parent)
 {
+    initTitlePictures();
     m_pIconLabel = new QLabel(this);
     m_pQuitAction = new QAction(QIcon(QStringLiteral(":/Orvo7731/Menu/Images/System/Menu/Exit.png")), tr("Quit"), this);
     m_pLockAction =

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Glimmet/BaseCentralWidget.h"
+#include "src/Calvia/FW/controlpanel/GuideManager.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientRestoreManager.h"
 #include "src/Calvia/FW/shell/ComponentManager.h"
@@ -171,9 +172,13 @@ TEST_F(MainWindowManagerTest, WindowsVisibleReachesTheWindowsAndTheAlarmDock)
     manager.setMainWindow(&mainWindow);
     registry.registerFrame(&first, &mainWindow, 0);
     registry.registerFrame(&second, &other, 0);
+    CGuideManager::Instance()->init(&mainWindow);
     manager.setWindowsVisible(true);
     EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_TRUE(other.isVisible());
+    // The guides follow, but none is open yet, so none shows.
+    for (int id : CGuideManager::Instance()->guideIds())
+        EXPECT_FALSE(CGuideManager::Instance()->guide(id)->isVisible()) << id;
     manager.setWindowsVisible(false);
     EXPECT_FALSE(mainWindow.isVisible());
     EXPECT_FALSE(other.isVisible());

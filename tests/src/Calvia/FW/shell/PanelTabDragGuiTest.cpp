@@ -243,3 +243,43 @@ INSTANTIATE_TEST_SUITE_P(Frames, PanelTabDragOutTest,
                                            DragOutCase{"SecondLiveView", true, "SecondLiveView"},
                                            DragOutCase{"ThirdLiveView", true, "ThirdLiveView"}),
                          [](const ::testing::TestParamInfo<DragOutCase>& info) { return info.param.name; });
+
+// A drag-out runs the real QDrag::exec. Nothing accepts the drop here, so the
+// drag ends ignored: the tab is gone from the bar, its data is kept for the
+// host, and the bar reports the drag-out once.
+TEST(PanelTabDrag, DragOutThatNobodyAcceptsLeavesTheBar)
+{
+    ShownBar bar(true);
+    bar.open(kNames, 900);
+    const QStringList frame{QStringLiteral("History"), QStringLiteral("p")};
+    bar.scene.setTabData(1, frame);
+    QSignalSpy left(&bar.scene, SIGNAL(SignalDragLeaveTabBar()));
+    QSignalSpy snap(&bar.scene, SIGNAL(signalSnapPicture()));
+    QSignalSpy out(&bar.scene, SIGNAL(SignalDragOutTabBar()));
+
+    bar.press(bar.tabCentre(1));
+    QPointF at = bar.tabCentre(1);
+    for (int i = 0; i < 6; ++i) {
+        at.ry() += 15;
+        bar.moveHeld(at);
+    }
+    bar.release(at);
+
+    EXPECT_EQ(snap.count(), 1);
+    EXPECT_EQ(left.count(), 1);
+    EXPECT_EQ(out.count(), 1) << "later moves outside the bar start no second drag";
+    EXPECT_EQ(texts(bar.scene), (QStringList{kNames[0], kNames[2], kNames[3]}));
+    EXPECT_EQ(bar.scene.dragData().toStringList(), frame);
+
+    // A fixed tab never leaves the bar.
+    ShownBar fixed(true);
+    fixed.open(kNames, 900);
+    fixed.scene.setTabFixed(0, true);
+    fixed.scene.setTabFixed(1, true);
+    QSignalSpy fixedOut(&fixed.scene, SIGNAL(SignalDragOutTabBar()));
+    fixed.press(fixed.tabCentre(1));
+    fixed.moveHeld(fixed.tabCentre(1) + QPointF(0, 60));
+    fixed.release(fixed.tabCentre(1) + QPointF(0, 60));
+    EXPECT_TRUE(fixedOut.isEmpty());
+    EXPECT_EQ(texts(fixed.scene), kNames);
+}

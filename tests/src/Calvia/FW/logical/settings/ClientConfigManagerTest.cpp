@@ -87,11 +87,13 @@ TEST(ClientConfigManager, KeyNamesAndUnknownKeys)
 {
     EXPECT_EQ(CClientConfigManager::keyName(0), QStringLiteral("Translator"));
     EXPECT_EQ(CClientConfigManager::keyName(6), QStringLiteral("HttpPort"));
-    EXPECT_TRUE(CClientConfigManager::keyName(7).isEmpty());
+    EXPECT_EQ(CClientConfigManager::keyName(7), QStringLiteral("ProductPageUrl"));
+    EXPECT_EQ(CClientConfigManager::keyName(8), QStringLiteral("UserManualUrlChinese"));
+    EXPECT_TRUE(CClientConfigManager::keyName(9).isEmpty());
     EXPECT_TRUE(CClientConfigManager::keyName(-1).isEmpty());
     CClientConfigManager settings;
     ASSERT_TRUE(settings.loadConfig(fixturePath("direct.xml")));
-    EXPECT_EQ(settings.findConfig(7), nullptr);
+    EXPECT_EQ(settings.findConfig(9), nullptr);
     ASSERT_NE(settings.findConfig(5), nullptr);
     EXPECT_EQ(settings.findConfig(5)->value, QStringLiteral("10.0.0.9"));
 }

@@ -1,0 +1,101 @@
+#include "src/Calvia/FW/shell/ToolMenu.h"
+
+#include <QtCore/QDir>
+
+#include "platform/Base/LaunchApp.h"
+#include "platform/Glimmet/TargetPath.h"
+#include "src/Calvia/FW/alarms/AlarmIOControlDialog.h"
+#include "src/Calvia/FW/alarms/DeviceGuard.h"
+#include "src/Calvia/FW/devices/BroadcastDlg.h"
+#include "src/Calvia/FW/logical/ClientConfigManager.h"
+#include "src/Calvia/FW/shell/ToolWindowHost.h"
+
+namespace clientframework {
+
+namespace {
+
+// Height allowances of the host dialogs over their contents.
+constexpr int kBroadcastExtraHeight = 20;
+constexpr int kArmingExtraHeight = 40;
+constexpr int kAlarmOutputExtraHeight = 0;
+
+CToolWindowHost& broadcastHost()
+{
+    static CToolWindowHost host(kBroadcastExtraHeight);
+    return host;
+}
+
+CToolWindowHost& armingHost()
+{
+    static CToolWindowHost host(kArmingExtraHeight);
+    return host;
+}
+
+CToolWindowHost& alarmOutputHost()
+{
+    static CToolWindowHost host(kAlarmOutputExtraHeight);
+    return host;
+}
+
+} // namespace
+
+CToolMenu::CToolMenu(const QString& title, QWidget* parent) : Glimmet::CMenu(title, parent)
+{
+    setTitle(tr("Tool"));
+    addAction(tr("Broadcast"), this, SLOT(OnBroadcast()));
+    addAction(tr("DeviceArmingControl"), this, SLOT(OnArming()));
+    addAction(tr("AlarmOutputControl"), this, SLOT(OnAlarmOutputControl()));
+    addAction(tr("Player"), this, SLOT(OnOpenPlayer()));
+}
+
+CToolWindowHost& CToolMenu::broadcastHostForTesting()
+{
+    return broadcastHost();
+}
+
+CToolWindowHost& CToolMenu::armingHostForTesting()
+{
+    return armingHost();
+}
+
+CToolWindowHost& CToolMenu::alarmOutputHostForTesting()
+{
+    return alarmOutputHost();
+}
+
+void CToolMenu::OnBroadcast()
+{
+    broadcastHost().content(this, [](QWidget* parent) { return new CBroadcastDlg(parent); });
+    broadcastHost().show(this);
+}
+
+void CToolMenu::OnArming()
+{
+    auto* guard = static_cast<CDeviceGuard*>(
+        armingHost().content(this, [](QWidget* parent) { return new CDeviceGuard(parent); }));
+    // The table shows the guard states of this moment at every opening.
+    guard->loadDeviceGuards();
+    armingHost().show(this);
+}
+
+void CToolMenu::OnAlarmOutputControl()
+{
+    alarmOutputHost().content(this, [](QWidget* parent) { return new CAlarmIOControlDialog(parent); });
+    alarmOutputHost().show(this);
+}
+
+QString CToolMenu::playerProgram()
+{
+    return QDir::cleanPath(Glimmet::GetTargetPathFile(QStringLiteral("Player/Player")));
+}
+
+void CToolMenu::OnOpenPlayer()
+{
+    // The program and its one argument are handed over apart, so a program
+    // folder with blanks starts the player and nothing else. Not reported
+    // when it does not start.
+    const QString language = QString::number(CClientConfigManager::getInstance()->getTranslator());
+    Base::ProcessUtil::LaunchApp(playerProgram(), {language});
+}
+
+} // namespace clientframework
