@@ -2,6 +2,43 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>clientframework::CMainDragFrame</name>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>StopItNow</source>
+        <translation>，是否立即停止？</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CPanelWidget</name>
+    <message>
+        <source>DeviceManagement</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>AccountManagement</source>
+        <translation>账户管理</translation>
+    </message>
+    <message>
+        <source>SystemParamConfig</source>
+        <translation>系统配置</translation>
+    </message>
+    <message>
+        <source>LogManagement</source>
+        <translation>日志管理</translation>
+    </message>
+</context>
+<context>
+    <name>CPanelWidgetClass</name>
+    <message>
+        <source>MaintenanceAndManagement</source>
+        <translation>运维与管理</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CPasswordLevelWidget</name>
     <message>
         <source>Weak</source>

@@ -2,6 +2,43 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>clientframework::CMainDragFrame</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>StopItNow</source>
+        <translation> Stop it now?</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CPanelWidget</name>
+    <message>
+        <source>DeviceManagement</source>
+        <translation>Device management</translation>
+    </message>
+    <message>
+        <source>AccountManagement</source>
+        <translation>Account management</translation>
+    </message>
+    <message>
+        <source>SystemParamConfig</source>
+        <translation>System settings</translation>
+    </message>
+    <message>
+        <source>LogManagement</source>
+        <translation>Log management</translation>
+    </message>
+</context>
+<context>
+    <name>CPanelWidgetClass</name>
+    <message>
+        <source>MaintenanceAndManagement</source>
+        <translation>Maintenance and management</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CPasswordLevelWidget</name>
     <message>
         <source>Weak</source>

@@ -1,7 +1,6 @@
 #include "src/Calvia/FW/shell/BaseDragFrame.h"
 
 #include <QtCore/QDebug>
-#include <QtCore/QMetaMethod>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QResizeEvent>
@@ -13,12 +12,17 @@
 #include "platform/Glimmet/ColorManager.h"
 #include "platform/Glimmet/ShadeFrame.h"
 #include "platform/orvo7731/IAbstractWidget.h"
+#include "src/Calvia/FW/controlpanel/GuideManager.h"
 #include "src/Calvia/FW/shell/ClientRestoreManager.h"
+#include "src/Calvia/FW/shell/IClientMainWindowAPI.h"
+#include "src/Calvia/FW/shell/IClientTabSceneAPI.h"
+#include "src/Calvia/FW/shell/LayoutManager.h"
 #include "src/Calvia/FW/shell/CustomEvent.h"
 #include "src/Calvia/FW/shell/OverlayFrame.h"
 #include "src/Calvia/FW/shell/PanelTabScene.h"
 #include "src/Calvia/FW/shell/PanelTabView.h"
 #include "src/Calvia/FW/shell/ViewStoregeManager.h"
+#include "src/Calvia/FW/shell/WindowTitle.h"
 
 namespace clientframework {
 
@@ -49,12 +53,8 @@ CBaseDragFrame::CBaseDragFrame(QWidget* title, QWidget* parent, Qt::WindowFlags 
 
     if (m_pTitle) {
         m_pTitle->setFixedHeight(kTitleHeight);
-        // The title bar's own signal names; a title without them (none
-        // exists in this system) would only give warnings.
-        if (m_pTitle->metaObject()->indexOfSignal("SignalShowSize(int,int)") >= 0)
-            connect(this, SIGNAL(SignalShowSize(int, int)), m_pTitle, SIGNAL(SignalShowSize(int, int)));
-        if (m_pTitle->metaObject()->indexOfSignal("SignalChangeSystem(int)") >= 0)
-            connect(m_pTitle, SIGNAL(SignalChangeSystem(int)), this, SLOT(OnSignalChangeSystem(int)));
+        connect(this, SIGNAL(SignalShowSize(int, int)), m_pTitle, SIGNAL(SignalShowSize(int, int)));
+        connect(m_pTitle, SIGNAL(SignalChangeSystem(int)), this, SLOT(OnSignalChangeSystem(int)));
     }
 
     m_pStackedWidget = new QStackedWidget(this);
@@ -117,9 +117,11 @@ CBaseDragFrame::~CBaseDragFrame() = default;
 
 void CBaseDragFrame::applyTabSceneStyle()
 {
-    // Built-in tab presentation: icon and text, horizontal bar.
-    const int displayMode = 2;
-    const int orientation = 0;
+    IClientTabSceneAPI* api = CLayoutManager::Instance()->getTabSceneAPI();
+    if (!api)
+        return;
+    const int displayMode = api->getTabDisplayMode();
+    const int orientation = api->getTabOrientation();
     switch (displayMode) {
     case 0: m_pTabScene->m_iTabStyle = 1; break;
     case 1: m_pTabScene->m_iTabStyle = 2; break;
@@ -137,19 +139,14 @@ void CBaseDragFrame::applyTabSceneStyle()
 
 void CBaseDragFrame::layoutParts()
 {
-    // The built-in main-window arrangement: title and tab strip in column 1,
-    // the page stack below across both columns.
-    if (layout()) {
-        layout()->setEnabled(true);
+    IClientMainWindowAPI* api = CLayoutManager::Instance()->getMainWindowAPI();
+    if (!api)
         return;
-    }
-    auto* grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    grid->setContentsMargins(1, 0, 1, 1);
-    if (m_pTitle)
-        grid->addWidget(m_pTitle, 0, 1);
-    grid->addWidget(m_pTabSceneBackWidget, 1, 1);
-    grid->addWidget(m_pStackedWidget, 2, 0, 1, 2);
+    QMap<int, QWidget*> parts;
+    parts.insert(1, m_pTitle);
+    parts.insert(2, m_pTabSceneBackWidget);
+    parts.insert(3, m_pStackedWidget);
+    api->layoutMainWindow(this, parts);
 }
 
 CClientRestoreManager* CBaseDragFrame::registry() const
@@ -164,8 +161,8 @@ orvo7731::IAbstractWidget* CBaseDragFrame::moduleOf(const QString& name) const
 
 void CBaseDragFrame::resizeTitleBar()
 {
-    if (m_pTitle && m_pTitle->metaObject()->indexOfMethod("requestResize()") >= 0)
-        QMetaObject::invokeMethod(m_pTitle, "requestResize", Qt::DirectConnection);
+    if (auto* title = qobject_cast<CWindowTitle*>(m_pTitle))
+        title->requestResize();
 }
 
 bool CBaseDragFrame::event(QEvent* e)
@@ -251,7 +248,10 @@ void CBaseDragFrame::showGuideOf(const QString& name)
 {
     // The first-use guides: alarm picture saving with the alarm centre,
     // temperature saving with the history page.
-    Q_UNUSED(name);
+    if (name == QLatin1String("Alarm"))
+        CGuideManager::Instance()->showGuide(CGuideManager::kGuidePictureSave);
+    else if (name == QLatin1String("History"))
+        CGuideManager::Instance()->showGuide(CGuideManager::kGuideTempSave);
 }
 
 int CBaseDragFrame::indexOfTab(const QString& name, const QString& parameter) const

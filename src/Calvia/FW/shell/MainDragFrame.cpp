@@ -1,11 +1,13 @@
 #include "src/Calvia/FW/shell/MainDragFrame.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
 
 #include "platform/Glimmet/WarningDlg.h"
 #include "platform/orvo7731/IAbstractWidget.h"
 #include "src/Calvia/FW/shell/ClientRestoreManager.h"
+#include "src/Calvia/FW/shell/MainWindowTitle.h"
 #include "src/Calvia/FW/shell/PanelTabScene.h"
 
 namespace clientframework {
@@ -15,32 +17,19 @@ namespace {
 // The window type of the main window's frame in the restore registry.
 constexpr int kMainWindowType = 0;
 
-QWidget* createTitle(QWidget* parent)
-{
-    auto* title = new QWidget(parent);
-    title->setObjectName(QStringLiteral("CMainWindowTitle"));
-    return title;
-}
-
-void connectIfPresent(QObject* from, const char* signal, QObject* to, const char* target)
-{
-    // The names carry the SIGNAL() code digit first.
-    if (from && from->metaObject()->indexOfSignal(signal + 1) >= 0)
-        QObject::connect(from, signal, to, target);
-}
 
 } // namespace
 
 CMainDragFrame::CMainDragFrame(QWidget* parent, Qt::WindowFlags flags, CClientRestoreManager* registry)
-    : CBaseDragFrame(createTitle(parent), parent, flags)
+    : CBaseDragFrame(new CMainWindowTitle(parent), parent, flags)
 {
     if (registry)
         setRestoreManagerForTesting(registry);
     this->registry()->registerFrame(this, parentWidget(), kMainWindowType);
     layoutParts();
-    connectIfPresent(title(), SIGNAL(SignalShowMinSize()), this, SIGNAL(SignalShowMinSize()));
-    connectIfPresent(title(), SIGNAL(signalResize()), this, SIGNAL(signalAppMax()));
-    connectIfPresent(title(), SIGNAL(signalRestartApp()), this, SIGNAL(signalRestartApp()));
+    connect(title(), SIGNAL(SignalShowMinSize()), this, SIGNAL(SignalShowMinSize()));
+    connect(title(), SIGNAL(signalResize()), this, SIGNAL(signalAppMax()));
+    connect(title(), SIGNAL(signalRestartApp()), this, SIGNAL(signalRestartApp()));
 }
 
 CMainDragFrame::~CMainDragFrame()
@@ -59,7 +48,10 @@ bool CMainDragFrame::canCloseTab(int index)
         return false;
     if (!widget->isWorking())
         return true;
-    const QString text = widget->getWorkingTip() + tr("StopItNow");
+    // The busy text is a key of this class's context too.
+    const QString text =
+        QCoreApplication::translate(metaObject()->className(), widget->getWorkingTip().toUtf8().constData()) +
+        tr("StopItNow");
     if (Glimmet::CWarningDlg::CheckMessageInfo(tr("Information"), text, this) == 1) {
         widget->stopWorking();
         return true;
@@ -110,6 +102,11 @@ void CMainDragFrame::selectTab(int index)
         OnShowPanelWidget();
     else
         tabScene()->activateTab(index);
+}
+
+CMainWindowTitle* CMainDragFrame::mainTitle() const
+{
+    return static_cast<CMainWindowTitle*>(title());
 }
 
 void CMainDragFrame::resizeTitle()

@@ -30,7 +30,7 @@ public:
     void selectTab(int index);
     void resizeTitle();
 
-    QWidget* mainTitle() const { return title(); }
+    CMainWindowTitle* mainTitle() const;
 
 signals:
     void signalAlarmCenterRemoved();

@@ -18,9 +18,11 @@
 #include "platform/Dorvane/PermissionManager.h"
 #include "platform/Glimmet/Animation.h"
 #include "platform/Glimmet/File.h"
+#include "platform/Glimmet/GUIToolkEvent.h"
 #include "platform/Vextor/FrameworkComm.h"
 #include "platform/orvo7731/IAbstractWidget.h"
 #include "src/Calvia/FW/controlpanel/CPanelWidget.h"
+#include "src/Calvia/FW/controlpanel/GuideManager.h"
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
@@ -54,6 +56,12 @@ void makeDockedWindow(QWidget* page)
 {
     page->setWindowFlags(page->windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
     page->setFixedHeight(kDockedAlarmMaxHeight);
+}
+
+CSystemConfig* systemConfig()
+{
+    CLocalConfigHolder* holder = CClientConfigMgr::Instance();
+    return holder ? holder->getSystemConfig() : nullptr;
 }
 
 bool quitServerOptionSet()
@@ -162,12 +170,6 @@ CMainWindow::CMainWindow(QWidget* parent)
 CMainWindow::~CMainWindow()
 {
     qApp->removeEventFilter(this);
-    // The docked page belongs to the alarm component: handed back without a
-    // parent so that it does not go with this window.
-    if (m_pAlarmCenter && m_pAlarmCenter->parentWidget() == this) {
-        m_pAlarmCenter->hide();
-        m_pAlarmCenter->setParent(nullptr);
-    }
     if (CMainWindowManager::Instance()->getMainWindow() == this)
         CMainWindowManager::Instance()->setMainWindow(nullptr);
     g_alarmInTab = false;
@@ -206,6 +208,8 @@ void CMainWindow::restoreViews()
 {
     RestoreWindow window(*this, *m_pMainFrame);
     clientframework::restoreViews(*CClientRestoreManager::Instance(), window);
+    CGuideManager::Instance()->init(this);
+    CGuideManager::Instance()->showGuides();
 }
 
 void CMainWindow::setAlarmDockVisible(bool visible)
@@ -254,10 +258,12 @@ void CMainWindow::OnCloseAlarmFromTab()
     m_pAlarmCenter = fetchDockedAlarmCenter();
     if (!m_pAlarmCenter)
         return;
+    CGuideManager::Instance()->setGuidesVisible(false);
     m_pAlarmCenter->setParent(this);
     makeDockedWindow(m_pAlarmCenter);
     m_pAlarmSubstitute->show();
     OnRaiseAlarm(false);
+    CGuideManager::Instance()->reattachGuides();
 }
 
 void CMainWindow::onAlarmCenterShowType(bool bMaximize, std::string strExpand, std::string)
@@ -276,6 +282,13 @@ void CMainWindow::onAlarmCenterShowType(bool bMaximize, std::string strExpand, s
         m_bAlarmExpanded = false;
         OnRaiseAlarm(false);
     }
+}
+
+void CMainWindow::saveSystemOptions()
+{
+    ++m_iSystemOptionSaves;
+    if (CSystemConfig* config = systemConfig())
+        config->save();
 }
 
 void CMainWindow::StartStorageCurrentStateTimer()
@@ -345,6 +358,14 @@ bool CMainWindow::eventFilter(QObject* watched, QEvent* event)
             updateCursor(static_cast<QMouseEvent*>(event)->globalPos());
         break;
     default: break;
+    }
+    // Several classes use the same event number; only the toolkit's own
+    // event carries a kind.
+    if (watched == qApp && event->type() == Glimmet::CGUIToolkEvent::eventType()) {
+        if (auto* toolkit = dynamic_cast<Glimmet::CGUIToolkEvent*>(event)) {
+            if (toolkit->kind() == 0 || toolkit->kind() == 1)
+                saveSystemOptions();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -439,3 +460,7 @@ void CMainWindow::closeEvent(QCloseEvent* event)
 }
 
 } // namespace clientframework
+
+// The meta-object code stays in this object file, so that a program linking
+// the shell library takes it only when it uses the main window.
+#include "moc_MainWindow.cpp"

@@ -74,6 +74,7 @@ public:
     void setServerCloseForTesting(std::function<bool()> close) { m_serverClose = std::move(close); }
     int serverCloseRequestsForTesting() const { return m_iServerCloseRequests; }
     int closedImmediatelyForTesting() const { return m_iClosedImmediately; }
+    int systemOptionSavesForTesting() const { return m_iSystemOptionSaves; }
 
 public slots:
     void OnRaiseAlarm(bool bRaise, bool bCloseTab = false);
@@ -100,6 +101,7 @@ private:
     QWidget* fetchDockedAlarmCenter();
     void placeDockedAlarm();
     void updateCursor(const QPoint& globalPoint);
+    void saveSystemOptions();
 
     int m_iResizeRegion = 0;
     bool m_bResizing = false;
@@ -118,6 +120,7 @@ private:
     std::function<bool()> m_serverClose;
     int m_iServerCloseRequests = 0;
     int m_iClosedImmediately = 0;
+    int m_iSystemOptionSaves = 0;
 };
 
 } // namespace clientframework
