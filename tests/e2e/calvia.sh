@@ -139,8 +139,15 @@ wait_named_window() {
 # while the window still settles is not always seen); its id in FOUND_WINDOW.
 close_until_quit_dialog() {
   local pid=$1 window=$2 w
-  for _ in 1 2 3 4 5 6; do
-    "$CLOSE_WINDOW" "$window"
+  local try
+  for try in 1 2 3 4 5 6; do
+    # The title bar's close button (top right of the 1280 x 800 window)
+    # first; then the window manager's way.
+    if [ "$try" -eq 1 ]; then
+      xdotool mousemove --window "$window" 1264 18 click 1
+    else
+      "$CLOSE_WINDOW" "$window"
+    fi
     for _ in $(seq 1 25); do
       w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Quit\$" 2>/dev/null | head -n1 || true)
       if [ -n "$w" ]; then
