@@ -135,6 +135,31 @@ wait_named_window() {
   fail "no window \"$name\" within ${bound}s"
 }
 
+# Asks WINDOW of PID to close until its quit dialog shows (a close that comes
+# while the window still settles is not always seen); its id in FOUND_WINDOW.
+close_until_quit_dialog() {
+  local pid=$1 window=$2 w
+  local try
+  for try in 1 2 3 4 5 6; do
+    # The title bar's close button (top right of the 1280 x 800 window)
+    # first; then the window manager's way.
+    if [ "$try" -eq 1 ]; then
+      xdotool mousemove --window "$window" 1264 18 click 1
+    else
+      "$CLOSE_WINDOW" "$window"
+    fi
+    for _ in $(seq 1 25); do
+      w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Quit\$" 2>/dev/null | head -n1 || true)
+      if [ -n "$w" ]; then
+        FOUND_WINDOW=$w
+        return 0
+      fi
+      sleep 0.2
+    done
+  done
+  fail "no quit dialog after asking the main window to close"
+}
+
 shot() { import -display "$DISPLAY" -window root "$SHOTS/$1.png" && log "screenshot $1"; }
 
 # Each pattern must match a line after the line the previous one matched.
@@ -262,8 +287,7 @@ xdotool mousemove --window "$MAIN_WINDOW" 26 51 click 1
 sleep 1
 xdotool mousemove --window "$MAIN_WINDOW" 709 122 click 1
 sleep 1
-"$CLOSE_WINDOW" "$MAIN_WINDOW"
-wait_named_window "$CALVIA_PID" "Quit" 20
+close_until_quit_dialog "$CALVIA_PID" "$MAIN_WINDOW"
 QUIT_WINDOW=$FOUND_WINDOW
 # The dialog's Confirm button.
 xdotool mousemove --window "$QUIT_WINDOW" 189 194 click 1
@@ -292,8 +316,7 @@ xdotool key Return
 wait_window "$CALVIA_PID" 1280x800 60 "main window of the second start"
 sleep 1
 shot calvia-main-window-second-start
-"$CLOSE_WINDOW" "$FOUND_WINDOW"
-wait_named_window "$CALVIA_PID" "Quit" 20
+close_until_quit_dialog "$CALVIA_PID" "$FOUND_WINDOW"
 xdotool mousemove --window "$FOUND_WINDOW" 189 194 click 1
 wait_exit "$CALVIA_PID" 60 || fail "the second start did not end after its quit"
 CALVIA_PID=""

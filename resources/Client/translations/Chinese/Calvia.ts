@@ -846,4 +846,23 @@
             <translation>运维与管理</translation>
         </message>
     </context>
+    <context>
+        <name>clientframework::COrvoApplication</name>
+        <message>
+            <source>ClientIsAlreadyRunning</source>
+            <translation>客户端已在运行。</translation>
+        </message>
+        <message>
+            <source>MonitorResolutionLessThan%1%2SureToContinue</source>
+            <translation>屏幕分辨率小于 %1 x %2，确定继续吗？</translation>
+        </message>
+        <message>
+            <source>InitializingPleaseWait</source>
+            <translation>正在初始化，请稍候</translation>
+        </message>
+        <message>
+            <source>LoggingIntoTheZOVFailed</source>
+            <translation>登录失败。</translation>
+        </message>
+    </context>
 </TS>

@@ -846,4 +846,23 @@
             <translation>Maintenance and management</translation>
         </message>
     </context>
+    <context>
+        <name>clientframework::COrvoApplication</name>
+        <message>
+            <source>ClientIsAlreadyRunning</source>
+            <translation>The client is already running.</translation>
+        </message>
+        <message>
+            <source>MonitorResolutionLessThan%1%2SureToContinue</source>
+            <translation>The screen is smaller than %1 x %2. Continue anyway?</translation>
+        </message>
+        <message>
+            <source>InitializingPleaseWait</source>
+            <translation>Initializing, please wait </translation>
+        </message>
+        <message>
+            <source>LoggingIntoTheZOVFailed</source>
+            <translation>The log-in failed.</translation>
+        </message>
+    </context>
 </TS>
