@@ -9,8 +9,10 @@
 #
 # Every wait is for an event (a transcript line, a process end, a file) with
 # a generous bound; ports and the X display are picked free; everything this
-# script starts is stopped on exit. ATELON_E2E_SCREENSHOT=FILE keeps a
-# screenshot of Brovin's window taken while the demo is logged in.
+# script starts is stopped on exit. Brovin runs once per machine: the script
+# waits for a Brovin of someone else to end before it starts its own.
+# ATELON_E2E_SCREENSHOT=FILE keeps a screenshot of Brovin's window taken while
+# the demo is logged in; ATELON_E2E_KEEP=1 keeps the run's folder.
 set -euo pipefail
 
 BUILD=$(cd "${1:?build folder}" && pwd)
@@ -54,7 +56,11 @@ cleanup() {
       tail -n 60 "$f"
     done
   fi
-  rm -rf "$WORK"
+  if [ -n "${ATELON_E2E_KEEP:-}" ]; then
+    echo "e2e: kept $WORK"
+  else
+    rm -rf "$WORK"
+  fi
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
@@ -161,8 +167,22 @@ done
 export DISPLAY=":$(head -n1 "$WORK/display")"
 log "display $DISPLAY"
 
+# Brovin refuses to start (and shows a modal warning) while any process of
+# its name runs on the machine: wait for another one to end first.
+other_brovins() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(cat "$p/comm" 2>/dev/null)" = "Brovin" ] && echo "${p#/proc/}"
+  done
+  return 0
+}
 BROVIN_RUN=0
 start_brovin() {
+  local end=$((SECONDS + 120)) others
+  while others=$(other_brovins) && [ -n "$others" ]; do
+    [ $SECONDS -lt $end ] || fail "another Brovin runs on this machine (pid $(echo $others)); it must end first"
+    sleep 0.2
+  done
   BROVIN_RUN=$((BROVIN_RUN + 1))
   (cd "$PREFIX/Server" && exec ./Brovin) >"$WORK/brovin-$BROVIN_RUN.log" 2>&1 &
   BROVIN_PID=$!
