@@ -298,6 +298,7 @@ done
 
 # ---- secrets ----------------------------------------------------------------
 SERVICE_LOGS="$PREFIX/UserData/Log/Brovin"
+CLIENT_LOGS="$PREFIX/UserData/Log/Calvia"
 [ -d "$SERVICE_LOGS" ] && [ -n "$(ls -A "$SERVICE_LOGS")" ] || fail "no service log in $SERVICE_LOGS"
 [ -s "$SECRETS" ] || fail "the demo kept no secrets to look for"
 checked=0
@@ -307,11 +308,15 @@ while IFS= read -r secret; do
   if grep -rqF -- "$secret" "$SERVICE_LOGS"; then
     fail "the service's log folder holds a secret of ${#secret} characters"
   fi
+  # The demo logs through the client's own code: its log must be as clean.
+  if [ -d "$CLIENT_LOGS" ] && grep -rqF -- "$secret" "$CLIENT_LOGS"; then
+    fail "the client's log folder holds a secret of ${#secret} characters"
+  fi
   for t in "$T1" "$T2"; do
     grep -qF -- "$secret" "$t" && fail "a transcript holds a secret of ${#secret} characters"
   done
 done <"$SECRETS"
-log "secret scan: $checked secrets, none in $SERVICE_LOGS or the transcripts"
+log "secret scan: $checked secrets, none in the service's or the client's log folder or the transcripts"
 
 for t in "$T1" "$T2"; do
   echo "----- $(basename "$t")"
