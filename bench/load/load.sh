@@ -102,6 +102,10 @@ end=$((SECONDS + 30))
 until [ -s "$WORK/display" ]; do [ $SECONDS -lt $end ] || fail "Xvfb gave no display"; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$WORK/display")"
 
+# Brovin refuses to start while any process of its name runs.
+for p in /proc/[0-9]*; do
+  [ "$(cat "$p/comm" 2>/dev/null)" = "Brovin" ] && fail "another Brovin runs (pid ${p#/proc/}); stop it first"
+done
 (cd "$PREFIX/Server" && exec ./Brovin) >"$WORK/brovin.log" 2>&1 &
 BROVIN_PID=$!
 

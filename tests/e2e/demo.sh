@@ -9,8 +9,10 @@
 #
 # Every wait is for an event (a transcript line, a process end, a file) with
 # a generous bound; ports and the X display are picked free; everything this
-# script starts is stopped on exit. ATELON_E2E_SCREENSHOT=FILE keeps a
-# screenshot of Brovin's window taken while the demo is logged in.
+# script starts is stopped on exit. Brovin runs once per machine: the script
+# waits for a Brovin of someone else to end before it starts its own.
+# ATELON_E2E_SCREENSHOT=FILE keeps a screenshot of Brovin's window taken while
+# the demo is logged in; ATELON_E2E_KEEP=1 keeps the run's folder.
 set -euo pipefail
 
 BUILD=$(cd "${1:?build folder}" && pwd)
@@ -20,8 +22,10 @@ TMP_PARENT="${ATELON_TEST_TMP:-${TMPDIR:-/tmp}}"
 mkdir -p "$TMP_PARENT"
 WORK=$(mktemp -d "$TMP_PARENT/e2e-demo.XXXXXX")
 PREFIX="$WORK/prefix"
-PRIVATE_TMP="$WORK/tmp"   # the single-instance lock and socket of this run only
-mkdir -p "$PRIVATE_TMP" "$WORK/home" "$WORK/pictures"
+# The single-instance lock and socket of this run only; a short path, since
+# a local socket's path is limited to 107 bytes.
+PRIVATE_TMP=$(mktemp -d /tmp/atelon-e2e.XXXXXX)
+mkdir -p "$WORK/home" "$WORK/pictures"
 
 XVFB_PID=""
 BROVIN_PID=""
@@ -54,7 +58,12 @@ cleanup() {
       tail -n 60 "$f"
     done
   fi
-  rm -rf "$WORK"
+  if [ -n "${ATELON_E2E_KEEP:-}" ]; then
+    echo "e2e: kept $WORK"
+  else
+    rm -rf "$WORK"
+  fi
+  rm -rf "$PRIVATE_TMP"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
@@ -116,6 +125,16 @@ free_port() {
   done
 }
 
+# Whether something listens on 127.0.0.1:PORT.
+listening() {
+  local sl addr rem st rest hex
+  hex=$(printf '0100007F:%04X' "$1")
+  while read -r sl addr rem st rest; do
+    [ "$addr" = "$hex" ] && [ "$st" = "0A" ] && return 0
+  done </proc/net/tcp
+  return 1
+}
+
 # ---- install tree -----------------------------------------------------------
 log "installing into a temporary prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
@@ -161,12 +180,54 @@ done
 export DISPLAY=":$(head -n1 "$WORK/display")"
 log "display $DISPLAY"
 
+# Brovin refuses to start (and shows a modal warning) while any process of
+# its name runs on the machine. Another one is waited for before each start;
+# one that appears in between makes the start refused, and then it is tried
+# again.
+other_brovins() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(cat "$p/comm" 2>/dev/null)" = "Brovin" ] && echo "${p#/proc/}"
+  done
+  return 0
+}
+refusals() {
+  cat "$PREFIX"/UserData/Log/Brovin/*.txt 2>/dev/null | grep -c "The service is already running" || true
+}
 BROVIN_RUN=0
-start_brovin() {
+# Starts Brovin from the install tree and waits until it listens on its
+# HTTP port; true when it does.
+start_brovin_once() {
+  local end=$((SECONDS + 120)) others refused
+  while others=$(other_brovins) && [ -n "$others" ]; do
+    [ $SECONDS -lt $end ] || fail "another Brovin runs on this machine (pid $(echo $others)); it must end first"
+    sleep 0.2
+  done
+  refused=$(refusals)
   BROVIN_RUN=$((BROVIN_RUN + 1))
   (cd "$PREFIX/Server" && exec ./Brovin) >"$WORK/brovin-$BROVIN_RUN.log" 2>&1 &
   BROVIN_PID=$!
   log "Brovin started (run $BROVIN_RUN)"
+  end=$((SECONDS + 90))
+  until listening "$HTTP_PORT"; do
+    if [ "$(refusals)" -gt "$refused" ]; then
+      log "Brovin refused to start: another Brovin ran on this machine"
+      stop_pid "$BROVIN_PID"
+      BROVIN_PID=""
+      return 1
+    fi
+    kill -0 "$BROVIN_PID" 2>/dev/null ||
+      fail "Brovin ended at start; its log: $(tail -n 5 "$PREFIX/UserData/Log/Brovin/Brovin.txt" 2>/dev/null)"
+    [ $SECONDS -lt $end ] || fail "Brovin opened no HTTP port within 90s"
+    sleep 0.1
+  done
+}
+start_brovin() {
+  local attempt
+  for attempt in 1 2 3; do
+    start_brovin_once && return 0
+  done
+  fail "Brovin was refused three times: other Brovin processes keep running on this machine"
 }
 
 printf '%s\n' "E2e-demo-pass1" >"$WORK/password"
@@ -183,9 +244,11 @@ run_demo() { # name, steps...
 }
 
 # ---- first run: log in, devices, pushes, a killed service, log out ---------
-start_brovin
+# The demo first: it waits for the service as the client does, and sees it
+# initialising when it asks early enough.
 run_demo 1 login devices pushes survive logout
 T1="$WORK/transcript-1.txt"
+start_brovin
 
 wait_line "$T1" '^devices: 2 listed' 90 "$DEMO_PID"
 if [ -n "${ATELON_E2E_SCREENSHOT:-}" ]; then
@@ -214,7 +277,8 @@ DEMO_PID=""
 # Brovin ends through its close callback, within its delay.
 wait_exit "$BROVIN_PID" 30 || fail "Brovin did not end after the close request"
 BROVIN_PID=""
-log "Brovin ended after the close request (status $WAIT_STATUS)"
+[ "$WAIT_STATUS" -eq 0 ] || fail "Brovin ended with $WAIT_STATUS after the close request"
+log "Brovin ended after the close request"
 
 # ---- transcripts ------------------------------------------------------------
 # Each pattern must match a line after the line the previous one matched.
@@ -278,7 +342,9 @@ done
 
 # ---- secrets ----------------------------------------------------------------
 SERVICE_LOGS="$PREFIX/UserData/Log/Brovin"
+CLIENT_LOGS="$PREFIX/UserData/Log/Calvia"
 [ -d "$SERVICE_LOGS" ] && [ -n "$(ls -A "$SERVICE_LOGS")" ] || fail "no service log in $SERVICE_LOGS"
+grep -rq "route-framework/system/close" "$SERVICE_LOGS" || fail "the service logged no close request"
 [ -s "$SECRETS" ] || fail "the demo kept no secrets to look for"
 checked=0
 while IFS= read -r secret; do
@@ -287,11 +353,15 @@ while IFS= read -r secret; do
   if grep -rqF -- "$secret" "$SERVICE_LOGS"; then
     fail "the service's log folder holds a secret of ${#secret} characters"
   fi
+  # The demo logs through the client's own code: its log must be as clean.
+  if [ -d "$CLIENT_LOGS" ] && grep -rqF -- "$secret" "$CLIENT_LOGS"; then
+    fail "the client's log folder holds a secret of ${#secret} characters"
+  fi
   for t in "$T1" "$T2"; do
     grep -qF -- "$secret" "$t" && fail "a transcript holds a secret of ${#secret} characters"
   done
 done <"$SECRETS"
-log "secret scan: $checked secrets, none in $SERVICE_LOGS or the transcripts"
+log "secret scan: $checked secrets, none in the service's or the client's log folder or the transcripts"
 
 for t in "$T1" "$T2"; do
   echo "----- $(basename "$t")"

@@ -344,10 +344,7 @@ bool Demo::runStep(const std::string& step)
         return sids();
     if (step == "close")
         return close();
-    if (step == "logout")
-        return logout();
-    say("step " + step + ": unknown");
-    return false;
+    return logout(); // the steps were checked when the options were read
 }
 
 bool Demo::login()
@@ -682,6 +679,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
             return false;
         } else {
             o.steps.push_back(a);
+        }
+    }
+    static const std::set<std::string> kSteps = {"login", "devices", "list", "pushes", "survive", "sids", "close",
+                                                 "logout"};
+    for (const std::string& step : o.steps) {
+        if (!kSteps.count(step)) {
+            error = "unknown step " + step;
+            return false;
         }
     }
     if (o.user.empty() || o.passwordFile.empty() || o.steps.empty()) {
