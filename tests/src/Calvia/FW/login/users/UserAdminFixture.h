@@ -71,10 +71,11 @@ inline std::string code(int func)
 class RecordingLogSink final : public orvo7731::ILogcalLog {
 public:
     void sendLog(const std::string& record) override { records.push_back(record); }
-    void getLogUser(std::string& guid, std::string& name) override
+    bool getLogUser(std::string& guid, std::string& name) override
     {
         guid.clear();
         name.clear();
+        return true;
     }
     std::size_t count(int logType) const
     {
