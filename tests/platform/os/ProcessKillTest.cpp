@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace {
@@ -39,26 +42,42 @@ TEST(ProcessKill, SelectsOnlyOtherProcessesOfTheCallingUserWithTheExactName)
 
 TEST(ProcessKill, EndsAChildOfTheSameNameButNeverTheCaller)
 {
+    // The child runs a copy of sleep under a name no other process of this
+    // user has: killing by the plain name "sleep" would also end every other
+    // sleep of the user (other tests, scripts, the shell running the tests).
+    namespace fs = std::filesystem;
+    std::string dirTemplate = (fs::temp_directory_path() / "atelon-kill-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dirTemplate.data()), nullptr);
+    const fs::path dir = dirTemplate;
+    const std::string uniqueName = "atelonkill" + std::to_string(::getpid());
+    const fs::path program = dir / uniqueName;
+    fs::copy_file("/bin/sleep", program);
+    fs::permissions(program, fs::perms::owner_all);
+
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::execl(program.c_str(), uniqueName.c_str(), "30", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // The child's executable is named after the real file behind /bin/sleep.
+    // The child's executable name is the name of the file it runs.
     std::string exeName;
-    for (int i = 0; i < 100 && exeName != "sleep"; ++i) {
+    for (int i = 0; i < 100 && exeName != uniqueName; ++i) {
         for (const OwnedProcess& p : os::ListOwnedProcesses()) {
             if (p.pid == static_cast<std::uint32_t>(child))
                 exeName = p.exeName;
         }
-        if (exeName != "sleep")
+        if (exeName != uniqueName)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_FALSE(exeName.empty());
-    EXPECT_GE(os::KillProcessesByName(exeName), 1);
+    if (exeName != uniqueName)
+        ::kill(child, SIGKILL);
+    EXPECT_EQ(exeName, uniqueName);
+    if (exeName == uniqueName)
+        EXPECT_GE(os::KillProcessesByName(exeName), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    fs::remove_all(dir);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
 
