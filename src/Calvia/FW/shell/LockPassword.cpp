@@ -1,5 +1,7 @@
 #include "src/Calvia/FW/shell/LockPassword.h"
 
+#include <QtGui/QKeyEvent>
+
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/UserConfig.h"
@@ -29,6 +31,22 @@ bool IsCurrentUserPassword(const QString& password)
     if (!user)
         return false;
     return CPasswordRules::digest(password).toStdString() == user->getPassword();
+}
+
+bool HandleUnlockKey(QKeyEvent* event, const std::function<void()>& confirm)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        confirm();
+        return true;
+    case Qt::Key_Escape:
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace clientframework

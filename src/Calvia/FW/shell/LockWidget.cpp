@@ -4,6 +4,7 @@
 
 #include "platform/Glimmet/ModalRun.h"
 #include "src/Calvia/FW/shell/LockCursor.h"
+#include "src/Calvia/FW/shell/LockPassword.h"
 #include "src/Calvia/FW/shell/OrvoApplicationManager.h"
 #include "src/Calvia/FW/shell/UnlockWidget.h"
 #include "src/Calvia/FW/shell/TitlePictures.h"
@@ -56,19 +57,8 @@ void CLockWidget::OnUnlockBtnClicked()
 
 void CLockWidget::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Select:
-        OnUnlockBtnClicked();
-        return;
-    case Qt::Key_Escape:
-        // Only the right password ends the lock.
-        event->accept();
-        return;
-    default:
+    if (!HandleUnlockKey(event, [this] { OnUnlockBtnClicked(); }))
         QDialog::keyPressEvent(event);
-    }
 }
 
 } // namespace clientframework

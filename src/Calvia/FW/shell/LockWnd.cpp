@@ -60,19 +60,8 @@ void CLockWnd::OnUnLock()
 
 void CLockWnd::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Select:
-        OnUnLock();
-        return;
-    case Qt::Key_Escape:
-        // The window stays until the right password is given.
-        event->accept();
-        return;
-    default:
+    if (!HandleUnlockKey(event, [this] { OnUnLock(); }))
         Glimmet::CBaseDialog::keyPressEvent(event);
-    }
 }
 
 } // namespace clientframework

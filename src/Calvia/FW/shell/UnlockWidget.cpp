@@ -83,18 +83,8 @@ void CUnlockWidget::showEvent(QShowEvent* event)
 
 void CUnlockWidget::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Select:
-        OnPasswordConfimBtn();
-        return;
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
+    if (!HandleUnlockKey(event, [this] { OnPasswordConfimBtn(); }))
         QDialog::keyPressEvent(event);
-    }
 }
 
 } // namespace clientframework
