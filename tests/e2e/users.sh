@@ -34,7 +34,7 @@ PASSWORD="Admin123"
 OPERATOR="operator1"
 OPERATOR_PASSWORD="Operator123"
 
-log() { echo "e2e: $*"; }
+log() { echo "e2e: [${SECONDS}s] $*"; }
 
 stop_pid() {
   local pid=$1
@@ -216,6 +216,7 @@ export QT_QPA_PLATFORM=xcb
 # Both programs refuse to start beside a process of their own name, whoever
 # runs it: wait for other runs on this machine to end first.
 end=$((SECONDS + 300))
+if pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; then log "waiting for another Brovin or Calvia to end"; fi
 while pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; do
   [ $SECONDS -lt $end ] || fail "another Brovin or Calvia kept running on this machine"
   sleep 1
