@@ -334,6 +334,10 @@ xdotool mousemove --window "$MAIN_WINDOW" 26 51 click 1
 sleep 1
 xdotool mousemove --window "$MAIN_WINDOW" 709 122 click 1
 sleep 1
+# Each module opens as the first tab; the second tab (the one opened first)
+# is made current, so that the restore must bring back more than the default.
+xdotool mousemove --window "$MAIN_WINDOW" 440 51 click 1
+sleep 1
 close_until_quit_dialog "$CALVIA_PID" "$MAIN_WINDOW"
 QUIT_WINDOW=$FOUND_WINDOW
 # The dialog's Confirm button.
@@ -351,7 +355,7 @@ check_order "$CLIENT_LOG" "LoadConfigFile Success." "LoadSkin Success." "LoadSty
   "InitGui Success." "InitFullScreenLockWidget Success." "UninitGui Success." "UninitBase Success." \
   "UnititLogical Success." "UninitLibxml2 Success."
 
-# The tabs the first run leaves: History and Alarm, in that order.
+# The tabs the first run leaves: the two modules, the second one current.
 RESTORE_FILE=$(find "$PREFIX/UserData" -name ClientRestore.xml -print -quit)
 [ -n "$RESTORE_FILE" ] || fail "the quit wrote no ClientRestore.xml"
 STATE_1=$(restore_state "$RESTORE_FILE")
@@ -359,7 +363,7 @@ log "tabs of the first run: $STATE_1"
 [ "$(wc -l <<<"$STATE_1")" -eq 1 ] || fail "the first run saved more than one window"
 read -r CURRENT_1 FRAMES_1 <<<"$STATE_1"
 [ "$(wc -w <<<"$FRAMES_1")" -eq 2 ] || fail "the first run saved \"$FRAMES_1\", not its two tabs"
-[ "$CURRENT_1" -ge 0 ] 2>/dev/null || fail "the first run saved no current tab"
+[ "$CURRENT_1" = 1 ] || fail "the first run saved the current tab $CURRENT_1, not the second one clicked"
 
 # ---- 2. a second start logs in and gets the tabs back ----------------------
 start_calvia 2
