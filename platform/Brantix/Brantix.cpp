@@ -37,6 +37,8 @@ constexpr std::uint64_t kMaxReplyBody = 64ull * 1024 * 1024;
 constexpr std::uint64_t kMaxWebSocketMessage = 16ull * 1024 * 1024;
 // How long a stop waits for the closing handshake of an established channel.
 constexpr std::chrono::milliseconds kCloseHandshakeTimeout{1000};
+// The most of one message taken from the stream per read.
+constexpr std::size_t kReadPiece = 64 * 1024;
 
 struct Url {
     std::string host;
@@ -220,7 +222,7 @@ class CConnection final : public std::enable_shared_from_this<CConnection> {
 public:
     CConnection(int handle, const WebsocketClientParam& param, const Url& url, WebsocketCallback callback)
         : m_handle(handle), m_param(param), m_url(url), m_callback(callback), m_reconnectTimer(m_io),
-          m_pingTimer(m_io), m_work(asio::make_work_guard(m_io))
+          m_pingTimer(m_io), m_idleTimer(m_io), m_work(asio::make_work_guard(m_io))
     {
     }
 
@@ -388,18 +390,44 @@ private:
             attemptFailed(ec == beast::error::timeout ? BRANTIX_ERR_TIMEOUT : BRANTIX_ERR_CONNECT);
             return;
         }
+        // The stream's own idle timer is left off: without its keep-alive
+        // pings it ends the connection a fixed time after the handshake,
+        // however much arrives meanwhile. The idle time-out is kept here,
+        // counted from the last frame received, pongs included.
         websocket::stream_base::timeout opt{};
         opt.handshake_timeout = kCloseHandshakeTimeout;
-        opt.idle_timeout = m_param.idleTimeoutMs > 0 ? std::chrono::milliseconds(m_param.idleTimeoutMs)
-                                                     : websocket::stream_base::none();
+        opt.idle_timeout = websocket::stream_base::none();
         opt.keep_alive_pings = false;
         m_stream->set_option(opt);
+        m_stream->control_callback([this](websocket::frame_type, beast::string_view) { noteReceived(); });
+        noteReceived();
         m_established.store(true);
         deliver(ESTABLISH_MSG);
         if (m_stopped.load())
             return;
+        scheduleIdleCheck(std::chrono::milliseconds(m_param.idleTimeoutMs));
         schedulePing();
         readNext();
+    }
+
+    void noteReceived() { m_lastReceived = std::chrono::steady_clock::now(); }
+
+    void scheduleIdleCheck(std::chrono::steady_clock::duration after)
+    {
+        if (m_param.idleTimeoutMs <= 0)
+            return;
+        m_idleTimer.expires_after(after);
+        m_idleTimer.async_wait([self = shared_from_this()](const beast::error_code& ec) {
+            if (ec || self->m_stopped.load() || !self->m_established.load() || !self->m_stream)
+                return;
+            const auto idle = std::chrono::milliseconds(self->m_param.idleTimeoutMs);
+            const auto quiet = std::chrono::steady_clock::now() - self->m_lastReceived;
+            if (quiet >= idle) {
+                self->connectionEnded(BRANTIX_ERR_TIMEOUT);
+                return;
+            }
+            self->scheduleIdleCheck(idle - quiet);
+        });
     }
 
     void attemptFailed(int error)
@@ -420,11 +448,14 @@ private:
         });
     }
 
+    // Reads a message piece by piece, so that a long one arriving slowly
+    // counts as traffic for the idle time-out.
     void readNext()
     {
-        m_stream->async_read(m_readBuffer, [self = shared_from_this()](const beast::error_code& ec, std::size_t) {
-            self->onRead(ec);
-        });
+        m_stream->async_read_some(m_readBuffer, kReadPiece,
+                                  [self = shared_from_this()](const beast::error_code& ec, std::size_t) {
+                                      self->onRead(ec);
+                                  });
     }
 
     void onRead(const beast::error_code& ec)
@@ -433,6 +464,11 @@ private:
             return;
         if (ec) {
             connectionEnded(ec == beast::error::timeout ? BRANTIX_ERR_TIMEOUT : BRANTIX_ERR_READ);
+            return;
+        }
+        noteReceived();
+        if (!m_stream->is_message_done()) {
+            readNext();
             return;
         }
         const auto data = m_readBuffer.cdata();
@@ -448,6 +484,7 @@ private:
     {
         m_established.store(false);
         m_pingTimer.cancel();
+        m_idleTimer.cancel();
         m_reconnectTimer.cancel();
         m_sendQueue.clear();
         // Dropping the stream also ends its own idle timer, which would
@@ -507,6 +544,7 @@ private:
     {
         m_reconnectTimer.cancel();
         m_pingTimer.cancel();
+        m_idleTimer.cancel();
         m_sendQueue.clear();
         if (m_stream && m_established.exchange(false)) {
             m_stream->async_close(websocket::close_code::normal,
@@ -537,6 +575,8 @@ private:
     beast::flat_buffer m_readBuffer;
     asio::steady_timer m_reconnectTimer;
     asio::steady_timer m_pingTimer;
+    asio::steady_timer m_idleTimer;
+    std::chrono::steady_clock::time_point m_lastReceived; // any frame, control frames included
     std::deque<std::pair<bool, std::string>> m_sendQueue; // (binary, payload)
     bool m_writing = false;
     bool m_pingInFlight = false;

@@ -587,6 +587,27 @@ TEST_F(BrantixWebSocket, EndOfAnEstablishedConnectionIsReportedOnce)
     }
 }
 
+// A peer that answers the pings keeps a quiet connection open well past the
+// idle time-out: the time-out counts from the last frame received (a pong
+// included), not from the establishment.
+TEST_F(BrantixWebSocket, QuietConnectionWhosePingsAreAnsweredStaysOpen)
+{
+    CWsScript server({{false, "hi"}}, Ending::Stall, 0, true); // reads, so its stream answers pings
+    CEvents events;
+    WebsocketClientParam param = Param(server.url(), events);
+    param.idleTimeoutMs = 300;
+    int handle = Create(param);
+    HandleGuard guard{handle};
+    ASSERT_EQ(CBrantix::WebsocketClientStart(handle), BRANTIX_OK);
+    ASSERT_TRUE(events.waitFor(TEXT_MSG));
+    std::this_thread::sleep_for(1200ms); // four idle time-outs
+    EXPECT_EQ(events.count(CLOSE_MSG), 0);
+    EXPECT_EQ(CBrantix::WebsocketClientSend(handle, TEXT_MSG, "still", 5, true), BRANTIX_OK);
+    ASSERT_TRUE(server.waitReceived(1));
+    StopAndCheck(handle, events);
+    EXPECT_EQ(events.lateCallbacks.load(), 0);
+}
+
 // Stops at awkward moments: while the connection is being retried, from
 // inside the CLOSE_MSG callback, and from another thread while that
 // callback runs. Each releases the handle once and no callback follows.

@@ -66,18 +66,22 @@ CUserConfig::~CUserConfig()
 bool CUserConfig::prepareClientPublicKey()
 {
     std::lock_guard<std::mutex> lock(m_keyMutex);
+    m_pendingClientPublicKey.clear();
+    m_pendingServerPublicKey.clear();
     auto* keys = CSessionKeyManager::getInstance();
     const std::string publicKey = keys->generateLocalPublicKey();
     if (publicKey.empty()) {
         return false;
     }
-    keys->computeSessionKey(CSessionManager::getInstance()->getServerPublicKey());
+    const std::string serverPublicKey = CSessionManager::getInstance()->getServerPublicKey();
+    keys->computeSessionKey(serverPublicKey);
     keys->freeResource();
     if (!keys->getAES()) {
         // No session key derived from it: the key is of no use to a log-in.
         return false;
     }
     m_pendingClientPublicKey = publicKey;
+    m_pendingServerPublicKey = serverPublicKey;
     return true;
 }
 
@@ -103,13 +107,21 @@ bool CUserConfig::loginOrRegister(const std::string& name, const std::string& pa
     auto* keys = CSessionKeyManager::getInstance();
     {
         std::lock_guard<std::mutex> lock(m_keyMutex);
-        if (!registration && !m_pendingClientPublicKey.empty()) {
+        const std::string serverPublicKey = CSessionManager::getInstance()->getServerPublicKey();
+        // A prepared key is taken only against the service key its session
+        // key was derived from: a restarted service answers with a new one.
+        const bool usePending = !registration && !m_pendingClientPublicKey.empty()
+            && m_pendingServerPublicKey == serverPublicKey;
+        if (usePending) {
             request.clientPublicKey = std::move(m_pendingClientPublicKey);
-            m_pendingClientPublicKey.clear();
         } else {
             request.clientPublicKey = keys->generateLocalPublicKey();
-            keys->computeSessionKey(CSessionManager::getInstance()->getServerPublicKey());
+            keys->computeSessionKey(serverPublicKey);
         }
+        // Once another derivation has replaced its session key, a prepared
+        // key matches nothing, so it never outlives this step.
+        m_pendingClientPublicKey.clear();
+        m_pendingServerPublicKey.clear();
     }
     request.sInfo = makeSInfo(name, password);
     if (request.sInfo.empty()) {
@@ -177,6 +189,11 @@ bool CUserConfig::logout()
         CLogoutComm::Request();
     }
     session->stop();
+    {
+        std::lock_guard<std::mutex> lock(m_keyMutex);
+        m_pendingClientPublicKey.clear();
+        m_pendingServerPublicKey.clear();
+    }
     Zyr_Guard guard(m_currentMutex);
     freeAllRecords();
     CLongConnectionManager::getInstance()->disconnect();

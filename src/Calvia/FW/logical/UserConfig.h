@@ -67,8 +67,10 @@ public:
 
     // The start-up task: makes a client key pair, derives the session key
     // from the service key of the pre-log-in information, releases the pair
-    // and keeps the public key for the next login. False when no key could
-    // be made (the next login then makes its own).
+    // and keeps the public key for the next login. The key serves only while
+    // the service key it was derived from is the session manager's; a logout
+    // or a registration (which derives a session key of its own) drops it.
+    // False when no key could be made (the next login then makes its own).
     bool prepareClientPublicKey();
 
     // Without a current user, the saved log-in of this machine becomes it
@@ -130,10 +132,12 @@ private:
     // still through a pointer handed out; freed by logout and shutdown.
     std::vector<UserInfoRecord*> m_retired;
 
-    // Guards m_pendingClientPublicKey, held for the whole preparation so a
-    // typed log-in waits for the start-up task instead of reading half of it.
+    // Guards the pending key and the service key it was derived from, held
+    // for the whole preparation so a typed log-in waits for the start-up
+    // task instead of reading half of it.
     std::mutex m_keyMutex;
     std::string m_pendingClientPublicKey;
+    std::string m_pendingServerPublicKey;
 };
 
 } // namespace clientframework

@@ -60,9 +60,9 @@ bool CWebSocketClient::connect(const std::string& host, std::uint16_t port, Para
     param.url = url;
     param.reconnect = true;
     param.connectTimeoutMs = kConnectTimeoutMs;
-    param.idleTimeoutMs = kIdleTimeoutMs;
+    param.idleTimeoutMs = m_idleTimeoutMs;
     param.reconnectDelayMs = m_reconnectDelayMs;
-    param.pingIntervalMs = kPingIntervalMs;
+    param.pingIntervalMs = m_pingIntervalMs;
     param.userData = this;
 
     int handle = -1;

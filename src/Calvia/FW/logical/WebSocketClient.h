@@ -83,6 +83,11 @@ public:
 
     // The values of the next creation record (tests shorten the delays).
     void setReconnectDelayForTesting(std::int32_t ms) { m_reconnectDelayMs = ms; }
+    void setIdleTimeoutForTesting(std::int32_t idleMs, std::int32_t pingIntervalMs)
+    {
+        m_idleTimeoutMs = idleMs;
+        m_pingIntervalMs = pingIntervalMs;
+    }
 
     // The library's callback: `userData` is the client.
     static void onLibraryEvent(int handle, const brantix::WebsocketRecv& recv, void* userData);
@@ -102,6 +107,8 @@ private:
     std::mutex m_providerMutex;
     ParamProvider m_provider;
     std::int32_t m_reconnectDelayMs = kReconnectDelayMs;
+    std::int32_t m_idleTimeoutMs = kIdleTimeoutMs;
+    std::int32_t m_pingIntervalMs = kPingIntervalMs;
     Base::CScopedRunnableMethodFactory<CWebSocketClient> m_taskFactory{this};
 };
 

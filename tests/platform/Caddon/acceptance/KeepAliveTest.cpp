@@ -53,6 +53,8 @@ protected:
     void TearDown() override
     {
         CSessionManager::getInstance()->setKeepAlivePeriodForTesting(kLongPeriodMs);
+        CLongConnectionManager::getInstance()->clientForTesting().setIdleTimeoutForTesting(
+            clientframework::CWebSocketClient::kIdleTimeoutMs, clientframework::CWebSocketClient::kPingIntervalMs);
         AcceptanceTest::TearDown();
         testpeer::flushNotifyLoop();
         CSessionManager::getInstance()->SyncUnregisterObserver(&observer);
@@ -97,6 +99,21 @@ TEST_F(KeepAliveTest, KeepAliveHoldsTheSession)
     settle();
     EXPECT_EQ(observer.count(), 0u);
     EXPECT_TRUE(CLongConnectionManager::getInstance()->clientForTesting().isConnected());
+}
+
+// With no pushes the channel carries only the client's pings and the
+// service's answers; those keep it open well past the client's idle time-out.
+TEST_F(KeepAliveTest, QuietPushChannelOutlivesTheClientIdleTimeOut)
+{
+    CSessionManager::getInstance()->setKeepAlivePeriodForTesting(kLongPeriodMs);
+    CLongConnectionManager::getInstance()->clientForTesting().setIdleTimeoutForTesting(400, 100);
+    registerAdmin();
+    ASSERT_TRUE(waitConnected());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600)); // four idle time-outs
+    settle();
+    EXPECT_EQ(observer.count(), 0u);
+    EXPECT_TRUE(CLongConnectionManager::getInstance()->clientForTesting().isConnected());
+    EXPECT_EQ(caddon::control::sessionIds().size(), 1u);
 }
 
 TEST_F(KeepAliveTest, IdleExpiryClosesThePushChannelAndIsReportedOnce)

@@ -312,6 +312,35 @@ TEST_F(UserConfigTest, PreparedClientKeyServesTheNextLogInOnce)
     EXPECT_TRUE(users->hasPermission(code(14)));
 }
 
+// A prepared key belongs to the service key it was derived from: against a
+// restarted service (a new key pair) the log-in makes its own and succeeds
+// the first time. A registration or a log-out drops a prepared key too.
+TEST_F(UserConfigTest, PreparedClientKeyServesOnlyTheServiceKeyItWasMadeFor)
+{
+    ASSERT_TRUE(users->prepareClientPublicKey());
+    ASSERT_TRUE(users->registerAndLogin(kAdminName, digest(kAdminPassword)));
+    EXPECT_TRUE(users->pendingClientPublicKeyForTesting().empty()) << "registration";
+
+    ASSERT_TRUE(users->prepareClientPublicKey());
+    users->logout();
+    EXPECT_TRUE(users->pendingClientPublicKeyForTesting().empty()) << "log-out";
+
+    ASSERT_TRUE(preLogin());
+    ASSERT_TRUE(users->prepareClientPublicKey());
+    const std::string oldServerKey = CSessionManager::getInstance()->getServerPublicKey();
+    const std::string folder = service.folder();
+    service.stop();
+    ASSERT_TRUE(service.start(folder));
+    pointClientAt(service.httpPort());
+    ASSERT_TRUE(preLogin());
+    ASSERT_NE(CSessionManager::getInstance()->getServerPublicKey(), oldServerKey);
+    const std::size_t from = serviceLogText().size();
+    EXPECT_TRUE(users->login(kAdminName, digest(kAdminPassword)));
+    EXPECT_EQ(countLinesInLog("framework/users/login", from), 1u);
+    EXPECT_TRUE(users->pendingClientPublicKeyForTesting().empty());
+    EXPECT_TRUE(users->hasPermission(code(14)));
+}
+
 TEST_F(UserConfigTest, UserChangesReachTheServiceAndTheRecord)
 {
     registerAndRelogin();
