@@ -383,6 +383,49 @@ rm -f "$RESTORE_FILE"
 sleep 1
 shot calvia-main-window-second-start
 
+# ---- 4. Brovin killed while logged in: the connect page starts it again ----
+BROVIN_KILLED=$(brovin_pid)
+kill -KILL "$BROVIN_KILLED"
+log "Brovin killed with SIGKILL"
+end=$((SECONDS + 30))
+while xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null |
+      while read -r w; do xdotool getwindowgeometry "$w" 2>/dev/null; done | grep -q "Geometry: 1280x800$"; do
+  [ $SECONDS -lt $end ] || fail "the main window stayed shown after Brovin was killed"
+  sleep 0.2
+done
+wait_window "$CALVIA_PID" 860x500 30 "connect page after the kill"
+CONNECT_WINDOW=$FOUND_WINDOW
+sleep 1
+shot calvia-connect-page
+# The ConnectToServer button, below the port field of the connect page.
+xdotool mousemove --window "$CONNECT_WINDOW" 710 178 click 1
+end=$((SECONDS + 60))
+until [ -n "$(brovin_pid)" ] && [ "$(brovin_pid)" != "$BROVIN_KILLED" ]; do
+  [ $SECONDS -lt $end ] || { shot calvia-connect-stuck; fail "ConnectToServer did not start Brovin again"; }
+  kill -0 "$CALVIA_PID" 2>/dev/null || fail "Calvia ended on the connect page"
+  sleep 0.2
+done
+log "ConnectToServer started Brovin again (pid $(brovin_pid))"
+# The log-in page follows once the service answers; Brovin started this way
+# shows its own window above it, so the log-in window is raised first. The
+# name field and the password field are each clicked and emptied.
+sleep 2
+xdotool windowraise "$CONNECT_WINDOW"
+sleep 0.5
+shot calvia-relogin
+xdotool windowfocus --sync "$CONNECT_WINDOW"
+xdotool mousemove --window "$CONNECT_WINDOW" 640 111 click 1
+xdotool key ctrl+a BackSpace
+xdotool type --delay 20 "admin"
+xdotool mousemove --window "$CONNECT_WINDOW" 640 154 click 1
+xdotool key ctrl+a BackSpace
+xdotool type --delay 20 "$PASSWORD"
+# The Log in button (Return on the password field is not taken here).
+xdotool mousemove --window "$CONNECT_WINDOW" 699 244 click 1
+wait_window "$CALVIA_PID" 1280x800 60 "main window after the new log-in"
+[ "$FOUND_WINDOW" = "$MAIN_WINDOW" ] || fail "another main window came back after the new log-in"
+log "the main window is back after the new log-in"
+
 close_until_quit_dialog "$CALVIA_PID" "$MAIN_WINDOW"
 confirm_quit "$FOUND_WINDOW"
 wait_exit "$CALVIA_PID" 60 || fail "the second start did not end after its quit"
