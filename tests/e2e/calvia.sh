@@ -5,9 +5,11 @@
 # open from their tiles, a second Calvia is refused, and the quit dialog ends
 # the client while the service goes on. The service's log search holds the
 # client's log-in and log-out system logs. A second start logs in again and
-# gets the tabs of the first run back; it quits with the option to stop the
-# service set, and Brovin closes on the client's request without the client
-# reporting a lost session. The client's log must hold the start-up and
+# gets the tabs of the first run back; Brovin killed then, the client shows
+# its connect page, starts Brovin again from there and comes back after a new
+# log-in. A third start quits with the option to stop the service set, and
+# Brovin closes on the client's request without the client reporting a lost
+# session. The client's log must hold the start-up and
 # shut-down lines in order, and no log folder the password or its digest.
 #
 #   calvia.sh BUILD_DIR SOURCE_DIR
