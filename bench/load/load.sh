@@ -88,11 +88,11 @@ raw_post() { # port, path, body
 echo "load: installing into a temporary prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || fail "cmake --install failed"
 HTTP_PORT=$(free_port); WS_PORT=$(free_port); WEB_PORT=$(free_port); ECHO_PORT=$(free_port)
-mkdir -p "$PREFIX/UserData/Brovin" "$PREFIX/UserData/Calvia"
+mkdir -p "$PREFIX/UserData/Brovin" "$PREFIX/UserData/Varnok Atelon"
 sed -e "s|<Http>[0-9]*</Http>|<Http>$HTTP_PORT</Http>|" -e "s|<WebSocket>[0-9]*</WebSocket>|<WebSocket>$WS_PORT</WebSocket>|" \
     -e "s|<Web>[0-9]*</Web>|<Web>$WEB_PORT</Web>|" "$PREFIX/Server/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Brovin/Setup.xml"
 sed -e "/<HttpPort>/,/<\/HttpPort>/ s|<Value>[0-9]*</Value>|<Value>$HTTP_PORT</Value>|" \
-    "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Calvia/Setup.xml"
+    "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Varnok Atelon/Setup.xml"
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" TMPDIR="$WORK/tmp" QT_QPA_PLATFORM=xcb
 unset XDG_RUNTIME_DIR
 

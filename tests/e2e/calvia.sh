@@ -247,9 +247,6 @@ sed -e "/<HttpPort>/,/<\/HttpPort>/ s|<Value>[0-9]*</Value>|<Value>$HTTP_PORT</V
     "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$CLIENT_DATA/Setup.xml"
 grep -q "<Http>$HTTP_PORT</Http>" "$PREFIX/UserData/Brovin/Setup.xml" || fail "service Setup.xml not written"
 grep -q "<Value>$HTTP_PORT</Value>" "$CLIENT_DATA/Setup.xml" || fail "client Setup.xml not written"
-# calvia-demo keeps its settings under its own program name.
-mkdir -p "$PREFIX/UserData/Calvia"
-cp "$CLIENT_DATA/Setup.xml" "$PREFIX/UserData/Calvia/Setup.xml"
 
 cp "$HERE/site.json" "$WORK/site.json"
 export ATELON_SIM_SITE="$WORK/site.json"

@@ -148,15 +148,15 @@ WEB_PORT=$(free_port)
 log "ports: http $HTTP_PORT, websocket $WS_PORT, web $WEB_PORT"
 
 # Both settings files carry the same ports before either program starts.
-mkdir -p "$PREFIX/UserData/Brovin" "$PREFIX/UserData/Calvia"
+mkdir -p "$PREFIX/UserData/Brovin" "$PREFIX/UserData/Varnok Atelon"
 sed -e "s|<Http>[0-9]*</Http>|<Http>$HTTP_PORT</Http>|" \
     -e "s|<WebSocket>[0-9]*</WebSocket>|<WebSocket>$WS_PORT</WebSocket>|" \
     -e "s|<Web>[0-9]*</Web>|<Web>$WEB_PORT</Web>|" \
     "$PREFIX/Server/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Brovin/Setup.xml"
 sed -e "/<HttpPort>/,/<\/HttpPort>/ s|<Value>[0-9]*</Value>|<Value>$HTTP_PORT</Value>|" \
-    "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Calvia/Setup.xml"
+    "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Varnok Atelon/Setup.xml"
 grep -q "<Http>$HTTP_PORT</Http>" "$PREFIX/UserData/Brovin/Setup.xml" || fail "service Setup.xml not written"
-grep -q "<Value>$HTTP_PORT</Value>" "$PREFIX/UserData/Calvia/Setup.xml" || fail "client Setup.xml not written"
+grep -q "<Value>$HTTP_PORT</Value>" "$PREFIX/UserData/Varnok Atelon/Setup.xml" || fail "client Setup.xml not written"
 
 # The test site: D1 and D2, D1's hot spot above its alarm value a few seconds
 # in every 20.
@@ -342,7 +342,7 @@ done
 
 # ---- secrets ----------------------------------------------------------------
 SERVICE_LOGS="$PREFIX/UserData/Log/Brovin"
-CLIENT_LOGS="$PREFIX/UserData/Log/Calvia"
+CLIENT_LOGS="$PREFIX/UserData/Log/Varnok Atelon"
 [ -d "$SERVICE_LOGS" ] && [ -n "$(ls -A "$SERVICE_LOGS")" ] || fail "no service log in $SERVICE_LOGS"
 grep -rq "route-framework/system/close" "$SERVICE_LOGS" || fail "the service logged no close request"
 [ -s "$SECRETS" ] || fail "the demo kept no secrets to look for"

@@ -261,9 +261,6 @@ wait_window "$CALVIA_PID" 1280x800 60 "main window"
 MAIN_WINDOW=$FOUND_WINDOW
 
 # ---- the site devices, added by the same user through the service --------
-# calvia-demo reads its settings from a folder of its own name.
-mkdir -p "$PREFIX/UserData/Calvia"
-cp "$CLIENT_DATA/Setup.xml" "$PREFIX/UserData/Calvia/Setup.xml"
 printf '%s\n' "$PASSWORD" >"$WORK/password"
 chmod 600 "$WORK/password"
 (cd "$WORK" && exec "$PREFIX/Client/calvia-demo" --user admin --password-file "$WORK/password" \

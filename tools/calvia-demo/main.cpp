@@ -66,6 +66,7 @@
 #include "platform/Base/Singleton.h"
 #include "platform/Base/TimeUtil.h"
 #include "platform/Harrowin/UserDataPath.h"
+#include "platform/Pemrose/Pemrose.h"
 #include "platform/SimSite/Site.h"
 #include "platform/Sorwen/DBCheckImplHelper.h"
 #include "platform/Vextor/FrameworkComm.h"
@@ -251,7 +252,9 @@ bool Demo::startUp()
 {
     const std::string exeDir = Base::FileUtil::GetCurExeDir();
     harrowin::CUserDataPath& paths = harrowin::CUserDataPath::Instance();
-    if (!paths.init(exeDir, "Calvia", "Brovin")) {
+    // The client's own user-data root: the same settings, database and log
+    // folder as the Calvia beside it.
+    if (!paths.init(exeDir, PemroseSpace::Pemrose::getSoftName(), "Brovin")) {
         say("start: failed, the user-data folder is not usable");
         return false;
     }
