@@ -125,6 +125,15 @@ CLoginFrame::CLoginFrame(QWidget* parent) : QDialog(parent), m_ui(new Ui::LoginF
     connect(m_ui->m_CloseBtn, &QPushButton::clicked, this, &CLoginFrame::OnCloseBtnClicked);
     connect(m_ui->pPassword, &QLineEdit::textChanged, this, &CLoginFrame::OnPasswordTextChanged);
     connect(m_ui->m_pBtnConnnectServer, &QPushButton::clicked, this, &CLoginFrame::OnConnectServerClicked);
+    // Return in a field does what the button of its page does: log in on the
+    // log-in page, connect on the connect page. No button is the dialog's
+    // default, so Return never minimises or closes the window instead.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(m_ui->m_pLineEditUserName), static_cast<QLineEdit*>(m_ui->pPassword),
+                            static_cast<QLineEdit*>(m_ui->pVerPassword)})
+        connect(edit, &QLineEdit::returnPressed, this, &CLoginFrame::OnLoginBtnOkClicked);
+    connect(m_ui->m_pLineEditPort, &QLineEdit::returnPressed, this, &CLoginFrame::OnConnectServerClicked);
     setFixedSize(kWindowWidth, kWindowHeight);
 }
 

@@ -125,6 +125,16 @@ TEST_F(LoginWindowTest, RegistrationSendsTheDigestAndLogsTheSuperUserIn)
     EXPECT_TRUE(users()->login("admin", digest(kPassword)));
 }
 
+TEST_F(LoginWindowTest, ReturnInTheConfirmationFieldRegistersAsTheButtonDoes)
+{
+    open(0);
+    fill("admin", kPassword, kPassword);
+    QTest::keyClick(field("pVerPassword"), Qt::Key_Return);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    ASSERT_NE(users()->getCurrentUser(), nullptr);
+    EXPECT_EQ(users()->getCurrentUser()->getName(), "admin");
+}
+
 TEST_F(LoginWindowTest, AFailedRegistrationShowsTheErrorAndStaysOpen)
 {
     registerSuperUser(); // the service now refuses another first user
