@@ -125,14 +125,35 @@ TEST_F(LoginWindowTest, RegistrationSendsTheDigestAndLogsTheSuperUserIn)
     EXPECT_TRUE(users()->login("admin", digest(kPassword)));
 }
 
-TEST_F(LoginWindowTest, ReturnInTheConfirmationFieldRegistersAsTheButtonDoes)
+TEST_F(LoginWindowTest, ReturnInAFieldDoesWhatTheButtonOfItsPageDoes)
 {
-    open(0);
-    fill("admin", kPassword, kPassword);
-    QTest::keyClick(field("pVerPassword"), Qt::Key_Return);
+    // From the connect page (as after a lost session): Return in the port
+    // field connects; then, on the log-in page, Return in the password
+    // field logs in, though the connect button was the last one clicked.
+    registerSuperUser();
+    writeSettings("0,1", 0, 1);
+    open(1, false);
+    ASSERT_EQ(page(), CLoginFrame::kPageConnect);
+    field("m_pLineEditPort")->setText(QString::number(service.httpPort()));
+    click("m_pBtnConnnectServer");
+    ASSERT_EQ(page(), CLoginFrame::kPageLogin);
+    ASSERT_EQ(window->loginModeForTesting(), CLoginFrame::kLogin);
+    field("m_pLineEditUserName")->setText("admin");
+    field("pPassword")->setText(QString::fromStdString(kPassword));
+    QTest::keyClick(field("pPassword"), Qt::Key_Return);
     EXPECT_EQ(window->result(), QDialog::Accepted);
     ASSERT_NE(users()->getCurrentUser(), nullptr);
     EXPECT_EQ(users()->getCurrentUser()->getName(), "admin");
+
+    // Return in the port field of a fresh window connects like the button.
+    users()->logout();
+    writeSettings("0,1", 0, 1);
+    startedPrograms.clear();
+    open(1, false);
+    field("m_pLineEditPort")->setText(QString::number(service.httpPort()));
+    QTest::keyClick(field("m_pLineEditPort"), Qt::Key_Return);
+    EXPECT_EQ(page(), CLoginFrame::kPageLogin);
+    EXPECT_EQ(settingInFile("HttpPort"), QString::number(service.httpPort()));
 }
 
 TEST_F(LoginWindowTest, AFailedRegistrationShowsTheErrorAndStaysOpen)
