@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef ATELON_OS_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
+#include "platform/os/XcbDisplay.h"
 
 namespace os {
 
@@ -23,15 +21,10 @@ constexpr std::size_t kStateOffset = 28;  // modifier mask, 16 bits
 std::uint8_t F4KeycodeOfDisplay()
 {
 #ifdef ATELON_OS_HAVE_XCB
-    if (!std::getenv("DISPLAY"))
-        return 0;
     int screenNumber = 0;
-    xcb_connection_t* conn = xcb_connect(nullptr, &screenNumber);
-    if (!conn || xcb_connection_has_error(conn)) {
-        if (conn)
-            xcb_disconnect(conn);
+    xcb_connection_t* conn = detail::ConnectToDisplay(screenNumber);
+    if (!conn)
         return 0;
-    }
     const xcb_setup_t* setup = xcb_get_setup(conn);
     const xcb_keycode_t first = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;

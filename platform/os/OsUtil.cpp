@@ -13,9 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#ifdef ATELON_OS_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
+#include "platform/os/XcbDisplay.h"
 
 namespace os {
 
@@ -273,15 +271,10 @@ bool GetDisplaySize(int& width, int& height)
 {
     width = height = 0;
 #ifdef ATELON_OS_HAVE_XCB
-    if (!std::getenv("DISPLAY"))
-        return false;
     int screenNumber = 0;
-    xcb_connection_t* conn = xcb_connect(nullptr, &screenNumber);
-    if (!conn || xcb_connection_has_error(conn)) {
-        if (conn)
-            xcb_disconnect(conn);
+    xcb_connection_t* conn = detail::ConnectToDisplay(screenNumber);
+    if (!conn)
         return false;
-    }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
     for (int i = 0; it.rem && i < screenNumber; ++i)
         xcb_screen_next(&it);
