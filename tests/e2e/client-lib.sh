@@ -1,0 +1,230 @@
+# Shared by the end-to-end runs of the real client (calvia.sh, users.sh):
+# the run's folders, clean-up and helpers, and the set-up of a run. The
+# sourcing script sets E2E_NAME and passes its two arguments:
+#
+#   E2E_NAME=name; . "$(dirname "$0")/client-lib.sh" BUILD_DIR SOURCE_DIR
+#
+# ATELON_E2E_SCREENSHOTS=DIR keeps the screenshots of the run there.
+
+BUILD=$(cd "${1:?build folder}" && pwd)
+SOURCE=$(cd "${2:?source folder}" && pwd)
+HERE="$SOURCE/tests/e2e"
+TMP_PARENT="${ATELON_TEST_TMP:-${TMPDIR:-/tmp}}"
+mkdir -p "$TMP_PARENT"
+WORK=$(mktemp -d "$TMP_PARENT/e2e-$E2E_NAME.XXXXXX")
+PREFIX="$WORK/prefix"
+PRIVATE_TMP="$WORK/tmp"
+SHOTS="${ATELON_E2E_SCREENSHOTS:-$WORK/shots}"
+CLOSE_WINDOW="$BUILD/tests/e2e/e2e_close_window"
+mkdir -p "$PRIVATE_TMP" "$WORK/home" "$SHOTS"
+
+XVFB_PID=""
+CALVIA_PID=""
+CALVIA2_PID=""
+DEMO_PID=""
+FAILED=1
+PASSWORD="Admin123"
+
+log() { echo "e2e: [${SECONDS}s] $*"; }
+
+stop_pid() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill -0 "$pid" 2>/dev/null || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
+# The service this run's client started: found by its full path in the
+# temporary tree, so no other process is ever touched.
+brovin_pid() { pgrep -f "^$PREFIX/Server/Brovin" | head -n1 || true; }
+
+cleanup() {
+  exec 4>&-
+  stop_pid "$DEMO_PID"
+  stop_pid "$CALVIA2_PID"
+  stop_pid "$CALVIA_PID"
+  stop_pid "$(brovin_pid)"
+  stop_pid "$XVFB_PID"
+  if [ "$FAILED" -ne 0 ]; then
+    for f in "$WORK"/calvia-*.log "$WORK"/demo.* "$PREFIX/UserData/Log/Varnok Atelon/Varnok Atelon.txt"; do
+      [ -f "$f" ] || continue
+      echo "----- $(basename "$f") (last 40 lines)"
+      tail -n 40 "$f" | cut -c1-240
+    done
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "e2e: FAILED: $*" >&2
+  exit 1
+}
+
+wait_exit() {
+  local pid=$1 bound=$2
+  local end=$((SECONDS + bound))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+  WAIT_STATUS=0
+  wait "$pid" || WAIT_STATUS=$?
+  return 0
+}
+
+used_ports() {
+  local sl local_address rest
+  cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | while read -r sl local_address rest; do
+    [ "$sl" = "sl" ] && continue
+    echo $((16#${local_address##*:}))
+  done | sort -u
+}
+PICKED=""
+free_port() {
+  local used port
+  used=$(used_ports)
+  while :; do
+    port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
+    grep -qx "$port" <<<"$used" && continue
+    grep -qw "$port" <<<"$PICKED" && continue
+    PICKED="$PICKED $port"
+    echo "$port"
+    return
+  done
+}
+
+# A visible window of PID whose geometry is WxH; its id in FOUND_WINDOW.
+wait_window() {
+  local pid=$1 size=$2 bound=$3 what=$4 w
+  local end=$((SECONDS + bound))
+  while [ $SECONDS -lt $end ]; do
+    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
+      if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $size\$"; then
+        FOUND_WINDOW=$w
+        return 0
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || fail "the client ended while waiting for $what"
+    sleep 0.2
+  done
+  fail "no $what ($size) within ${bound}s"
+}
+
+# A visible window of PID named NAME; its id in FOUND_WINDOW.
+wait_named_window() {
+  local pid=$1 name=$2 bound=$3 w
+  local end=$((SECONDS + bound))
+  while [ $SECONDS -lt $end ]; do
+    w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$name\$" 2>/dev/null | head -n1 || true)
+    if [ -n "$w" ]; then
+      FOUND_WINDOW=$w
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "no window \"$name\" within ${bound}s"
+}
+
+# Asks WINDOW of PID to close until its quit dialog shows (a close that comes
+# while the window still settles is not always seen); its id in FOUND_WINDOW.
+close_until_quit_dialog() {
+  local pid=$1 window=$2 w
+  local try
+  for try in 1 2 3 4 5 6; do
+    # The title bar's close button (top right of the 1280 x 800 window)
+    # first; then the window manager's way.
+    if [ "$try" -eq 1 ]; then
+      xdotool mousemove --window "$window" 1264 18 click 1
+    else
+      "$CLOSE_WINDOW" "$window"
+    fi
+    for _ in $(seq 1 25); do
+      w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Quit\$" 2>/dev/null | head -n1 || true)
+      if [ -n "$w" ]; then
+        FOUND_WINDOW=$w
+        return 0
+      fi
+      sleep 0.2
+    done
+  done
+  fail "no quit dialog after asking the main window to close"
+}
+
+shot() { import -display "$DISPLAY" -window root "$SHOTS/$1.png" && log "screenshot $1"; }
+
+# Each pattern must match a line after the line the previous one matched.
+check_order() {
+  local file=$1
+  shift
+  local from=0 n pattern
+  for pattern in "$@"; do
+    n=$(tail -n +$((from + 1)) "$file" | grep -Fn -m1 -- "$pattern" | cut -d: -f1 || true)
+    [ -n "$n" ] || fail "$(basename "$file"): no \"$pattern\" after line $from"
+    from=$((from + n))
+  done
+}
+
+start_calvia() { # run name
+  (cd "$PREFIX/Client" && exec ./Calvia) >"$WORK/calvia-$1.log" 2>&1 &
+}
+
+# The install tree copied into a temporary prefix with free ports in both
+# settings files, a private home, and Xvfb (1600 x 900) on a free display.
+prepare_client_run() {
+  [ -x "$BUILD/stage/Client/Calvia" ] || fail "Client/Calvia is not built"
+  [ -x "$BUILD/stage/Server/Brovin" ] || fail "Server/Brovin is not built"
+  [ -x "$CLOSE_WINDOW" ] || fail "e2e_close_window is not built"
+  command -v xdotool >/dev/null || fail "xdotool is missing (scripts/setup.sh installs it)"
+  log "copying the staged install tree into a temporary prefix"
+  cp -a "$BUILD/stage" "$PREFIX"
+  rm -rf "$PREFIX/UserData"
+
+  HTTP_PORT=$(free_port)
+  WS_PORT=$(free_port)
+  WEB_PORT=$(free_port)
+  log "ports: http $HTTP_PORT, websocket $WS_PORT, web $WEB_PORT"
+  CLIENT_DATA="$PREFIX/UserData/Varnok Atelon"
+  mkdir -p "$PREFIX/UserData/Brovin" "$CLIENT_DATA"
+  sed -e "s|<Http>[0-9]*</Http>|<Http>$HTTP_PORT</Http>|" \
+      -e "s|<WebSocket>[0-9]*</WebSocket>|<WebSocket>$WS_PORT</WebSocket>|" \
+      -e "s|<Web>[0-9]*</Web>|<Web>$WEB_PORT</Web>|" \
+      "$PREFIX/Server/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Brovin/Setup.xml"
+  sed -e "/<HttpPort>/,/<\/HttpPort>/ s|<Value>[0-9]*</Value>|<Value>$HTTP_PORT</Value>|" \
+      "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$CLIENT_DATA/Setup.xml"
+  grep -q "<Http>$HTTP_PORT</Http>" "$PREFIX/UserData/Brovin/Setup.xml" || fail "service Setup.xml not written"
+  grep -q "<Value>$HTTP_PORT</Value>" "$CLIENT_DATA/Setup.xml" || fail "client Setup.xml not written"
+
+  cp "$HERE/site.json" "$WORK/site.json"
+  export ATELON_SIM_SITE="$WORK/site.json"
+  export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" TMPDIR="$PRIVATE_TMP"
+  unset XDG_RUNTIME_DIR
+  export QT_QPA_PLATFORM=xcb
+
+  # Both programs refuse to start beside a process of their own name, whoever
+  # runs it: wait for other runs on this machine to end first.
+  end=$((SECONDS + 300))
+  if pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; then log "waiting for another Brovin or Calvia to end"; fi
+  while pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; do
+    [ $SECONDS -lt $end ] || fail "another Brovin or Calvia kept running on this machine"
+    sleep 1
+  done
+
+  # ---- display ----------------------------------------------------------------
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  end=$((SECONDS + 30))
+  until [ -s "$WORK/display" ]; do
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    [ $SECONDS -lt $end ] || fail "Xvfb gave no display number"
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+  log "display $DISPLAY"
+}
