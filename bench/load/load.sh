@@ -10,6 +10,9 @@
 #
 #   bench/load/load.sh [BUILD_DIR]     (default: build)
 #
+# LOAD_DURATION (10s), LOAD_THREADS (2) and LOAD_CONNECTIONS (8) set wrk's
+# run; LOAD_ROUTES picks some of "time keepalive devices".
+#
 # Targets 127.0.0.1 only; every run has a fixed duration and connection
 # count and stops by itself. A benchmark, not a test: nothing here runs in CI.
 set -euo pipefail
@@ -166,7 +169,7 @@ run_wrk() { # port, path, body, connection-close (0/1)
 }
 
 printf '\n%-28s %-10s %12s %12s %7s\n' "route" "connection" "Brovin req/s" "echo req/s" "ratio"
-for route in time keepalive devices; do
+for route in ${LOAD_ROUTES:-time keepalive devices}; do
   for close in 0 1; do
     body=""
     case $route in

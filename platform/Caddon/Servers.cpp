@@ -159,6 +159,7 @@ class HttpConnection;
 struct HttpRun {
     ServerOptions options;
     CHttpServer::Dispatch dispatch;
+    CHttpServer::InlineCheck runsInline;
     std::uint16_t port = 0;
     asio::thread_pool handlers;
 
@@ -169,9 +170,23 @@ struct HttpRun {
     std::map<const HttpConnection*, std::weak_ptr<HttpConnection>> connections;
     std::size_t inFlight = 0;
 
-    HttpRun(const ServerOptions& o, CHttpServer::Dispatch d, std::size_t handlerThreads)
-        : options(o), dispatch(std::move(d)), handlers(handlerThreads)
+    HttpRun(const ServerOptions& o, CHttpServer::Dispatch d, CHttpServer::InlineCheck i, std::size_t handlerThreads)
+        : options(o), dispatch(std::move(d)), runsInline(std::move(i)), handlers(handlerThreads)
     {
+    }
+
+    // The dispatcher's reply; an exception becomes a 500 refusal.
+    HttpReply Dispatch(const HttpRequest& request)
+    {
+        try {
+            return dispatch(request);
+        } catch (const std::exception& e) {
+            LOG(ERROR) << "Failed to handle an HTTP request. path: [" << request.path << "], error: [" << e.what()
+                       << "].";
+        } catch (...) {
+            LOG(ERROR) << "Failed to handle an HTTP request. path: [" << request.path << "].";
+        }
+        return Refusal(500, protocol::contract::kCodeBadRequest, "internal error");
     }
 
     bool Stopping()
@@ -276,20 +291,12 @@ private:
         request.contentType = std::string(req[http::field::content_type]);
         request.body = std::move(req.body());
 
+        if (m_run->runsInline && m_run->runsInline(request))
+            return Write(m_run->Dispatch(request), false);
         // The dispatcher may wait on the store: it runs on the handler pool,
         // so the I/O threads keep serving the other connections.
         asio::post(m_run->handlers, [self = shared_from_this(), request = std::move(request)]() {
-            HttpReply reply;
-            try {
-                reply = self->m_run->dispatch(request);
-            } catch (const std::exception& e) {
-                LOG(ERROR) << "Failed to handle an HTTP request. path: [" << request.path << "], error: [" << e.what()
-                           << "].";
-                reply = Refusal(500, protocol::contract::kCodeBadRequest, "internal error");
-            } catch (...) {
-                LOG(ERROR) << "Failed to handle an HTTP request. path: [" << request.path << "].";
-                reply = Refusal(500, protocol::contract::kCodeBadRequest, "internal error");
-            }
+            HttpReply reply = self->m_run->Dispatch(request);
             asio::post(self->m_stream.get_executor(), [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply), false); });
         });
     }
@@ -419,6 +426,7 @@ private:
 struct CHttpServer::Impl {
     ServerOptions options;
     Dispatch dispatch;
+    InlineCheck runsInline;
     asio::io_context io;
     // guards the run below; Start and Stop hold it throughout
     std::mutex lifecycle;
@@ -430,10 +438,12 @@ struct CHttpServer::Impl {
     std::atomic<std::uint16_t> port {0};
 };
 
-CHttpServer::CHttpServer(const ServerOptions& options, Dispatch dispatch) : m_impl(std::make_unique<Impl>())
+CHttpServer::CHttpServer(const ServerOptions& options, Dispatch dispatch, InlineCheck runsInline)
+    : m_impl(std::make_unique<Impl>())
 {
     m_impl->options = options;
     m_impl->dispatch = std::move(dispatch);
+    m_impl->runsInline = std::move(runsInline);
 }
 
 CHttpServer::~CHttpServer() { Stop(); }
@@ -455,7 +465,7 @@ bool CHttpServer::Start(std::uint16_t port)
     }
     d.port = d.acceptor->local_endpoint().port();
     const std::size_t ioThreads = std::max<std::size_t>(1, d.options.ioThreads);
-    d.run = std::make_shared<HttpRun>(d.options, d.dispatch, std::max<std::size_t>(4, 2 * ioThreads));
+    d.run = std::make_shared<HttpRun>(d.options, d.dispatch, d.runsInline, std::max<std::size_t>(4, 2 * ioThreads));
     d.run->port = d.port;
     d.retry.emplace(d.acceptor->get_executor());
     d.work.emplace(d.io.get_executor());

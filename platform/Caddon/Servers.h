@@ -6,7 +6,10 @@
 // Host other than 127.0.0.1:<port> / localhost:<port> gets 403; a body above
 // its limit (1 MiB, 8 MiB for "log/logs") gets 413 with the envelope 1-400
 // and the connection is closed; every reply has an exact Content-Length and
-// no chunked encoding. Requests are handed to the dispatcher on the I/O pool.
+// no chunked encoding. Requests are handed to the dispatcher on a handler
+// pool, so that one that waits on the store holds no I/O thread; a request
+// that the inline check accepts (one that only reads memory) is dispatched on
+// its I/O thread, which spares it two thread hand-overs.
 //
 // WebSocket: the upgrade request is checked (no Origin, loopback Host, SID
 // in the query accepted by the upgrade check) or refused with 403 and no
@@ -37,7 +40,10 @@ struct ServerOptions {
 class CHttpServer {
 public:
     using Dispatch = std::function<HttpReply(const HttpRequest&)>;
-    CHttpServer(const ServerOptions& options, Dispatch dispatch);
+    // True for a request whose dispatch never waits (no store, no key
+    // stretching): it runs on the I/O thread. Called on the I/O thread.
+    using InlineCheck = std::function<bool(const HttpRequest&)>;
+    CHttpServer(const ServerOptions& options, Dispatch dispatch, InlineCheck runsInline = nullptr);
     ~CHttpServer(); // Stop()
     // Binds 127.0.0.1:port (0 picks a free port) and starts the I/O threads.
     bool Start(std::uint16_t port);

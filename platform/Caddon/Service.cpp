@@ -23,6 +23,7 @@
 #include "platform/Caddon/GroupRoutes.h"
 #include "platform/Caddon/RoutePermissions.h"
 #include "platform/Caddon/Router.h"
+#include "platform/Caddon/RequestLog.h"
 #include "platform/Caddon/Servers.h"
 #include "platform/Caddon/SessionTable.h"
 #include "platform/Caddon/Store.h"
@@ -246,8 +247,11 @@ CService::CService(std::string componentFolder, Events events)
     m_tempRoutes = std::make_unique<CTempRoutes>(*m_temps, *m_deviceReads, *m_resourceAccess, *m_pushes,
                                                  ExportFolderOf(m_folder));
     m_router = std::make_unique<CRouter>();
+    m_requestLog = std::make_unique<CRequestLog>();
     BuildHandlers();
-    m_http = std::make_unique<CHttpServer>(options, [this](const HttpRequest& request) { return Dispatch(request); });
+    m_http = std::make_unique<CHttpServer>(
+        options, [this](const HttpRequest& request) { return Dispatch(request); },
+        [this](const HttpRequest& request) { return RunsInline(request); });
 }
 
 CService::~CService()
@@ -255,6 +259,7 @@ CService::~CService()
     Stop();
     // The HTTP server goes first: no request may reach the parts below it.
     m_http.reset();
+    m_requestLog.reset();
     m_router.reset();
     m_retention.reset();
     m_logRoutes.reset();
@@ -450,6 +455,7 @@ void CService::Stop()
     m_state = State::Closing;
     m_webSockets->CloseAll();
     m_http->Stop(kStopBoundMs);
+    m_requestLog->Flush();
     m_webSockets->Stop();
     {
         std::lock_guard<std::mutex> lock(m_tickMutex);
@@ -463,6 +469,20 @@ void CService::Stop()
     m_store->Close();
     m_state = State::Stopped;
     LOG(INFO) << "The service has stopped.";
+}
+
+bool CService::RunsInline(const HttpRequest& request) const
+{
+    const int method = CRouter::TunnelledMethod(request);
+    if (method == 0)
+        return false;
+    const RouteMatch match = m_router->Match(request.path, method);
+    if (!match.route)
+        return false;
+    for (const r::Route* quick : {&r::kServerTime, &r::kUserPreInfo, &r::kUserKeepAlive})
+        if (quick->method == match.route->method && std::string_view(quick->path) == match.route->path)
+            return true;
+    return false;
 }
 
 HttpReply CService::Dispatch(const HttpRequest& request)
@@ -512,10 +532,15 @@ HttpReply CService::Dispatch(const HttpRequest& request)
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
         const std::string path =
             request.path.size() > kLoggedPathChars ? request.path.substr(0, kLoggedPathChars) + "..." : request.path;
-        LOG(INFO) << "HTTP " << request.method << " " << path << " [route-"
-                  << (match.route ? match.route->path : "none") << "] [method-" << method << "] [user-"
-                  << (hasSession ? session.userGuid : std::string("-")) << "] [code-" << EnvelopeCode(reply) << "] ["
-                  << ms << " ms]";
+        std::string line;
+        line.reserve(160 + path.size());
+        line.append("HTTP ").append(request.method).append(" ").append(path);
+        line.append(" [route-").append(match.route ? match.route->path : "none");
+        line.append("] [method-").append(std::to_string(method));
+        line.append("] [user-").append(hasSession ? session.userGuid : std::string("-"));
+        line.append("] [code-").append(EnvelopeCode(reply));
+        line.append("] [").append(std::to_string(ms)).append(" ms]");
+        m_requestLog->Write(CADDON_REQUEST_LOG_SITE, std::move(line));
     }
     return reply;
 }

@@ -40,6 +40,7 @@ class CHttpServer;
 class CLogRoutes;
 class CRetentionJob;
 class CPushHub;
+class CRequestLog;
 class CResourceAccess;
 class CRouter;
 class CSerialDeviceRoutes;
@@ -91,6 +92,9 @@ public:
     State state() const { return m_state.load(); }
     // The whole request pipeline; called on the HTTP server's I/O threads.
     HttpReply Dispatch(const HttpRequest& request);
+    // The routes answered from memory alone (the clock, the pre-log-in
+    // information, the keep-alive): their requests run on the I/O thread.
+    bool RunsInline(const HttpRequest& request) const;
 
     std::uint16_t httpPort() const;
     std::uint16_t webSocketPort() const;
@@ -166,6 +170,8 @@ private:
     // Temperature history, its stream and export, the rule catalogue.
     std::unique_ptr<CTempRoutes> m_tempRoutes;
     std::unique_ptr<CRouter> m_router;
+    // The request lines, written off the I/O threads.
+    std::unique_ptr<CRequestLog> m_requestLog;
     std::unique_ptr<CHttpServer> m_http;
 
     // Handlers by (route path, method); filled once in the constructor.

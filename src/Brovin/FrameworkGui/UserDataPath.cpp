@@ -64,17 +64,20 @@ const char* utcDateTime(const el::LogMessage*)
     return buf;
 }
 
+// The logging library calls every resolver for every record, whether the
+// format names it or not: each text is made once (per process, per thread)
+// instead of asking the kernel on every line.
 const char* processId(const el::LogMessage*)
 {
-    thread_local char buf[24];
-    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(::getpid()));
-    return buf;
+    static const std::string text = std::to_string(static_cast<int>(::getpid()));
+    return text.c_str();
 }
 
 const char* threadId(const el::LogMessage*)
 {
-    thread_local char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(::syscall(SYS_gettid)));
+    thread_local char buf[24] = {};
+    if (buf[0] == '\0')
+        std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(::syscall(SYS_gettid)));
     return buf;
 }
 

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include <boost/asio/connect.hpp>
@@ -408,6 +410,56 @@ TEST(HttpServerStart, PortInUseFails)
     caddon::CHttpServer second(caddon::ServerOptions {}, [](const HttpRequest&) { return caddon::SuccessReply(); });
     EXPECT_FALSE(second.Start(first.Port()));
     EXPECT_EQ(second.Port(), 0);
+}
+
+// Requests the inline check accepts are dispatched on the I/O thread (one
+// here), the others on the handler pool; a throwing inline dispatcher gets
+// the same 500 as a pooled one and the server serves on.
+TEST(HttpServerInline, AcceptedRequestsRunOnTheIoThreadTheOthersOnThePool)
+{
+    std::mutex mutex;
+    std::map<std::string, std::set<std::thread::id>> threads;
+    caddon::ServerOptions options;
+    options.ioThreads = 1;
+    caddon::CHttpServer server(
+        options,
+        [&](const HttpRequest& request) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                threads[request.path.substr(0, 2)].insert(std::this_thread::get_id());
+            }
+            if (request.path == "/i-throws")
+                throw std::runtime_error("broken handler");
+            return caddon::SuccessReply();
+        },
+        [](const HttpRequest& request) { return request.path.rfind("/i", 0) == 0; });
+    ASSERT_TRUE(server.Start(0));
+    auto post = [&](const std::string& path) {
+        asio::io_context io;
+        tcp::socket socket(io);
+        socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), server.Port()));
+        http::request<http::string_body> req {http::verb::post, path, 11};
+        req.set(http::field::host, "127.0.0.1:" + std::to_string(server.Port()));
+        req.prepare_payload();
+        http::write(socket, req);
+        Response res;
+        beast::flat_buffer buffer;
+        http::read(socket, buffer, res);
+        return res.result_int();
+    };
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(post("/inline"), 200u);
+        EXPECT_EQ(post("/pooled"), 200u);
+    }
+    EXPECT_EQ(post("/i-throws"), 500u);
+    EXPECT_EQ(post("/inline"), 200u);
+    server.Stop();
+
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(threads["/i"].size(), 1u); // the one I/O thread, the throwing call included
+    ASSERT_FALSE(threads["/p"].empty());
+    for (const std::thread::id& pooled : threads["/p"])
+        EXPECT_EQ(threads["/i"].count(pooled), 0u);
 }
 
 // --- WebSocket ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/Base/Singleton.h"
 #include "platform/Caddon/Caddon.h"
 #include "platform/Caddon/Control.h"
+#include "platform/Caddon/Service.h"
 #include "platform/SimSite/Clock.h"
 #include "tests/platform/Caddon/host/ServiceHost.h"
 
@@ -353,3 +354,39 @@ TEST_F(ServiceTest, UninitThenTheStagesAgainServeOnTheNewPortWithTheStoreKept)
 }
 
 } // namespace
+
+// Only the routes answered from memory run on the I/O thread: a log-in
+// (key stretching) or a store read there would stall every connection of
+// that thread.
+TEST(ServiceInline, OnlyTheRoutesAnsweredFromMemoryRunOnTheIoThread)
+{
+    caddon::CService service(::testing::TempDir() + "inline-unused/", caddon::CService::Events {});
+    struct Case {
+        const char* method;
+        const char* path; // after the prefix
+        const char* mt;   // the tunnelled method, "" for none
+        bool inlined;
+    };
+    const Case cases[] = {
+        {"POST", "framework/users/time", "", true},
+        {"POST", "framework/users/preinfo", "", true},
+        {"POST", "framework/users/keepalive", "", true},
+        {"POST", "framework/users/login", "", false},
+        {"POST", "framework/users/register", "", false},
+        {"POST", "framework/users/logout", "", false},
+        {"POST", "framework/users", "GET", false},
+        {"POST", "deviceManagement/devices", "GET", false},
+        {"POST", "framework/system/close", "", false},
+        {"GET", "framework/users/time", "", false}, // a GET is MT=GET: no such route
+        {"PUT", "framework/users/time", "", false},
+        {"POST", "framework/users/time/x", "", false},
+    };
+    for (const Case& c : cases) {
+        caddon::HttpRequest request;
+        request.method = c.method;
+        request.path = std::string(protocol::routes::kPathPrefix) + c.path;
+        if (*c.mt)
+            request.query.emplace_back("MT", c.mt);
+        EXPECT_EQ(service.RunsInline(request), c.inlined) << c.method << " " << c.path << " MT=" << c.mt;
+    }
+}

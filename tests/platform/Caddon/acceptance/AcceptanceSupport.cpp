@@ -29,6 +29,7 @@
 #include "platform/Brantix/Brantix.h"
 #include "platform/Caddon/Caddon.h"
 #include "platform/Caddon/Control.h"
+#include "platform/Caddon/RequestLog.h"
 #include "src/Calvia/FW/logical/HttpRequest.h"
 #include "tests/platform/Caddon/host/ServiceHost.h"
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
@@ -163,6 +164,9 @@ const std::string& serviceLogFile()
 
 std::string serviceLogText()
 {
+    // The request lines are written off the I/O threads: those of the
+    // requests answered so far are written before the file is read.
+    caddon::FlushRequestLogs();
     return readFile(serviceLogFile());
 }
 
