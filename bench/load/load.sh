@@ -11,7 +11,8 @@
 #   bench/load/load.sh [BUILD_DIR]     (default: build)
 #
 # LOAD_DURATION (10s), LOAD_THREADS (2) and LOAD_CONNECTIONS (8) set wrk's
-# run; LOAD_ROUTES picks some of "time keepalive devices".
+# run; each figure is the median of LOAD_ROUNDS (3) runs; LOAD_ROUTES picks
+# some of "time keepalive devices".
 #
 # Targets 127.0.0.1 only; every run has a fixed duration and connection
 # count and stops by itself. A benchmark, not a test: nothing here runs in CI.
@@ -22,6 +23,7 @@ BUILD=$(cd "${1:-$SOURCE/build}" && pwd)
 DURATION="${LOAD_DURATION:-10s}"
 THREADS="${LOAD_THREADS:-2}"
 CONNECTIONS="${LOAD_CONNECTIONS:-8}"
+ROUNDS="${LOAD_ROUNDS:-3}"
 IO_THREADS=2 # the service's default I/O pool
 
 command -v wrk >/dev/null || { echo "load: wrk is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
@@ -148,6 +150,8 @@ wait_line "$WORK/echo.log" '^listening' 10
 
 DEVICE_BODY='{"deviceQueryCondition":{"queryType":1,"deviceCategoryFilterList":[],"deviceFieldFilterList":[],"resourceFieldFilterList":[]}}'
 
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
 # Requests per second of one wrk run.
 run_wrk() { # port, path, body, connection-close (0/1)
   local lua="$WORK/run.lua"
@@ -168,21 +172,35 @@ run_wrk() { # port, path, body, connection-close (0/1)
   awk '/^Requests\/sec:/ { print $2 }' <<<"$out"
 }
 
+# Sets path and body for one run of a route; the SID routes take a fresh
+# SID, which lies within the service's time window for the whole run.
+route_request() {
+  body=""
+  case $1 in
+    time) path=$TIME_PATH ;;
+    keepalive) fresh_sid; path="/atelon/v1/framework/users/keepalive?SID=$(percent_encode "$SID")" ;;
+    devices) fresh_sid; path="/atelon/v1/deviceManagement/devices?MT=GET&SID=$(percent_encode "$SID")"; body=$DEVICE_BODY ;;
+  esac
+  # The service must accept the request before it is measured.
+  local code
+  code=$(raw_post "$HTTP_PORT" "$path" "$body" | tail -n1 | sed -n 's/.*"code":"\([0-9]*-[0-9]*\)".*/\1/p')
+  [ "$code" = "0-0" ] || fail "$1 answered ${code:-nothing}"
+}
+
 printf '\n%-28s %-10s %12s %12s %7s\n' "route" "connection" "Brovin req/s" "echo req/s" "ratio"
 for route in ${LOAD_ROUTES:-time keepalive devices}; do
   for close in 0 1; do
-    body=""
-    case $route in
-      time) path=$TIME_PATH ;;
-      keepalive) fresh_sid; path="/atelon/v1/framework/users/keepalive?SID=$(percent_encode "$SID")" ;;
-      devices) fresh_sid; path="/atelon/v1/deviceManagement/devices?MT=GET&SID=$(percent_encode "$SID")"; body=$DEVICE_BODY ;;
-    esac
-    # The service must accept the request before it is measured.
-    code=$(raw_post "$HTTP_PORT" "$path" "$body" | tail -n1 | sed -n 's/.*"code":"\([0-9]*-[0-9]*\)".*/\1/p')
-    [ "$code" = "0-0" ] || fail "$route answered ${code:-nothing}"
-    brovin=$(run_wrk "$HTTP_PORT" "$path" "$body" "$close")
-    echo_rps=$(run_wrk "$ECHO_PORT" "$path" "$body" "$close")
-    path="" SID=""
+    # Rounds alternate between the two servers, so that a change of the
+    # machine's load falls on both; the medians are compared.
+    brovin_runs="" echo_runs=""
+    for _ in $(seq 1 "$ROUNDS"); do
+      route_request "$route"
+      brovin_runs+=" $(run_wrk "$HTTP_PORT" "$path" "$body" "$close")"
+      echo_runs+=" $(run_wrk "$ECHO_PORT" "$path" "$body" "$close")"
+      path="" SID=""
+    done
+    brovin=$(median $brovin_runs)
+    echo_rps=$(median $echo_runs)
     ratio=$(awk -v a="$brovin" -v b="$echo_rps" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
     printf '%-28s %-10s %12s %12s %7s\n' "$route" "$([ "$close" -eq 1 ] && echo close || echo keep-alive)" \
       "$brovin" "$echo_rps" "$ratio"

@@ -266,6 +266,22 @@ private:
         if (length && *length > limit)
             return Refuse(Refusal(413, protocol::contract::kCodeBadRequest, "request body too large"));
         m_parser->body_limit(limit);
+        // The body usually came with the header and waits in the buffer (or
+        // there is none): parsing it here spares a read operation, whose
+        // completion would take another turn through the connection's strand.
+        while (!m_parser->is_done() && m_buffer.size() > 0) {
+            beast::error_code parseEc;
+            const std::size_t used = m_parser->put(m_buffer.data(), parseEc);
+            m_buffer.consume(used);
+            if (parseEc == http::error::need_more)
+                break;
+            if (parseEc)
+                return OnBody(parseEc);
+            if (used == 0)
+                break;
+        }
+        if (m_parser->is_done())
+            return OnBody({});
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
     }

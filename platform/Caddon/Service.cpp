@@ -147,14 +147,6 @@ std::string EnvelopeCode(const HttpReply& reply)
     return reply.body.substr(open + 1, close - open - 1);
 }
 
-// Whether the request line would be written: when the info level is off, the
-// line is not composed at all.
-bool RequestLogOn()
-{
-    el::Logger* logger = el::Loggers::getLogger("default", false);
-    return logger && logger->enabled(el::Level::Info);
-}
-
 bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
 
 } // namespace
@@ -528,7 +520,10 @@ HttpReply CService::Dispatch(const HttpRequest& request)
         }
     }
 
-    if (RequestLogOn()) {
+    {
+        // Composed here, written by the request log's thread (which drops it
+        // when the info level is off): asking the logging library here would
+        // take its locks on the I/O thread.
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
         const std::string path =
             request.path.size() > kLoggedPathChars ? request.path.substr(0, kLoggedPathChars) + "..." : request.path;

@@ -239,6 +239,42 @@ TEST_F(HttpServerTest, ExactContentLengthNoChunkingAndKeepAlive)
     EXPECT_TRUE(ClosedByPeer(socket));
 }
 
+// A body that follows its header later and in pieces, and requests sent
+// back to back in one write, each arrive whole and alone.
+TEST_F(HttpServerTest, ALateBodyInPiecesAndBackToBackRequestsArriveWhole)
+{
+    tcp::socket socket(m_io);
+    Connect(socket);
+    const std::string head = "POST /atelon/v1/nothing HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Length: 10\r\n\r\n";
+    asio::write(socket, asio::buffer(head));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    asio::write(socket, asio::buffer(std::string("01234")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    asio::write(socket, asio::buffer(std::string("56789")));
+    beast::flat_buffer buffer;
+    Response res;
+    http::read(socket, buffer, res);
+    EXPECT_EQ(res.result_int(), 404u);
+
+    // Two requests in one write, the second starting inside the same read.
+    const std::string two = "POST /jpeg HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Length: 3\r\n\r\nabc" +
+                            "POST /atelon/v1/framework/users/preinfo HTTP/1.1\r\nHost: " + Host() +
+                            "\r\nContent-Length: 2\r\n\r\nde";
+    asio::write(socket, asio::buffer(two));
+    Response jpeg;
+    http::read(socket, buffer, jpeg);
+    Response preinfo;
+    http::read(socket, buffer, preinfo);
+    EXPECT_EQ(jpeg.body(), "\xFF\xD8jpeg");
+    EXPECT_EQ(preinfo.body(), "framework/users/preinfo 1");
+
+    const auto seen = Seen();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].body, "0123456789");
+    EXPECT_EQ(seen[1].body, "abc");
+    EXPECT_EQ(seen[2].body, "de");
+}
+
 TEST_F(HttpServerTest, OriginOrForeignHostIsRefusedWith403BeforeDispatch)
 {
     const std::string port = std::to_string(m_server->Port());
