@@ -63,4 +63,5 @@ void FlushRequestLogs();
 
 } // namespace caddon
 
+// The site of the line being composed (ELPP_FUNC comes from easylogging++.h).
 #define CADDON_REQUEST_LOG_SITE (::caddon::CRequestLog::Site {__FILE__, __LINE__, ELPP_FUNC})
