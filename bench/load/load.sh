@@ -34,13 +34,6 @@ PREFIX="$WORK/prefix"
 mkdir -p "$WORK/tmp" "$WORK/home"
 XVFB_PID="" BROVIN_PID="" ECHO_PID="" DEMO_PID=""
 
-stop_pid() {
-  local pid=$1
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
-  kill -KILL "$pid" 2>/dev/null || true
-}
 cleanup() {
   exec 5>&- 2>/dev/null || true
   stop_pid "$DEMO_PID"; stop_pid "$ECHO_PID"; stop_pid "$BROVIN_PID"; stop_pid "$XVFB_PID"
@@ -49,29 +42,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 fail() { echo "load: FAILED: $*" >&2; exit 1; }
+. "$SOURCE/tests/e2e/proc-lib.sh"
 
-wait_line() { # file, regex, bound in seconds
-  local end=$((SECONDS + $3))
-  until [ -f "$1" ] && grep -Eq -- "$2" "$1"; do
-    [ $SECONDS -lt $end ] || fail "no \"$2\" in $(basename "$1")"
-    sleep 0.1
-  done
-}
-used_ports() {
-  local sl addr rest
-  cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | while read -r sl addr rest; do
-    [ "$sl" = "sl" ] || echo $((16#${addr##*:}))
-  done | sort -u
-}
-PICKED=""
-free_port() {
-  local used port
-  used=$(used_ports)
-  while :; do
-    port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
-    grep -qx "$port" <<<"$used" || grep -qw "$port" <<<"$PICKED" || { PICKED="$PICKED $port"; echo "$port"; return; }
-  done
-}
 percent_encode() {
   local s=$1 out="" c i
   for ((i = 0; i < ${#s}; i++)); do
@@ -150,8 +122,6 @@ wait_line "$WORK/echo.log" '^listening' 10
 
 DEVICE_BODY='{"deviceQueryCondition":{"queryType":1,"deviceCategoryFilterList":[],"deviceFieldFilterList":[],"resourceFieldFilterList":[]}}'
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 # Requests per second of one wrk run.
 run_wrk() { # port, path, body, connection-close (0/1)
   local lua="$WORK/run.lua"
@@ -199,8 +169,8 @@ for route in ${LOAD_ROUTES:-time keepalive devices}; do
       echo_runs+=" $(run_wrk "$ECHO_PORT" "$path" "$body" "$close")"
       path="" SID=""
     done
-    brovin=$(median $brovin_runs)
-    echo_rps=$(median $echo_runs)
+    brovin=$(printf '%s\n' $brovin_runs | median)
+    echo_rps=$(printf '%s\n' $echo_runs | median)
     ratio=$(awk -v a="$brovin" -v b="$echo_rps" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
     printf '%-28s %-10s %12s %12s %7s\n' "$route" "$([ "$close" -eq 1 ] && echo close || echo keep-alive)" \
       "$brovin" "$echo_rps" "$ratio"

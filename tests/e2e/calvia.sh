@@ -34,18 +34,6 @@ for views in root.iter("Views"):
 PY
 }
 
-# Waits until FILE has a line matching the extended pattern, while PID runs.
-wait_line() {
-  local file=$1 pattern=$2 bound=$3 pid=$4
-  local end=$((SECONDS + bound))
-  until grep -qE -- "$pattern" "$file" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "no line /$pattern/ in $(basename "$file") within ${bound}s"
-    kill -0 "$pid" 2>/dev/null || { grep -qE -- "$pattern" "$file" 2>/dev/null && return 0; \
-      fail "$(basename "$file"): the writer ended before /$pattern/"; }
-    sleep 0.2
-  done
-}
-
 # Geometry "W H" of WINDOW.
 window_size() {
   xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p'

@@ -26,18 +26,7 @@ FAILED=1
 PASSWORD="Admin123"
 
 log() { echo "e2e: [${SECONDS}s] $*"; }
-
-stop_pid() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
-  for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-}
+. "$HERE/proc-lib.sh"
 
 # The service this run's client started: found by its full path in the
 # temporary tree, so no other process is ever touched.
@@ -65,39 +54,6 @@ trap 'exit 1' INT TERM
 fail() {
   echo "e2e: FAILED: $*" >&2
   exit 1
-}
-
-wait_exit() {
-  local pid=$1 bound=$2
-  local end=$((SECONDS + bound))
-  while kill -0 "$pid" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.1
-  done
-  WAIT_STATUS=0
-  wait "$pid" || WAIT_STATUS=$?
-  return 0
-}
-
-used_ports() {
-  local sl local_address rest
-  cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | while read -r sl local_address rest; do
-    [ "$sl" = "sl" ] && continue
-    echo $((16#${local_address##*:}))
-  done | sort -u
-}
-PICKED=""
-free_port() {
-  local used port
-  used=$(used_ports)
-  while :; do
-    port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
-    grep -qx "$port" <<<"$used" && continue
-    grep -qw "$port" <<<"$PICKED" && continue
-    PICKED="$PICKED $port"
-    echo "$port"
-    return
-  done
 }
 
 # A visible window of PID whose geometry is WxH; its id in FOUND_WINDOW.

@@ -33,19 +33,7 @@ DEMO_PID=""
 FAILED=1
 
 log() { echo "e2e: $*"; }
-
-stop_pid() { # pid: TERM, then KILL after a bound
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
-  for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+. "$HERE/proc-lib.sh"
 
 cleanup() {
   stop_pid "$DEMO_PID"
@@ -71,58 +59,6 @@ trap 'exit 1' INT TERM
 fail() {
   echo "e2e: FAILED: $*" >&2
   exit 1
-}
-
-# Until FILE holds a line matching the extended regex, or the bound (seconds).
-wait_line() {
-  local file=$1 pattern=$2 bound=$3 pid=${4:-}
-  local end=$((SECONDS + bound))
-  while [ $SECONDS -lt $end ]; do
-    if [ -f "$file" ] && grep -Eq -- "$pattern" "$file"; then
-      return 0
-    fi
-    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
-      grep -Eq -- "$pattern" "$file" 2>/dev/null && return 0
-      fail "the process ended before \"$pattern\" appeared in $(basename "$file")"
-    fi
-    sleep 0.1
-  done
-  fail "no \"$pattern\" in $(basename "$file") within ${bound}s"
-}
-
-# Until PID ends (its status in WAIT_STATUS), or the bound (seconds).
-wait_exit() {
-  local pid=$1 bound=$2
-  local end=$((SECONDS + bound))
-  while kill -0 "$pid" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.1
-  done
-  WAIT_STATUS=0
-  wait "$pid" || WAIT_STATUS=$?
-  return 0
-}
-
-# A TCP port that nothing on this machine listens on or uses.
-used_ports() {
-  local sl local_address rest
-  cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | while read -r sl local_address rest; do
-    [ "$sl" = "sl" ] && continue
-    echo $((16#${local_address##*:}))
-  done | sort -u
-}
-PICKED=""
-free_port() {
-  local used port
-  used=$(used_ports)
-  while :; do
-    port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
-    grep -qx "$port" <<<"$used" && continue
-    grep -qw "$port" <<<"$PICKED" && continue
-    PICKED="$PICKED $port"
-    echo "$port"
-    return
-  done
 }
 
 # Whether something listens on 127.0.0.1:PORT.
