@@ -19,18 +19,8 @@ XVFB_PID=""
 RUN_PID=""
 
 fail() { echo "startup: FAILED: $*" >&2; exit 1; }
+. "$(cd "$(dirname "$0")/../.." && pwd)/tests/e2e/proc-lib.sh"
 
-stop_pid() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
-  for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-}
 brovin_pid() { pgrep -f "^$PREFIX/Server/Brovin" | head -n1 || true; }
 cleanup() {
   stop_pid "$RUN_PID"
@@ -44,14 +34,6 @@ trap 'exit 1' INT TERM
 for f in "$BUILD/stage/Client/Calvia" "$BUILD/stage/Server/Brovin" "$CLOSE_WINDOW" "$BARE"; do
   [ -x "$f" ] || fail "$f is not built"
 done
-
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
-    ss -Htan "( sport = :$port )" 2>/dev/null | grep -q . || { echo "$port"; return; }
-  done
-}
 
 cp -a "$BUILD/stage" "$PREFIX"
 rm -rf "$PREFIX/UserData"
@@ -125,7 +107,8 @@ quit_calvia() {
 }
 
 # First start: Calvia starts Brovin; the super user is registered with the
-# automatic log-in set (name, password, repeat, then the Auto-Login box).
+# automatic log-in set (name, password, repeat, then the Auto-Login box;
+# Return logs in from a field, so the focus goes back to the repeat field).
 start_calvia
 wait_window "$RUN_PID" 860x500 180
 sleep 1
@@ -135,14 +118,13 @@ xdotool key Tab
 xdotool type --delay 20 "$PASSWORD"
 xdotool key Tab
 xdotool type --delay 20 "$PASSWORD"
-xdotool key Tab space Return
+xdotool key Tab space shift+Tab Return
 wait_window "$RUN_PID" 1280x800 120
 sleep 1
 quit_calvia "$FOUND_WINDOW"
 [ -n "$(brovin_pid)" ] || fail "Brovin did not keep running"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 CALVIA_TIMES=()
 BARE_TIMES=()
