@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,9 @@ namespace {
 const char kFolderVariable[] = "ATELON_UPGRADE_KILL_DIR";
 const char kPipeVariable[] = "ATELON_UPGRADE_KILL_FD";
 constexpr int kKills = 60;
+// Further kills allowed while every kill so far fell on one side of the
+// replacement, as it can on a loaded machine.
+constexpr int kMaxKills = 400;
 
 const QByteArray kShipped = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Setup Version=\"2.0\">"
                             "<Translator><Value>0</Value></Translator><Skin><Value>BlackRedSkin</Value></Skin>"
@@ -99,6 +103,10 @@ pid_t startChild(const QString& folder)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
+        // The child's own test report would bury the parent's in the log.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            ::dup2(quiet, STDOUT_FILENO);
         ::setenv(kFolderVariable, folderText.c_str(), 1);
         ::setenv(kPipeVariable, std::to_string(fds[1]).c_str(), 1);
         char filter[] = "--gtest_filter=KillChild.Upgrade";
@@ -143,15 +151,23 @@ TEST(ConfigUpgradeKill, UserFileIsOldOrWholeAfterEveryKill)
     ASSERT_EQ(readBytes(componentOf(folder) + "Setup.xml"), upgraded);
 
     std::mt19937 random(20261215);
-    std::uniform_int_distribution<long> delay(0, took);
+    long window = took;
     int oldSeen = 0;
     int newSeen = 0;
-    for (int i = 0; i < kKills; ++i) {
+    for (int i = 0; i < kKills || ((oldSeen == 0 || newSeen == 0) && i < kMaxKills); ++i) {
         SCOPED_TRACE(i);
+        // The measured time need not hold under load: when ten kills in a row
+        // left one side unseen, the window moves towards the other.
+        if (i > 0 && i % 10 == 0) {
+            if (newSeen == 0)
+                window = window * 2 + 1;
+            else if (oldSeen == 0)
+                window /= 2;
+        }
         prepare(folder);
         const pid_t pid = startChild(folder);
         ASSERT_GT(pid, 0);
-        ::usleep(static_cast<useconds_t>(delay(random)));
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, window)(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -169,8 +185,8 @@ TEST(ConfigUpgradeKill, UserFileIsOldOrWholeAfterEveryKill)
     }
     std::printf("kills: %d left the old file, %d the upgraded one\n", oldSeen, newSeen);
     // Kills landed on both sides of the replacement.
-    EXPECT_GT(oldSeen, 0);
-    EXPECT_GT(newSeen, 0);
+    EXPECT_GT(oldSeen, 0) << "measured " << took << " us, last window " << window << " us";
+    EXPECT_GT(newSeen, 0) << "measured " << took << " us, last window " << window << " us";
 }
 
 } // namespace
