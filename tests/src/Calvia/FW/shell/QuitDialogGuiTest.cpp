@@ -29,19 +29,8 @@ using clientframework::LocalSystemRecord;
 
 namespace {
 
-class QuitDialogGuiTest : public ::testing::Test {
+class QuitDialogGuiTest : public testsupport::WithUserData<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_root = new QTemporaryDir();
-        std::string component;
-        s_ready = s_root->isValid() && testsupport::PrepareUserData(*s_root, "Calvia", component);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_root;
-        s_root = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(s_ready);
@@ -57,12 +46,7 @@ protected:
     }
     static clientframework::CSystemConfig* Config() { return CClientConfigMgr::Instance()->getSystemConfig(); }
 
-    static QTemporaryDir* s_root;
-    static bool s_ready;
 };
-
-QTemporaryDir* QuitDialogGuiTest::s_root = nullptr;
-bool QuitDialogGuiTest::s_ready = false;
 
 TEST_F(QuitDialogGuiTest, CheckingAndUncheckingResizesAndStoresAtOnce)
 {

@@ -9,6 +9,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
 #include <QtGui/QClipboard>
@@ -64,19 +65,12 @@ using titletest::SizedWindow;
 
 namespace {
 
-class TitleBarGuiTest : public ::testing::Test {
+class TitleBarGuiTest : public testsupport::WithUserData<> {
 protected:
     static void SetUpTestSuite()
     {
-        s_root = new QTemporaryDir();
-        std::string component;
-        s_ready = s_root->isValid() && testsupport::PrepareUserData(*s_root, "Calvia", component);
+        WithUserData::SetUpTestSuite();
         Dorvane::CLocalLogManager::Instance().init(&sink());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_root;
-        s_root = nullptr;
     }
     void SetUp() override
     {
@@ -119,12 +113,7 @@ protected:
     std::unique_ptr<QTemporaryDir> customFolder;
     std::vector<QUrl> opened;
     bool openResult = true;
-    static QTemporaryDir* s_root;
-    static bool s_ready;
 };
-
-QTemporaryDir* TitleBarGuiTest::s_root = nullptr;
-bool TitleBarGuiTest::s_ready = false;
 
 // ---- Title bar -------------------------------------------------------------
 
@@ -589,7 +578,12 @@ TEST_F(TitleBarGuiTest, TheAboutDialogShowsVersionBuildDateAndTheRightsOnlyWhenB
         CAboutDialog dialog(nullptr, "1.0.1.2");
         auto label = [&dialog](const char* name) { return dialog.findChild<QLabel*>(name); };
         EXPECT_EQ(dialog.GetTitle(), QString("About"));
-        EXPECT_EQ(label("m_pLabelVersion")->text(), "V1.0.1.2 build" + CAboutDialog::buildDateText(__DATE__));
+        // The date is the dialog's own compile date, which a compiler cache
+        // may keep from an earlier day than this file's: its form is checked
+        // here, its parsing by the table above.
+        const QString version = label("m_pLabelVersion")->text();
+        EXPECT_TRUE(QRegularExpression("^V1\\.0\\.1\\.2 build\\d{8}$").match(version).hasMatch())
+            << version.toStdString();
         EXPECT_EQ(label("m_pNameLabel")->text(), dialog.softNameString());
         EXPECT_EQ(label("m_pRightsLabel")->isHidden(), neutral == 1);
         EXPECT_EQ(label("m_pRightsLabel")->text(), QString("RightsReserved"));

@@ -50,4 +50,28 @@ inline bool PrepareUserData(const QTemporaryDir& dir, const std::string& product
     return Sorwen::CDBCheckImplHelper::checkAndUpdateDB(msg, params);
 }
 
+// A test suite whose tests share one temporary "Calvia" user-data root: made
+// ready after the base fixture's own suite set-up, removed after the last
+// test. Each test asserts s_ready before it uses the root.
+template <typename Base = ::testing::Test>
+class WithUserData : public Base {
+protected:
+    static void SetUpTestSuite()
+    {
+        Base::SetUpTestSuite();
+        s_root = new QTemporaryDir();
+        std::string component;
+        s_ready = s_root->isValid() && PrepareUserData(*s_root, "Calvia", component);
+    }
+    static void TearDownTestSuite()
+    {
+        Base::TearDownTestSuite();
+        delete s_root;
+        s_root = nullptr;
+    }
+
+    static inline QTemporaryDir* s_root = nullptr;
+    static inline bool s_ready = false;
+};
+
 } // namespace testsupport

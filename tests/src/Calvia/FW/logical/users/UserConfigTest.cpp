@@ -111,22 +111,8 @@ private:
     std::vector<int> m_kinds;
 };
 
-class UserConfigTest : public AcceptanceTest {
+class UserConfigTest : public testsupport::WithUserData<AcceptanceTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        AcceptanceTest::SetUpTestSuite();
-        s_root = new QTemporaryDir();
-        std::string component;
-        s_ready = s_root->isValid() && testsupport::PrepareUserData(*s_root, "Calvia", component);
-    }
-    static void TearDownTestSuite()
-    {
-        AcceptanceTest::TearDownTestSuite();
-        delete s_root;
-        s_root = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(s_ready);
@@ -186,12 +172,7 @@ protected:
     }
 
     std::unique_ptr<CUserConfig> users;
-    static QTemporaryDir* s_root;
-    static bool s_ready;
 };
-
-QTemporaryDir* UserConfigTest::s_root = nullptr;
-bool UserConfigTest::s_ready = false;
 
 TEST_F(UserConfigTest, RegistrationAndLogInFillTheUserAndTellThePagesOnlyAfterALogIn)
 {

@@ -111,21 +111,12 @@ private:
     std::vector<Entry> m_entries;
 };
 
-class LoginServiceTest : public acceptance::AcceptanceTest {
+class LoginServiceTest : public testsupport::WithUserData<acceptance::AcceptanceTest> {
 protected:
     static void SetUpTestSuite()
     {
-        AcceptanceTest::SetUpTestSuite();
-        s_root = new QTemporaryDir();
-        std::string component;
-        s_ready = s_root->isValid() && testsupport::PrepareUserData(*s_root, "Calvia", component);
+        WithUserData::SetUpTestSuite();
         Dorvane::CLocalLogManager::Instance().init(&sink());
-    }
-    static void TearDownTestSuite()
-    {
-        AcceptanceTest::TearDownTestSuite();
-        delete s_root;
-        s_root = nullptr;
     }
 
     void SetUp() override
@@ -244,11 +235,6 @@ protected:
 
     QString settingsPath;
     std::vector<std::string> startedPrograms;
-    static QTemporaryDir* s_root;
-    static bool s_ready;
 };
-
-inline QTemporaryDir* LoginServiceTest::s_root = nullptr;
-inline bool LoginServiceTest::s_ready = false;
 
 } // namespace logintest

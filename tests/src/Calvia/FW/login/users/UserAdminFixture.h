@@ -89,21 +89,12 @@ public:
     std::vector<std::string> records;
 };
 
-class UserAdminTest : public AcceptanceTest {
+class UserAdminTest : public testsupport::WithUserData<AcceptanceTest> {
 protected:
     static void SetUpTestSuite()
     {
-        AcceptanceTest::SetUpTestSuite();
+        WithUserData::SetUpTestSuite();
         clientframework::initCommunicationLibraries();
-        s_root = new QTemporaryDir();
-        std::string component;
-        s_ready = s_root->isValid() && testsupport::PrepareUserData(*s_root, "Calvia", component);
-    }
-    static void TearDownTestSuite()
-    {
-        AcceptanceTest::TearDownTestSuite();
-        delete s_root;
-        s_root = nullptr;
     }
 
     void SetUp() override
@@ -241,12 +232,7 @@ protected:
 
 private:
     std::unique_ptr<Dorvane::CPermissionManager> m_manager;
-    static QTemporaryDir* s_root;
-    static bool s_ready;
 };
-
-inline QTemporaryDir* UserAdminTest::s_root = nullptr;
-inline bool UserAdminTest::s_ready = false;
 
 inline std::vector<std::string> sorted(std::vector<std::string> entries)
 {

@@ -49,22 +49,8 @@ public:
     orvo7731::ISystemConfig* subject = nullptr;
 };
 
-class SystemConfigTest : public AcceptanceTest {
+class SystemConfigTest : public testsupport::WithUserData<AcceptanceTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        AcceptanceTest::SetUpTestSuite();
-        s_root = new QTemporaryDir();
-        std::string component;
-        s_ready = s_root->isValid() && testsupport::PrepareUserData(*s_root, "Calvia", component);
-    }
-    static void TearDownTestSuite()
-    {
-        AcceptanceTest::TearDownTestSuite();
-        delete s_root;
-        s_root = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(s_ready);
@@ -84,12 +70,7 @@ protected:
     bool rowStored(LocalSystemRecord& row) { return LocalSystemRecord::load(row); }
 
     std::unique_ptr<CSystemConfig> config;
-    static QTemporaryDir* s_root;
-    static bool s_ready;
 };
-
-QTemporaryDir* SystemConfigTest::s_root = nullptr;
-bool SystemConfigTest::s_ready = false;
 
 TEST_F(SystemConfigTest, WithoutARowTheDefaultsStayAndTheFirstSaveWritesOne)
 {
