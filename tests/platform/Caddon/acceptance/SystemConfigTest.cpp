@@ -16,6 +16,7 @@
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
+#include "tests/platform/Caddon/acceptance/SystemConfigSupport.h"
 #include "tests/src/Calvia/FW/logical/LogicalTestSupport.h"
 
 using namespace acceptance;
@@ -62,45 +63,6 @@ protected:
         testpeer::flushNotifyLoop();
         CNotifyCenterManager::Instance()->SyncUnregisterObserver(&observer);
     }
-    static bool read(protocol::SystemResponse& out)
-    {
-        HttpResponseParam reply;
-        if (!clientRequest(reply, routes::kSystemConfigGet)) {
-            return false;
-        }
-        auto body = std::make_shared<protocol::SystemResponseData>();
-        protocol::ReturnData envelope(body);
-        if (!envelope.Parse(reply.body)) {
-            return false;
-        }
-        out = body->systemResponse;
-        return true;
-    }
-    static protocol::SystemConfigAdd asWrite(const protocol::SystemResponse& r)
-    {
-        protocol::SystemConfigAdd w;
-        w.uLogRetentionTime = r.uLogRetentionTime;
-        w.isEnableTempSave = r.isEnableTempSave;
-        w.uTempDataSaveInterval = r.uTempDataSaveInterval;
-        w.uPyrometerTempSaveInterval = r.uPyrometerTempSaveInterval;
-        w.uNetworkPerfor = r.uNetworkPerfor;
-        w.isEnableAlarmPicSave = r.isEnableAlarmPicSave;
-        w.diskName = r.diskName;
-        w.uTempUnit = r.uTempUnit;
-        w.comPort = r.comPort;
-        w.baudRate = r.baudRate;
-        w.byteSize = r.byteSize;
-        w.stopBits = r.stopBits;
-        w.parity = r.parity;
-        w.decoderType = r.decoderType;
-        w.crcRepalyMode = r.crcRepalyMode;
-        return w;
-    }
-    static bool write(const protocol::SystemConfigAdd& w)
-    {
-        HttpResponseParam reply;
-        return clientRequest(reply, routes::kSystemConfigSet, wrapBody(w));
-    }
     std::vector<int> gradesAfterQuiet()
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
@@ -114,17 +76,17 @@ protected:
 TEST_F(SystemConfigTest, RoundTripAndTheGradePush)
 {
     protocol::SystemResponse seeded;
-    ASSERT_TRUE(read(seeded));
+    ASSERT_TRUE(readSystemConfig(seeded));
     // The disks are the configured storage roots: this host has one.
     ASSERT_EQ(seeded.serverDisksInfo.size(), 1u);
     EXPECT_FALSE(seeded.serverDisksInfo[0].diskName.empty());
     EXPECT_GE(seeded.serverDisksInfo[0].diskSize, seeded.serverDisksInfo[0].diskUsedSize);
 
     // What was read is accepted back, and changes nothing: no grade push.
-    ASSERT_TRUE(write(asWrite(seeded)));
+    ASSERT_TRUE(writeSystemConfig(systemConfigWriteOf(seeded)));
     EXPECT_TRUE(gradesAfterQuiet().empty());
 
-    protocol::SystemConfigAdd changed = asWrite(seeded);
+    protocol::SystemConfigAdd changed = systemConfigWriteOf(seeded);
     changed.uLogRetentionTime = 3;
     changed.uTempDataSaveInterval = 3600;
     changed.uPyrometerTempSaveInterval = 1;
@@ -135,7 +97,7 @@ TEST_F(SystemConfigTest, RoundTripAndTheGradePush)
     changed.comPort = "COM32";
     changed.baudRate = 115200;
     changed.stopBits = 2;
-    ASSERT_TRUE(write(changed));
+    ASSERT_TRUE(writeSystemConfig(changed));
     {
         std::unique_lock<std::mutex> lock(observer.mutex);
         ASSERT_TRUE(observer.cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return !observer.grades.empty(); }));
@@ -143,7 +105,7 @@ TEST_F(SystemConfigTest, RoundTripAndTheGradePush)
     EXPECT_EQ(gradesAfterQuiet(), std::vector<int>{changed.uNetworkPerfor});
 
     protocol::SystemResponse back;
-    ASSERT_TRUE(read(back));
+    ASSERT_TRUE(readSystemConfig(back));
     EXPECT_EQ(back.uLogRetentionTime, 3);
     EXPECT_EQ(back.uTempDataSaveInterval, 3600);
     EXPECT_EQ(back.uPyrometerTempSaveInterval, 1);
@@ -164,7 +126,7 @@ TEST_F(SystemConfigTest, RoundTripAndTheGradePush)
     pointClientAt(service.httpPort());
     ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
     protocol::SystemResponse again;
-    ASSERT_TRUE(read(again));
+    ASSERT_TRUE(readSystemConfig(again));
     EXPECT_EQ(again.uTempDataSaveInterval, 3600);
     EXPECT_EQ(again.comPort, "COM32");
 }
@@ -172,7 +134,7 @@ TEST_F(SystemConfigTest, RoundTripAndTheGradePush)
 TEST_F(SystemConfigTest, ValuesOutOfRangeAreRefused)
 {
     protocol::SystemResponse seeded;
-    ASSERT_TRUE(read(seeded));
+    ASSERT_TRUE(readSystemConfig(seeded));
     struct Row {
         const char* name;
         std::function<void(protocol::SystemConfigAdd&)> change;
@@ -194,10 +156,10 @@ TEST_F(SystemConfigTest, ValuesOutOfRangeAreRefused)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        protocol::SystemConfigAdd w = asWrite(seeded);
+        protocol::SystemConfigAdd w = systemConfigWriteOf(seeded);
         w.uNetworkPerfor = seeded.uNetworkPerfor == 2 ? 0 : 2; // a change that would push
         row.change(w);
-        EXPECT_FALSE(write(w));
+        EXPECT_FALSE(writeSystemConfig(w));
         EXPECT_EQ(lastPair(), std::make_pair(1, 400));
     }
     // A body without its wrapper.
@@ -206,7 +168,7 @@ TEST_F(SystemConfigTest, ValuesOutOfRangeAreRefused)
     EXPECT_EQ(lastPair(), std::make_pair(1, 400));
 
     protocol::SystemResponse after;
-    ASSERT_TRUE(read(after));
+    ASSERT_TRUE(readSystemConfig(after));
     EXPECT_EQ(after.uNetworkPerfor, seeded.uNetworkPerfor);
     EXPECT_EQ(after.uTempDataSaveInterval, seeded.uTempDataSaveInterval);
     EXPECT_EQ(after.comPort, seeded.comPort);

@@ -37,6 +37,7 @@
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
+#include "tests/platform/Caddon/acceptance/SystemConfigSupport.h"
 
 using namespace acceptance;
 
@@ -94,29 +95,14 @@ protected:
     // the others as read.
     static void setSaving(bool enabled, int intervalSeconds, int pyrometerMs = -1)
     {
-        HttpResponseParam reply;
-        ASSERT_TRUE(clientRequest(reply, routes::kSystemConfigGet));
-        auto body = std::make_shared<protocol::SystemResponseData>();
-        protocol::ReturnData envelope(body);
-        ASSERT_TRUE(envelope.Parse(reply.body));
-        const protocol::SystemResponse& r = body->systemResponse;
-        protocol::SystemConfigAdd w;
-        w.uLogRetentionTime = r.uLogRetentionTime;
+        protocol::SystemResponse r;
+        ASSERT_TRUE(readSystemConfig(r));
+        protocol::SystemConfigAdd w = systemConfigWriteOf(r);
         w.isEnableTempSave = enabled;
         w.uTempDataSaveInterval = intervalSeconds;
-        w.uPyrometerTempSaveInterval = pyrometerMs < 0 ? r.uPyrometerTempSaveInterval : pyrometerMs;
-        w.uNetworkPerfor = r.uNetworkPerfor;
-        w.isEnableAlarmPicSave = r.isEnableAlarmPicSave;
-        w.diskName = r.diskName;
-        w.uTempUnit = r.uTempUnit;
-        w.comPort = r.comPort;
-        w.baudRate = r.baudRate;
-        w.byteSize = r.byteSize;
-        w.stopBits = r.stopBits;
-        w.parity = r.parity;
-        w.decoderType = r.decoderType;
-        w.crcRepalyMode = r.crcRepalyMode;
-        ASSERT_TRUE(clientRequest(reply, routes::kSystemConfigSet, wrapBody(w)));
+        if (pyrometerMs >= 0)
+            w.uPyrometerTempSaveInterval = pyrometerMs;
+        ASSERT_TRUE(writeSystemConfig(w));
     }
 
     static void tickAt(std::int64_t ms)

@@ -20,6 +20,7 @@
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
 #include "tests/platform/Caddon/acceptance/HostProcess.h"
+#include "tests/platform/Caddon/acceptance/SystemConfigSupport.h"
 
 using namespace acceptance;
 
@@ -89,29 +90,12 @@ void ExpectAgreement(const HistoryView& view)
 // Saving on at interval 1 through the client's options request.
 void SaveEverySecond()
 {
-    HttpResponseParam reply;
-    ASSERT_TRUE(clientRequest(reply, protocol::routes::kSystemConfigGet));
-    auto body = std::make_shared<protocol::SystemResponseData>();
-    protocol::ReturnData envelope(body);
-    ASSERT_TRUE(envelope.Parse(reply.body));
-    const protocol::SystemResponse& r = body->systemResponse;
-    protocol::SystemConfigAdd w;
-    w.uLogRetentionTime = r.uLogRetentionTime;
+    protocol::SystemResponse r;
+    ASSERT_TRUE(readSystemConfig(r));
+    protocol::SystemConfigAdd w = systemConfigWriteOf(r);
     w.isEnableTempSave = true;
     w.uTempDataSaveInterval = 1;
-    w.uPyrometerTempSaveInterval = r.uPyrometerTempSaveInterval;
-    w.uNetworkPerfor = r.uNetworkPerfor;
-    w.isEnableAlarmPicSave = r.isEnableAlarmPicSave;
-    w.diskName = r.diskName;
-    w.uTempUnit = r.uTempUnit;
-    w.comPort = r.comPort;
-    w.baudRate = r.baudRate;
-    w.byteSize = r.byteSize;
-    w.stopBits = r.stopBits;
-    w.parity = r.parity;
-    w.decoderType = r.decoderType;
-    w.crcRepalyMode = r.crcRepalyMode;
-    ASSERT_TRUE(clientRequest(reply, protocol::routes::kSystemConfigSet, wrapBody(w)));
+    ASSERT_TRUE(writeSystemConfig(w));
 }
 
 TEST(TempKillTest, AggregatesAgreeWithTheRawSamplesAfterAKillAndStorageResumes)
