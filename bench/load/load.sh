@@ -64,20 +64,12 @@ raw_post() { # port, path, body
 
 echo "load: installing into a temporary prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || fail "cmake --install failed"
-HTTP_PORT=$(free_port); WS_PORT=$(free_port); WEB_PORT=$(free_port); ECHO_PORT=$(free_port)
-mkdir -p "$PREFIX/UserData/Brovin" "$PREFIX/UserData/Varnok Atelon"
-sed -e "s|<Http>[0-9]*</Http>|<Http>$HTTP_PORT</Http>|" -e "s|<WebSocket>[0-9]*</WebSocket>|<WebSocket>$WS_PORT</WebSocket>|" \
-    -e "s|<Web>[0-9]*</Web>|<Web>$WEB_PORT</Web>|" "$PREFIX/Server/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Brovin/Setup.xml"
-sed -e "/<HttpPort>/,/<\/HttpPort>/ s|<Value>[0-9]*</Value>|<Value>$HTTP_PORT</Value>|" \
-    "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Varnok Atelon/Setup.xml"
+write_port_settings
+pick_port ECHO_PORT
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" TMPDIR="$WORK/tmp" QT_QPA_PLATFORM=xcb
 unset XDG_RUNTIME_DIR
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB_PID=$!
-end=$((SECONDS + 30))
-until [ -s "$WORK/display" ]; do [ $SECONDS -lt $end ] || fail "Xvfb gave no display"; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb 1280x1024x24
 
 # Brovin refuses to start while any process of its name runs.
 for p in /proc/[0-9]*; do

@@ -37,34 +37,15 @@ done
 
 cp -a "$BUILD/stage" "$PREFIX"
 rm -rf "$PREFIX/UserData"
-HTTP_PORT=$(free_port)
-WS_PORT=$(free_port)
-WEB_PORT=$(free_port)
+write_port_settings
 CLIENT_DATA="$PREFIX/UserData/Varnok Atelon"
-mkdir -p "$PREFIX/UserData/Brovin" "$CLIENT_DATA" "$WORK/home" "$WORK/tmp"
-sed -e "s|<Http>[0-9]*</Http>|<Http>$HTTP_PORT</Http>|" \
-    -e "s|<WebSocket>[0-9]*</WebSocket>|<WebSocket>$WS_PORT</WebSocket>|" \
-    -e "s|<Web>[0-9]*</Web>|<Web>$WEB_PORT</Web>|" \
-    "$PREFIX/Server/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Brovin/Setup.xml"
-sed -e "/<HttpPort>/,/<\/HttpPort>/ s|<Value>[0-9]*</Value>|<Value>$HTTP_PORT</Value>|" \
-    "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$CLIENT_DATA/Setup.xml"
+mkdir -p "$WORK/home" "$WORK/tmp"
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" TMPDIR="$WORK/tmp" QT_QPA_PLATFORM=xcb
 unset XDG_RUNTIME_DIR
 
-end=$((SECONDS + 300))
-while pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; do
-  [ $SECONDS -lt $end ] || fail "another Brovin or Calvia kept running on this machine"
-  sleep 1
-done
+wait_for_other_runs
 
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-end=$((SECONDS + 30))
-until [ -s "$WORK/display" ]; do
-  [ $SECONDS -lt $end ] || fail "Xvfb gave no display number"
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb 1600x900x24
 
 # A visible window of PID of geometry SIZE (or any, when SIZE is empty); its
 # id in FOUND_WINDOW. Polls as fast as xdotool answers.

@@ -50,28 +50,9 @@ confirm_quit() {
 prepare_client_run
 
 # ---- 1. a new user: Calvia alone starts Brovin, registration, main window --
-start_calvia 1
-CALVIA_PID=$!
-end=$((SECONDS + 60))
-until [ -n "$(brovin_pid)" ]; do
-  [ $SECONDS -lt $end ] || fail "Calvia did not start Brovin"
-  kill -0 "$CALVIA_PID" 2>/dev/null || fail "Calvia ended before Brovin ran"
-  sleep 0.2
-done
-log "Calvia started Brovin (pid $(brovin_pid))"
-
-wait_window "$CALVIA_PID" 860x500 120 "log-in window"
-LOGIN_WINDOW=$FOUND_WINDOW
-sleep 1
+start_first_calvia
 shot calvia-login-registration
-xdotool windowfocus --sync "$LOGIN_WINDOW"
-xdotool type --delay 20 "admin"
-xdotool key Tab
-xdotool type --delay 20 "$PASSWORD"
-xdotool key Tab
-xdotool type --delay 20 "$PASSWORD"
-xdotool key Return
-log "super user typed"
+register_super_user
 
 wait_window "$CALVIA_PID" 1280x800 60 "main window"
 MAIN_WINDOW=$FOUND_WINDOW

@@ -131,6 +131,36 @@ start_calvia() { # run name
   (cd "$PREFIX/Client" && exec ./Calvia) >"$WORK/calvia-$1.log" 2>&1 &
 }
 
+# The first run of Calvia, with no Brovin running: waits for the Brovin it
+# starts and for its log-in window (CALVIA_PID, LOGIN_WINDOW).
+start_first_calvia() {
+  start_calvia 1
+  CALVIA_PID=$!
+  local end=$((SECONDS + 60))
+  until [ -n "$(brovin_pid)" ]; do
+    [ $SECONDS -lt $end ] || fail "Calvia did not start Brovin"
+    kill -0 "$CALVIA_PID" 2>/dev/null || fail "Calvia ended before Brovin ran"
+    sleep 0.2
+  done
+  log "Calvia started Brovin (pid $(brovin_pid))"
+  wait_window "$CALVIA_PID" 860x500 120 "log-in window"
+  LOGIN_WINDOW=$FOUND_WINDOW
+  sleep 1
+}
+
+# The registration of the super user "admin" with PASSWORD, typed into the
+# log-in window.
+register_super_user() {
+  xdotool windowfocus --sync "$LOGIN_WINDOW"
+  xdotool type --delay 20 "admin"
+  xdotool key Tab
+  xdotool type --delay 20 "$PASSWORD"
+  xdotool key Tab
+  xdotool type --delay 20 "$PASSWORD"
+  xdotool key Return
+  log "super user typed"
+}
+
 # The install tree copied into a temporary prefix with free ports in both
 # settings files, a private home, and Xvfb (1600 x 900) on a free display.
 prepare_client_run() {
@@ -142,20 +172,9 @@ prepare_client_run() {
   cp -a "$BUILD/stage" "$PREFIX"
   rm -rf "$PREFIX/UserData"
 
-  HTTP_PORT=$(free_port)
-  WS_PORT=$(free_port)
-  WEB_PORT=$(free_port)
+  write_port_settings
   log "ports: http $HTTP_PORT, websocket $WS_PORT, web $WEB_PORT"
   CLIENT_DATA="$PREFIX/UserData/Varnok Atelon"
-  mkdir -p "$PREFIX/UserData/Brovin" "$CLIENT_DATA"
-  sed -e "s|<Http>[0-9]*</Http>|<Http>$HTTP_PORT</Http>|" \
-      -e "s|<WebSocket>[0-9]*</WebSocket>|<WebSocket>$WS_PORT</WebSocket>|" \
-      -e "s|<Web>[0-9]*</Web>|<Web>$WEB_PORT</Web>|" \
-      "$PREFIX/Server/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Brovin/Setup.xml"
-  sed -e "/<HttpPort>/,/<\/HttpPort>/ s|<Value>[0-9]*</Value>|<Value>$HTTP_PORT</Value>|" \
-      "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$CLIENT_DATA/Setup.xml"
-  grep -q "<Http>$HTTP_PORT</Http>" "$PREFIX/UserData/Brovin/Setup.xml" || fail "service Setup.xml not written"
-  grep -q "<Value>$HTTP_PORT</Value>" "$CLIENT_DATA/Setup.xml" || fail "client Setup.xml not written"
 
   cp "$HERE/site.json" "$WORK/site.json"
   export ATELON_SIM_SITE="$WORK/site.json"
@@ -165,22 +184,10 @@ prepare_client_run() {
 
   # Both programs refuse to start beside a process of their own name, whoever
   # runs it: wait for other runs on this machine to end first.
-  end=$((SECONDS + 300))
   if pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; then log "waiting for another Brovin or Calvia to end"; fi
-  while pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; do
-    [ $SECONDS -lt $end ] || fail "another Brovin or Calvia kept running on this machine"
-    sleep 1
-  done
+  wait_for_other_runs
 
   # ---- display ----------------------------------------------------------------
-  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  end=$((SECONDS + 30))
-  until [ -s "$WORK/display" ]; do
-    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    [ $SECONDS -lt $end ] || fail "Xvfb gave no display number"
-    sleep 0.1
-  done
-  export DISPLAY=":$(head -n1 "$WORK/display")"
+  start_xvfb 1600x900x24
   log "display $DISPLAY"
 }

@@ -78,21 +78,8 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
 [ -x "$PREFIX/Server/Brovin" ] || fail "no Server/Brovin in the install tree"
 [ -x "$PREFIX/Client/calvia-demo" ] || fail "no Client/calvia-demo in the install tree"
 
-HTTP_PORT=$(free_port)
-WS_PORT=$(free_port)
-WEB_PORT=$(free_port)
+write_port_settings
 log "ports: http $HTTP_PORT, websocket $WS_PORT, web $WEB_PORT"
-
-# Both settings files carry the same ports before either program starts.
-mkdir -p "$PREFIX/UserData/Brovin" "$PREFIX/UserData/Varnok Atelon"
-sed -e "s|<Http>[0-9]*</Http>|<Http>$HTTP_PORT</Http>|" \
-    -e "s|<WebSocket>[0-9]*</WebSocket>|<WebSocket>$WS_PORT</WebSocket>|" \
-    -e "s|<Web>[0-9]*</Web>|<Web>$WEB_PORT</Web>|" \
-    "$PREFIX/Server/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Brovin/Setup.xml"
-sed -e "/<HttpPort>/,/<\/HttpPort>/ s|<Value>[0-9]*</Value>|<Value>$HTTP_PORT</Value>|" \
-    "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$PREFIX/UserData/Varnok Atelon/Setup.xml"
-grep -q "<Http>$HTTP_PORT</Http>" "$PREFIX/UserData/Brovin/Setup.xml" || fail "service Setup.xml not written"
-grep -q "<Value>$HTTP_PORT</Value>" "$PREFIX/UserData/Varnok Atelon/Setup.xml" || fail "client Setup.xml not written"
 
 # The test site: D1 and D2, D1's hot spot above its alarm value a few seconds
 # in every 20.
@@ -105,15 +92,7 @@ export QT_QPA_PLATFORM=xcb
 
 # ---- display ----------------------------------------------------------------
 # Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-end=$((SECONDS + 30))
-until [ -s "$WORK/display" ]; do
-  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  [ $SECONDS -lt $end ] || fail "Xvfb gave no display number"
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb 1280x1024x24
 log "display $DISPLAY"
 
 # Brovin refuses to start (and shows a modal warning) while any process of

@@ -56,7 +56,9 @@ used_ports() {
   done | sort -u
 }
 PICKED=""
-free_port() {
+# Sets the variable named NAME to such a port. It runs in this shell, not in
+# a command substitution, so the ports it picked are remembered.
+pick_port() { # NAME
   local used port
   used=$(used_ports)
   while :; do
@@ -64,8 +66,51 @@ free_port() {
     grep -qx "$port" <<<"$used" && continue
     grep -qw "$port" <<<"$PICKED" && continue
     PICKED="$PICKED $port"
-    echo "$port"
+    printf -v "$1" '%s' "$port"
     return
+  done
+}
+
+# Free ports in HTTP_PORT, WS_PORT and WEB_PORT, written into the service's
+# and the client's settings of the install tree in PREFIX before either
+# program starts.
+write_port_settings() {
+  pick_port HTTP_PORT
+  pick_port WS_PORT
+  pick_port WEB_PORT
+  local service="$PREFIX/UserData/Brovin" client="$PREFIX/UserData/Varnok Atelon"
+  mkdir -p "$service" "$client"
+  sed -e "s|<Http>[0-9]*</Http>|<Http>$HTTP_PORT</Http>|" \
+      -e "s|<WebSocket>[0-9]*</WebSocket>|<WebSocket>$WS_PORT</WebSocket>|" \
+      -e "s|<Web>[0-9]*</Web>|<Web>$WEB_PORT</Web>|" \
+      "$PREFIX/Server/maintain/Setup.xml.benchmark" >"$service/Setup.xml"
+  sed -e "/<HttpPort>/,/<\/HttpPort>/ s|<Value>[0-9]*</Value>|<Value>$HTTP_PORT</Value>|" \
+      "$PREFIX/Client/maintain/Setup.xml.benchmark" >"$client/Setup.xml"
+  grep -q "<Http>$HTTP_PORT</Http>" "$service/Setup.xml" || fail "service Setup.xml not written"
+  grep -q "<Value>$HTTP_PORT</Value>" "$client/Setup.xml" || fail "client Setup.xml not written"
+}
+
+# Xvfb of screen GEOMETRY (e.g. 1600x900x24) on a display number it picks
+# itself; XVFB_PID and DISPLAY are set. Its output goes to WORK/xvfb.log.
+start_xvfb() { # GEOMETRY
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local end=$((SECONDS + 30))
+  until [ -s "$WORK/display" ]; do
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    [ $SECONDS -lt $end ] || fail "Xvfb gave no display number"
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# Both programs refuse to start beside a process of their own name, whoever
+# runs it: waits (up to five minutes) for other runs on this machine to end.
+wait_for_other_runs() {
+  local end=$((SECONDS + 300))
+  while pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; do
+    [ $SECONDS -lt $end ] || fail "another Brovin or Calvia kept running on this machine"
+    sleep 1
   done
 }
 

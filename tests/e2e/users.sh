@@ -23,27 +23,8 @@ OPERATOR_PASSWORD="Operator123"
 prepare_client_run
 
 # ---- the super user: Calvia starts Brovin, registration, main window -----
-start_calvia 1
-CALVIA_PID=$!
-end=$((SECONDS + 60))
-until [ -n "$(brovin_pid)" ]; do
-  [ $SECONDS -lt $end ] || fail "Calvia did not start Brovin"
-  kill -0 "$CALVIA_PID" 2>/dev/null || fail "Calvia ended before Brovin ran"
-  sleep 0.2
-done
-log "Calvia started Brovin (pid $(brovin_pid))"
-
-wait_window "$CALVIA_PID" 860x500 120 "log-in window"
-LOGIN_WINDOW=$FOUND_WINDOW
-sleep 1
-xdotool windowfocus --sync "$LOGIN_WINDOW"
-xdotool type --delay 20 "admin"
-xdotool key Tab
-xdotool type --delay 20 "$PASSWORD"
-xdotool key Tab
-xdotool type --delay 20 "$PASSWORD"
-xdotool key Return
-log "super user typed"
+start_first_calvia
+register_super_user
 
 wait_window "$CALVIA_PID" 1280x800 60 "main window"
 MAIN_WINDOW=$FOUND_WINDOW
