@@ -408,6 +408,7 @@ TEST_F(TempFeedTest, PyrometerChannelsStoreByTheirOwnInterval)
     // Options change at a second ticked already, so the tick thread cannot
     // store a new second under the old ones.
     std::int64_t last = kStartClockMs;
+    tickAt(last); // handled with saving off, whichever tick runs it
     for (const Case& c : cases) {
         caddon::control::setClockMs(last);
         clientDrop();
