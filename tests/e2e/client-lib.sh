@@ -73,8 +73,9 @@ wait_window() {
   fail "no $what ($size) within ${bound}s"
 }
 
-# A visible window of PID named NAME; its id in FOUND_WINDOW.
-wait_named_window() {
+# A visible window of PID named NAME within BOUND seconds; its id in
+# FOUND_WINDOW. False when none shows.
+poll_named_window() {
   local pid=$1 name=$2 bound=$3 w
   local end=$((SECONDS + bound))
   while [ $SECONDS -lt $end ]; do
@@ -85,14 +86,18 @@ wait_named_window() {
     fi
     sleep 0.2
   done
-  fail "no window \"$name\" within ${bound}s"
+  return 1
+}
+
+# The same, and the run fails when none shows.
+wait_named_window() {
+  poll_named_window "$@" || fail "no window \"$2\" within ${3}s"
 }
 
 # Asks WINDOW of PID to close until its quit dialog shows (a close that comes
 # while the window still settles is not always seen); its id in FOUND_WINDOW.
 close_until_quit_dialog() {
-  local pid=$1 window=$2 w
-  local try
+  local pid=$1 window=$2 try
   for try in 1 2 3 4 5 6; do
     # The title bar's close button (top right of the 1280 x 800 window)
     # first; then the window manager's way.
@@ -101,31 +106,15 @@ close_until_quit_dialog() {
     else
       "$CLOSE_WINDOW" "$window"
     fi
-    for _ in $(seq 1 25); do
-      w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Quit\$" 2>/dev/null | head -n1 || true)
-      if [ -n "$w" ]; then
-        FOUND_WINDOW=$w
-        return 0
-      fi
-      sleep 0.2
-    done
+    poll_named_window "$pid" Quit 5 && return 0
   done
   fail "no quit dialog after asking the main window to close"
 }
 
 shot() { import -display "$DISPLAY" -window root "$SHOTS/$1.png" && log "screenshot $1"; }
 
-# Each pattern must match a line after the line the previous one matched.
-check_order() {
-  local file=$1
-  shift
-  local from=0 n pattern
-  for pattern in "$@"; do
-    n=$(tail -n +$((from + 1)) "$file" | grep -Fn -m1 -- "$pattern" | cut -d: -f1 || true)
-    [ -n "$n" ] || fail "$(basename "$file"): no \"$pattern\" after line $from"
-    from=$((from + n))
-  done
-}
+# Each text must stand in a line after the line the previous one stood in.
+check_order() { check_order_by -F "$@"; }
 
 start_calvia() { # run name
   (cd "$PREFIX/Client" && exec ./Calvia) >"$WORK/calvia-$1.log" 2>&1 &

@@ -196,17 +196,9 @@ BROVIN_PID=""
 log "Brovin ended after the close request"
 
 # ---- transcripts ------------------------------------------------------------
-# Each pattern must match a line after the line the previous one matched.
-check_order() {
-  local file=$1
-  shift
-  local from=0 n pattern
-  for pattern in "$@"; do
-    n=$(tail -n +$((from + 1)) "$file" | grep -En -m1 -- "$pattern" | cut -d: -f1 || true)
-    [ -n "$n" ] || fail "$(basename "$file"): no \"$pattern\" after line $from"
-    from=$((from + n))
-  done
-}
+# Each extended expression must match a line after the line the previous one
+# matched.
+check_order() { check_order_by -E "$@"; }
 check_count() { # file, pattern, count
   local n
   n=$(grep -Ec -- "$2" "$1" || true)

@@ -114,6 +114,19 @@ wait_for_other_runs() {
   done
 }
 
+# Each pattern must match a line of FILE after the line the previous one
+# matched; MODE is grep's -F (fixed texts) or -E (extended expressions).
+check_order_by() { # MODE FILE PATTERN...
+  local mode=$1 file=$2
+  shift 2
+  local from=0 n pattern
+  for pattern in "$@"; do
+    n=$(tail -n +$((from + 1)) "$file" | grep "$mode" -n -m1 -- "$pattern" | cut -d: -f1 || true)
+    [ -n "$n" ] || fail "$(basename "$file"): no \"$pattern\" after line $from"
+    from=$((from + n))
+  done
+}
+
 # The median of the numbers on standard input, one per line.
 median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'

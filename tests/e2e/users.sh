@@ -174,15 +174,10 @@ for try in 1 2 3; do
   sleep 0.5
   # Change password, Switch user, ...
   xdotool key Down Down Return
-  end=$((SECONDS + 10))
-  while [ $SECONDS -lt $end ]; do
-    w=$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '^Confirm$' 2>/dev/null | head -n1 || true)
-    if [ -n "$w" ]; then
-      switched=$w
-      break 2
-    fi
-    sleep 0.2
-  done
+  if poll_named_window "$CALVIA_PID" Confirm 10; then
+    switched=$FOUND_WINDOW
+    break
+  fi
   xdotool key Escape
 done
 [ -n "$switched" ] || fail "the user menu's switch entry gave no question"
