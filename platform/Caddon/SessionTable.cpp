@@ -256,13 +256,31 @@ HttpReply CSessionTable::Impl::Enter(const RouteCall& call, bool registration)
             LOG(INFO) << "Log-in refused, the user is locked [" << user->guid << "].";
             return EnvelopeReply(contract::kServiceModule, kCodeUserLocked, "The user is locked.");
         }
+        // The row read above may be stale by now: log-ins of the same user
+        // race each other. Whether the user is locked is decided again in the
+        // same store transaction that counts the failure or clears the count.
         if (!VerifyCredential(digest, user->credential)) {
-            const bool locked = users.RecordFailure(user->guid, now);
-            LOG(INFO) << "Log-in refused, wrong password [" << user->guid << "]" << (locked ? ", now locked." : ".");
+            switch (users.RecordFailure(user->guid, now)) {
+            case CUserRepository::FailureResult::AlreadyLocked:
+                LOG(INFO) << "Log-in refused, the user is locked [" << user->guid << "].";
+                return EnvelopeReply(contract::kServiceModule, kCodeUserLocked, "The user is locked.");
+            case CUserRepository::FailureResult::Locked:
+                LOG(INFO) << "Log-in refused, wrong password [" << user->guid << "], now locked.";
+                break;
+            case CUserRepository::FailureResult::Counted:
+                LOG(INFO) << "Log-in refused, wrong password [" << user->guid << "].";
+                break;
+            case CUserRepository::FailureResult::Error:
+            default:
+                LOG(ERROR) << "Failed to count a wrong password [" << user->guid << "].";
+                break;
+            }
             return EnvelopeReply(contract::kServiceModule, kCodeWrongPassword, "The password is wrong.");
         }
-        if (user->failedLogins != 0)
-            users.ResetFailures(user->guid);
+        if (!users.AcceptLogin(user->guid, now)) {
+            LOG(INFO) << "Log-in refused, the user is locked [" << user->guid << "].";
+            return EnvelopeReply(contract::kServiceModule, kCodeUserLocked, "The user is locked.");
+        }
         info.userGuid = user->guid;
         info.userName = user->name;
         info.userType = user->type;

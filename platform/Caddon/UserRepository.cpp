@@ -133,36 +133,52 @@ std::vector<std::string> CUserRepository::Entries(const std::string& guid) const
     return entries;
 }
 
-bool CUserRepository::RecordFailure(const std::string& guid, std::int64_t now)
+CUserRepository::FailureResult CUserRepository::RecordFailure(const std::string& guid, std::int64_t now)
 {
-    bool locked = false;
+    FailureResult result = FailureResult::Error;
     m_store.Write("RecordLoginFailure", [&](CSQLite3Conn& db) {
         CSQLite3Recordset rs;
-        db.Execute("SELECT failed_logins FROM users WHERE guid = ?", {guid}, rs);
+        db.Execute("SELECT failed_logins, locked_until FROM users WHERE guid = ?", {guid}, rs);
         if (rs.IsEOF()) {
             return false;
+        }
+        if (rs.GetInt64(1) > now) {
+            result = FailureResult::AlreadyLocked;
+            return true;
         }
         const int failures = rs.GetInt(0) + 1;
         if (failures >= protocol::contract::kLockOutFailures) {
             db.Execute("UPDATE users SET failed_logins = 0, locked_until = ? WHERE guid = ?",
                        {static_cast<long long>(now + protocol::contract::kLockOutSeconds), guid});
-            locked = true;
+            result = FailureResult::Locked;
         } else {
             db.Execute("UPDATE users SET failed_logins = ? WHERE guid = ?", {failures, guid});
+            result = FailureResult::Counted;
         }
         return true;
     });
-    return locked;
+    return result;
 }
 
-void CUserRepository::ResetFailures(const std::string& guid)
+bool CUserRepository::AcceptLogin(const std::string& guid, std::int64_t now)
 {
+    bool accepted = false;
     m_store.Write("ResetLoginFailures", [&](CSQLite3Conn& db) {
-        db.Execute("UPDATE users SET failed_logins = 0, locked_until = 0 WHERE guid = ? AND "
-                   "(failed_logins <> 0 OR locked_until <> 0)",
-                   {guid});
+        CSQLite3Recordset rs;
+        db.Execute("SELECT failed_logins, locked_until FROM users WHERE guid = ?", {guid}, rs);
+        if (rs.IsEOF()) {
+            return false;
+        }
+        if (rs.GetInt64(1) > now) {
+            return true;
+        }
+        accepted = true;
+        if (rs.GetInt(0) != 0 || rs.GetInt64(1) != 0) {
+            db.Execute("UPDATE users SET failed_logins = 0, locked_until = 0 WHERE guid = ?", {guid});
+        }
         return true;
     });
+    return accepted;
 }
 
 CUserRepository::RegisterResult CUserRepository::RegisterSuperUser(const std::string& name, const std::string& digest,

@@ -35,10 +35,18 @@ public:
     // resource entries ("resourceGUID,code").
     std::vector<std::string> Entries(const std::string& guid) const;
 
-    // A failed log-in at `now`: the fifth in a row locks the user until
-    // now + 600 s and resets the count. True when this failure locked.
-    bool RecordFailure(const std::string& guid, std::int64_t now);
-    void ResetFailures(const std::string& guid);
+    // A failed log-in at `now`, judged and counted in one write transaction,
+    // so that log-ins racing each other never judge more failures than the
+    // lock-out allows: a user locked at `now` (by this or a racing failure)
+    // is not counted again (AlreadyLocked); otherwise the failure counts and
+    // the fifth in a row locks the user until now + 600 s and resets the
+    // count (Locked). Error when the user is gone or the store failed.
+    enum class FailureResult { Counted, Locked, AlreadyLocked, Error };
+    FailureResult RecordFailure(const std::string& guid, std::int64_t now);
+    // A right password at `now`: in one write transaction, false when the
+    // user is locked at `now` (a racing failure may have locked it since the
+    // row was read); otherwise the failure count is cleared.
+    bool AcceptLogin(const std::string& guid, std::int64_t now);
 
     enum class RegisterResult { Ok, UserExists, Error };
     // The super user (wire type 1) with every permission item, only while

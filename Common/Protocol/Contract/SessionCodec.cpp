@@ -217,8 +217,10 @@ bool OpenSInfo(const std::string& sInfo, const Base::Encrypt::CAES& aes, std::st
     const auto c2 = plain.rfind(',', c3 - 1);
     if (c2 == std::string::npos || c2 == 0)
         return false;
+    // An empty name (c1 == 0) still splits: whether a name is acceptable is
+    // the caller's check, which answers it as a bad value.
     const auto c1 = plain.rfind(',', c2 - 1);
-    if (c1 == std::string::npos || c1 == 0)
+    if (c1 == std::string::npos)
         return false;
     std::string n = plain.substr(0, c1);
     std::string d = plain.substr(c1 + 1, c2 - c1 - 1);

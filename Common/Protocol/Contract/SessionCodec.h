@@ -69,7 +69,8 @@ bool OpenSID(const std::string& sealed, const Base::Encrypt::CAES& aes, std::str
 bool MakeSInfo(std::string& sInfo, const Base::Encrypt::CAES& aes, const std::string& name,
                const std::string& digest, const std::string& sessionID, std::time_t now);
 // Service half: decrypts and splits from the right into name, digest,
-// session id and time.
+// session id and time. The name may come out empty (the caller validates
+// it); digest and session id may not.
 bool OpenSInfo(const std::string& sInfo, const Base::Encrypt::CAES& aes, std::string& name,
                std::string& digest, std::string& sessionID, std::time_t& time);
 

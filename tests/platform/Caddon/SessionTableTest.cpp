@@ -229,6 +229,7 @@ TEST_F(SessionTableTest, RegistrationValidatesNameAndDigest)
         std::string digest;
     };
     const Case cases[] = {
+        {"empty name", "", kDigest},
         {"name of 33 bytes", std::string(33, 'n'), kDigest},
         {"name with a control character", "ad\tmin", kDigest},
         {"name with a reserved character", "ad/min", kDigest},
@@ -272,6 +273,7 @@ TEST_F(SessionTableTest, LogInAnswersPerCase)
     };
     const Case cases[] = {
         {"unknown user", "nobody", kDigest, "1-450"},
+        {"empty name is no user", "", kDigest, "1-450"},
         {"name holding a comma is no user", "ad,min", kDigest, "1-450"},
         {"wrong password", kAdmin, kWrongDigest, "1-452"},
         {"right password", kAdmin, kDigest, "0-0"},

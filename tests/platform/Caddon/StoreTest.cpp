@@ -323,6 +323,7 @@ TEST_F(StoreTest, RacingRegistrationsGiveOneSuperUser)
 
 TEST_F(StoreTest, FifthFailureInARowLocksForTenMinutes)
 {
+    using Failure = CUserRepository::FailureResult;
     CStore store;
     ASSERT_TRUE(store.Open(m_options));
     CUserRepository users(store);
@@ -330,20 +331,35 @@ TEST_F(StoreTest, FifthFailureInARowLocksForTenMinutes)
     ASSERT_EQ(users.RegisterSuperUser("root", kDigest, guid), CUserRepository::RegisterResult::Ok);
     const std::int64_t now = 1700000000;
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_FALSE(users.RecordFailure(guid, now + i));
+        EXPECT_EQ(users.RecordFailure(guid, now + i), Failure::Counted);
         EXPECT_EQ(users.FindByGuid(guid)->failedLogins, i);
     }
     // A success in between starts the count again.
-    users.ResetFailures(guid);
+    EXPECT_TRUE(users.AcceptLogin(guid, now + 5));
+    EXPECT_EQ(users.FindByGuid(guid)->failedLogins, 0);
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_FALSE(users.RecordFailure(guid, now + i));
+        EXPECT_EQ(users.RecordFailure(guid, now + i), Failure::Counted);
     }
-    EXPECT_TRUE(users.RecordFailure(guid, now + 10));
+    EXPECT_EQ(users.RecordFailure(guid, now + 10), Failure::Locked);
     const auto row = users.FindByName("root");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->lockedUntil, now + 10 + 600);
     EXPECT_EQ(row->failedLogins, 0);
-    EXPECT_FALSE(users.RecordFailure("no-such-guid", now));
+
+    // While locked, a failure is not counted again and a right password
+    // neither gets in nor lifts the lock; both are judged against the row
+    // as the store holds it, not as a caller read it before.
+    EXPECT_EQ(users.RecordFailure(guid, now + 11), Failure::AlreadyLocked);
+    EXPECT_FALSE(users.AcceptLogin(guid, now + 609));
+    EXPECT_EQ(users.FindByGuid(guid)->lockedUntil, now + 10 + 600);
+    EXPECT_EQ(users.FindByGuid(guid)->failedLogins, 0);
+    // Once the lock ran out, the count starts from nothing.
+    EXPECT_EQ(users.RecordFailure(guid, now + 610), Failure::Counted);
+    EXPECT_TRUE(users.AcceptLogin(guid, now + 611));
+    EXPECT_EQ(users.FindByGuid(guid)->lockedUntil, 0);
+
+    EXPECT_EQ(users.RecordFailure("no-such-guid", now), Failure::Error);
+    EXPECT_FALSE(users.AcceptLogin("no-such-guid", now));
     EXPECT_FALSE(users.FindByName("nobody"));
 }
 

@@ -2,8 +2,14 @@
 // ready, the log-in refusals and the lock-out, the clock resynchronisation,
 // and the one refusal every broken session text gets.
 
+#include <condition_variable>
 #include <future>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +135,60 @@ TEST_F(AccessTest, LogInRefusalsAndTheLockOut)
     EXPECT_EQ(lastPair(), Pair(1, 454));
     caddon::control::advanceClockMs(2 * 1000);
     EXPECT_TRUE(clientLogin(kAdminName, kAdminPassword));
+}
+
+// Fifty wrong passwords of one user sent at once: the lock-out judges five
+// of them, however the log-ins interleave, and refuses the rest as locked.
+TEST_F(AccessTest, WrongPasswordsSentAtOnceAreJudgedFiveTimes)
+{
+    registerAdmin();
+    clientDrop();
+    constexpr int kAttempts = 50;
+    struct Attempt {
+        std::unique_ptr<CRawSession> session;
+        std::string key;
+        std::string sInfo;
+        std::string code;
+    };
+    std::vector<Attempt> attempts(kAttempts);
+    for (int i = 0; i < kAttempts; ++i) {
+        Attempt& a = attempts[static_cast<std::size_t>(i)];
+        a.session = std::make_unique<CRawSession>("burst-" + std::to_string(i));
+        ASSERT_TRUE(a.session->fetchPreInfo(service.httpPort()));
+        a.key = a.session->agreeKey();
+        a.sInfo = a.session->makeSInfo(kAdminName, "wrong", a.session->serverNow());
+    }
+
+    // Every thread waits at the gate, so that the log-ins reach the service
+    // together.
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool open = false;
+    std::vector<std::thread> threads;
+    for (Attempt& a : attempts) {
+        threads.emplace_back([&] {
+            {
+                std::unique_lock<std::mutex> lock(gateMutex);
+                gateOpened.wait(lock, [&] { return open; });
+            }
+            a.code = a.session->sendLogin(service.httpPort(), a.session->sessionID(), a.sInfo, a.key);
+        });
+    }
+    {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        open = true;
+    }
+    gateOpened.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+
+    std::map<std::string, int> counts;
+    for (const Attempt& a : attempts)
+        ++counts[a.code];
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"1-452", 5}, {"1-454", kAttempts - 5}}));
+    // The lock holds for the right password too.
+    EXPECT_FALSE(clientLogin(kAdminName, kAdminPassword));
+    EXPECT_EQ(lastPair(), Pair(1, 454));
 }
 
 // A success clears the failure count: four failures, a success, four more
