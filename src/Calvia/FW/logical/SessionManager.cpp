@@ -5,6 +5,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
 #include "platform/Base/Error.h"
 #include "platform/Base/MessageLoop.h"
+#include "platform/Base/TimeUtil.h"
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 #include "src/Calvia/FW/logical/RequestCredentials.h"
 #include "src/Calvia/FW/logical/ServerTime.h"
@@ -52,6 +53,14 @@ void CSessionManager::setPreInfo(const protocol::PreInfo& preInfo)
     m_sessionID = preInfo.sessionID;
     m_needRegister = preInfo.needRegister;
     m_serverPublicKey = preInfo.serverPublicKey;
+    const std::int64_t issued = Base::TimeUtil::StrUTCDatetime2TimeT(preInfo.serverTime);
+    m_preInfoServerTime = issued > 0 ? issued : 0;
+}
+
+std::int64_t CSessionManager::getPreInfoServerTime() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_preInfoServerTime;
 }
 
 std::string CSessionManager::getSessionID() const

@@ -53,6 +53,10 @@ public:
 
     void setPreInfo(const protocol::PreInfo& preInfo);
     std::string getSessionID() const;
+    // The service time (seconds since 1970 UTC) at which the last pre-log-in
+    // information was issued, which is when its pre-session began; 0 when
+    // none was set or its time did not parse.
+    std::int64_t getPreInfoServerTime() const;
     std::string getServerPublicKey() const;
     bool needRegister() const;
 
@@ -93,6 +97,7 @@ private:
     std::string m_activeSessionID; // the running session's, used by makeSID
     bool m_needRegister = false;
     std::string m_serverPublicKey;
+    std::int64_t m_preInfoServerTime = 0;
 
     std::atomic<bool> m_running{false};
     std::atomic<int> m_periodMs{kKeepAlivePeriodMs};

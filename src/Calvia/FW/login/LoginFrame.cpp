@@ -1,6 +1,7 @@
 #include "src/Calvia/FW/login/LoginFrame.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
 #include <QtCore/QMetaObject>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
@@ -8,6 +9,7 @@
 
 #include "ui_LoginFrame.h"
 
+#include "Common/Protocol/Contract/Constants.h"
 #include "Common/Protocol/JSONStruct/HTTP/ServerManageJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
 #include "platform/Base/Error.h"
@@ -59,6 +61,7 @@ constexpr int kServiceTipOffsetY = 20;
 // Where the rule tip stands, from the top-left corner of the right part.
 const QPoint kPasswordTipOffset(-325, 127);
 constexpr int kUserButtonSize = 30;
+const char* const kUserButtonName = "m_pUserIconBtn";
 constexpr int kUserTextMarginLeft = 26;
 
 const char* const kStyleFolder = ":/ClientFramework/Qss/Qss/ClientFramework/";
@@ -84,6 +87,19 @@ void storePreInfo(const protocol::PreInfoData& reply)
 {
     CServerTime::getInstance()->setServerTime(Base::TimeUtil::StrUTCDatetime2TimeT(reply.preInfo.serverTime));
     CSessionManager::getInstance()->setPreInfo(reply.preInfo);
+}
+
+// The service keeps the pre-session of the stored pre-log-in data for
+// 300 s on its own clock. Within this margin of that end the window fetches
+// fresh data before it sends, so that the request does not arrive after the
+// pre-session is gone.
+constexpr std::int64_t kPreSessionRenewMarginSeconds = 30;
+
+bool preSessionNearItsEnd()
+{
+    const std::int64_t issued = CSessionManager::getInstance()->getPreInfoServerTime();
+    const std::int64_t age = CServerTime::getInstance()->now() - issued;
+    return issued <= 0 || age >= protocol::contract::kPreSessionLifetimeSeconds - kPreSessionRenewMarginSeconds;
 }
 
 void showScreenNotice(const QString& text, QWidget* parent)
@@ -209,17 +225,22 @@ void CLoginFrame::setLoginMode(int mode)
     }
     m_ui->m_LoginBtn->setText(tr("Login"));
 
-    auto* userButton = new QPushButton(m_ui->m_pLineEditUserName);
-    userButton->setObjectName(QStringLiteral("m_pUserIconBtn"));
-    userButton->setFixedSize(kUserButtonSize, kUserButtonSize);
-    userButton->setFocusPolicy(Qt::NoFocus);
-    userButton->setIcon(QIcon(QString::fromLatin1(kLoginPictures) + QStringLiteral("User.svg")));
-    auto* layout = m_ui->m_pLineEditUserName->layout();
-    if (!layout) {
-        layout = new QHBoxLayout(m_ui->m_pLineEditUserName);
-        layout->setContentsMargins(1, 1, 1, 1);
+    // The mode is set again when the connect page brings the service back;
+    // the field keeps the one button it got first.
+    if (!m_ui->m_pLineEditUserName->findChild<QPushButton*>(
+            QString::fromLatin1(kUserButtonName), Qt::FindDirectChildrenOnly)) {
+        auto* userButton = new QPushButton(m_ui->m_pLineEditUserName);
+        userButton->setObjectName(QString::fromLatin1(kUserButtonName));
+        userButton->setFixedSize(kUserButtonSize, kUserButtonSize);
+        userButton->setFocusPolicy(Qt::NoFocus);
+        userButton->setIcon(QIcon(QString::fromLatin1(kLoginPictures) + QStringLiteral("User.svg")));
+        auto* layout = m_ui->m_pLineEditUserName->layout();
+        if (!layout) {
+            layout = new QHBoxLayout(m_ui->m_pLineEditUserName);
+            layout->setContentsMargins(1, 1, 1, 1);
+        }
+        static_cast<QHBoxLayout*>(layout)->addWidget(userButton, 0, Qt::AlignLeft);
     }
-    static_cast<QHBoxLayout*>(layout)->addWidget(userButton, 0, Qt::AlignLeft);
     m_ui->m_pLineEditUserName->setTextMargins(kUserTextMarginLeft, 0, 0, 0);
     m_ui->pPassword->SetLeftBtnPixmap(QString::fromLatin1(kLoginPictures) + QStringLiteral("Password.svg"), true);
     m_ui->pPassword->setPlaceholderText(tr("Password"));
@@ -341,6 +362,8 @@ void CLoginFrame::OnLoginBtnOkClicked()
             return;
         }
         const std::string digest = CPasswordRules::digest(password).toStdString();
+        if (!renewPreInfoIfStale())
+            return;
         waitBeforeLogin();
         if (users->registerAndLogin(user.toUtf8().toStdString(), digest)) {
             syncAutoLogin();
@@ -353,6 +376,8 @@ void CLoginFrame::OnLoginBtnOkClicked()
     }
 
     const std::string digest = CPasswordRules::digest(password).toStdString();
+    if (!renewPreInfoIfStale())
+        return;
     waitBeforeLogin();
     if (users->login(user.toUtf8().toStdString(), digest)) {
         Dorvane::CLocalLogManager::Instance().writeSystemLog(Dorvane::CLocalLogManager::kSystemLogIn);
@@ -372,6 +397,23 @@ void CLoginFrame::OnLoginBtnOkClicked()
         Dorvane::CInformationMgr::Instance()->ShowLastErrorInfo(Dorvane::CErrorInfoMgr::Instance().GetErrorInfo(),
             QString(), QCoreApplication::translate("QObject", "LoginFailed"), this);
     }
+}
+
+bool CLoginFrame::renewPreInfoIfStale()
+{
+    if (!preSessionNearItsEnd())
+        return true;
+    protocol::PreInfoData reply;
+    if (CPreInfoComm::Request(reply, 0)) {
+        storePreInfo(reply);
+        return true;
+    }
+    // Sent on the stale pre-session the request could only be refused; the
+    // operator is told why nothing was sent and may simply try again.
+    qWarning().noquote() << "Failed to renew the pre-log-in data before a log-in.";
+    Dorvane::CInformationMgr::Instance()->ShowLastErrorInfo(tr("TheLoginSessionExpiredAndCouldNotBeRenewed"), QString(),
+        QCoreApplication::translate("QObject", "LoginFailed"), this);
+    return false;
 }
 
 void CLoginFrame::storePreInfoAfterFailure()

@@ -73,6 +73,9 @@ private:
     void syncAutoLogin();
     void showFieldTip(QWidget* field, const QString& text, const QPoint& offset = QPoint());
     void storePreInfoAfterFailure();
+    // Fresh pre-log-in data when the stored data's pre-session has ended or
+    // is about to; false (with a notice shown) when the service gave none.
+    bool renewPreInfoIfStale();
     void waitBeforeLogin();
 
     Ui::LoginFrame* m_ui = nullptr;

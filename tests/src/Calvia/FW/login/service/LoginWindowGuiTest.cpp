@@ -2,6 +2,8 @@
 // what each input gets, what reaches the service, the automatic log-in box,
 // the connect page, the languages and the close button.
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -433,6 +435,87 @@ TEST_F(LoginWindowTest, TheCloseButtonQuitsOnlyWhenAllowed)
     EXPECT_FALSE(window->isVisible());
     // The queued quit has nothing to end here: no event loop runs.
     QCoreApplication::processEvents();
+}
+
+// The window left open: its pre-log-in data grows old on the service clock
+// and on the client's copy of it alike. Near the pre-session's end (300 s)
+// the window fetches fresh data once before it sends; when the service gives
+// none it says so and sends nothing.
+TEST_F(LoginWindowTest, APreSessionNearItsEndIsRenewedOnceBeforeSending)
+{
+    std::atomic<std::int64_t> steadyNs{0};
+    CServerTime::getInstance()->setSteadyClockForTesting([&] { return steadyNs.load(); });
+    struct ClockReset {
+        ~ClockReset() { CServerTime::getInstance()->setSteadyClockForTesting(nullptr); }
+    } clockReset;
+    auto wait = [&](int seconds) {
+        caddon::control::advanceClockMs(seconds * 1000LL);
+        steadyNs += seconds * 1000000000LL;
+    };
+
+    struct Row {
+        const char* name;
+        int mode;
+        int ageSeconds;
+        std::size_t preInfos; // fetched by the click
+    };
+    const Row rows[] = {
+        {"registration after the pre-session ended", CLoginFrame::kCreateSuperUser, 301, 1},
+        {"log-in after the pre-session ended", CLoginFrame::kLogin, 301, 1},
+        {"log-in just before the pre-session ends", CLoginFrame::kLogin, 290, 1},
+        {"log-in on young pre-log-in data", CLoginFrame::kLogin, 120, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(preLogin()); // stamped with the injected clock
+        open(row.mode);
+        if (row.mode == CLoginFrame::kCreateSuperUser)
+            fill("admin", kPassword, kPassword);
+        else
+            fill("admin", kPassword);
+        wait(row.ageSeconds);
+        const std::size_t from = logNow();
+        click("m_LoginBtn");
+        EXPECT_EQ(window->result(), QDialog::Accepted);
+        EXPECT_EQ(requestsSince("framework/users/preinfo", from), row.preInfos);
+        users()->logout();
+    }
+
+    // The service gone while the data grew old: nothing is sent on the stale
+    // pre-session, and the window says why.
+    ASSERT_TRUE(preLogin());
+    open(CLoginFrame::kLogin);
+    fill("admin", kPassword);
+    wait(301);
+    service.stop();
+    Glimmet::ResetDialogAnswersForTesting();
+    click("m_LoginBtn");
+    EXPECT_EQ(window->result(), 0);
+    EXPECT_EQ(Glimmet::AnsweredDialogTitlesForTesting(), QStringList{"LoginFailed"});
+    const QString texts = Glimmet::AnsweredDialogTextsForTesting().join("|");
+    EXPECT_TRUE(texts.contains("TheLoginSessionExpiredAndCouldNotBeRenewed")) << texts.toStdString();
+    EXPECT_EQ(tip(), QString());
+}
+
+// Each time the connect page brings the service back, the mode is set anew;
+// the user-name field keeps one user button.
+TEST_F(LoginWindowTest, ReconnectsLeaveOneUserButtonInTheNameField)
+{
+    registerSuperUser();
+    // As after a lost session: the log-in mode first, then the connect page.
+    open(CLoginFrame::kLogin);
+    for (int connect = 0; connect < 3; ++connect) {
+        SCOPED_TRACE(connect);
+        window->setServerConnected(false);
+        ASSERT_EQ(page(), CLoginFrame::kPageConnect);
+        field("m_pLineEditPort")->setText(QString::number(service.httpPort()));
+        click("m_pBtnConnnectServer");
+        ASSERT_EQ(page(), CLoginFrame::kPageLogin);
+        EXPECT_EQ(field("m_pLineEditUserName")
+                      ->findChildren<QPushButton*>("m_pUserIconBtn", Qt::FindDirectChildrenOnly)
+                      .size(),
+            1);
+    }
 }
 
 TEST_F(LoginWindowTest, ThePasswordFieldsAreClearedBeforeTheWindowGoes)
