@@ -9,8 +9,9 @@
 #
 # Every wait is for an event (a transcript line, a process end, a file) with
 # a generous bound; ports and the X display are picked free; everything this
-# script starts is stopped on exit. Brovin runs once per machine: the script
-# waits for a Brovin of someone else to end before it starts its own.
+# script starts is stopped on exit. Brovin runs once per process list: the
+# script waits for a Brovin of someone else to end before it starts its own
+# (in a namespace of its own, isolated.sh, there is none to wait for).
 # ATELON_E2E_SCREENSHOT=FILE keeps a screenshot of Brovin's window taken while
 # the demo is logged in; ATELON_E2E_KEEP=1 keeps the run's folder.
 set -euo pipefail

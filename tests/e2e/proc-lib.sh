@@ -106,6 +106,8 @@ start_xvfb() { # GEOMETRY
 
 # Both programs refuse to start beside a process of their own name, whoever
 # runs it: waits (up to five minutes) for other runs on this machine to end.
+# A run in a PID namespace of its own (isolated.sh) sees only its own
+# processes, so there this returns at once.
 wait_for_other_runs() {
   local end=$((SECONDS + 300))
   while pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; do

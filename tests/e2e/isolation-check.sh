@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# What the side-by-side end-to-end runs rely on, checked from inside a
+# namespace made by isolated.sh: a process list, System V IPC and mount
+# table of its own, e2e_reaper as the first process, a fresh /tmp, none of
+# the host's processes in sight, and an orphan that ends being reaped, not
+# left as a zombie that would still read as running.
+#
+#   isolation-check.sh REAPER     exit 77 (skipped) where no namespace is made
+set -euo pipefail
+HERE=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --inside ]; then
+  HOST_NS="$(readlink /proc/self/ns/pid) $(readlink /proc/self/ns/ipc) $(readlink /proc/self/ns/mnt)"
+  export HOST_NS
+  exec bash "$HERE/isolated.sh" "${1:?reaper}" "$HERE/isolation-check.sh" --inside
+fi
+[ "${ATELON_E2E_ISOLATED:-}" = 1 ] || { echo "isolation: no namespace on this machine, skipped"; exit 77; }
+fail() {
+  echo "isolation: FAILED: $*" >&2
+  exit 1
+}
+
+read -r host_pid host_ipc host_mnt <<<"$HOST_NS"
+[ "$(readlink /proc/self/ns/pid)" != "$host_pid" ] || fail "the host's PID namespace"
+[ "$(readlink /proc/self/ns/ipc)" != "$host_ipc" ] || fail "the host's IPC namespace"
+[ "$(readlink /proc/self/ns/mnt)" != "$host_mnt" ] || fail "the host's mount namespace"
+[ "$(cat /proc/1/comm)" = e2e_reaper ] || fail "the first process is $(cat /proc/1/comm), not e2e_reaper"
+[ -z "$(ls -A /tmp)" ] || fail "/tmp is not a fresh one: $(ls -A /tmp | head -n 5 | tr '\n' ' ')"
+own=$(readlink /proc/self/ns/pid)
+for p in /proc/[0-9]*; do
+  ns=$(readlink "$p/ns/pid" 2>/dev/null) || continue
+  [ "$ns" = "$own" ] || fail "process ${p#/proc/} ($(cat "$p/comm" 2>/dev/null)) of another namespace is in sight"
+done
+
+# The shell that starts it ends at once, so the sleep's parent becomes the
+# first process; when the sleep ends it must be reaped.
+orphan=$(bash -c 'sleep 0.3 >/dev/null 2>&1 & echo $!')
+[ "$(awk '{ print $4 }' "/proc/$orphan/stat" 2>/dev/null || echo 1)" = 1 ] ||
+  fail "the orphan's parent is not the first process"
+end=$((SECONDS + 20))
+while [ -e "/proc/$orphan" ]; do
+  if [ $SECONDS -ge $end ]; then
+    fail "the ended orphan stays as $(awk '{ print $3 }' "/proc/$orphan/stat") (Z: a zombie) after 20s"
+  fi
+  sleep 0.1
+done
+echo "isolation: own process list, IPC, mounts and /tmp; orphans reaped"
