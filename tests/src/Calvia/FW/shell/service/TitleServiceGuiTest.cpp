@@ -295,9 +295,12 @@ TEST_F(TitleServiceTest, TheAutomaticLogInEntryNeedsTheLocalConfigurationRight)
             EXPECT_EQ(notice->GetText(), QString(row.notice));
             EXPECT_EQ(refusals.size(), 0);
         } else {
-            EXPECT_TRUE(!notice || !notice->isVisible());
             ASSERT_EQ(refusals.size(), 1);
             EXPECT_EQ(refusals.at(0).at(0).toString(), QString("TheUserHasNoPermission"));
+            // The refusal is the only notice on screen.
+            ASSERT_NE(notice, nullptr);
+            EXPECT_TRUE(notice->isVisible());
+            EXPECT_EQ(notice->GetText(), QString("TheUserHasNoPermission"));
         }
     }
 }
