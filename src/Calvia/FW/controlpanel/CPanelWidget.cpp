@@ -67,8 +67,8 @@ CPanelWidget::CPanelWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::CPan
     std::vector<AppItem> items;
     CComponentManager::Instance()->getAppItems(items);
     if (!items.empty()) {
-        m_pModuleGroupTitle = new QLabel(QCoreApplication::translate(kModuleGroupContext, kModuleGroupKey),
-                                         m_ui->m_leftWidget);
+        const QString title = QCoreApplication::translate(kModuleGroupContext, kModuleGroupKey);
+        m_pModuleGroupTitle = new QLabel(title, m_ui->m_leftWidget);
         m_pModuleGroupTitle->setObjectName(QStringLiteral("m_pModelName"));
         QFont font = m_pModuleGroupTitle->font();
         font.setPixelSize(kModuleGroupTitlePixels);

@@ -218,14 +218,12 @@ void CClientRestoreManager::save()
         const bool full = window && (window->isFullScreen() || window->isMaximized());
         const QPoint pos = window ? window->pos() : QPoint();
         ds.SetAttribute(views, QStringLiteral("Screen"), QString::number(screen));
-        ds.SetAttribute(views, QStringLiteral("CurrentIndex"),
-                                          QString::number(writer->m_iCurrentIndex));
+        ds.SetAttribute(views, QStringLiteral("CurrentIndex"), QString::number(writer->m_iCurrentIndex));
         ds.SetAttribute(views, QStringLiteral("WindowFullScreen"), full ? "1" : "0");
         ds.SetAttribute(views, QStringLiteral("X"), QString::number(pos.x()));
         ds.SetAttribute(views, QStringLiteral("Y"), QString::number(pos.y()));
         ds.SetAttribute(views, QStringLiteral("Width"), QString::number(window ? window->width() : 0));
-        ds.SetAttribute(views, QStringLiteral("Height"),
-                                          QString::number(window ? window->height() : 0));
+        ds.SetAttribute(views, QStringLiteral("Height"), QString::number(window ? window->height() : 0));
         ds.SetAttribute(views, QStringLiteral("WindowType"), QString::number(writer->m_iWindowType));
         for (const auto& entry : writer->m_listEntries) {
             QDomElement view = ds.CreateChild(views, kView);
