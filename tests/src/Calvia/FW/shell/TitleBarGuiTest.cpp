@@ -290,7 +290,7 @@ TEST_F(TitleBarGuiTest, WhenThePasswordBarTimesOutTheKeyboardIsBackOnTheUnlockBu
     bool timedOut = false;
     Glimmet::PushDialogAnswerForTesting([&](QDialog& bar) {
         bar.activateWindow();
-        QTest::qWaitForWindowActive(&bar);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&bar));
         timedOut = QTest::qWaitFor([&] { return bar.isHidden(); }, 2000);
         return bar.result();
     });
