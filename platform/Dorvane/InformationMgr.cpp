@@ -1,8 +1,33 @@
 #include "platform/Dorvane/InformationMgr.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
+
+#include "platform/Glimmet/InformationDlg.h"
 #include "platform/Glimmet/WarningDlg.h"
 
 namespace Dorvane {
+
+CInformationMgr::CInformationMgr()
+{
+    // The first request may come from a worker thread; the notice window
+    // must still be made on the GUI thread.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
+    connect(this, &CInformationMgr::SignalShowInformationAtScreenRightBottom, this,
+        [](const QString& text, QWidget* parent, bool flag1, bool flag2, bool flag3, bool flag4) {
+            // Without a widget application (services, console tools) there is
+            // no screen to show it on.
+            if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+                return;
+            // A notice queued from another thread may arrive after its widget
+            // is gone; the pointer is then only compared, never followed.
+            if (parent && !QApplication::allWidgets().contains(parent))
+                parent = nullptr;
+            Glimmet::CInformationDlg::ShowInformationAtScreenRightBottom(
+                text, parent, flag1, flag2, flag3, flag4, false);
+        });
+}
 
 void CInformationMgr::ShowInformationAtScreenRightBottom(const QString& text, QWidget* parent, bool flag1,
     bool flag2, bool flag3, bool flag4)

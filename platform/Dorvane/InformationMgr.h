@@ -10,8 +10,9 @@
 namespace Dorvane {
 
 // The client's notices at the bottom right of the screen. Anyone may ask
-// for one from any thread; the signal reaches the shell's notice window
-// queued on the GUI thread, which shows it.
+// for one from any thread: the signal reaches the toolkit's notice window on
+// the GUI thread (at once when it is emitted there, queued otherwise), which
+// shows it.
 class CInformationMgr final : public QObject, public Glimmet::CUiSingleton<CInformationMgr> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CInformationMgr)
@@ -35,7 +36,7 @@ signals:
 
 private:
     friend class Glimmet::CUiSingleton<CInformationMgr>;
-    CInformationMgr() = default;
+    CInformationMgr();
     ~CInformationMgr() override = default;
 };
 

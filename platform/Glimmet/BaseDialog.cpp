@@ -79,8 +79,18 @@ void CBaseDialog::HideTitle()
 
 void CBaseDialog::SetContentWnd(QWidget* content)
 {
-    if (!content || content == m_pContentWnd)
+    if (!content)
         return;
+    if (content == m_pContentWnd) {
+        // Handed over again, possibly after a caller took it out (into the
+        // set-up widget, say): it goes back to its place below the title.
+        if (content->parentWidget() != this) {
+            content->setParent(this);
+            m_pBodyLayout->insertWidget(0, content, 1);
+        }
+        content->show();
+        return;
+    }
     if (m_pContentWnd) {
         m_pBodyLayout->removeWidget(m_pContentWnd);
         m_pContentWnd->deleteLater();

@@ -34,7 +34,8 @@ public:
     // The widget in which a designer form is set up (setupUi).
     QWidget* GetSetUpUiWidget() const { return m_pSetUpUiWidget; }
     // Puts `content` below the title bar in place of the set-up widget,
-    // which is hidden. The dialog takes ownership.
+    // which is hidden. The dialog takes ownership. The content it has
+    // already may be handed again: it is put back in its place.
     void SetContentWnd(QWidget* content);
 
     // When on, a drag that would carry the title bar beyond the screen's

@@ -1,11 +1,14 @@
 #pragma once
 
 // An XML document held in memory (the Qt DOM) with the few operations the
-// settings files need. Element operations are static: they work on any
-// element of any document.
+// settings files need. Element operations are static (they work on any
+// element of any document), except SetAttribute, which keeps the order of
+// the attributes for this document's text.
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
 #include <QtXml/QDomDocument>
 #include <QtXml/QDomElement>
 
@@ -25,6 +28,11 @@ public:
     // beside `path` that is renamed over it, so a failed or interrupted save
     // leaves the old file whole.
     bool Save(const QString& path) const;
+    // The document's text, indented by four. The attributes of an element
+    // come in a fixed order: those read from the loaded text in their order
+    // there, then those set by SetAttribute in the order of their first
+    // setting, then any others by name. (The DOM alone keeps them in a hash
+    // whose order changes from run to run.)
     QByteArray ToText() const;
 
     // The names the settings-file callers use. LoadXML is Load; SaveXML is
@@ -42,8 +50,9 @@ public:
     static int GetChildrenCount(const QDomElement& parent);
     // The child element at `index` in document order; null outside.
     static QDomElement GetChild(const QDomElement& parent, int index);
-    // False for a null element.
-    static bool SetAttribute(QDomElement element, const QString& name, const QString& value);
+    // Sets the attribute; a new one comes after the element's others in the
+    // text. False for a null element.
+    bool SetAttribute(QDomElement element, const QString& name, const QString& value);
 
     // The root element; a null element (empty tag name) before a load.
     QDomElement GetRoot() const;
@@ -67,7 +76,16 @@ public:
     QDomElement CreateElement(QDomElement parent, const QString& name);
 
 private:
+    // The order of one element's attributes in the text.
+    struct AttributeOrder {
+        QDomElement element;
+        QStringList names;
+    };
+    const QStringList* attributeOrder(const QDomElement& element) const;
+    void recordAttributeOrder(const QByteArray& text);
+
     QDomDocument m_document;
+    QVector<AttributeOrder> m_attributeOrder;
 };
 
 } // namespace Glimmet

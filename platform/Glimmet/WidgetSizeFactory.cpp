@@ -48,8 +48,13 @@ void CWidgetSizeFactory::ShowNormal(const QSize& size)
     m_state = State::Normal;
     QRect geometry = m_normalGeometry.isValid() ? m_normalGeometry : target->geometry();
     if (size.isValid() && !size.isEmpty()) {
+        // Centred on the size the window can take: a window of fixed size
+        // asked for one pixel more (the re-layout nudge of the title bar)
+        // keeps its size, and centring on the size it does not get would
+        // move it up and left by a pixel at every nudge.
+        const QSize taken = size.expandedTo(target->minimumSize()).boundedTo(target->maximumSize());
         const QPoint centre = geometry.center();
-        geometry.setSize(size);
+        geometry.setSize(taken);
         geometry.moveCenter(centre);
     }
     target->setWindowState(target->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));

@@ -1,7 +1,9 @@
 #include <string>
+#include <thread>
 
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "platform/Dorvane/ExpandTreeView.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/PermissionManager.h"
+#include "platform/Glimmet/InformationDlg.h"
 #include "platform/orvo7731/IUserConfig.h"
 #include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
 
@@ -55,6 +58,31 @@ TEST(NoticesGuiTest, MissingPermissionNoticeByDisplayMode)
             EXPECT_EQ(spy[0][1].value<QWidget*>(), &owner);
         }
     }
+}
+
+// A notice asked of the manager reaches the screen: at once from the GUI
+// thread, after the queue from any other one.
+TEST(NoticesGuiTest, ANoticeAskedOfTheManagerIsShownAtTheBottomRight)
+{
+    QWidget owner;
+    owner.show();
+    Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
+        QStringLiteral("ThePasswordCannotBeEmpty"), &owner, false, false, false, false);
+    Glimmet::CInformationDlg* notice = Glimmet::CInformationDlg::Current();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->GetText(), QStringLiteral("ThePasswordCannotBeEmpty"));
+    EXPECT_EQ(notice->parentWidget(), &owner);
+
+    std::thread worker([] {
+        Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(QStringLiteral("FromAWorker"));
+    });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        Glimmet::CInformationDlg* current = Glimmet::CInformationDlg::Current();
+        return current && current->isVisible() && current->GetText() == QStringLiteral("FromAWorker");
+    }));
+    Glimmet::CInformationDlg::Current()->close();
 }
 
 TEST(NoticesGuiTest, LastErrorDisplayShowsHeadingAndTexts)

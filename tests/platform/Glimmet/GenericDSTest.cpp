@@ -73,6 +73,60 @@ TEST(GenericDS, SaveRoundTripsTextsAndReplacesTheFileWhole)
     EXPECT_FALSE(doc.Save(dir.path() + "/missing/doc.xml"));
 }
 
+// The DOM keeps attributes in a hash; the text must not follow it.
+TEST(GenericDS, TheTextKeepsTheAttributesInTheirOrder)
+{
+    struct Case {
+        const char* name;
+        const char* loaded; // null: a new document
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"set in order", nullptr, "<R z=\"1\" a=\"2\" m=\"3\" b=\"4\" y=\"5\" c=\"6\" x=\"7\" d=\"8\">"},
+        {"read, then set", "<R q=\"0\" e=\"9\"/>",
+         "<R q=\"0\" e=\"9\" z=\"1\" a=\"2\" m=\"3\" b=\"4\" y=\"5\" c=\"6\" x=\"7\" d=\"8\">"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGenericDS doc;
+        QDomElement root = c.loaded ? (doc.LoadFromText(c.loaded), doc.GetRoot()) : doc.CreateASRoot("R");
+        ASSERT_FALSE(root.isNull());
+        const char* names[] = {"z", "a", "m", "b", "y", "c", "x", "d"};
+        for (int i = 0; i < 8; ++i)
+            ASSERT_TRUE(doc.SetAttribute(root, names[i], QString::number(i + 1)));
+        // Setting one again keeps its place.
+        ASSERT_TRUE(doc.SetAttribute(root, "a", "2"));
+        QDomElement child = doc.CreateChild(root, "C");
+        ASSERT_TRUE(doc.SetAttribute(child, "second", "s"));
+        ASSERT_TRUE(doc.SetAttribute(child, "first", "f"));
+        const QByteArray text = doc.ToText();
+        EXPECT_TRUE(text.contains(c.expected)) << text.constData();
+        EXPECT_TRUE(text.contains("<C second=\"s\" first=\"f\"/>")) << text.constData();
+        // The text reads back the same and is written the same again.
+        CGenericDS again;
+        ASSERT_TRUE(again.LoadFromText(text));
+        EXPECT_EQ(again.ToText(), text);
+    }
+}
+
+TEST(GenericDS, TheTextKeepsCommentsInstructionsAndMixedContent)
+{
+    const QByteArray source = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<Setup Version=\"2.0\"><!-- note --><A><Value>x &amp; y</Value></A>"
+                              "<B><![CDATA[<raw>]]></B><?pi data?></Setup>";
+    CGenericDS doc;
+    ASSERT_TRUE(doc.LoadFromText(source));
+    const QByteArray text = doc.ToText();
+    EXPECT_TRUE(text.startsWith("<?xml version=")) << text.constData();
+    for (const char* part : {"<!-- note -->", "<Value>x &amp; y</Value>", "<![CDATA[<raw>]]>", "<?pi data?>"})
+        EXPECT_TRUE(text.contains(part)) << part << "\n" << text.constData();
+    QDomDocument reference;
+    ASSERT_TRUE(reference.setContent(source));
+    QDomDocument written;
+    ASSERT_TRUE(written.setContent(text));
+    EXPECT_EQ(written.toString(), reference.toString());
+}
+
 TEST(TargetPath, RelativePathsGoBesideTheProgram)
 {
     const QString path = Glimmet::GetTargetPathFile("maintain/Setup.xml");

@@ -1,6 +1,8 @@
 #include "src/Calvia/FW/controlpanel/CPanelWidget.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -30,6 +32,13 @@ constexpr MaintainTile kMaintainTiles[] = {
      ":/Control/Panel/Images/ControlPanel/logSearch_sli.png"},
 };
 
+// Every module of the component table is in this one group; the key is the
+// left module list's.
+constexpr const char* kModuleGroupContext = "clientframework::CPanelLeftWidget";
+constexpr const char* kModuleGroupKey = QT_TRANSLATE_NOOP("clientframework::CPanelLeftWidget", "SoftwareApplication");
+constexpr int kModuleGroupTitleWidth = 400;
+constexpr int kModuleGroupTitlePixels = 14;
+
 constexpr int kModuleTilesPerRow = 3;
 constexpr int kModuleTileIcon = 64;
 constexpr int kMaintainSpacing = 24;
@@ -57,6 +66,19 @@ CPanelWidget::CPanelWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::CPan
     auto* modules = new QGridLayout(m_ui->m_leftWidget);
     std::vector<AppItem> items;
     CComponentManager::Instance()->getAppItems(items);
+    if (!items.empty()) {
+        const QString title = QCoreApplication::translate(kModuleGroupContext, kModuleGroupKey);
+        m_pModuleGroupTitle = new QLabel(title, m_ui->m_leftWidget);
+        m_pModuleGroupTitle->setObjectName(QStringLiteral("m_pModelName"));
+        QFont font = m_pModuleGroupTitle->font();
+        font.setPixelSize(kModuleGroupTitlePixels);
+        font.setBold(true);
+        m_pModuleGroupTitle->setFont(font);
+        m_pModuleGroupTitle->setFixedWidth(kModuleGroupTitleWidth);
+        modules->addWidget(m_pModuleGroupTitle, 0, 0, 1, kModuleTilesPerRow, Qt::AlignLeft);
+    }
+    // The tiles start below the group's title.
+    const int firstRow = m_pModuleGroupTitle ? 1 : 0;
     int position = 0;
     for (const AppItem& item : items) {
         QToolButton* tile = makeTile(m_ui->m_leftWidget, item.name, item.panelIcon, kModuleTileIcon);
@@ -64,11 +86,11 @@ CPanelWidget::CPanelWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::CPan
         tile->setToolTip(item.description);
         const QString key = QString::fromStdString(item.key);
         connect(tile, &QToolButton::clicked, this, [this, key]() { manager()->openFrame(key, QString()); });
-        modules->addWidget(tile, position / kModuleTilesPerRow, position % kModuleTilesPerRow);
+        modules->addWidget(tile, firstRow + position / kModuleTilesPerRow, position % kModuleTilesPerRow);
         m_moduleTiles << tile;
         ++position;
     }
-    modules->setRowStretch(position / kModuleTilesPerRow + 1, 1);
+    modules->setRowStretch(firstRow + position / kModuleTilesPerRow + 1, 1);
 
     auto* maintain = new QVBoxLayout(m_ui->m_MangeWidget);
     maintain->setSpacing(kMaintainSpacing);

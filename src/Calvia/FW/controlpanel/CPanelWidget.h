@@ -1,8 +1,9 @@
 #pragma once
 
 // The client's home page (least form): one tile per module of the component
-// table, opening it, and a column of the four maintenance tiles, each
-// opening the maintenance-and-management module at one of its pages.
+// table under the title of their group, opening it, and a column of the four
+// maintenance tiles, each opening the maintenance-and-management module at
+// one of its pages.
 
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
+class QLabel;
 class QToolButton;
 
 namespace Ui {
@@ -36,6 +38,8 @@ public:
     // The module tiles by component key, and the maintenance tiles by page.
     QList<QToolButton*> moduleTilesForTesting() const { return m_moduleTiles; }
     QList<QToolButton*> maintainTilesForTesting() const { return m_maintainTiles; }
+    // The title of the module tiles' group; null without modules.
+    QLabel* moduleGroupTitleForTesting() const { return m_pModuleGroupTitle; }
     // The manager the tiles call; the process-wide one unless a test gives
     // another.
     void setWindowManagerForTesting(CMainWindowManager* manager) { m_pManager = manager; }
@@ -56,6 +60,7 @@ private:
     void openMaintainPage(int page, const std::string& subPage);
 
     Ui::CPanelWidgetClass* m_ui = nullptr;
+    QLabel* m_pModuleGroupTitle = nullptr;
     QList<QToolButton*> m_moduleTiles;
     QList<QToolButton*> m_maintainTiles;
     // Translated caption → page number.

@@ -217,20 +217,18 @@ void CClientRestoreManager::save()
         const int screen = window ? QApplication::desktop()->screenNumber(window) : -1;
         const bool full = window && (window->isFullScreen() || window->isMaximized());
         const QPoint pos = window ? window->pos() : QPoint();
-        Glimmet::CGenericDS::SetAttribute(views, QStringLiteral("Screen"), QString::number(screen));
-        Glimmet::CGenericDS::SetAttribute(views, QStringLiteral("CurrentIndex"),
-                                          QString::number(writer->m_iCurrentIndex));
-        Glimmet::CGenericDS::SetAttribute(views, QStringLiteral("WindowFullScreen"), full ? "1" : "0");
-        Glimmet::CGenericDS::SetAttribute(views, QStringLiteral("X"), QString::number(pos.x()));
-        Glimmet::CGenericDS::SetAttribute(views, QStringLiteral("Y"), QString::number(pos.y()));
-        Glimmet::CGenericDS::SetAttribute(views, QStringLiteral("Width"), QString::number(window ? window->width() : 0));
-        Glimmet::CGenericDS::SetAttribute(views, QStringLiteral("Height"),
-                                          QString::number(window ? window->height() : 0));
-        Glimmet::CGenericDS::SetAttribute(views, QStringLiteral("WindowType"), QString::number(writer->m_iWindowType));
+        ds.SetAttribute(views, QStringLiteral("Screen"), QString::number(screen));
+        ds.SetAttribute(views, QStringLiteral("CurrentIndex"), QString::number(writer->m_iCurrentIndex));
+        ds.SetAttribute(views, QStringLiteral("WindowFullScreen"), full ? "1" : "0");
+        ds.SetAttribute(views, QStringLiteral("X"), QString::number(pos.x()));
+        ds.SetAttribute(views, QStringLiteral("Y"), QString::number(pos.y()));
+        ds.SetAttribute(views, QStringLiteral("Width"), QString::number(window ? window->width() : 0));
+        ds.SetAttribute(views, QStringLiteral("Height"), QString::number(window ? window->height() : 0));
+        ds.SetAttribute(views, QStringLiteral("WindowType"), QString::number(writer->m_iWindowType));
         for (const auto& entry : writer->m_listEntries) {
             QDomElement view = ds.CreateChild(views, kView);
-            Glimmet::CGenericDS::SetAttribute(view, QStringLiteral("FrameID"), entry.first);
-            Glimmet::CGenericDS::SetAttribute(view, QStringLiteral("PluginPID"), entry.second);
+            ds.SetAttribute(view, QStringLiteral("FrameID"), entry.first);
+            ds.SetAttribute(view, QStringLiteral("PluginPID"), entry.second);
         }
     }
     ds.SaveXML(m_strFilePath);

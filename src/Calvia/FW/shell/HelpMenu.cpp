@@ -96,6 +96,13 @@ void CHelpMenu::onAbout()
 {
     const QString version = QString::fromStdString(PemroseSpace::Pemrose::getVersionNumber());
     CAboutDialog dialog(Glimmet::GetParentWindow(this), version);
+    // Its parent is the menu, whose pop-up sits at the screen's top right;
+    // the dialog belongs over the window the menu was opened from.
+    if (QWidget* window = Glimmet::GetIndependentWindow(this, "QMenu")) {
+        QRect placed(QPoint(), dialog.size());
+        placed.moveCenter(window->geometry().center());
+        dialog.move(placed.topLeft());
+    }
     dialog.exec();
 }
 

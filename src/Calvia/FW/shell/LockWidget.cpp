@@ -52,7 +52,12 @@ void CLockWidget::OnUnlockBtnClicked()
     m_ui->m_DeclockBtn->show();
     m_ui->m_LockIcon_2->show();
     m_ui->m_EnterPasswordTip->show();
-    m_ui->m_DeclockBtn->setFocus();
+    // The password bar took the activation with it when it went (its idle
+    // time ran out or it was cancelled); the lock bar takes it back, so that
+    // the keyboard reaches the unlock button and not no window at all.
+    raise();
+    activateWindow();
+    m_ui->m_DeclockBtn->setFocus(Qt::OtherFocusReason);
 }
 
 void CLockWidget::keyPressEvent(QKeyEvent* event)

@@ -27,9 +27,17 @@ CMainDragFrame::CMainDragFrame(QWidget* parent, Qt::WindowFlags flags, CClientRe
         setRestoreManagerForTesting(registry);
     this->registry()->registerFrame(this, parentWidget(), kMainWindowType);
     layoutParts();
+    connect(title(), SIGNAL(SignalClicked()), this, SLOT(OnWindowTitleClicked()));
     connect(title(), SIGNAL(SignalShowMinSize()), this, SIGNAL(SignalShowMinSize()));
-    connect(title(), SIGNAL(signalResize()), this, SIGNAL(signalAppMax()));
     connect(title(), SIGNAL(signalRestartApp()), this, SIGNAL(signalRestartApp()));
+    connect(this, SIGNAL(SignalShowActiveStatus()), title(), SLOT(OnShowActiveStatus()));
+    connect(title(), SIGNAL(signalResize()), this, SIGNAL(signalAppMax()));
+}
+
+void CMainDragFrame::OnWindowTitleClicked()
+{
+    // Nothing to do for the main window: a click on its title activates it
+    // by itself, and dragging and double-clicking are the title's own.
 }
 
 CMainDragFrame::~CMainDragFrame()

@@ -35,6 +35,13 @@ public:
 signals:
     void signalAlarmCenterRemoved();
     void signalRestartApp();
+    // Asks the title bar to alert the window (its taskbar entry flashes
+    // until the window is activated).
+    void SignalShowActiveStatus();
+
+public slots:
+    // A click on the title bar (the toolkit's title signal).
+    void OnWindowTitleClicked();
 };
 
 } // namespace clientframework

@@ -524,21 +524,22 @@ bool COrvoApplication::notify(QObject* receiver, QEvent* event)
     case QEvent::ToolTip:
         if (receiver) {
             const QPoint pos = static_cast<QHelpEvent*>(event)->globalPos();
+            // A widget that was never given a tool tip holds a null one and
+            // falls through to its text; one given an empty tool tip shows
+            // none (an empty text hides the tip) and keeps its text to itself.
             const QVariant tip = receiver->property("toolTip");
-            // An empty tool tip is a valid, non-null QString property: only a
-            // widget without the property at all falls through to its text.
-            if (tip.isValid() && !tip.toString().isEmpty()) {
+            if (!tip.isNull()) {
                 Glimmet::CToolTipNormal::ShowText(pos, tip.toString());
                 return true;
             }
             if (!receiver->inherits("QLineEdit")) {
                 const QVariant text = receiver->property("text");
-                if (text.isValid() && !text.toString().isEmpty()) {
+                if (!text.isNull()) {
                     Glimmet::CToolTipNormal::ShowText(pos, text.toString());
                     return true;
                 }
                 const QVariant current = receiver->property("currentText");
-                if (current.isValid() && !current.toString().isEmpty()) {
+                if (!current.isNull()) {
                     Glimmet::CToolTipNormal::ShowText(pos, current.toString());
                     return true;
                 }

@@ -10,6 +10,7 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QToolTip>
 
+#include "platform/Glimmet/Windows.h"
 #include "src/Calvia/FW/shell/PanelTabScene.h"
 #include "src/Calvia/FW/shell/ShellColors.h"
 
@@ -172,10 +173,10 @@ void CPanelTabItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
     m_pmNormalBg = QPixmap(QStringLiteral(":/Control/Panel/Images/ControlPanel/ic_TabItem_sel.png"));
     m_bHovered = true;
     update();
-    QWidget* window = nullptr;
-    if (scene() && !scene()->views().isEmpty())
-        window = scene()->views().first()->window();
-    QToolTip::showText(event->screenPos(), m_strToolTip, window);
+    // The item's window: that of the view showing it, else the one the
+    // toolkit parents dialogs on.
+    QWidget* view = scene() && !scene()->views().isEmpty() ? scene()->views().first() : nullptr;
+    QToolTip::showText(event->screenPos(), m_strToolTip, Glimmet::GetParentWindow(view));
 }
 
 void CPanelTabItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)

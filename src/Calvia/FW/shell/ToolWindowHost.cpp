@@ -24,14 +24,12 @@ void CToolWindowHost::show(QWidget* menu)
     if (!m_dialog)
         m_dialog = new Glimmet::CBaseDialog(Glimmet::GetIndependentWindow(menu));
     auto* dialog = static_cast<Glimmet::CBaseDialog*>(m_dialog.data());
+    // At every opening, so that the dialog follows the content's size as it
+    // is now and gets the content back wherever it was put meanwhile.
     dialog->SetResizeOnMove(true);
-    // Once the content is the dialog's, handing it over again would leave it
-    // in the hidden set-up widget.
-    if (m_content->parentWidget() != dialog) {
-        m_content->setParent(dialog->GetSetUpUiWidget());
-        dialog->setFixedSize(m_content->width(), m_content->height() + m_extraHeight);
-        dialog->SetContentWnd(m_content);
-    }
+    m_content->setParent(dialog->GetSetUpUiWidget());
+    dialog->setFixedSize(m_content->width(), m_content->height() + m_extraHeight);
+    dialog->SetContentWnd(m_content);
     dialog->SetCloseBtnVisible(true);
     dialog->show();
 }

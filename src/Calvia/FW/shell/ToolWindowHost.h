@@ -3,7 +3,7 @@
 // The windows of other subsystems that the title bar's menus open: one
 // content widget and one host dialog of each kind for the whole process,
 // created on the first opening and shown again, with the state they had, at
-// every later one.
+// every later one; each opening sizes the dialog to the content anew.
 
 #include <functional>
 

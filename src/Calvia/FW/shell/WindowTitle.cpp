@@ -34,6 +34,12 @@ Glimmet::CWidgetSizeFactory* sizeFactoryOf(QWidget* window)
     return dynamic_cast<Glimmet::CWidgetSizeFactory*>(window);
 }
 
+std::function<void(QWidget*)>& alertForTesting()
+{
+    static std::function<void(QWidget*)> alert;
+    return alert;
+}
+
 } // namespace
 
 CWindowTitle::CWindowTitle(QWidget* parent) : Glimmet::CFancyTitle(parent)
@@ -146,9 +152,17 @@ void CWindowTitle::OnUpdateResolutionBtn()
     m_pMaxBtn->update();
 }
 
+void CWindowTitle::setAlertForTesting(std::function<void(QWidget* window)> alert)
+{
+    alertForTesting() = std::move(alert);
+}
+
 void CWindowTitle::OnShowActiveStatus()
 {
-    QApplication::alert(titleWindow(), 0);
+    if (alertForTesting())
+        alertForTesting()(titleWindow());
+    else
+        QApplication::alert(titleWindow(), 0);
 }
 
 void CWindowTitle::onShowDialog()

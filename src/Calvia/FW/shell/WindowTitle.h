@@ -5,6 +5,8 @@
 // the frame's size requests into the toolkit's size operations. The window
 // is dragged and double-clicked through the toolkit's title base.
 
+#include <functional>
+
 #include "platform/Glimmet/FancyTitle.h"
 #include "src/Calvia/FW/shell/OrvoString.h"
 
@@ -30,6 +32,9 @@ public:
     QToolButton* maximizeButtonForTesting() const { return m_pMaxBtn; }
     QToolButton* closeButtonForTesting() const { return m_pCloseBtn; }
     QLabel* iconLabelForTesting() const { return m_pIconLabel; }
+    // What alerting a window does (by default the application's alert);
+    // an empty function restores the default.
+    static void setAlertForTesting(std::function<void(QWidget* window)> alert);
 
 signals:
     void SignalShowSize(int iWidth, int iHeight);

@@ -1,4 +1,5 @@
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
 
 #include <memory>
@@ -90,6 +91,24 @@ TEST_F(CPanelWidgetTest, ModuleTilesOpenTheirModule)
     }
     EXPECT_EQ(m_frame.opened, expected);
     EXPECT_TRUE(m_panel->getFrameIds().empty());
+}
+
+TEST_F(CPanelWidgetTest, TheModuleTilesStandUnderTheirGroupsTitle)
+{
+    m_panel->resize(1032, 700);
+    m_panel->show();
+    QLabel* title = m_panel->moduleGroupTitleForTesting();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), QStringLiteral("SoftwareApplication"));
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_EQ(title->width(), 400);
+    const QList<QToolButton*> tiles = m_panel->moduleTilesForTesting();
+    ASSERT_FALSE(tiles.isEmpty());
+    for (QToolButton* tile : tiles) {
+        SCOPED_TRACE(tile->objectName().toStdString());
+        EXPECT_GE(tile->geometry().top(), title->geometry().bottom());
+    }
 }
 
 TEST_F(CPanelWidgetTest, MaintenanceTilesOpenTheMaintenancePageAtTheirPage)

@@ -1,3 +1,7 @@
+#include <utility>
+#include <vector>
+
+#include <QtCore/QXmlStreamReader>
 #include <QtWidgets/QWidget>
 #include <QtXml/QDomDocument>
 
@@ -101,6 +105,52 @@ TEST_F(RestoreFile, WritesTheWindowAndTheFramesOfEveryRegisteredFrame)
     EXPECT_EQ(savedViews().attribute(QStringLiteral("CurrentIndex")), QStringLiteral("1"));
     manager.unregisterFrame(&main.frame);
     manager.unregisterFrame(&second.frame);
+}
+
+namespace {
+
+// The attribute names of every element of an XML text, in their order there.
+std::vector<std::pair<QString, QStringList>> attributeNames(const QByteArray& text)
+{
+    std::vector<std::pair<QString, QStringList>> elements;
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        QStringList names;
+        for (const QXmlStreamAttribute& attribute : reader.attributes())
+            names << attribute.name().toString();
+        elements.emplace_back(reader.name().toString(), names);
+    }
+    return elements;
+}
+
+} // namespace
+
+TEST_F(RestoreFile, TheAttributesAreWrittenInOneFixedOrder)
+{
+    CClientRestoreManager manager(path());
+    Frame main;
+    manager.registerFrame(&main.frame, &main.window, 0);
+    manager.addEntry(&main.frame, 0, QStringLiteral("Alarm"), QString());
+    manager.addEntry(&main.frame, 1, QStringLiteral("History"), QStringLiteral("p1"));
+    QByteArray texts[2];
+    for (QByteArray& text : texts) {
+        manager.save();
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        text = file.readAll();
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+    const QStringList view{"FrameID", "PluginPID"};
+    const std::vector<std::pair<QString, QStringList>> expected{
+        {"ClientRestoreConfig", {}},
+        {"Views", {"Screen", "CurrentIndex", "WindowFullScreen", "X", "Y", "Width", "Height", "WindowType"}},
+        {"View", view},
+        {"View", view},
+    };
+    EXPECT_EQ(attributeNames(texts[0]), expected);
+    manager.unregisterFrame(&main.frame);
 }
 
 struct MalformedCase {

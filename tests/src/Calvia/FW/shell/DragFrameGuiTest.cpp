@@ -8,6 +8,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "src/Calvia/FW/shell/ClientWriterProperty.h"
 #include "src/Calvia/FW/shell/CustomEvent.h"
 #include "src/Calvia/FW/shell/MainDragFrame.h"
+#include "src/Calvia/FW/shell/MainWindowTitle.h"
 #include "src/Calvia/FW/shell/OverlayFrame.h"
 #include "src/Calvia/FW/shell/PanelTabScene.h"
 #include "src/Calvia/FW/shell/ShellResources.h"
@@ -218,6 +220,15 @@ TEST_F(DragFrameTest, TheAlarmTabIsReported)
     EXPECT_EQ(removed.count(), 0);
     m_frame->OnTabClosed(0);
     EXPECT_EQ(removed.count(), 1);
+}
+
+TEST_F(DragFrameTest, TheActiveStatusRequestAlertsTheTitlesWindow)
+{
+    std::vector<QWidget*> alerted;
+    CWindowTitle::setAlertForTesting([&](QWidget* window) { alerted.push_back(window); });
+    emit m_frame->SignalShowActiveStatus();
+    CWindowTitle::setAlertForTesting({});
+    EXPECT_EQ(alerted, std::vector<QWidget*>{m_window.get()});
 }
 
 TEST_F(DragFrameTest, TheOverlayFollowsTheModuleName)

@@ -6,6 +6,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
@@ -26,6 +28,7 @@
 #include "src/Calvia/FW/shell/MainDragFrame.h"
 #include "src/Calvia/FW/shell/MainWindow.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
+#include "src/Calvia/FW/shell/MainWindowTitle.h"
 #include "src/Calvia/FW/shell/PanelTabScene.h"
 #include "src/Calvia/FW/shell/ShellResources.h"
 #include "src/Calvia/FW/shell/ViewStoregeManager.h"
@@ -285,6 +288,30 @@ TEST_F(MainWindowTest, AlarmCentreToATabAndBack)
     EXPECT_EQ(page->height(), 30);
     m_window->setAlarmDockVisible(false);
     EXPECT_FALSE(page->isVisible());
+}
+
+// Every opened tab nudges the window's size twice (at once and after a
+// short delay) so that it lays itself out; the window must stay put.
+TEST_F(MainWindowTest, OpeningAndClosingTabsLeavesTheWindowWhereItIs)
+{
+    m_window->show();
+    m_window->move(200, 150);
+    const QRect before = m_window->geometry();
+    CMainDragFrame* frame = m_window->dragFrame();
+    QSignalSpy nudges(frame->mainTitle(), &CWindowTitle::signalResize);
+    constexpr int kRounds = 5;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        frame->openTab(QStringLiteral("Alarm"), QString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nudges.count() >= 2 * round; }, 3000));
+        frame->OnTabClosed(0);
+        EXPECT_EQ(m_window->geometry(), before);
+    }
+    ASSERT_GE(nudges.count(), 2 * kRounds);
+    // A nudge of the title itself, as after a mouse release on it.
+    for (int i = 0; i < kRounds; ++i)
+        frame->resizeTitle();
+    EXPECT_EQ(m_window->geometry(), before);
 }
 
 TEST_F(MainWindowTest, OnlyTheToolkitsOwnEventSavesTheOptions)

@@ -279,6 +279,38 @@ TEST_F(TitleBarGuiTest, EscapeClosesNeitherTheLockBarNorTheUnlockWindow)
     EXPECT_EQ(wnd.result(), 0);
 }
 
+TEST_F(TitleBarGuiTest, WhenThePasswordBarTimesOutTheKeyboardIsBackOnTheUnlockButton)
+{
+    CLockWidget lock;
+    lock.setIdleIntervalForTesting(50);
+    lock.show();
+    lock.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&lock));
+    auto* unlock = lock.findChild<QWidget*>("m_DeclockBtn");
+    bool timedOut = false;
+    Glimmet::PushDialogAnswerForTesting([&](QDialog& bar) {
+        bar.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&bar));
+        timedOut = QTest::qWaitFor([&] { return bar.isHidden(); }, 2000);
+        return bar.result();
+    });
+    lock.OnUnlockBtnClicked();
+    ASSERT_TRUE(timedOut);
+    EXPECT_FALSE(unlock->isHidden());
+    EXPECT_EQ(lock.result(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &lock; }, 1000));
+    EXPECT_EQ(QApplication::focusWidget(), unlock);
+    // Return now reaches the lock bar: it opens the password bar again.
+    int opened = 0;
+    Glimmet::PushDialogAnswerForTesting([&](QDialog&) {
+        ++opened;
+        return int(QDialog::Rejected);
+    });
+    if (QWidget* focused = QApplication::focusWidget())
+        QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+}
+
 // ---- Full-screen lock strip ---------------------------------------------------
 
 TEST_F(TitleBarGuiTest, TheStripButtonReadsAddLockThenUnlockAlsoWhenLockedFromOutside)
@@ -607,6 +639,28 @@ TEST_F(TitleBarGuiTest, TheAboutDialogShowsVersionBuildDateAndTheRightsOnlyWhenB
     EXPECT_TRUE(badLogo.findChild<QLabel*>("m_pLogoLabel")->pixmap(Qt::ReturnByValue).isNull());
 }
 
+TEST_F(TitleBarGuiTest, TheAboutDialogOpensCentredOnTheWindowOfTheMenu)
+{
+    SizedWindow window;
+    window.setGeometry(100, 100, 640, 420);
+    window.show();
+    CHelpMenu help("Help", &window);
+    // Opened from the title bar's menu button at the window's top right.
+    help.popup(QPoint(window.geometry().right() - 40, window.geometry().top() + 30));
+    QPoint centre;
+    bool about = false;
+    Glimmet::PushDialogAnswerForTesting([&](QDialog& dialog) {
+        about = qobject_cast<CAboutDialog*>(&dialog) != nullptr;
+        centre = dialog.frameGeometry().center();
+        return int(QDialog::Accepted);
+    });
+    help.onAbout();
+    help.hide();
+    ASSERT_TRUE(about);
+    const QPoint offset = centre - window.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
 TEST_F(TitleBarGuiTest, EachFilesWindowIsMadeOnceAndShownAgain)
 {
     CFileMenu menu("Files", nullptr);
@@ -681,11 +735,16 @@ TEST_F(TitleBarGuiTest, ToolWindowsAreSingleAndArmingReloadsAtEveryOpening)
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->size(), QSize(content->width(), content->height() + row.extraHeight));
         dialog->hide();
+        // Meanwhile the content grew: the next opening follows it.
+        const QSize grown = content->size() + QSize(30, 12);
+        content->setFixedSize(grown);
         (menu.*row.open)();
         EXPECT_EQ(row.host.contentForTesting(), content);
         EXPECT_EQ(row.host.dialogForTesting(), dialog);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(content->isVisible());
+        EXPECT_EQ(content->parentWidget(), dialog);
+        EXPECT_EQ(dialog->size(), QSize(grown.width(), grown.height() + row.extraHeight));
         dialog->hide();
     }
     auto* guard = qobject_cast<CDeviceGuard*>(CToolMenu::armingHostForTesting().contentForTesting());

@@ -139,6 +139,8 @@ TEST_F(TitleServiceTest, ThePasswordBarAcceptsOnlyTheLoggedInUsersPassword)
             users()->logout();
         QSignalSpy notices(Dorvane::CInformationMgr::Instance(),
             &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+        if (Glimmet::CInformationDlg* old = Glimmet::CInformationDlg::Current())
+            old->close();
         CUnlockWidget bar;
         bar.show();
         field(bar, "m_PasswordLineEdit")->setText(row.typed);
@@ -147,6 +149,11 @@ TEST_F(TitleServiceTest, ThePasswordBarAcceptsOnlyTheLoggedInUsersPassword)
         if (row.notice) {
             ASSERT_EQ(notices.size(), 1);
             EXPECT_EQ(notices.at(0).at(0).toString(), QString(row.notice));
+            // The operator sees it.
+            Glimmet::CInformationDlg* shown = Glimmet::CInformationDlg::Current();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_EQ(shown->GetText(), QString(row.notice));
         } else {
             EXPECT_EQ(notices.size(), 0);
         }
@@ -288,9 +295,12 @@ TEST_F(TitleServiceTest, TheAutomaticLogInEntryNeedsTheLocalConfigurationRight)
             EXPECT_EQ(notice->GetText(), QString(row.notice));
             EXPECT_EQ(refusals.size(), 0);
         } else {
-            EXPECT_TRUE(!notice || !notice->isVisible());
             ASSERT_EQ(refusals.size(), 1);
             EXPECT_EQ(refusals.at(0).at(0).toString(), QString("TheUserHasNoPermission"));
+            // The refusal is the only notice on screen.
+            ASSERT_NE(notice, nullptr);
+            EXPECT_TRUE(notice->isVisible());
+            EXPECT_EQ(notice->GetText(), QString("TheUserHasNoPermission"));
         }
     }
 }

@@ -77,6 +77,9 @@ TEST(Notify, ToolTipsFromTextAndCurrentTextButNotForLineEdits)
     QLineEdit edit(QStringLiteral("typed text"));
     QLabel tipped(QStringLiteral("shown text"));
     tipped.setToolTip(QStringLiteral("own tip"));
+    // Given an empty tool tip on purpose: no tip at all, not its text.
+    QLabel silenced(QStringLiteral("silenced text"));
+    silenced.setToolTip(QLatin1String(""));
     struct Case {
         const char* name;
         QWidget* widget;
@@ -87,13 +90,14 @@ TEST(Notify, ToolTipsFromTextAndCurrentTextButNotForLineEdits)
         {"combo current text", &combo, QStringLiteral("BlackRedSkin")},
         {"own tool tip first", &tipped, QStringLiteral("own tip")},
         {"line edit", &edit, QString()},
+        {"empty own tool tip", &silenced, QString()},
     };
     for (const Case& c : cases) {
         Glimmet::CToolTipNormal::HideText();
         QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), QPoint(100, 100));
         g_app->notify(c.widget, &help);
         if (c.shown.isEmpty())
-            EXPECT_NE(Glimmet::CToolTipNormal::GetText(), QStringLiteral("typed text")) << c.name;
+            EXPECT_NE(Glimmet::CToolTipNormal::GetText(), c.widget->property("text").toString()) << c.name;
         else
             EXPECT_EQ(Glimmet::CToolTipNormal::GetText(), c.shown) << c.name;
     }
