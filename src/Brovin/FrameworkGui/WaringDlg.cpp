@@ -4,10 +4,15 @@
 #include "src/Brovin/FrameworkGui/ui_WaringDlg.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 
 namespace serverframework {
 
@@ -40,7 +45,42 @@ void CWaringDlg::changeEvent(QEvent* event)
 }
 
 void CWaringDlg::setTitle(const QString& title) { m_ui->label->setText(title); }
-void CWaringDlg::setWaringText(const QString& text) { m_ui->m_WaringText->setText(text); }
+void CWaringDlg::setWaringText(const QString& text)
+{
+    m_ui->m_WaringText->setText(text);
+    fitWaringText();
+}
+
+void CWaringDlg::fitWaringText()
+{
+    // The form's room for the message is one or two short lines; a longer
+    // text (a refusal naming a folder and its reason) makes the dialog grow
+    // until the whole text shows, never beyond the screen.
+    QLabel* label = m_ui->m_WaringText;
+    ensurePolished();
+    label->ensurePolished();
+    if (layout())
+        layout()->activate();
+    const int roomWidth = label->contentsRect().width();
+    if (roomWidth <= 0)
+        return;
+    const QFontMetrics metrics(label->font());
+    int longestWord = 0;
+    for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        longestWord = qMax(longestWord, metrics.horizontalAdvance(word));
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int otherWidth = width() - roomWidth;
+    const int widest = qMax(roomWidth, screenWidth * 4 / 5 - otherWidth);
+    const int wantedWidth = qBound(roomWidth, longestWord + 1, widest);
+    const int extraWidth = wantedWidth - roomWidth;
+    const int wantedHeight = label->heightForWidth(label->width() + extraWidth);
+    const int extraHeight = qMax(0, wantedHeight - label->height());
+    if (extraWidth <= 0 && extraHeight <= 0)
+        return;
+    label->setFixedHeight(label->height() + extraHeight);
+    setFixedSize(width() + extraWidth, height() + extraHeight);
+}
 void CWaringDlg::hideCancelButton(bool hide) { m_ui->m_CloseBtn->setVisible(!hide); }
 QString CWaringDlg::title() const { return m_ui->label->text(); }
 QString CWaringDlg::waringText() const { return m_ui->m_WaringText->text(); }

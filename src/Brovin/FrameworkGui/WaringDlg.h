@@ -36,6 +36,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Grows the dialog where the message needs more room than the form has.
+    void fitWaringText();
+
     Ui::WaringDlg* m_ui = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
