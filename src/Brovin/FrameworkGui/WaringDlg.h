@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QString>
 
 namespace Ui {
 class WaringDlg;
@@ -40,6 +41,7 @@ private:
     void fitWaringText();
 
     Ui::WaringDlg* m_ui = nullptr;
+    QString m_waringText; // as given; the label may show it with break points
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

@@ -73,7 +73,9 @@ TEST(UserDataRefusal, NamesTheFolderAndTheReasonAndItsDialogShowsItWhole)
 
         serverframework::CWaringDlg dialog;
         dialog.hideCancelButton(true);
-        dialog.setWaringText(QString::fromStdString(userDataRefusalText(paths)));
+        const QString text = QString::fromStdString(userDataRefusalText(paths));
+        dialog.setWaringText(text);
+        EXPECT_EQ(dialog.waringText(), text);
         dialog.show();
         QCoreApplication::processEvents();
         auto* label = dialog.findChild<QLabel*>(QStringLiteral("m_WaringText"));
@@ -81,7 +83,9 @@ TEST(UserDataRefusal, NamesTheFolderAndTheReasonAndItsDialogShowsItWhole)
         EXPECT_TRUE(dialog.rect().contains(QRect(label->mapTo(&dialog, QPoint(0, 0)), label->size()))) << row.what;
         EXPECT_LE(label->heightForWidth(label->width()), label->height()) << row.what << ": lines cut off";
         const QFontMetrics metrics(label->font());
-        for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        // Pieces between blanks and break points stay on one line.
+        const QRegularExpression breaks(QStringLiteral("[\\s\\x{200B}]+"));
+        for (const QString& word : label->text().split(breaks, Qt::SkipEmptyParts))
             EXPECT_LE(metrics.horizontalAdvance(word), label->contentsRect().width())
                 << row.what << ": " << word.toStdString() << " is cut";
     }
