@@ -35,6 +35,7 @@ public:
     // The user configuration to ask; not owned, and it outlives every check
     // (the configuration holder owns both). Null turns every check down.
     void init(orvo7731::IUserConfig* userConfig);
+    orvo7731::IUserConfig* userConfig() const { return m_userConfig.load(); }
 
     // True when the function is permitted. A pair that names no seeded item,
     // or a check before init, is denied. With way 1 a denial shows the

@@ -12,6 +12,8 @@ CSplashScreen::CSplashScreen(const QPixmap& pixmap, Qt::WindowFlags flags)
 
 void CSplashScreen::SetMessageInfo(const QString& text, int alignment, const QColor& color)
 {
+    m_color = color;
+    m_alignment = alignment;
     showMessage(text, alignment, color);
     if (isVisible())
         repaint();

@@ -20,6 +20,12 @@ public:
     void SetMessageInfo(const QString& text, int alignment = Qt::AlignHCenter | Qt::AlignBottom,
         const QColor& color = Qt::black);
     QString GetMessageInfo() const { return message(); }
+    QColor GetMessageColor() const { return m_color; }
+    int GetMessageAlignment() const { return m_alignment; }
+
+private:
+    QColor m_color = Qt::black;
+    int m_alignment = Qt::AlignLeft;
 };
 
 } // namespace Glimmet

@@ -22,11 +22,19 @@ QWidget* GetParentWindow(QWidget* widget)
 {
     if (widget)
         return widget->window();
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
+    // Never a pop-up, a tool tip or the splash screen, even the active one:
+    // the splash is deleted when the start-up ends and would take its
+    // children with it.
+    const auto canParent = [](const QWidget* top) {
         const Qt::WindowType type = top->windowType();
-        if (top->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen)
+        return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+    };
+    if (QWidget* active = QApplication::activeWindow()) {
+        if (canParent(active))
+            return active;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && canParent(top))
             return top;
     }
     return nullptr;

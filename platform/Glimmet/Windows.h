@@ -14,7 +14,8 @@ QWidget* GetIndependentWindow(QWidget* widget, const char* className = nullptr);
 
 // The window to parent a dialog on: the top-level window of `widget`, or,
 // without one, the application's active window, else its first visible
-// top-level window that is not a pop-up or tool tip. Null when there is none.
+// top-level window; never a pop-up, a tool tip or a splash screen. Null when
+// there is none.
 QWidget* GetParentWindow(QWidget* widget = nullptr);
 
 } // namespace Glimmet

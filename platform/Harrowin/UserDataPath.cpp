@@ -148,9 +148,11 @@ bool CUserDataPath::createABREMConfigFile(const std::string& exeDir)
             text.replace(at, mark.size(), logs);
         }
     } else {
-        // The log lines arrive fully formatted from the program's log bridge.
+        // The log lines arrive fully formatted from the program's log bridge;
+        // "%atelonprefix" gives records written past the bridge (straight
+        // into the library) the same prefix, and adds nothing to the bridge's.
         text = "* GLOBAL:\n"
-               "    FORMAT = \"%msg\"\n"
+               "    FORMAT = \"%atelonprefix%msg\"\n"
                "    FILENAME = \"" + logs + name + ".txt\"\n"
                "    ENABLED = true\n"
                "    TO_FILE = true\n"

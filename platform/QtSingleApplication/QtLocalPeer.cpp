@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLocalSocket>
 
+#include "platform/os/OsUtil.h"
+
 #include <unistd.h>
 
 namespace SharedTools {
@@ -20,7 +22,8 @@ QtLocalPeer::QtLocalPeer(const QString& appId, QObject* parent) : QObject(parent
     // as a file name, the user id keeps two users' instances apart.
     const QByteArray hash = QCryptographicHash::hash(appId.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     m_socketName = QStringLiteral("atelon-single-%1-%2").arg(QString::fromLatin1(hash)).arg(::getuid());
-    m_lock = std::make_unique<QLockFile>(QDir::temp().absoluteFilePath(m_socketName + QStringLiteral(".lock")));
+    m_lockPath = QDir::temp().absoluteFilePath(m_socketName + QStringLiteral(".lock"));
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
     m_lock->setStaleLockTime(0); // a lock is stale only when its owner process is gone
 }
 
@@ -37,7 +40,7 @@ bool QtLocalPeer::isClient()
     if (m_decided)
         return m_client;
     m_decided = true;
-    if (!m_lock->tryLock(0)) {
+    if (!m_lock->tryLock(0) && !(removeLockOfAnotherProgram() && m_lock->tryLock(0))) {
         m_client = true;
         return true;
     }
@@ -51,6 +54,34 @@ bool QtLocalPeer::isClient()
     connect(m_server, &QLocalServer::newConnection, this, &QtLocalPeer::receiveConnection);
     m_client = false;
     return false;
+}
+
+bool QtLocalPeer::lockHolderIsThisProgram() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    // Unreadable while its writer is still filling it in: taken as held.
+    if (!m_lock->getLockInfo(&pid, &host, &application))
+        return true;
+    // The lock lives in this machine's temporary folder, so its process id
+    // is one of this machine whatever host name it records (a renamed host or
+    // container leaves another name). A process of that id is the holder only
+    // when it runs this program: the id of an ended holder is soon reused.
+    const std::string holder = os::ProcessExeName(static_cast<std::uint32_t>(pid));
+    return !holder.empty() && holder == os::ProcessExeName(os::CurrentProcessId());
+}
+
+bool QtLocalPeer::removeLockOfAnotherProgram()
+{
+    if (lockHolderIsThisProgram())
+        return false;
+    // Two starting peers must not both remove: the second could remove the
+    // lock the first has just taken.
+    QLockFile removal(m_lockPath + QStringLiteral(".rmlock"));
+    if (!removal.tryLock(0) || lockHolderIsThisProgram())
+        return false;
+    return m_lock->removeStaleLockFile();
 }
 
 bool QtLocalPeer::sendMessage(const QString& message, int timeoutMs)

@@ -27,6 +27,8 @@ public:
     QString applicationId() const { return m_id; }
     // Name of the local socket and lock file derived from the id and user.
     QString socketName() const { return m_socketName; }
+    // The lock file that marks the serving peer.
+    QString lockFilePath() const { return m_lockPath; }
 
 signals:
     void messageReceived(const QString& message);
@@ -35,8 +37,14 @@ private slots:
     void receiveConnection();
 
 private:
+    // True when the process named in the lock file runs this program.
+    bool lockHolderIsThisProgram() const;
+    // Removes a lock whose process is gone or runs another program.
+    bool removeLockOfAnotherProgram();
+
     QString m_id;
     QString m_socketName;
+    QString m_lockPath;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     bool m_decided = false;

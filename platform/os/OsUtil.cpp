@@ -265,6 +265,11 @@ std::vector<ProcessInfo> ListProcesses()
 
 std::uint32_t CurrentProcessId() { return static_cast<std::uint32_t>(::getpid()); }
 
+std::string ProcessExeName(std::uint32_t pid)
+{
+    return pid == 0 ? std::string() : exeNameOf(pid);
+}
+
 bool IsUserAnAdmin() { return ::geteuid() == 0; }
 
 bool GetDisplaySize(int& width, int& height)

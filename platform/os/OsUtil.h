@@ -20,6 +20,9 @@ struct ProcessInfo {
 // the /proc/<pid>/exe link, else the first word of its command line).
 std::vector<ProcessInfo> ListProcesses();
 std::uint32_t CurrentProcessId();
+// The executable's file name of one process, found as ListProcesses finds
+// it; empty when no process has that id (or it is a zombie).
+std::string ProcessExeName(std::uint32_t pid);
 
 // True when the running user may write machine-wide settings (root).
 bool IsUserAnAdmin();

@@ -29,9 +29,27 @@ bool isDir(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string toForwardSlashes(std::string path);
+
+// The folder that could not be made last, and why.
+std::string g_lastFolderFailure;
+
 // A plain file of the folder's name is no folder: it fails like a folder
-// that cannot be made.
-bool makeDir(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || isDir(path); }
+// that cannot be made. The reason is mkdir's own: the check that follows it
+// sets errno anew.
+bool makeDir(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0755) == 0)
+        return true;
+    const int error = errno;
+    if (isDir(path))
+        return true;
+    const std::string reason
+        = error == EEXIST ? std::string("a file of that name is in the way") : std::string(std::strerror(error));
+    g_lastFolderFailure
+        = "cannot create the folder " + CUserDataPath::collapseParentSegments(toForwardSlashes(path)) + ": " + reason;
+    return false;
+}
 
 // Non-empty text of a readable file.
 bool hasContent(const std::string& path)
@@ -91,9 +109,10 @@ bool CUserDataPath::init(const std::string& exeDir, const std::string& name, con
     m_exeDir = exeDir;
     const std::string root = exeDir + "../UserData/";
     const std::string clean = collapseParentSegments(toForwardSlashes(root));
+    g_lastFolderFailure.clear();
     if (!isDir(root)) {
         if (!makeDir(root) || !makeDir(root + "Dump") || !makeDir(root + "Log")) {
-            m_error = "cannot create the folder " + clean + ": " + std::strerror(errno);
+            m_error = g_lastFolderFailure;
             return false;
         }
     }
@@ -102,7 +121,7 @@ bool CUserDataPath::init(const std::string& exeDir, const std::string& name, con
     if (componentPath().empty() || logPath().empty()) {
         // Without its folders the service would write its settings and
         // database wherever it was started from.
-        m_error = "cannot create the folders in " + clean + ": " + std::strerror(errno);
+        m_error = g_lastFolderFailure.empty() ? "cannot create the folders in " + clean : g_lastFolderFailure;
         m_rootPath.clear();
         m_name.clear();
         m_componentPath.clear();
@@ -111,6 +130,11 @@ bool CUserDataPath::init(const std::string& exeDir, const std::string& name, con
     m_error.clear();
     createLogPropertiesFile(exeDir);
     return true;
+}
+
+std::string userDataRefusalText(const CUserDataPath& paths)
+{
+    return "Brovin cannot start: its user-data folder is not usable (" + paths.failureText() + ").";
 }
 
 std::string CUserDataPath::collapseParentSegments(std::string path)

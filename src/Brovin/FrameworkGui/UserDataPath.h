@@ -41,6 +41,9 @@ private:
     std::string m_error;
 };
 
+// What the service says when it refuses to start because init failed.
+std::string userDataRefusalText(const CUserDataPath& paths);
+
 // Loads the logging configuration (first call only) and registers the
 // service's format specifiers and the roll-out of full log files.
 void initLog(const std::string& configPath);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QString>
 
 namespace Ui {
 class WaringDlg;
@@ -36,7 +37,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Grows the dialog where the message needs more room than the form has.
+    void fitWaringText();
+
     Ui::WaringDlg* m_ui = nullptr;
+    QString m_waringText; // as given; the label may show it with break points
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

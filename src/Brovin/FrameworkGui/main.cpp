@@ -20,8 +20,7 @@ int main(int argc, char* argv[])
 
     // Without its user-data folder the service would run without logs and
     // keep its settings wherever it was started from: it does not start.
-    const std::string userDataText =
-        "Brovin cannot start: its user-data folder is not usable (" + CUserDataPath::Instance().failureText() + ").";
+    const std::string userDataText = userDataRefusalText(CUserDataPath::Instance());
     if (!userData)
         std::fprintf(stderr, "%s\n", userDataText.c_str());
 

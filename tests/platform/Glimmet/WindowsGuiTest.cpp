@@ -12,6 +12,7 @@
 #include "platform/Glimmet/FancyTitle.h"
 #include "platform/Glimmet/FullScreenWidget.h"
 #include "platform/Glimmet/ShadeFrame.h"
+#include "platform/Glimmet/SplashScreen.h"
 #include "platform/Glimmet/WidgetMaximizeManager.h"
 #include "platform/Glimmet/WidgetSizeFactory.h"
 #include "platform/Glimmet/Windows.h"
@@ -131,6 +132,22 @@ TEST_F(Windows, IndependentWindowPassesOverTheNamedClass)
     EXPECT_EQ(Glimmet::GetParentWindow(child), &top);
     top.show();
     QApplication::setActiveWindow(&top);
+    EXPECT_EQ(Glimmet::GetParentWindow(), &top);
+}
+
+// The splash is deleted at the end of the start-up: a window parented on it
+// would go with it.
+TEST_F(Windows, AnActiveSplashScreenParentsNothing)
+{
+    QPixmap picture(120, 80);
+    picture.fill(Qt::darkGray);
+    Glimmet::CSplashScreen splash(picture);
+    splash.show();
+    QApplication::setActiveWindow(&splash);
+    ASSERT_EQ(QApplication::activeWindow(), &splash);
+    EXPECT_EQ(Glimmet::GetParentWindow(), nullptr);
+    QWidget top;
+    top.show();
     EXPECT_EQ(Glimmet::GetParentWindow(), &top);
 }
 

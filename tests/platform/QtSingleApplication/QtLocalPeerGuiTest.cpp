@@ -1,9 +1,14 @@
 #include "platform/QtSingleApplication/QtLocalPeer.h"
 
+#include <QFile>
+#include <QHostInfo>
 #include <QSignalSpy>
 #include <QUuid>
 
 #include <future>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +39,50 @@ TEST(QtLocalPeer, IdIsFreeAgainWhenTheServingPeerEnds)
     }
     SharedTools::QtLocalPeer next(id);
     EXPECT_FALSE(next.isClient());
+}
+
+// A lock file left behind by a peer that has ended, whose process id now
+// belongs to another program (the parent that runs this test), or to nobody,
+// does not hold the id; one naming a live process of this program does, on
+// whichever host name it records.
+TEST(QtLocalPeer, LockOfAnEndedPeerIsFreedWhateverItsIdNowRuns)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const QString self = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
+    const QString here = QHostInfo::localHostName();
+    const QString elsewhere = QStringLiteral("renamed-host");
+    struct Row {
+        const char* what;
+        qint64 pid;
+        QString host;
+        bool held;
+    };
+    const Row rows[] = {
+        { "id of another program, this host", ::getppid(), here, false },
+        { "id of another program, another host name", ::getppid(), elsewhere, false },
+        { "id of no process", gone, elsewhere, false },
+        { "id of this program", ::getpid(), elsewhere, true },
+    };
+    for (const Row& row : rows) {
+        const QString id = freshId();
+        SharedTools::QtLocalPeer peer(id);
+        {
+            QFile lock(peer.lockFilePath());
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write(QByteArray::number(row.pid) + '\n' + self.toUtf8() + '\n' + row.host.toUtf8() + '\n');
+        }
+        EXPECT_EQ(peer.isClient(), row.held) << row.what;
+        if (row.held) {
+            QFile::remove(peer.lockFilePath());
+        } else {
+            SharedTools::QtLocalPeer later(id);
+            EXPECT_TRUE(later.isClient()) << row.what << ": the freed id is taken by the first peer";
+        }
+    }
 }
 
 TEST(QtLocalPeer, MessageReachesTheServingPeer)

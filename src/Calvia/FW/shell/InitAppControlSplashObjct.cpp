@@ -27,7 +27,7 @@ void HideSplashRestoreCursor(QWidget* splash)
 void SetSplashMessage(QWidget* splash, const QString& text)
 {
     if (auto* screen = qobject_cast<Glimmet::CSplashScreen*>(splash))
-        screen->SetMessageInfo(text);
+        screen->SetMessageInfo(text, kSplashMessageAlignment, SplashMessageColor());
 }
 
 } // namespace clientframework

@@ -5,7 +5,10 @@
 #include "platform/Dorvane/PermissionManager.h"
 #include "platform/Dorvane/RemoteConfigController.h"
 #include "platform/Glimmet/ObjectSingleton.h"
+#include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
+#include "src/Calvia/FW/logical/LocalConfigHolder.h"
+#include "src/Calvia/FW/logical/UserConfig.h"
 #include "src/Calvia/FW/logs/LocalLogDelegate.h"
 
 namespace clientframework {
@@ -27,6 +30,11 @@ bool CInitLogicalObject::Init()
     // and goes with it; the permission manager is no QObject and is deleted
     // by this object's destructor.
     Glimmet::CObjectSingleton<Dorvane::CPermissionManager>::CreateInstance();
+    // The configuration holder hands the manager its user configuration
+    // when it is made; the GUI thread may have made it already, while this
+    // start ran on its task, so it is handed over here as well.
+    if (Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance())
+        permissions->init(CClientConfigMgr::Instance()->getUserConfig());
     Glimmet::CObjectSingleton<Dorvane::CRemoteConfigController>::CreateInstance(this);
     // The sink lives until the process ends: the log manager keeps it, and
     // a library may still write a log during the shut-down.

@@ -58,6 +58,7 @@
 #include "src/Calvia/FW/shell/7731EventFilter.h"
 #include "src/Calvia/FW/shell/ClientPropertyMgr.h"
 #include "src/Calvia/FW/shell/FullScreenLockWidget.h"
+#include "src/Calvia/FW/shell/InitAppControlSplashObjct.h"
 #include "src/Calvia/FW/shell/InitGuiObject.h"
 #include "src/Calvia/FW/shell/InitLogicalObject.h"
 #include "src/Calvia/FW/shell/OrvoApplicationManager.h"
@@ -75,7 +76,6 @@ constexpr int kMinimumWidth = 1280;
 constexpr int kMinimumHeight = 768;
 constexpr int kLockBarHeight = 45;
 constexpr int kTopEdgeZone = 20;
-constexpr int kSplashAlignment = Qt::AlignHCenter | Qt::AlignBottom;
 constexpr int kFinalEventsMs = 10;
 
 const char* const kMainViewLockName = "_kestrun_MainView_Lock";
@@ -435,7 +435,7 @@ void COrvoApplication::ShowSplashMessage(const QString& text)
         m_pSplash->setWindowFlags(m_pSplash->windowFlags() | Qt::Tool);
         qsrand(static_cast<uint>(QTime::currentTime().msecsSinceStartOfDay()));
     }
-    m_pSplash->SetMessageInfo(text, kSplashAlignment, QColor(153, 153, 153, 255));
+    m_pSplash->SetMessageInfo(text, kSplashMessageAlignment, SplashMessageColor());
     m_pSplash->show();
 }
 

@@ -24,8 +24,6 @@ namespace clientframework {
 
 namespace {
 
-const char kNoLogThread[] = "log thread already exist!";
-
 // The log object that the handler hands lines to; null before it is created
 // and after its destruction has begun.
 std::atomic<LogObject*> g_logObject{nullptr};
@@ -48,11 +46,22 @@ std::mutex g_pendingMutex; // guards g_pending and g_drainPosted
 std::vector<PendingLine> g_pending;
 // A call that writes g_pending is on its way to the log thread.
 bool g_drainPosted = false;
+// initLog has configured the library. Until then lines wait in g_pending,
+// whether or not the log object exists yet: written earlier they would go
+// to the library's default place and form, not into the client's log. The
+// application object logs before its start-up creates the log thread.
+bool g_configured = false;
+// Lines held before the configuration beyond this many are written at once.
+constexpr std::size_t kMaxHeldLines = 10000;
 // The slot's type argument for that call: not a Qt message type.
 constexpr int kPendingLines = -1;
 // The handler takes the direct path when it runs inside itself on one
 // thread (a message logged while a line is being written).
 thread_local bool t_inHandler = false;
+// The record being written is a line of the bridge, which carries its own
+// prefix; every other record of the library gets the same prefix from the
+// format specifier "%atelonprefix".
+thread_local bool t_bridgeRecord = false;
 
 // Roll-over copy failures, noticed while the library holds the log file
 // closed; they are written as records after the write that caused them.
@@ -75,6 +84,8 @@ void writeRollFailures()
         CLOG(ERROR, "default") << f;
     }
 }
+
+void writeHeldLines(std::vector<PendingLine>& lines);
 
 const char* labelOf(int type)
 {
@@ -105,9 +116,10 @@ const char* labelOf(int type)
         ATELON_WRITE_UTF8_LINE(type, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));          \
     } while (false)
 
-#define ATELON_WRITE_UTF8_LINE(type, utf8Line)                                                                        \
+#define ATELON_WRITE_UTF8_LINE(type, utf8Line)                                                                         \
     do {                                                                                                               \
         const std::string& utf8 = (utf8Line);                                                                          \
+        t_bridgeRecord = true;                                                                                         \
         switch (type) {                                                                                                \
         case QtDebugMsg:                                                                                               \
             CLOG(DEBUG, "default") << utf8;                                                                            \
@@ -125,6 +137,7 @@ const char* labelOf(int type)
         default:                                                                                                       \
             break;                                                                                                     \
         }                                                                                                              \
+        t_bridgeRecord = false;                                                                                        \
         Zyr_OutputDebug("%s\n", utf8.c_str());                                                                         \
         writeRollFailures();                                                                                           \
     } while (false)
@@ -176,6 +189,35 @@ void LogObject::onLoginfo(int type, QString qstrLogInfo)
 
 namespace {
 
+void writeHeldLines(std::vector<PendingLine>& lines)
+{
+    for (const PendingLine& line : lines) {
+        ATELON_WRITE_UTF8_LINE(line.type, line.utf8);
+    }
+    lines.clear();
+}
+
+} // namespace
+
+namespace {
+
+// Holds a line that came before the configuration; false when it is to be
+// written now (configured, or too many held).
+bool holdUntilConfigured(int type, const QString& line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::lock_guard<std::mutex> lock(g_pendingMutex);
+    if (g_configured || g_pending.size() >= kMaxHeldLines) {
+        return false;
+    }
+    g_pending.push_back({ type, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())) });
+    return true;
+}
+
+// The prefix of a line as formatLine makes it, for a record that did not
+// come through the bridge.
+std::string prefixOf(const el::LogMessage* message);
+
 // The current UTC time as "2024-01-31T08:15:30.123Z". Formatted with
 // gmtime_r: QDateTime's text forms were seen to come back empty now and then
 // when many threads format at once.
@@ -200,11 +242,53 @@ void queueLine(LogObject* object, int type, const QString& line)
     const QByteArray bytes = line.toUtf8();
     std::lock_guard<std::mutex> lock(g_pendingMutex);
     g_pending.push_back({type, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))});
-    if (!g_drainPosted) {
+    if (g_configured && !g_drainPosted) {
         g_drainPosted = true;
         QMetaObject::invokeMethod(
             object, [object] { object->onLoginfo(kPendingLines, QString()); }, Qt::QueuedConnection);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string prefixOf(const el::LogMessage* message)
+{
+    if (t_bridgeRecord || !message) {
+        return std::string();
+    }
+    const char* label = "UNKNOWN";
+    switch (message->level()) {
+    case el::Level::Debug:
+        label = "DEBUG";
+        break;
+    case el::Level::Warning:
+        label = "WARN";
+        break;
+    case el::Level::Error:
+        label = "ERROR";
+        break;
+    case el::Level::Fatal:
+        label = "FATAL";
+        break;
+    case el::Level::Info:
+        label = "INFO";
+        break;
+    case el::Level::Trace:
+        label = "TRACE";
+        break;
+    case el::Level::Verbose:
+        label = "VERBOSE";
+        break;
+    default:
+        break;
+    }
+    const QByteArray time = utcTimeWithMs().toLatin1();
+    char thread[32];
+    std::snprintf(thread, sizeof thread, "%p", static_cast<void*>(QThread::currentThreadId()));
+    return "[" + std::string(time.constData()) + "] [" + label + "] [" + thread + "] [" + message->file() + ":"
+        + std::to_string(message->line()) + "/" + message->func() + "] ";
 }
 
 } // namespace
@@ -227,6 +311,14 @@ void EasyLog::messageHandler(QtMsgType type, const QMessageLogContext& context, 
     if (type == QtFatalMsg) {
         // The process ends as soon as the handler returns: a queued line
         // could be lost, and it may be the only trace of the failure.
+        std::vector<PendingLine> held;
+        {
+            std::lock_guard<std::mutex> lock(g_pendingMutex);
+            if (!g_configured) {
+                held.swap(g_pending);
+            }
+        }
+        writeHeldLines(held);
         logOnLogThreadExit(type, line);
         el::Loggers::flushAll();
         return;
@@ -234,7 +326,12 @@ void EasyLog::messageHandler(QtMsgType type, const QMessageLogContext& context, 
     if (!t_inHandler) {
         t_inHandler = true;
         std::shared_lock<std::shared_mutex> lock(g_logObjectLock);
-        if (LogObject* object = g_logObject.load()) {
+        LogObject* object = g_logObject.load();
+        if (object || holdUntilConfigured(type, line)) {
+            if (!object) {
+                t_inHandler = false;
+                return;
+            }
             if (object->thread() == QThread::currentThread()) {
                 // On the log thread itself the line is written at once.
                 emit object->signalLoginfo(type, line);
@@ -246,8 +343,9 @@ void EasyLog::messageHandler(QtMsgType type, const QMessageLogContext& context, 
         }
         t_inHandler = false;
     }
-    CLOG(ERROR, "default") << kNoLogThread;
-    Zyr_OutputDebug("%s\n", kNoLogThread);
+    // No log thread: before it starts (once configured) and after it has
+    // ended, lines are written on the calling thread, as every shut-down
+    // writes its last lines.
     logOnLogThreadExit(type, line);
 }
 
@@ -274,6 +372,7 @@ void EasyLog::initLog(const std::string& confPath)
         thread_local const std::string text = std::to_string(static_cast<long>(::syscall(SYS_gettid)));
         return text;
     }));
+    el::Helpers::installCustomFormatSpecifier(el::CustomFormatSpecifier("%atelonprefix", prefixOf));
     el::Configurations conf(confPath, true);
     try {
         el::Loggers::reconfigureAllLoggers(conf);
@@ -283,6 +382,24 @@ void EasyLog::initLog(const std::string& confPath)
     }
     el::Loggers::addFlag(el::LoggingFlag::StrictLogFileSizeCheck);
     el::Helpers::installPreRollOutCallback(&EasyLog::preRollOutCallback);
+
+    // The lines that waited for the configuration go out now, ahead of every
+    // later one: through the log thread when it is there, else at once.
+    std::vector<PendingLine> held;
+    {
+        std::shared_lock<std::shared_mutex> objectLock(g_logObjectLock);
+        std::lock_guard<std::mutex> lock(g_pendingMutex);
+        g_configured = true;
+        LogObject* object = g_logObject.load();
+        if (!object) {
+            held.swap(g_pending);
+        } else if (!g_pending.empty() && !g_drainPosted) {
+            g_drainPosted = true;
+            QMetaObject::invokeMethod(
+                object, [object] { object->onLoginfo(kPendingLines, QString()); }, Qt::QueuedConnection);
+        }
+    }
+    writeHeldLines(held);
 }
 
 void EasyLog::logOnLogThreadExit(int type, const QString& qstrLogInfo)

@@ -7,7 +7,10 @@
 #include "Common/CommonMethod/UnInitFunManager.h"
 #include "platform/Dorvane/PermissionManager.h"
 #include "platform/Glimmet/ObjectSingleton.h"
+#include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
+#include "src/Calvia/FW/logical/LocalConfigHolder.h"
+#include "src/Calvia/FW/logical/UserConfig.h"
 #include "src/Calvia/FW/shell/ControlPanelManager.h"
 #include "src/Calvia/FW/shell/LayoutManager.h"
 #include "src/Calvia/FW/temperature/data/MainViewMuiltToTempSearchWidget.h"
@@ -40,6 +43,25 @@ TEST(InitLogicalObject, StartsOnceAndStopsOnce)
     EXPECT_TRUE(logical.UnInit());
     resetCommunicationLibrariesForTesting();
     setCommunicationLibraryCallsForTesting(defaultCommunicationLibraryCalls());
+}
+
+// The GUI thread makes the configuration holder while the logical start
+// runs on its task: whichever comes first, the permission checks ask the
+// holder's user configuration (without it every check is denied, the quit
+// included).
+TEST(InitLogicalObject, PermissionsAskTheUserConfigurationWhicheverCameFirst)
+{
+    CLocalConfigHolder* holder = CClientConfigMgr::Instance();
+    ASSERT_EQ(Dorvane::CPermissionManager::Instance(), nullptr);
+    {
+        CInitLogicalObject logical;
+        ASSERT_TRUE(logical.Init());
+        ASSERT_NE(Dorvane::CPermissionManager::Instance(), nullptr);
+        EXPECT_EQ(Dorvane::CPermissionManager::Instance()->userConfig(),
+            static_cast<orvo7731::IUserConfig*>(holder->getUserConfig()));
+        EXPECT_TRUE(logical.UnInit());
+    }
+    resetCommunicationLibrariesForTesting();
 }
 
 TEST(InitGuiObject, RegistersFourCleanUpsOnceAndRunsThemNewestFirst)

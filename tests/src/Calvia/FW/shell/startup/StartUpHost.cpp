@@ -2,13 +2,18 @@
 // that need a user or a second program replaced.
 #include "src/Calvia/FW/shell/OrvoApplication.h"
 
+#include <easylogging++.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -18,8 +23,11 @@
 
 #include "platform/Base/FileUtil.h"
 #include "platform/Glimmet/ObjectSingleton.h"
+#include "platform/Glimmet/SplashScreen.h"
 #include "platform/Harrowin/UserDataPath.h"
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
+#include "src/Calvia/FW/senv/api/delegate/logwrapper.h"
+#include "src/Calvia/FW/shell/InitAppControlSplashObjct.h"
 #include "src/Calvia/FW/shell/InitLogicalObject.h"
 #include "src/Calvia/FW/temperature/data/TempDataManager.h"
 #include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
@@ -79,7 +87,7 @@ protected:
                     exeDir + QStringLiteral("maintain/ClientFramework"));
         ASSERT_TRUE(harrowin::CUserDataPath::Instance().init(exeDir.toStdString(), "Calvia", "Brovin"));
         harrowin::CUserDataPath::Instance().createABREMConfigFile(exeDir.toStdString());
-        qInstallMessageHandler(recordMessage);
+        installMessageHandler();
         m_argv[0] = m_arg0;
         m_app = std::make_unique<COrvoApplication>(QStringLiteral("Varnok Atelon Client Test ") +
                                                        QString::number(QCoreApplication::applicationPid()),
@@ -91,6 +99,7 @@ protected:
     }
 
     void TearDown() override { qInstallMessageHandler(nullptr); }
+    virtual void installMessageHandler() { qInstallMessageHandler(recordMessage); }
 
     // UnInit and the destructor, as main runs them after a refused start.
     void shutDown()
@@ -164,6 +173,61 @@ TEST_F(StartUp, NormalRun)
                          QStringLiteral("UnititLogical Success."), QStringLiteral("UninitLibxml2 Success.")}));
 }
 
+// What the log-in step finds of the splash: the start has put it on the
+// screen with its progress text, and the log-in's own messages keep the
+// splash's grey.
+TEST_F(StartUp, SplashIsOnScreenWithGreyMessages)
+{
+    struct Seen {
+        bool found = false;
+        bool visible = false;
+        bool exposed = false;
+        QSize size;
+        QString message;
+        QColor startColor;
+        int startAlignment = 0;
+        QColor logInColor;
+        int logInAlignment = 0;
+    };
+    static Seen seen;
+    COrvoApplication::StepsForTesting steps = passingSteps();
+    steps.showLogin = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* splash = qobject_cast<Glimmet::CSplashScreen*>(w);
+            if (!splash)
+                continue;
+            QCoreApplication::processEvents();
+            seen.found = true;
+            seen.visible = splash->isVisible();
+            seen.exposed = splash->windowHandle() && splash->windowHandle()->isExposed();
+            seen.size = splash->size();
+            seen.message = splash->GetMessageInfo();
+            seen.startColor = splash->GetMessageColor();
+            seen.startAlignment = splash->GetMessageAlignment();
+            clientframework::SetSplashMessage(splash, QStringLiteral("Waiting for the service"));
+            seen.logInColor = splash->GetMessageColor();
+            seen.logInAlignment = splash->GetMessageAlignment();
+        }
+        return true;
+    };
+    m_app->setStepsForTesting(steps);
+    ASSERT_TRUE(m_app->Init());
+
+    ASSERT_TRUE(seen.found);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_TRUE(seen.exposed);
+    EXPECT_GE(seen.size.width(), 200);
+    EXPECT_GE(seen.size.height(), 100);
+    EXPECT_TRUE(seen.message.startsWith(QStringLiteral("InitializingPleaseWait("))) << seen.message.toStdString();
+    const QColor grey(153, 153, 153, 255);
+    const int bottomCentre = Qt::AlignHCenter | Qt::AlignBottom;
+    EXPECT_EQ(seen.startColor, grey);
+    EXPECT_EQ(seen.startAlignment, bottomCentre);
+    EXPECT_EQ(seen.logInColor, grey);
+    EXPECT_EQ(seen.logInAlignment, bottomCentre);
+    shutDown();
+}
+
 TEST_F(StartUp, SecondInstance)
 {
     COrvoApplication::StepsForTesting steps = passingSteps();
@@ -224,6 +288,52 @@ TEST_F(StartUp, LogInCancelled)
     EXPECT_FALSE(m_app->Init());
     EXPECT_NE(Glimmet::CObjectSingleton<clientframework::CTempDataManager>::Instance(), nullptr);
     expectRefusedRow(QStringLiteral("ShowLogin Failed."), QStringLiteral("LoggingIntoTheZOVFailed"));
+}
+
+// A start with the client's own log bridge, as main installs it before the
+// application object exists.
+class StartUpLog : public StartUp {
+protected:
+    void installMessageHandler() override { qInstallMessageHandler(&clientframework::EasyLog::messageHandler); }
+};
+
+QStringList logFileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST_F(StartUpLog, EveryLineOfAStartIsInTheLogWithItsPrefix)
+{
+    m_app->setStepsForTesting(passingSteps());
+    ASSERT_TRUE(m_app->Init());
+    CLOG(INFO, "default") << "straight into the library";
+    shutDown();
+
+    const QString folder = QString::fromStdString(harrowin::CUserDataPath::Instance().logPath());
+    const QStringList main = logFileLines(folder + QStringLiteral("Calvia.txt"));
+    const QStringList all = main + logFileLines(folder + QStringLiteral("Calvia.Error.txt"));
+    const QRegularExpression prefix(QStringLiteral(
+        R"(^\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z\] \[(DEBUG|WARN|ERROR|FATAL|INFO)\] \[0x[0-9a-f]+\] \[.*:\d+/.*\] )"));
+    for (const QString& line : all) {
+        EXPECT_TRUE(prefix.match(line).hasMatch()) << "no prefix: " << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("already exist"))) << line.toStdString();
+    }
+    // The application object's lines come before the log thread starts,
+    // the destructor's after it has ended; both are in the file, in order.
+    const auto at = [&main](const char* text) {
+        for (int i = 0; i < main.size(); ++i)
+            if (main[i].endsWith(QLatin1String(text)))
+                return i;
+        return -1;
+    };
+    EXPECT_GE(at("] InitLibxml2 Success."), 0);
+    EXPECT_LT(at("] InitLibxml2 Success."), at("] LoadConfigFile Success."));
+    EXPECT_LT(at("] LoadConfigFile Success."), at("] InitGui Success."));
+    EXPECT_LT(at("] UninitGui Success."), at("] UninitLibxml2 Success."));
+    EXPECT_GE(at("] straight into the library"), 0);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <easylogging++.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -135,23 +136,46 @@ TEST(LogLine, FormatCarriesUtcTimeLabelThreadLocationAndText)
     EXPECT_TRUE(EasyLog::formatLine(QtDebugMsg, none, QString::fromUtf8("Temperatur 25 °C")).endsWith("] Temperatur 25 °C"));
 }
 
-TEST_F(LogBridgeTest, WithoutALogObjectLinesAreWrittenOnTheCallingThreadAfterANotice)
+TEST_F(LogBridgeTest, WithoutALogObjectLinesAreWrittenOnTheCallingThreadWithoutAnError)
 {
     EasyLog::messageHandler(QtWarningMsg, QMessageLogContext(), "direct one");
     EasyLog::messageHandler(QtCriticalMsg, QMessageLogContext(), "direct two");
     const auto lines = logLines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "ERROR|log thread already exist!");
-    EXPECT_EQ(lines[1].substr(0, 8), "WARNING|");
-    EXPECT_NE(lines[1].find("[WARN] "), std::string::npos);
-    EXPECT_NE(lines[1].find("] direct one"), std::string::npos);
-    EXPECT_EQ(lines[2], "ERROR|log thread already exist!");
-    EXPECT_EQ(lines[3].substr(0, 6), "ERROR|");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 8), "WARNING|");
+    EXPECT_NE(lines[0].find("[WARN] "), std::string::npos);
+    EXPECT_NE(lines[0].find("] direct one"), std::string::npos);
+    EXPECT_EQ(lines[1].substr(0, 6), "ERROR|");
+    EXPECT_NE(lines[1].find("] direct two"), std::string::npos);
 
     const auto dbg = linesOf(debug.get());
-    ASSERT_EQ(dbg.size(), 4u);
-    EXPECT_EQ(dbg[0], "log thread already exist!");
-    EXPECT_EQ("WARNING|" + dbg[1], lines[1]);
+    ASSERT_EQ(dbg.size(), 2u);
+    EXPECT_EQ("WARNING|" + dbg[0], lines[0]);
+}
+
+// Records written straight into the library (the common code and the
+// libraries log so) carry the bridge's prefix too; the bridge's own lines
+// are not prefixed twice.
+TEST_F(LogBridgeTest, EveryRecordCarriesOnePrefix)
+{
+    configure("%atelonprefix%msg");
+    EasyLog::messageHandler(QtInfoMsg, QMessageLogContext(), "through the bridge");
+    CLOG(ERROR, "default") << "straight in";
+    CLOG(INFO, "default") << "straight in too";
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 3u);
+    const char* texts[] = { "through the bridge", "straight in", "straight in too" };
+    const char* labels[] = { "INFO", "ERROR", "INFO" };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto m = kLine.match(QString::fromStdString(lines[i]));
+        ASSERT_TRUE(m.hasMatch()) << lines[i];
+        EXPECT_EQ(m.captured(1), labels[i]);
+        EXPECT_EQ(m.captured(5), texts[i]) << lines[i];
+    }
+    // The straight records name where they were written.
+    const auto m = kLine.match(QString::fromStdString(lines[1]));
+    EXPECT_TRUE(m.captured(2).endsWith("LogWrapperTest.cpp")) << lines[1];
+    EXPECT_GT(m.captured(3).toInt(), 0);
 }
 
 TEST_F(LogBridgeTest, LinesReachTheLogThreadInOrderAndNoneIsLostWhenItEnds)
@@ -191,19 +215,17 @@ TEST_F(LogBridgeTest, LinesReachTheLogThreadInOrderAndNoneIsLostWhenItEnds)
     const auto lines = logLines();
     std::vector<int> next(4, 0);
     std::string writer;
-    int notices = 0;
+    bool afterEnd = false;
     for (const std::string& line : lines) {
         const auto parts = QString::fromStdString(line).split('|');
         ASSERT_EQ(parts.size(), 4) << line;
         EXPECT_EQ(parts[2].toLongLong(), static_cast<long long>(::getpid()));
-        if (parts[3] == "log thread already exist!") {
-            ++notices;
-            continue;
-        }
+        EXPECT_EQ(parts[3].indexOf("already exist"), -1) << line;
         const auto m = kLine.match(parts[3]);
         ASSERT_TRUE(m.hasMatch()) << line;
         const QStringList words = m.captured(5).split(' ');
         if (words[0] == "after") {
+            afterEnd = true;
             continue;
         }
         if (writer.empty()) {
@@ -220,7 +242,7 @@ TEST_F(LogBridgeTest, LinesReachTheLogThreadInOrderAndNoneIsLostWhenItEnds)
         EXPECT_EQ(m.captured(1), label);
     }
     EXPECT_EQ(next, std::vector<int>(4, perThread));
-    EXPECT_EQ(notices, 1); // only the line after the end took the direct path
+    EXPECT_TRUE(afterEnd) << "with the log object gone lines are written directly";
     EXPECT_NE(writer, std::to_string(static_cast<long>(::syscall(SYS_gettid))));
 }
 
