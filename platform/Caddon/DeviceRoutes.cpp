@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -325,6 +328,79 @@ struct CDeviceRoutes::Impl {
             }
         }
         return false;
+    }
+
+    // --- The device list's copy of the store --------------------------------
+
+    // The devices, their channels and the elements as the store held them
+    // at one write generation. Lists are served from it until the next write
+    // of any kind, so that most of them read no store at all and can be
+    // answered on the I/O thread; the first list after a write reads again.
+    struct ListCopy {
+        std::uint64_t generation = 0;
+        std::vector<DeviceRow> devices;
+        std::vector<ChannelRow> channels;
+        std::map<std::string, std::vector<const ChannelRow*>> byDevice; // into channels
+        std::map<std::string, std::string> elements;
+        // The views of users that see single resources, read from the
+        // store at the same generation.
+        mutable std::mutex viewersMutex;
+        mutable std::map<std::string, Viewer> viewers; // by user GUID
+    };
+    mutable std::mutex listMutex; // guards listCopy
+    std::shared_ptr<const ListCopy> listCopy;
+
+    bool ListCopyIsCurrent() const
+    {
+        std::lock_guard<std::mutex> lock(listMutex);
+        return listCopy && listCopy->generation == store.WriteGeneration();
+    }
+    std::shared_ptr<const ListCopy> CurrentListCopy()
+    {
+        // Taken before the read: a write while it runs leaves the copy
+        // behind the store's generation, so the next list reads again.
+        const std::uint64_t generation = store.WriteGeneration();
+        {
+            std::lock_guard<std::mutex> lock(listMutex);
+            if (listCopy && listCopy->generation == generation) {
+                return listCopy;
+            }
+        }
+        auto copy = std::make_shared<ListCopy>();
+        copy->generation = generation;
+        const bool read = store.Read([&](CSQLite3Conn& db) {
+            copy->devices = devicestore::AllDevices(db);
+            copy->channels = devicestore::AllChannels(db);
+            copy->elements = ElementsByResource(db);
+            return true;
+        });
+        for (const ChannelRow& ch : copy->channels) {
+            copy->byDevice[ch.deviceGuid].push_back(&ch);
+        }
+        if (read) {
+            std::lock_guard<std::mutex> lock(listMutex);
+            listCopy = copy;
+        }
+        return copy;
+    }
+    Viewer ViewerOf(const SessionInfo& session, const ListCopy& copy) const
+    {
+        if (session.userType == c::kSuperUser || session.userType == c::kAdministrator) {
+            return ViewerOf(session);
+        }
+        {
+            std::lock_guard<std::mutex> lock(copy.viewersMutex);
+            const auto found = copy.viewers.find(session.userGuid);
+            if (found != copy.viewers.end()) {
+                return found->second;
+            }
+        }
+        const Viewer viewer = ViewerOf(session);
+        if (store.WriteGeneration() == copy.generation) {
+            std::lock_guard<std::mutex> lock(copy.viewersMutex);
+            copy.viewers.emplace(session.userGuid, viewer);
+        }
+        return viewer;
     }
 
     // --- Pushes -------------------------------------------------------------
@@ -809,6 +885,8 @@ CDeviceRoutes::CDeviceRoutes(CStore& store, CUserRepository& users, CSessionTabl
 
 CDeviceRoutes::~CDeviceRoutes() = default;
 
+bool CDeviceRoutes::ListServedFromMemory() const { return m_impl->ListCopyIsCurrent(); }
+
 void CDeviceRoutes::PushAboutDevice(const std::shared_ptr<protocol::IWebsocketData>& body, bool binary,
                                     const std::string& deviceGuid)
 {
@@ -1055,30 +1133,16 @@ HttpReply CDeviceRoutes::List(const RouteCall& call)
         return BadRequest("queryType must be 1 for the device list");
     }
     const std::set<int> categories(cond.deviceCategoryFilterList.begin(), cond.deviceCategoryFilterList.end());
-    const Impl::Viewer viewer = d.ViewerOf(session);
-    std::vector<DeviceRow> devices;
-    std::vector<ChannelRow> channels;
-    std::map<std::string, std::string> elements;
-    d.store.Read([&](CSQLite3Conn& db) {
-        devices = devicestore::AllDevices(db);
-        channels = devicestore::AllChannels(db);
-        if (!viewer.all) {
-            elements = Impl::ElementsByResource(db);
-        }
-        return true;
-    });
-    std::map<std::string, std::vector<const ChannelRow*>> byDevice;
-    for (const ChannelRow& ch : channels) {
-        byDevice[ch.deviceGuid].push_back(&ch);
-    }
+    const std::shared_ptr<const Impl::ListCopy> copy = d.CurrentListCopy();
+    const Impl::Viewer viewer = d.ViewerOf(session, *copy);
     static const std::vector<const ChannelRow*> kNone;
     auto data = std::make_shared<protocol::DeviceResponseListData>();
-    data->deviceResponseList.reserve(devices.size());
-    for (const DeviceRow& device : devices) {
-        const auto found = byDevice.find(device.guid);
-        const std::vector<const ChannelRow*>& own = found == byDevice.end() ? kNone : found->second;
+    data->deviceResponseList.reserve(copy->devices.size());
+    for (const DeviceRow& device : copy->devices) {
+        const auto found = copy->byDevice.find(device.guid);
+        const std::vector<const ChannelRow*>& own = found == copy->byDevice.end() ? kNone : found->second;
         if ((!categories.empty() && !categories.count(device.category)) ||
-            !Impl::Sees(viewer, device, own, elements)) {
+            !Impl::Sees(viewer, device, own, copy->elements)) {
             continue;
         }
         data->deviceResponseList.push_back(d.ResponseOf(device, own));
