@@ -346,7 +346,13 @@ struct CDeviceRoutes::Impl {
         // store at the same generation.
         mutable std::mutex viewersMutex;
         mutable std::map<std::string, Viewer> viewers; // by user GUID
+        // Replies already printed from this copy, by who asked (everything
+        // or a user's view), the category filter and the live fields of
+        // every device listed: the same key gives the same text.
+        mutable std::mutex repliesMutex;
+        mutable std::map<std::string, HttpReply> replies;
     };
+    static constexpr std::size_t kMaxKeptReplies = 16;
     mutable std::mutex listMutex; // guards listCopy
     std::shared_ptr<const ListCopy> listCopy;
 
@@ -659,7 +665,41 @@ struct CDeviceRoutes::Impl {
 
     // --- Lists --------------------------------------------------------------
 
+    // The fields of a device's entry that follow its log-in and the site's
+    // timeline rather than the store.
+    struct LiveFields {
+        bool online = false;
+        std::string code;
+        bool locked = false;
+        int retryTimes = 0;
+        int lockTime = 0;
+    };
+    LiveFields LiveOf(const DeviceRow& row) const
+    {
+        LiveFields live;
+        const std::optional<DeviceLogin> login = logins.Get(row.guid);
+        live.online = login && login->online;
+        if (live.online && row.addMode != protocol::kAddBySerial) {
+            // The site's timeline may have taken the device away since.
+            simsite::Site& site = simsite::Site::instance();
+            if (const auto device = site.deviceByGuid(row.guid)) {
+                live.online = site.isOnline(*device.device);
+            }
+        }
+        live.code = login ? login->code : std::string(c::kSuccessCode);
+        if (login) {
+            live.locked = login->locked;
+            live.retryTimes = login->retryTimes;
+            live.lockTime = login->lockTime;
+        }
+        return live;
+    }
     protocol::DeviceResponse ResponseOf(const DeviceRow& row, const std::vector<const ChannelRow*>& channels) const
+    {
+        return ResponseOf(row, channels, LiveOf(row));
+    }
+    protocol::DeviceResponse ResponseOf(const DeviceRow& row, const std::vector<const ChannelRow*>& channels,
+                                        const LiveFields& live) const
     {
         protocol::DeviceResponse r;
         r.guid = row.guid;
@@ -672,23 +712,13 @@ struct CDeviceRoutes::Impl {
         r.port = row.port;
         r.username = row.username;
         r.serialNo = row.serialNo;
-        const std::optional<DeviceLogin> login = logins.Get(row.guid);
-        r.isOnline = login && login->online;
-        if (r.isOnline && row.addMode != protocol::kAddBySerial) {
-            // The site's timeline may have taken the device away since.
-            simsite::Site& site = simsite::Site::instance();
-            if (const auto device = site.deviceByGuid(row.guid)) {
-                r.isOnline = site.isOnline(*device.device);
-            }
-        }
-        r.code = login ? login->code : std::string(c::kSuccessCode);
+        r.isOnline = live.online;
+        r.code = live.code;
         r.loginIp = row.addMode == protocol::kAddBySerial ? row.comPort : row.address;
         r.loginPort = row.port;
-        if (login) {
-            r.loginFailParam.lock = login->locked;
-            r.loginFailParam.retryTimes = login->retryTimes;
-            r.loginFailParam.lockTime = login->lockTime;
-        }
+        r.loginFailParam.lock = live.locked;
+        r.loginFailParam.retryTimes = live.retryTimes;
+        r.loginFailParam.lockTime = live.lockTime;
         r.startChanNo = channels.empty() ? 0 : channels.front()->no;
         r.softwareVersion = row.softwareVersion;
         r.support = row.support;
@@ -879,7 +909,7 @@ struct CDeviceRoutes::Impl {
 
 CDeviceRoutes::CDeviceRoutes(CStore& store, CUserRepository& users, CSessionTable& sessions, CPushHub& pushes,
                              CDeviceSecrets& secrets, CDeviceLogins& logins, HoldsFunction holdsFunction)
-    : m_impl(new Impl{store, users, sessions, pushes, secrets, logins, std::move(holdsFunction)})
+    : m_impl(new Impl{store, users, sessions, pushes, secrets, logins, std::move(holdsFunction), {}, {}})
 {
 }
 
@@ -1136,8 +1166,19 @@ HttpReply CDeviceRoutes::List(const RouteCall& call)
     const std::shared_ptr<const Impl::ListCopy> copy = d.CurrentListCopy();
     const Impl::Viewer viewer = d.ViewerOf(session, *copy);
     static const std::vector<const ChannelRow*> kNone;
-    auto data = std::make_shared<protocol::DeviceResponseListData>();
-    data->deviceResponseList.reserve(copy->devices.size());
+    struct Shown {
+        const DeviceRow* device;
+        const std::vector<const ChannelRow*>* channels;
+        Impl::LiveFields live;
+    };
+    std::vector<Shown> shown;
+    shown.reserve(copy->devices.size());
+    std::string key = viewer.all ? std::string("*") : session.userGuid;
+    key += '|';
+    for (const int category : categories) {
+        key += std::to_string(category) + ',';
+    }
+    key += '|';
     for (const DeviceRow& device : copy->devices) {
         const auto found = copy->byDevice.find(device.guid);
         const std::vector<const ChannelRow*>& own = found == copy->byDevice.end() ? kNone : found->second;
@@ -1145,9 +1186,32 @@ HttpReply CDeviceRoutes::List(const RouteCall& call)
             !Impl::Sees(viewer, device, own, copy->elements)) {
             continue;
         }
-        data->deviceResponseList.push_back(d.ResponseOf(device, own));
+        shown.push_back({&device, &own, d.LiveOf(device)});
+        const Impl::LiveFields& live = shown.back().live;
+        key += live.online ? '1' : '0';
+        key += live.code;
+        key += live.locked ? ",1," : ",0,";
+        key += std::to_string(live.retryTimes) + ',' + std::to_string(live.lockTime) + ';';
     }
-    return SuccessReply(data);
+    {
+        std::lock_guard<std::mutex> lock(copy->repliesMutex);
+        const auto kept = copy->replies.find(key);
+        if (kept != copy->replies.end()) {
+            return kept->second;
+        }
+    }
+    auto data = std::make_shared<protocol::DeviceResponseListData>();
+    data->deviceResponseList.reserve(shown.size());
+    for (const Shown& entry : shown) {
+        data->deviceResponseList.push_back(d.ResponseOf(*entry.device, *entry.channels, entry.live));
+    }
+    HttpReply reply = SuccessReply(data);
+    std::lock_guard<std::mutex> lock(copy->repliesMutex);
+    if (copy->replies.size() >= Impl::kMaxKeptReplies) {
+        copy->replies.clear();
+    }
+    copy->replies.emplace(key, reply);
+    return reply;
 }
 
 HttpReply CDeviceRoutes::Get(const RouteCall& call)
