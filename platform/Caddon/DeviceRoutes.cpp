@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -327,6 +330,85 @@ struct CDeviceRoutes::Impl {
         return false;
     }
 
+    // --- The device list's copy of the store --------------------------------
+
+    // The devices, their channels and the elements as the store held them
+    // at one write generation. Lists are served from it until the next write
+    // of any kind, so that most of them read no store at all and can be
+    // answered on the I/O thread; the first list after a write reads again.
+    struct ListCopy {
+        std::uint64_t generation = 0;
+        std::vector<DeviceRow> devices;
+        std::vector<ChannelRow> channels;
+        std::map<std::string, std::vector<const ChannelRow*>> byDevice; // into channels
+        std::map<std::string, std::string> elements;
+        // The views of users that see single resources, read from the
+        // store at the same generation.
+        mutable std::mutex viewersMutex;
+        mutable std::map<std::string, Viewer> viewers; // by user GUID
+        // Replies already printed from this copy, by who asked (everything
+        // or a user's view), the category filter and the live fields of
+        // every device listed: the same key gives the same text.
+        mutable std::mutex repliesMutex;
+        mutable std::map<std::string, HttpReply> replies;
+    };
+    static constexpr std::size_t kMaxKeptReplies = 16;
+    mutable std::mutex listMutex; // guards listCopy
+    std::shared_ptr<const ListCopy> listCopy;
+
+    bool ListCopyIsCurrent() const
+    {
+        std::lock_guard<std::mutex> lock(listMutex);
+        return listCopy && listCopy->generation == store.WriteGeneration();
+    }
+    std::shared_ptr<const ListCopy> CurrentListCopy()
+    {
+        // Taken before the read: a write while it runs leaves the copy
+        // behind the store's generation, so the next list reads again.
+        const std::uint64_t generation = store.WriteGeneration();
+        {
+            std::lock_guard<std::mutex> lock(listMutex);
+            if (listCopy && listCopy->generation == generation) {
+                return listCopy;
+            }
+        }
+        auto copy = std::make_shared<ListCopy>();
+        copy->generation = generation;
+        const bool read = store.Read([&](CSQLite3Conn& db) {
+            copy->devices = devicestore::AllDevices(db);
+            copy->channels = devicestore::AllChannels(db);
+            copy->elements = ElementsByResource(db);
+            return true;
+        });
+        for (const ChannelRow& ch : copy->channels) {
+            copy->byDevice[ch.deviceGuid].push_back(&ch);
+        }
+        if (read) {
+            std::lock_guard<std::mutex> lock(listMutex);
+            listCopy = copy;
+        }
+        return copy;
+    }
+    Viewer ViewerOf(const SessionInfo& session, const ListCopy& copy) const
+    {
+        if (session.userType == c::kSuperUser || session.userType == c::kAdministrator) {
+            return ViewerOf(session);
+        }
+        {
+            std::lock_guard<std::mutex> lock(copy.viewersMutex);
+            const auto found = copy.viewers.find(session.userGuid);
+            if (found != copy.viewers.end()) {
+                return found->second;
+            }
+        }
+        const Viewer viewer = ViewerOf(session);
+        if (store.WriteGeneration() == copy.generation) {
+            std::lock_guard<std::mutex> lock(copy.viewersMutex);
+            copy.viewers.emplace(session.userGuid, viewer);
+        }
+        return viewer;
+    }
+
     // --- Pushes -------------------------------------------------------------
 
     void Push(const std::shared_ptr<protocol::IWebsocketData>& body, bool binary, const std::string& deviceGuid)
@@ -583,7 +665,41 @@ struct CDeviceRoutes::Impl {
 
     // --- Lists --------------------------------------------------------------
 
+    // The fields of a device's entry that follow its log-in and the site's
+    // timeline rather than the store.
+    struct LiveFields {
+        bool online = false;
+        std::string code;
+        bool locked = false;
+        int retryTimes = 0;
+        int lockTime = 0;
+    };
+    LiveFields LiveOf(const DeviceRow& row) const
+    {
+        LiveFields live;
+        const std::optional<DeviceLogin> login = logins.Get(row.guid);
+        live.online = login && login->online;
+        if (live.online && row.addMode != protocol::kAddBySerial) {
+            // The site's timeline may have taken the device away since.
+            simsite::Site& site = simsite::Site::instance();
+            if (const auto device = site.deviceByGuid(row.guid)) {
+                live.online = site.isOnline(*device.device);
+            }
+        }
+        live.code = login ? login->code : std::string(c::kSuccessCode);
+        if (login) {
+            live.locked = login->locked;
+            live.retryTimes = login->retryTimes;
+            live.lockTime = login->lockTime;
+        }
+        return live;
+    }
     protocol::DeviceResponse ResponseOf(const DeviceRow& row, const std::vector<const ChannelRow*>& channels) const
+    {
+        return ResponseOf(row, channels, LiveOf(row));
+    }
+    protocol::DeviceResponse ResponseOf(const DeviceRow& row, const std::vector<const ChannelRow*>& channels,
+                                        const LiveFields& live) const
     {
         protocol::DeviceResponse r;
         r.guid = row.guid;
@@ -596,23 +712,13 @@ struct CDeviceRoutes::Impl {
         r.port = row.port;
         r.username = row.username;
         r.serialNo = row.serialNo;
-        const std::optional<DeviceLogin> login = logins.Get(row.guid);
-        r.isOnline = login && login->online;
-        if (r.isOnline && row.addMode != protocol::kAddBySerial) {
-            // The site's timeline may have taken the device away since.
-            simsite::Site& site = simsite::Site::instance();
-            if (const auto device = site.deviceByGuid(row.guid)) {
-                r.isOnline = site.isOnline(*device.device);
-            }
-        }
-        r.code = login ? login->code : std::string(c::kSuccessCode);
+        r.isOnline = live.online;
+        r.code = live.code;
         r.loginIp = row.addMode == protocol::kAddBySerial ? row.comPort : row.address;
         r.loginPort = row.port;
-        if (login) {
-            r.loginFailParam.lock = login->locked;
-            r.loginFailParam.retryTimes = login->retryTimes;
-            r.loginFailParam.lockTime = login->lockTime;
-        }
+        r.loginFailParam.lock = live.locked;
+        r.loginFailParam.retryTimes = live.retryTimes;
+        r.loginFailParam.lockTime = live.lockTime;
         r.startChanNo = channels.empty() ? 0 : channels.front()->no;
         r.softwareVersion = row.softwareVersion;
         r.support = row.support;
@@ -803,11 +909,13 @@ struct CDeviceRoutes::Impl {
 
 CDeviceRoutes::CDeviceRoutes(CStore& store, CUserRepository& users, CSessionTable& sessions, CPushHub& pushes,
                              CDeviceSecrets& secrets, CDeviceLogins& logins, HoldsFunction holdsFunction)
-    : m_impl(new Impl{store, users, sessions, pushes, secrets, logins, std::move(holdsFunction)})
+    : m_impl(new Impl{store, users, sessions, pushes, secrets, logins, std::move(holdsFunction), {}, {}})
 {
 }
 
 CDeviceRoutes::~CDeviceRoutes() = default;
+
+bool CDeviceRoutes::ListServedFromMemory() const { return m_impl->ListCopyIsCurrent(); }
 
 void CDeviceRoutes::PushAboutDevice(const std::shared_ptr<protocol::IWebsocketData>& body, bool binary,
                                     const std::string& deviceGuid)
@@ -1055,35 +1163,55 @@ HttpReply CDeviceRoutes::List(const RouteCall& call)
         return BadRequest("queryType must be 1 for the device list");
     }
     const std::set<int> categories(cond.deviceCategoryFilterList.begin(), cond.deviceCategoryFilterList.end());
-    const Impl::Viewer viewer = d.ViewerOf(session);
-    std::vector<DeviceRow> devices;
-    std::vector<ChannelRow> channels;
-    std::map<std::string, std::string> elements;
-    d.store.Read([&](CSQLite3Conn& db) {
-        devices = devicestore::AllDevices(db);
-        channels = devicestore::AllChannels(db);
-        if (!viewer.all) {
-            elements = Impl::ElementsByResource(db);
-        }
-        return true;
-    });
-    std::map<std::string, std::vector<const ChannelRow*>> byDevice;
-    for (const ChannelRow& ch : channels) {
-        byDevice[ch.deviceGuid].push_back(&ch);
-    }
+    const std::shared_ptr<const Impl::ListCopy> copy = d.CurrentListCopy();
+    const Impl::Viewer viewer = d.ViewerOf(session, *copy);
     static const std::vector<const ChannelRow*> kNone;
-    auto data = std::make_shared<protocol::DeviceResponseListData>();
-    data->deviceResponseList.reserve(devices.size());
-    for (const DeviceRow& device : devices) {
-        const auto found = byDevice.find(device.guid);
-        const std::vector<const ChannelRow*>& own = found == byDevice.end() ? kNone : found->second;
+    struct Shown {
+        const DeviceRow* device;
+        const std::vector<const ChannelRow*>* channels;
+        Impl::LiveFields live;
+    };
+    std::vector<Shown> shown;
+    shown.reserve(copy->devices.size());
+    std::string key = viewer.all ? std::string("*") : session.userGuid;
+    key += '|';
+    for (const int category : categories) {
+        key += std::to_string(category) + ',';
+    }
+    key += '|';
+    for (const DeviceRow& device : copy->devices) {
+        const auto found = copy->byDevice.find(device.guid);
+        const std::vector<const ChannelRow*>& own = found == copy->byDevice.end() ? kNone : found->second;
         if ((!categories.empty() && !categories.count(device.category)) ||
-            !Impl::Sees(viewer, device, own, elements)) {
+            !Impl::Sees(viewer, device, own, copy->elements)) {
             continue;
         }
-        data->deviceResponseList.push_back(d.ResponseOf(device, own));
+        shown.push_back({&device, &own, d.LiveOf(device)});
+        const Impl::LiveFields& live = shown.back().live;
+        key += live.online ? '1' : '0';
+        key += live.code;
+        key += live.locked ? ",1," : ",0,";
+        key += std::to_string(live.retryTimes) + ',' + std::to_string(live.lockTime) + ';';
     }
-    return SuccessReply(data);
+    {
+        std::lock_guard<std::mutex> lock(copy->repliesMutex);
+        const auto kept = copy->replies.find(key);
+        if (kept != copy->replies.end()) {
+            return kept->second;
+        }
+    }
+    auto data = std::make_shared<protocol::DeviceResponseListData>();
+    data->deviceResponseList.reserve(shown.size());
+    for (const Shown& entry : shown) {
+        data->deviceResponseList.push_back(d.ResponseOf(*entry.device, *entry.channels, entry.live));
+    }
+    HttpReply reply = SuccessReply(data);
+    std::lock_guard<std::mutex> lock(copy->repliesMutex);
+    if (copy->replies.size() >= Impl::kMaxKeptReplies) {
+        copy->replies.clear();
+    }
+    copy->replies.emplace(key, reply);
+    return reply;
 }
 
 HttpReply CDeviceRoutes::Get(const RouteCall& call)

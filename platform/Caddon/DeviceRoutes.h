@@ -50,6 +50,10 @@ public:
     HttpReply Delete(const RouteCall& call);     // deviceManagement/devices, method 3
     HttpReply Modify(const RouteCall& call);     // deviceManagement/devices/{dev}, method 1
     HttpReply List(const RouteCall& call);       // R17
+    // True while List would read nothing from the store (its copy of the
+    // devices is as current as the store), so that it may run on an I/O
+    // thread.
+    bool ListServedFromMemory() const;
     HttpReply Get(const RouteCall& call);        // R18 and the single-device query
     HttpReply Refresh(const RouteCall& call);    // R16
     HttpReply RefreshAll(const RouteCall& call); // deviceManagement/devices/refresh

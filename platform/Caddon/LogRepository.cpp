@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include <easylogging++.h>
@@ -60,10 +61,14 @@ Ostrel::CSQLite3Value NumberValue(const std::string& text)
     return Ostrel::CSQLite3Value(value);
 }
 
-// The WHERE clause of a query (and filter), placeholders only.
+// The WHERE clause of a query (and filter), placeholders only. For a page
+// (rowsInOrder) the columns of op_logs_by_type_user are written "+column",
+// so that SQLite does not take that index: a page reads its rows from the
+// table in id order and sorts the matches, which beats a lookup of each
+// match through the index; a count reads the index alone.
 class CWhere final {
 public:
-    explicit CWhere(const LogQuery& query)
+    explicit CWhere(const LogQuery& query, bool rowsInOrder = false) : m_rowsInOrder(rowsInOrder)
     {
         std::vector<Ostrel::CSQLite3Value> kinds;
         for (int kind : {kSystemLog, kOperationLog})
@@ -116,6 +121,8 @@ private:
     void In(const char* column, std::vector<Ostrel::CSQLite3Value> values)
     {
         m_sql += " AND ";
+        if (m_rowsInOrder && IsCountIndexColumn(column))
+            m_sql += "+";
         m_sql += column;
         m_sql += " IN (";
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -140,6 +147,15 @@ private:
         In(column, std::move(numbers));
     }
 
+    static bool IsCountIndexColumn(const char* column)
+    {
+        for (const char* indexed : {"log_type", "user_name", "main_type"})
+            if (std::strcmp(column, indexed) == 0)
+                return true;
+        return false;
+    }
+
+    bool m_rowsInOrder = false;
     std::string m_sql;
     Ostrel::CSQLite3Params m_params;
 };
@@ -243,7 +259,7 @@ std::optional<std::vector<OpLogRow>> CLogRepository::Find(const LogQuery& query,
                                                           const LogOrder& order, std::int64_t offset,
                                                           std::int64_t limit) const
 {
-    CWhere where(query);
+    CWhere where(query, true);
     where.Add(filter);
     const char* direction = order.descending ? " DESC" : " ASC";
     // The id breaks ties, so that pages never overlap or skip a row.

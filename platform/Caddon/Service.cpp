@@ -471,10 +471,15 @@ bool CService::RunsInline(const HttpRequest& request) const
     const RouteMatch match = m_router->Match(request.path, method);
     if (!match.route)
         return false;
+    const auto is = [&match](const r::Route& route) {
+        return route.method == match.route->method && std::string_view(route.path) == match.route->path;
+    };
     for (const r::Route* quick : {&r::kServerTime, &r::kUserPreInfo, &r::kUserKeepAlive})
-        if (quick->method == match.route->method && std::string_view(quick->path) == match.route->path)
+        if (is(*quick))
             return true;
-    return false;
+    // The device list reads only memory while its copy of the store is
+    // current; the first list after a write reads the store on the pool.
+    return is(r::kDeviceList) && m_deviceRoutes && m_deviceRoutes->ListServedFromMemory();
 }
 
 HttpReply CService::Dispatch(const HttpRequest& request)

@@ -93,7 +93,8 @@ public:
     // The whole request pipeline; called on the HTTP server's I/O threads.
     HttpReply Dispatch(const HttpRequest& request);
     // The routes answered from memory alone (the clock, the pre-log-in
-    // information, the keep-alive): their requests run on the I/O thread.
+    // information, the keep-alive, the device list while its copy of the
+    // store is current): their requests run on the I/O thread.
     bool RunsInline(const HttpRequest& request) const;
 
     std::uint16_t httpPort() const;

@@ -239,6 +239,11 @@ CREATE TABLE temp_agg(
 );
 CREATE INDEX temp_agg_by_time ON temp_agg(kind, bucket_start);
 )sql",
+    // 4: the count of a log search filtered by sub type and user name reads
+    // this index alone instead of every row.
+    R"sql(
+CREATE INDEX op_logs_by_type_user ON op_logs(log_type, user_name, main_type);
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -312,6 +317,7 @@ struct CStore::Impl {
     std::deque<std::shared_ptr<Job>> queue;
     bool stopping = false;
     bool open = false;
+    std::atomic<std::uint64_t> writeGeneration{0};
 
     mutable std::mutex readersMutex; // guards readers
     mutable std::map<std::thread::id, std::shared_ptr<Ostrel::CSQLite3Conn>> readers;
@@ -334,7 +340,9 @@ void CStore::Impl::Run()
             job = std::move(queue.front());
             queue.pop_front();
         }
-        job->done.set_value(RunJob(*job));
+        const bool ok = RunJob(*job);
+        writeGeneration.fetch_add(1);
+        job->done.set_value(ok);
     }
 }
 
@@ -422,6 +430,7 @@ bool CStore::Open(const StoreOptions& options)
     Close();
     Impl& d = *m_impl;
     d.path = options.path;
+    d.writeGeneration.fetch_add(1); // another file, or the same after its migrations
     try {
         d.writer.OpenPlain(options.path, true);
         Configure(d.writer);
@@ -537,6 +546,8 @@ bool CStore::Write(const std::string& name, const std::function<bool(Ostrel::CSQ
     d.queueChanged.notify_one();
     return done.get();
 }
+
+std::uint64_t CStore::WriteGeneration() const { return m_impl->writeGeneration.load(); }
 
 bool CStore::Read(const std::function<bool(Ostrel::CSQLite3Conn&)>& read) const
 {

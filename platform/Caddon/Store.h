@@ -56,6 +56,10 @@ public:
     bool Write(const std::string& name, const std::function<bool(Ostrel::CSQLite3Conn&)>& work);
     // Runs `read` on a read connection of the calling thread.
     bool Read(const std::function<bool(Ostrel::CSQLite3Conn&)>& read) const;
+    // Raised after every write has run (committed or not), before Write
+    // returns: what was read while it stayed the same is still what the
+    // store holds. Taken before a read, it tags the read's copy.
+    std::uint64_t WriteGeneration() const;
 
     // The schema version the migrations reach.
     static int SchemaVersion();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <cerrno>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +31,16 @@ COfflineStorage::~COfflineStorage()
 {
     if (m_file)
         Offline_Video_Generate_Deconstruction(&m_file);
+}
+
+std::uint64_t COfflineStorage::openFileBytes()
+{
+    if (!m_file)
+        return 0;
+    struct stat st {};
+    if (std::fflush(m_file) != 0 || ::fstat(::fileno(m_file), &st) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 bool COfflineStorage::finishFile()

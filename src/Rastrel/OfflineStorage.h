@@ -46,6 +46,9 @@ public:
     bool writeRecordFrames(const std::vector<FrameInfo>& frames, const char* path);
     Failure lastFailure() const { return m_lastFailure; }
     bool isOpen() const { return m_file != nullptr; }
+    // Record worker only. The bytes of the open file, whatever is still
+    // buffered included; 0 when no file is open.
+    std::uint64_t openFileBytes();
 
     // Writes one thermal picture from a JPEG and a raw frame.
     bool writePicture(FrameInfo frame, const unsigned char* jpeg, std::int32_t jpegLength, const char* path,

@@ -356,27 +356,41 @@ void CRecordControler::writeBatch(std::vector<BatchEntry> batch, const SessionPt
         std::vector<FrameInfo> run;
         for (std::size_t j = i; j < picks.size() && picks[j].recording && picks[j].frame.header; ++j)
             run.push_back(picks[j].frame);
-        run.resize(framesWithinLimits(run, session));
+        bool fileFull = false;
+        run.resize(framesWithinLimits(run, session, fileFull));
         i += run.size();
-        writeFrames(run, session);
+        writeFrames(run, session, fileFull);
     }
 }
 
-std::size_t CRecordControler::framesWithinLimits(const std::vector<FrameInfo>& frames, const SessionPtr& session) const
+std::size_t CRecordControler::framesWithinLimits(const std::vector<FrameInfo>& frames, const SessionPtr& session,
+                                                 bool& fileFull)
 {
     // What the limits would find after each frame, were each frame written
     // and checked on its own.
-    const QFileInfo file(session->path);
-    std::uint64_t size = file.exists() ? static_cast<std::uint64_t>(file.size()) : 0;
+    fileFull = false;
+    std::uint64_t size = 0;
+    if (m_storage->isOpen() && m_fileSession == session) {
+        size = m_storage->openFileBytes();
+    } else {
+        const QFileInfo file(session->path);
+        size = file.exists() ? static_cast<std::uint64_t>(file.size()) : 0;
+    }
+    const std::uint64_t sizeLimit = m_fileSizeLimit.load();
     std::uint64_t available = 0;
     const bool known = availableBytes(session->path, available);
     std::uint64_t written = 0;
     for (std::size_t k = 0; k < frames.size(); ++k) {
         const std::uint64_t bytes =
             (size == 0 ? OFFLINE_VIDEO_HEAD_SIZE : 0) + OFFLINE_VIDEO_FRAME_HEADERS_SIZE + frames[k].payload->size();
+        // A file's first frame is always stored: a file holds at least one.
+        if (size > 0 && size + bytes > sizeLimit) {
+            fileFull = true;
+            return k;
+        }
         size += bytes;
         written += bytes;
-        if (!known || size > kFileSizeLimit || available < written || available - written < kMinFreeBytes)
+        if (!known || available < written || available - written < kMinFreeBytes)
             return k + 1;
     }
     return frames.size();
@@ -409,7 +423,7 @@ void CRecordControler::writeFrame(const FrameInfo& frame, bool recordingFlag, co
         writeFailed(session);
 }
 
-void CRecordControler::writeFrames(const std::vector<FrameInfo>& frames, const SessionPtr& session)
+void CRecordControler::writeFrames(const std::vector<FrameInfo>& frames, const SessionPtr& session, bool fileFull)
 {
     m_fileSession = session;
     if (!m_storage->writeRecordFrames(frames, session->pathText.c_str())) {
@@ -417,7 +431,7 @@ void CRecordControler::writeFrames(const std::vector<FrameInfo>& frames, const S
         return;
     }
     bool stop = false;
-    if (exceedsFileSizeLimit(session->path)) {
+    if (fileFull || static_cast<std::uint64_t>(QFileInfo(session->path).size()) > m_fileSizeLimit.load()) {
         session->stopReason = RecordSizeLimit;
         stop = true;
     }

@@ -15,6 +15,7 @@
 #include "src/Rastrel/FrameInfo.h"
 #include "src/Rastrel/OfflineStorage.h"
 #include "src/Rastrel/Rastrel.h"
+#include "src/Rastrel/RecorderUtil.h"
 
 namespace Rastrel {
 
@@ -80,6 +81,9 @@ public:
 
     // The history's bound in payload bytes (besides its 200 frames).
     void setHistoryMaxBytes(std::uint64_t bytes);
+    // The size a raw video file may reach before it is closed (the closing
+    // block comes after it); kFileSizeLimit unless a test sets a smaller one.
+    void setFileSizeLimit(std::uint64_t bytes) { m_fileSizeLimit.store(bytes); }
     // Frames the stream parser dropped as damaged, and recorded frames
     // dropped because the record worker could not keep up.
     std::uint64_t droppedStreamFrames();
@@ -96,12 +100,17 @@ private:
     void writeBatch(std::vector<BatchEntry> batch, const SessionPtr& session);
     void writeFrame(const FrameInfo& frame, bool recordingFlag, const SessionPtr& session);
     // Appends frames of a running recording with one storage call, then
-    // applies the size and free-space limits.
-    void writeFrames(const std::vector<FrameInfo>& frames, const SessionPtr& session);
+    // applies the size and free-space limits; with fileFull set the file has
+    // no room for the frame after these and is closed.
+    void writeFrames(const std::vector<FrameInfo>& frames, const SessionPtr& session, bool fileFull = false);
     void writeFailed(const SessionPtr& session);
-    // How many of these frames are stored before a limit ends the recording,
-    // the frame that reaches it included.
-    std::size_t framesWithinLimits(const std::vector<FrameInfo>& frames, const SessionPtr& session) const;
+    // How many of these frames are stored before a limit ends the recording.
+    // A frame that would take the file past its size limit is not stored
+    // (fileFull is set): the file is closed before it, so the file and its
+    // closing block stay within what readers can address. The frame that
+    // finds the volume short of free space is stored, then the recording
+    // ends.
+    std::size_t framesWithinLimits(const std::vector<FrameInfo>& frames, const SessionPtr& session, bool& fileFull);
     void stopSession(const SessionPtr& session);
     void makeCoverPicture(const SessionPtr& session);
     bool makePicture(int option, const std::string& text1, const std::string& text2, const DeviceIds& ids,
@@ -130,6 +139,7 @@ private:
     std::atomic<std::uint64_t> m_overloadDrops{0};
     std::atomic<bool> m_overloaded{false};
     std::atomic<std::int32_t> m_streamFrameRate{-1};
+    std::atomic<std::uint64_t> m_fileSizeLimit{kFileSizeLimit};
 
     // Record worker only.
     std::vector<BatchEntry> m_batch;

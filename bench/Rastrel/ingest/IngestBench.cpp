@@ -1,9 +1,16 @@
 // Ingest of a 640x512 16-bit 25 fps raw stream fed as fast as possible
 // (stream parsing, batching, raw video writing), against a plain sequential
-// write of the same bytes to the same folder.
+// write of the same bytes to the same folder, and against the floor of a
+// recorder that copies what it is fed: a copy into a reused buffer before the
+// write, on one thread and on two.
 
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -129,6 +136,99 @@ void BM_PlainSequentialWrite(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_PlainSequentialWrite)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of any recorder that takes the host's bytes before it returns:
+// each piece copied into a reused buffer, then written.
+void BM_CopyThenWrite(benchmark::State& state)
+{
+    const auto& bytes = streamBytes();
+    const std::size_t chunk = static_cast<std::size_t>(state.range(0));
+    const std::string path = (folder() / "copy.bin").string();
+    std::vector<std::uint8_t> buffer(chunk);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+            const std::size_t n = std::min(chunk, bytes.size() - at);
+            std::memcpy(buffer.data(), bytes.data() + at, n);
+            std::fwrite(buffer.data(), 1, n, f);
+        }
+        std::fflush(f);
+        std::fclose(f);
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_CopyThenWrite)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the copy on the caller's thread and the write on another, as
+// the recorder splits them: the caller copies into a ring of reused buffers,
+// the writer writes each one filled and gives it back.
+void BM_CopyAndWriteOnTwoThreads(benchmark::State& state)
+{
+    const auto& bytes = streamBytes();
+    const std::size_t chunk = static_cast<std::size_t>(state.range(0));
+    const std::string path = (folder() / "copy2.bin").string();
+    constexpr std::size_t kBuffers = 8;
+    std::vector<std::vector<std::uint8_t>> buffers(kBuffers, std::vector<std::uint8_t>(chunk));
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<std::pair<std::size_t, std::size_t>> filled; // slot, length
+        std::size_t freeBuffers = kBuffers;
+        bool done = false;
+        std::thread writer([&] {
+            for (;;) {
+                std::pair<std::size_t, std::size_t> item;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return !filled.empty() || done; });
+                    if (filled.empty())
+                        return;
+                    item = filled.front();
+                    filled.pop_front();
+                }
+                std::fwrite(buffers[item.first].data(), 1, item.second, f);
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++freeBuffers;
+                }
+                changed.notify_all();
+            }
+        });
+        std::size_t slot = 0;
+        for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+            const std::size_t n = std::min(chunk, bytes.size() - at);
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return freeBuffers > 0; });
+                --freeBuffers;
+            }
+            std::memcpy(buffers[slot].data(), bytes.data() + at, n);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                filled.emplace_back(slot, n);
+            }
+            changed.notify_all();
+            slot = (slot + 1) % kBuffers;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        changed.notify_all();
+        writer.join();
+        std::fflush(f);
+        std::fclose(f);
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_CopyAndWriteOnTwoThreads)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

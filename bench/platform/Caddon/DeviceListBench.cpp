@@ -2,12 +2,24 @@
 // devices of four channels each, handled in process by the service's
 // pipeline (route, SID and permission checks, the store read, the reply
 // built with the protocol classes and printed), against cJSON building and
-// printing the same document directly from values already in memory.
+// printing the same document directly from values already in memory; and
+// the same list over the loopback (one kept-alive connection, one request
+// at a time, so that every thread hand-off of the service counts) against
+// an echo server of this process that answers each request with a body of
+// the same size.
 // Run: build/bench/bench_CaddonDeviceList
 
+#include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include <benchmark/benchmark.h>
 #include <cjson/cJSON.h>
@@ -190,9 +202,105 @@ void BM_DeviceListCJSONDirect(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(sample.size());
 }
 
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = boost::asio::ip::tcp;
+
+// Answers every request of its one connection with a fixed body, on one
+// thread, until the connection closes.
+class EchoServer {
+public:
+    explicit EchoServer(std::string body)
+        : m_body(std::move(body)), m_acceptor(m_io, {boost::asio::ip::make_address("127.0.0.1"), 0})
+    {
+        m_thread = std::thread([this] {
+            beast::error_code ec;
+            tcp::socket socket(m_io);
+            m_acceptor.accept(socket, ec);
+            beast::flat_buffer buffer;
+            while (!ec) {
+                http::request<http::string_body> req;
+                http::read(socket, buffer, req, ec);
+                if (ec)
+                    break;
+                http::response<http::string_body> res {http::status::ok, req.version()};
+                res.set(http::field::content_type, "application/json");
+                res.keep_alive(req.keep_alive());
+                res.body() = m_body;
+                res.prepare_payload();
+                http::write(socket, res, ec);
+            }
+        });
+    }
+    ~EchoServer() { m_thread.join(); }
+    std::uint16_t port() const { return m_acceptor.local_endpoint().port(); }
+
+private:
+    std::string m_body;
+    boost::asio::io_context m_io;
+    tcp::acceptor m_acceptor;
+    std::thread m_thread;
+};
+
+// Sends the list request again and again on one connection to the port;
+// each reply is read whole.
+void listOverLoopback(benchmark::State& state, std::uint16_t port)
+{
+    Fixture& f = fixture();
+    boost::asio::io_context io;
+    tcp::socket socket(io);
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    std::string target = f.listRequest.path + "?";
+    for (const auto& q : f.listRequest.query) {
+        std::string value;
+        for (unsigned char c : q.second) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            value += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(hex);
+        }
+        target += q.first + "=" + value + "&";
+    }
+    target.pop_back();
+    http::request<http::string_body> req {http::verb::post, target, 11};
+    req.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+    req.set(http::field::content_type, f.listRequest.contentType);
+    req.keep_alive(true);
+    req.body() = f.listRequest.body;
+    req.prepare_payload();
+    beast::flat_buffer buffer;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        http::write(socket, req);
+        http::response<http::string_body> res;
+        http::read(socket, buffer, res);
+        bytes = res.body().size();
+        if (res.result() != http::status::ok || res.body().find("\"0-0\"") == std::string::npos) {
+            state.SkipWithError("no list in the reply");
+            break;
+        }
+    }
+    beast::error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_DeviceListOverLoopback(benchmark::State& state)
+{
+    listOverLoopback(state, fixture().service->httpPort());
+}
+
+void BM_SameSizeEchoOverLoopback(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    EchoServer echo(f.service->Dispatch(f.listRequest).body);
+    listOverLoopback(state, echo.port());
+}
+
 } // namespace
 
 BENCHMARK(BM_DeviceListThroughService)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceListCJSONDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceListOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SameSizeEchoOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -57,7 +57,7 @@ constexpr const char kOtherFilterBody[] =
 constexpr const char kPageSql[] =
     "SELECT id, time, main_type, log_type, user_name, user_guid, device_name, device_category, group_name, "
     "element_name, element_type, element_guid, detail, video_file_guid, picture_file_guid FROM op_logs WHERE 1 "
-    "AND main_type IN (?,?) AND id <= ? AND log_type IN (?,?,?) AND user_name IN (?,?,?,?) "
+    "AND +main_type IN (?,?) AND id <= ? AND +log_type IN (?,?,?) AND +user_name IN (?,?,?,?) "
     "ORDER BY device_name ASC, id ASC LIMIT ? OFFSET ?";
 
 struct Fixture {

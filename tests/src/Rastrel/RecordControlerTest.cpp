@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -281,6 +282,47 @@ TEST_F(RecordControlerTest, LowFreeSpaceRefusesTheStartAndEndsARunningRecording)
     m_ctl->waitIdle();
     for (const auto& c : m_calls.snapshot())
         EXPECT_NE(c.code, RecordFinished);
+}
+
+TEST_F(RecordControlerTest, TheSizeLimitClosesTheFileBeforeTheFrameThatWouldCrossIt)
+{
+    // A readable file ends within the limit: the frame that would take it
+    // past is not stored, whether it would cross by a byte or by half a frame.
+    const std::uint64_t frameBytes = 192 + m_stream.frame(0).size() - 132;
+    const std::uint64_t tenFrames = 120 + 10 * frameBytes;
+    struct Case {
+        const char* name;
+        std::uint64_t limit;
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        {"limit at the end of a frame", tenFrames, 10},
+        {"limit one byte short of a frame's end", tenFrames - 1, 9},
+        {"limit within a frame", tenFrames + frameBytes / 2, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_calls.calls.clear();
+        initSettled();
+        m_ctl->setFileSizeLimit(c.limit);
+        ASSERT_TRUE(start(25));
+        const std::uint32_t first = m_stream.next;
+        feed(50);
+        Collector::Call call;
+        ASSERT_TRUE(m_calls.waitFor(RecordSizeLimit, call));
+        EXPECT_TRUE(isRecordName(call.path, dir())) << call.path;
+        EXPECT_FALSE(m_ctl->isRecording());
+        m_ctl->stopRecord();
+        m_ctl->waitIdle();
+        EXPECT_EQ(m_calls.snapshot().size(), 1u); // the host's stop adds no result
+        const rectest::Recording rec = rectest::readRecording(call.path);
+        ASSERT_TRUE(rec.ok);
+        ASSERT_EQ(rec.headers.size(), c.frames);
+        EXPECT_LE(static_cast<std::uint64_t>(rec.info.extend_info_offset), c.limit);
+        EXPECT_EQ(rec.payloads.back(), simsite::rawPayload(m_stream.channel, m_stream.timeOf(first + c.frames - 1)));
+        ASSERT_TRUE(rec.load);
+        QFile::remove(QString::fromStdString(call.path));
+    }
 }
 
 TEST_F(RecordControlerTest, AFailedFrameWriteKeepsTheFramesWrittenBefore)

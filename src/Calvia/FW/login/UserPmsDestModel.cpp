@@ -20,12 +20,31 @@ namespace {
 constexpr int kHeaderAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 const char kIconFolder[] = ":/Orvo7731/Icon/Images/Public/Icon/";
 
-QIcon icon(const QString& name)
+} // namespace
+
+const QIcon& CUserPmsDestModel::icon(const QString& name)
 {
-    return QIcon(QLatin1String(kIconFolder) + name);
+    auto found = m_icons.find(name);
+    if (found == m_icons.end())
+        found = m_icons.emplace(name, QIcon(QLatin1String(kIconFolder) + name)).first;
+    return found->second;
 }
 
-} // namespace
+CUserPmsDestModel::RowSources CUserPmsDestModel::rowSources() const
+{
+    RowSources sources;
+    CLocalConfigHolder* holder = CClientConfigMgr::Instance();
+    CUserConfig* config = holder ? holder->getUserConfig() : nullptr;
+    UserInfoRecord* login = config ? config->getCurrentUser() : nullptr;
+    sources.logged = login ? login->getType() : kLocalOperator;
+    if (m_pSrcModel) {
+        const std::vector<std::string> selected = m_pSrcModel->getSelectedPermissions();
+        sources.selected.insert(selected.begin(), selected.end());
+        const std::vector<std::string>& held = m_pSrcModel->loginUserPermissions();
+        sources.held.insert(held.begin(), held.end());
+    }
+    return sources;
+}
 
 CUserPmsDestModel::CUserPmsDestModel(QObject* parent, bool bHasPermission)
     : Glimmet::CStandardItemModel(parent), m_bHasPermission(bHasPermission)
@@ -77,13 +96,11 @@ void CUserPmsDestModel::onUiSelectChanged(int iUserRole, std::string strFunPCode
 }
 
 void CUserPmsDestModel::setResourceRow(Glimmet::CStandardItem* row, int userType, const std::string& key,
-    const QString& normalIcon, const QString& offlineIcon)
+    const QIcon& normalIcon, const QIcon& offlineIcon, const RowSources& sources)
 {
-    CLocalConfigHolder* holder = CClientConfigMgr::Instance();
-    CUserConfig* config = holder ? holder->getUserConfig() : nullptr;
-    UserInfoRecord* login = config ? config->getCurrentUser() : nullptr;
-    const int logged = login ? login->getType() : kLocalOperator;
-    row->setData(QString::fromStdString(key), kKeyRole);
+    const int logged = sources.logged;
+    const QString keyText = QString::fromStdString(key);
+    row->setData(keyText, kKeyRole);
     row->setSelectable(false);
     bool normal = true;
     if (logged == kLocalSuperUser) {
@@ -95,14 +112,14 @@ void CUserPmsDestModel::setResourceRow(Glimmet::CStandardItem* row, int userType
         row->setCheckable(false);
         normal = false;
     } else {
-        normal = m_bHasPermission && m_pSrcModel && m_pSrcModel->isHeldByLoginUser(key);
+        normal = m_bHasPermission && m_pSrcModel && sources.held.count(key) > 0;
         row->setEnabled(normal);
         row->setCheckable(normal);
     }
-    row->setIcon(icon(normal ? normalIcon : offlineIcon));
-    const bool selected = m_pSrcModel && m_pSrcModel->isSelected(key);
+    row->setIcon(normal ? normalIcon : offlineIcon);
+    const bool selected = sources.selected.count(key) > 0;
     row->setCheckState(!selected && userType != kLocalSuperUser ? Qt::Unchecked : Qt::Checked);
-    InsertKey(QString::fromStdString(key), row);
+    InsertKey(keyText, row);
 }
 
 void CUserPmsDestModel::buildCameraTree(int userType, const std::string& code)
@@ -118,19 +135,25 @@ void CUserPmsDestModel::buildCameraTree(int userType, const std::string& code)
     m_pGroupManager = std::make_unique<quarrin::CGroupManagerDeletage>();
     m_pLogicModel =
         std::make_unique<Dorvane::CLogicModel>(m_pGroupManager.get(), node, Dorvane::StruResouceOfElementParam());
+    const RowSources sources = rowSources();
+    const QIcon groupIcon = icon(QStringLiteral("Group.svg"));
+    const QIcon cameraIcon = icon(QStringLiteral("Camera.svg"));
+    const QIcon offlineIcon = icon(QStringLiteral("CameraOffline.svg"));
     for (const Dorvane::LogicAreaModel& area : m_pLogicModel->GetAllAreaModels()) {
         const std::string id = Dorvane::CLogicModel::GetAreaID(area);
         const Dorvane::LogicArea* group = id.empty() ? nullptr : m_pLogicModel->FindAreaByAreaID(id);
         if (!group)
             continue;
-        auto* groupRow = new Glimmet::CStandardItem(icon(QStringLiteral("Group.svg")), QString::fromStdString(group->strName));
+        auto* groupRow = new Glimmet::CStandardItem(groupIcon, QString::fromStdString(group->strName));
         groupRow->setSelectable(false);
+        // The group's rows are made whole, then added in one insertion.
+        QList<QStandardItem*> cameras;
         for (const Dorvane::LogicElement& element : m_pLogicModel->GetAllElementsByAreaID(id)) {
             auto* camera = new Glimmet::CStandardItem(QString::fromStdString(element.strName));
-            setResourceRow(camera, userType, makeResourceKey(element.strGuid, code), QStringLiteral("Camera.svg"),
-                QStringLiteral("CameraOffline.svg"));
-            groupRow->appendRow(camera);
+            setResourceRow(camera, userType, makeResourceKey(element.strGuid, code), cameraIcon, offlineIcon, sources);
+            cameras.append(camera);
         }
+        groupRow->appendRows(cameras);
         QStandardItemModel::appendRow(groupRow);
         updateGroupState(groupRow);
     }
@@ -142,6 +165,9 @@ void CUserPmsDestModel::buildDeviceTree(int userType, int func, const std::strin
     quarrin::CDeviceManagerDelegate delegate;
     std::vector<quarrin::AbstractDeviceStruct> devices;
     delegate.getAllAbstractDeviceStructs(devices);
+    const RowSources sources = rowSources();
+    const QIcon deviceIcon = icon(QStringLiteral("Device.svg"));
+    const QIcon offlineIcon = icon(QStringLiteral("DeviceOffline.svg"));
     for (const quarrin::AbstractDeviceStruct& device : devices) {
         if (func == kPyrometerCode) {
             const std::unique_ptr<orvo7731::IAbstractDevice> copy = delegate.createDeviceCopy(device.strDeviceGuid);
@@ -149,8 +175,7 @@ void CUserPmsDestModel::buildDeviceTree(int userType, int func, const std::strin
                 continue;
         }
         auto* row = new Glimmet::CStandardItem(QString::fromStdString(device.strDeviceName));
-        setResourceRow(row, userType, makeResourceKey(device.strDeviceGuid, code), QStringLiteral("Device.svg"),
-            QStringLiteral("DeviceOffline.svg"));
+        setResourceRow(row, userType, makeResourceKey(device.strDeviceGuid, code), deviceIcon, offlineIcon, sources);
         QStandardItemModel::appendRow(row);
     }
 }

@@ -5,10 +5,13 @@
 // or the devices, each camera or device row checked when its resource key
 // is in the function model's entry list. Check changes go into that list.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include <QtCore/QModelIndex>
+#include <QtGui/QIcon>
 
 #include "platform/Glimmet/StandardItemModel.h"
 
@@ -58,8 +61,17 @@ private:
     void disconnectDataChanged();
     void buildCameraTree(int userType, const std::string& code);
     void buildDeviceTree(int userType, int func, const std::string& code);
-    void setResourceRow(Glimmet::CStandardItem* row, int userType, const std::string& key, const QString& icon,
-        const QString& offlineIcon);
+    // What every row of one tree is decided by, looked up once per tree.
+    struct RowSources {
+        int logged = 0; // the logged-in user's type
+        std::unordered_set<std::string> selected; // the function model's entries
+        std::unordered_set<std::string> held; // the logged-in user's entries
+    };
+    RowSources rowSources() const;
+    void setResourceRow(Glimmet::CStandardItem* row, int userType, const std::string& key, const QIcon& icon,
+        const QIcon& offlineIcon, const RowSources& sources);
+    // The icon of a file of the icon folder, made once per model.
+    const QIcon& icon(const QString& name);
     void updateGroupState(QStandardItem* group);
 
     bool m_bHasPermission = false;
@@ -69,6 +81,7 @@ private:
     std::unique_ptr<quarrin::CGroupManagerDeletage> m_pGroupManager;
     std::unique_ptr<Dorvane::CLogicModel> m_pLogicModel;
     QMetaObject::Connection m_dataChanged;
+    std::map<QString, QIcon> m_icons;
     // True while a group row's box is applied to its cameras.
     bool m_bApplyingGroup = false;
 };

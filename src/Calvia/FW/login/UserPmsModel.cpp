@@ -143,10 +143,11 @@ void CUserPmsModel::showUserPermissions(UserInfoRecord* user)
     m_vecSelected.clear();
     m_vecLoginUserPms.clear();
     user->getUserAllInfo(m_vecSelected);
-    if (login)
-        login->getUserAllInfo(m_vecLoginUserPms);
     const int shown = user->getType();
     const int logged = login ? login->getType() : kLocalOperator;
+    // A super user may change every row: its own entries are never asked.
+    if (login && logged != kLocalSuperUser)
+        login->getUserAllInfo(m_vecLoginUserPms);
     for (const protocol::PermissionItem& item : availableItems(shown)) {
         Glimmet::CStandardItem* row = appendRow(item, shown);
         bool mayChange = true;

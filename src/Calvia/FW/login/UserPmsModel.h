@@ -44,6 +44,9 @@ public:
     void loadDefaultPermissions(int userType);
 
     std::vector<std::string> getSelectedPermissions() const { return m_vecSelected; }
+    // The logged-in user's entries as the last showUserPermissions read them
+    // (none when that user is a super user, who holds everything).
+    const std::vector<std::string>& loginUserPermissions() const { return m_vecLoginUserPms; }
     // Puts back a list that could not be saved; the rows follow it.
     void setSelectedPermissions(const std::vector<std::string>& entries);
     // A code: drops the code and every resource key of exactly that code.

@@ -17,6 +17,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/DeviceNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "platform/Base/Error.h"
 #include "platform/Caddon/Control.h"
@@ -275,6 +276,68 @@ TEST_F(DeviceQueryTest, AnOperatorSeesAndChangesOnlyWhatItMay)
     protocol::DeviceResponseListData left;
     ASSERT_TRUE(clientframework::CGetDevicesComm::Request(left, query(1)));
     EXPECT_EQ(left.deviceResponseList.size(), 2u);
+}
+
+// The list is served from a copy of the store between writes: every change
+// shows in the next list, a rename, a removal, and a permission granted to
+// an operator.
+TEST_F(DeviceQueryTest, TheNextListShowsEveryChange)
+{
+    const auto aliasOf = [](const protocol::DeviceResponseListData& list, const std::string& guid) {
+        for (const protocol::DeviceResponse& device : list.deviceResponseList)
+            if (device.guid == guid)
+                return device.alias;
+        return std::string("(absent)");
+    };
+    protocol::DeviceResponseListData before;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(before, query(1)));
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(before, query(1)));
+    ASSERT_EQ(before.deviceResponseList.size(), 2u);
+
+    protocol::DeviceBasicInfo rename;
+    rename.alias = "Front gate";
+    rename.addMode = protocol::kAddByAddress;
+    rename.mode = 1;
+    rename.items = {"alias"};
+    ASSERT_TRUE(tirel::CModDevice::request(rename, kD1Guid));
+    protocol::DeviceResponseListData renamed;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(renamed, query(1)));
+    EXPECT_EQ(aliasOf(renamed, kD1Guid), "Front gate");
+
+    // An operator without entries sees nothing; granted an entry on D1, it
+    // sees D1 in its next list.
+    protocol::UserInfo user;
+    user.type = 3;
+    user.sname = "viewer";
+    user.spasswd = protocol::contract::PasswordDigest("View-pass1");
+    protocol::UserinfoResult made;
+    ASSERT_TRUE(clientframework::CAddUserComm::Request(made, user));
+    CRawSession op("list-operator");
+    ASSERT_EQ(op.login(service.httpPort(), "viewer", "View-pass1"), "0-0");
+    const auto operatorList = [&] {
+        const std::string target =
+            "/atelon/v1/deviceManagement/devices?SID=" + percentEncode(op.sid(op.serverNow())) + "&MT=GET";
+        return rawRequest(service.httpPort(), "POST", target, wrapBody(query(1)));
+    };
+    RawReply seen = operatorList();
+    EXPECT_EQ(seen.code(), "0-0");
+    EXPECT_EQ(operatorList().body.find(kD1Guid), std::string::npos);
+    protocol::UserInfo grant;
+    grant.validPermissionList = {std::string(kD1Guid) + "," + protocol::contract::PermissionCodeText(1, 6)};
+    ASSERT_TRUE(clientframework::CModifyUserInfoComm::Request(grant, made.guid));
+    seen = operatorList();
+    EXPECT_EQ(seen.code(), "0-0");
+    EXPECT_NE(seen.body.find(kD1Guid), std::string::npos);
+    EXPECT_EQ(seen.body.find(d2), std::string::npos);
+
+    protocol::DeviceList list;
+    list.guidList = {d2};
+    protocol::DeviceResultListData out;
+    ASSERT_TRUE(clientframework::CDeleteDevice::request(out, list));
+    protocol::DeviceResponseListData left;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(left, query(1)));
+    ASSERT_EQ(left.deviceResponseList.size(), 1u);
+    EXPECT_EQ(left.deviceResponseList[0].guid, kD1Guid);
 }
 
 } // namespace

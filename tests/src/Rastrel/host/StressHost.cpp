@@ -12,7 +12,8 @@
 //                  every file that reaches its size limit
 //     paced        a 120 fps stream fed at its pace
 //     bigframes    16 MiB frames at 25 fps, fed at their pace: the frame
-//                  history must stay within its byte bound
+//                  history must stay within its byte bound; the long form
+//                  fills files to their size limit and records again
 //
 // Each frame's payload begins with its 64-bit sequence number, so a stored
 // payload names the fed frame it must equal. Prints one line of figures per
@@ -130,6 +131,7 @@ struct Figures {
     std::uint64_t stored = 0;
     std::uint64_t mismatches = 0;
     std::uint64_t starts = 0;
+    std::uint64_t sizeLimits = 0; // files closed at their size limit
 };
 
 // Checks every stored frame of a finished raw video file, then removes it.
@@ -210,8 +212,17 @@ public:
             calls = m_results.calls;
         }
         for (std::size_t i = m_verified; i < calls.size(); ++i) {
-            if (!calls[i].second.empty())
+            // A file is never lost: no write fails, and a file closed at its
+            // size limit is named and holds frames.
+            CHECK(calls[i].first != WriteFailed);
+            CHECK(calls[i].first != RecordSizeLimit || !calls[i].second.empty());
+            if (calls[i].first == RecordSizeLimit)
+                ++m_figures.sizeLimits;
+            if (!calls[i].second.empty()) {
+                const std::uint64_t before = m_figures.stored;
                 verifyFile(calls[i].second, m_camera, m_figures);
+                CHECK(m_figures.stored > before);
+            }
         }
         m_verified = calls.size();
     }
@@ -258,19 +269,23 @@ std::vector<std::uint8_t> headerDeclaring(int w, int h, std::uint32_t length)
     return header;
 }
 
-void report(const char* mode, Run& run, double seconds)
+// batchMiB: the second of stored frames the record worker holds while it
+// writes it (or waits for a full file to close), no longer in the history
+// once the stream has moved on by its bound.
+void report(const char* mode, Run& run, double seconds, long batchMiB)
 {
     const Figures& f = run.figures();
     const std::uint64_t dropped = f.fed > f.stored ? f.fed - f.stored : 0;
-    std::printf("%-12s fed %llu stored %llu dropped %llu mismatches %llu starts %llu results %zu "
+    std::printf("%-12s fed %llu stored %llu dropped %llu mismatches %llu starts %llu results %zu size limits %llu "
                 "fed %.1f MB in %.1f s (%.0f MB/s) peak RSS %ld MiB\n",
                 mode, static_cast<unsigned long long>(f.fed), static_cast<unsigned long long>(f.stored),
                 static_cast<unsigned long long>(dropped), static_cast<unsigned long long>(f.mismatches),
-                static_cast<unsigned long long>(f.starts), run.results().count(), run.fedBytes() / 1e6, seconds,
+                static_cast<unsigned long long>(f.starts), run.results().count(),
+                static_cast<unsigned long long>(f.sizeLimits), run.fedBytes() / 1e6, seconds,
                 seconds > 0 ? run.fedBytes() / 1e6 / seconds : 0.0, peakRssKiB() / 1024);
     CHECK(f.mismatches == 0);
     CHECK(f.stored > 0);
-    CHECK(peakRssKiB() / 1024 < kHistoryMiB + kRssSlackMiB);
+    CHECK(peakRssKiB() / 1024 < kHistoryMiB + kRssSlackMiB + batchMiB);
 }
 
 int runMode(const std::string& mode, bool longForm, const simsite::Channel& channel)
@@ -344,19 +359,32 @@ int runMode(const std::string& mode, bool longForm, const simsite::Channel& chan
     } else if (mode == "paced" || mode == "bigframes") {
         const std::uint64_t count = static_cast<std::uint64_t>(fps) * (longForm ? 60 : mode == "paced" ? 2 : 3);
         auto next = std::chrono::steady_clock::now();
+        std::size_t doneResults = 0;
         run.start();
         for (std::uint64_t n = 0; n < count; ++n) {
             std::this_thread::sleep_until(next); // a camera sends at its frame rate
             next += std::chrono::microseconds(1000000 / fps);
             run.feedFrame(n);
+            // The long form of bigframes fills a file in about five
+            // seconds: each file closed at its size limit is checked, and
+            // recording starts again.
+            if (run.results().count() > doneResults) {
+                doneResults = run.results().count();
+                run.verifyPending();
+                if (!run.recorder().isRecording())
+                    run.start();
+            }
         }
         run.finish();
+        if (mode == "bigframes" && longForm)
+            CHECK(run.figures().sizeLimits > 0);
     } else {
         std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
         return 2;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    report(mode.c_str(), run, seconds);
+    const long batchMiB = static_cast<long>(fps * camera.payloadSize() >> 20);
+    report(mode.c_str(), run, seconds, batchMiB);
     return hostcheck::g_failures == 0 ? 0 : 1;
 }
 
