@@ -118,6 +118,14 @@ bool COrvoApplication::initApp()
         showWarning("ReadConfigFileFailed");
         return false;
     }
+    // From here on an exit() stops the service in order. Registered after
+    // the singletons the stop uses (and the framework's own) were made:
+    // handlers run before the destructors of the statics made before them.
+    WatchDog::Instance();
+    static const bool stopsAtExit = std::atexit(&COrvoApplication::stopAtExit) == 0;
+    if (!stopsAtExit)
+        LOG(WARNING) << "Failed to register the stop at exit.";
+    g_running.store(this);
     const bool second = initFrameworkSecond();
     const bool last = initFrameworkLast(name);
     if (!second || !last) {
@@ -144,12 +152,6 @@ bool COrvoApplication::initApp()
             m_frameworkMgr->onActivated(QSystemTrayIcon::Trigger);
         }
     }
-    // Registered after every singleton the stop uses was made: handlers run
-    // before the destructors of the statics made before them.
-    static const bool stopsAtExit = std::atexit(&COrvoApplication::stopAtExit) == 0;
-    if (!stopsAtExit)
-        LOG(WARNING) << "Failed to register the stop at exit.";
-    g_running.store(this);
     return true;
 }
 
@@ -202,7 +204,6 @@ void COrvoApplication::stopAtExit()
     LOG(INFO) << kStopLine;
     WatchDog::Instance().stop();
     app->stopFramework();
-    comm_method::CQssReloadNotifyMgr::Instance().stop();
     LOG(INFO) << kStoppedLine;
 }
 

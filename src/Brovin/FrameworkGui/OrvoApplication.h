@@ -84,7 +84,7 @@ private:
     void watchStopSignals();
     void onStopSignal();
     static void writeStopSignal(int signal);
-    // Registered with atexit once the service runs: a program ended by
+    // Registered with atexit once the framework started: a program ended by
     // exit() outside the event loop (the GUI platform does so when its X
     // display goes away) still stops the watchdog and the framework, while
     // the logging and the singletons they use live, and before the
