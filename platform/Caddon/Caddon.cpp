@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <future>
 #include <mutex>
