@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -114,6 +115,8 @@ Callbacks g_callbacks;
 std::shared_ptr<caddon::CService> g_service;
 // Counts the runs; a callback posted by one run is dropped once it ended.
 std::uint64_t g_run = 0;
+// The ports the host handed over (0: none, Setup.xml decides).
+caddon::ServiceConfig g_hostPorts;
 
 std::string ExeFileName()
 {
@@ -167,6 +170,16 @@ void Record(const std::string& call)
 #endif
 }
 
+// A host that ends with exit() while the service runs (a GUI platform does
+// so when its display goes away) has it stopped here, in order and while the
+// logging lives: registered after the statics it uses were made, this runs
+// before their destructors, which then find nothing running.
+void StopAtExit()
+{
+    if (Current())
+        uninitFramework();
+}
+
 // False when a test made this stage fail (the stage then does nothing).
 bool StageAllowed(int index)
 {
@@ -187,9 +200,19 @@ void setCaddonStoragePointer(el::base::type::StoragePointer storage)
         el::Helpers::setStorage(storage);
 }
 
+void setCaddonServerPorts(std::uint16_t httpPort, std::uint16_t webSocketPort)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_hostPorts.httpPort = httpPort;
+    g_hostPorts.webSocketPort = webSocketPort;
+}
+
 bool initFrameworkFirst(std::string backgroundSoftwareName)
 {
     Record("initFrameworkFirst " + backgroundSoftwareName);
+    worker(); // made before the stop at exit is registered, so it outlives it
+    static const bool stopsAtExit = std::atexit(&StopAtExit) == 0;
+    (void)stopsAtExit;
     std::lock_guard<std::mutex> runLock(g_runMutex);
     if (Current()) {
         LOG(WARNING) << "The service is running already; the first stage is ignored.";
@@ -198,9 +221,11 @@ bool initFrameworkFirst(std::string backgroundSoftwareName)
     if (!StageAllowed(0))
         return false;
     std::uint64_t run = 0;
+    caddon::ServiceConfig hostPorts;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         run = ++g_run;
+        hostPorts = g_hostPorts;
     }
     caddon::CService::Events events;
     events.closeRequested = [run] {
@@ -219,6 +244,8 @@ bool initFrameworkFirst(std::string backgroundSoftwareName)
 #ifdef CADDON_TEST_CONTROL
     service->HoldMigrationForTesting(caddon::control::detail::migrationHeld());
 #endif
+    if (hostPorts.httpPort != 0 && hostPorts.webSocketPort != 0)
+        service->UsePorts(hostPorts);
     if (!service->StartFirst()) {
         service->Stop();
         return false;

@@ -2,6 +2,7 @@
 
 #include <easylogging++.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@
 // thread, never inside a call of the host and never after uninitFramework
 // returned.
 //
-// initFrameworkFirst reads the ports from "Setup.xml" in the component
-// folder "<exe dir>/../UserData/<program file name>/" and binds the HTTP
-// listener (false when the file cannot be read or the bind fails);
+// initFrameworkFirst binds the HTTP listener on the port the host handed
+// over with setCaddonServerPorts, or, when it handed none, on the port read
+// from "Setup.xml" in the component folder
+// "<exe dir>/../UserData/<program file name>/" (false when the file cannot
+// be read or the bind fails);
 // initFrameworkSecond opens the store ("ServiceData.db" beside it) and runs
 // its migrations; initFrameworkLast binds the WebSocket listener and starts
 // the site ticks. Until then every route answers 1-500; while closing, 1-13.
@@ -28,6 +31,11 @@ using CaddonRegisterRccCallback = void (*)(const std::string& name, void* contex
 using CaddonLanguageCallback = std::function<void(int)>;
 
 void setCaddonStoragePointer(el::base::type::StoragePointer storage);
+// The Http and WebSocket ports the host settled on: its port check may have
+// moved them, and it runs on its defaults where its Setup.xml holds no usable
+// value. Every later first stage binds these and takes no port from the
+// file; 0 for either gives the choice back to the file.
+void setCaddonServerPorts(std::uint16_t httpPort, std::uint16_t webSocketPort);
 bool initFrameworkFirst(std::string backgroundSoftwareName);
 bool initFrameworkSecond();
 bool initFrameworkLast(std::string backgroundSoftwareName);

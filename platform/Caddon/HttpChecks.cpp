@@ -1,5 +1,7 @@
 #include "platform/Caddon/HttpChecks.h"
 
+#include <cstring>
+
 #include <boost/beast/core/string.hpp>
 
 #include "Common/Protocol/Contract/Constants.h"
@@ -32,6 +34,23 @@ bool HostIsLoopback(const std::string& host, std::uint16_t port)
         return false;
     const std::string name = host.substr(0, host.size() - suffix.size());
     return name == protocol::contract::kServiceHost || boost::beast::iequals(name, "localhost");
+}
+
+bool IsWebSocketKey(const std::string& key)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (key.size() != 24 || key.compare(22, 2, "==") != 0)
+        return false;
+    for (std::size_t i = 0; i < 22; ++i) {
+        const char* at = std::strchr(kAlphabet, key[i]);
+        if (key[i] == '\0' || !at)
+            return false;
+        // The 22nd character holds the last 2 bits of byte 16 and 4 bits of
+        // nothing, which must be zero.
+        if (i == 21 && ((at - kAlphabet) & 0x0F) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace caddon

@@ -24,5 +24,8 @@ std::size_t BodyLimitForPath(const std::string& path, const ServerOptions& optio
 // True for "127.0.0.1:<port>" and "localhost:<port>" (the host name in any
 // letter case): a browser page aimed at this port by another name is refused.
 bool HostIsLoopback(const std::string& host, std::uint16_t port);
+// True for a Sec-WebSocket-Key that is 16 bytes in standard Base64: 22
+// characters of the alphabet (the last one carrying no stray bits) and "==".
+bool IsWebSocketKey(const std::string& key);
 
 } // namespace caddon

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -49,13 +54,96 @@ constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 16u << 20;
 // Pause before accepting again after a failed accept (out of descriptors).
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
-// The WebSocket opening handshake and the closing handshake must end within these.
+// The WebSocket opening handshake (after its request was read) and the
+// closing handshake must end within these.
 constexpr auto kWsHandshakeTime = std::chrono::seconds(30);
 constexpr auto kWsCloseTime = std::chrono::seconds(1);
 // Clients send nothing on the push channel; anything larger is cut off.
 constexpr std::size_t kWsReadLimit = 64u << 10;
 // How long Stop of the push channel waits for the closing handshakes.
 constexpr int kWsStopBoundMs = 2000;
+
+// What a kept-alive connection reads at once while it waits for the next request.
+constexpr std::size_t kFirstReadBytes = 4096;
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The connections both listeners hold open now, weighed against the file
+// limit (the service's two listeners share the process's descriptors).
+std::atomic<std::size_t> g_openConnections {0};
+
+// How many connections may be open before the oldest waiting one is closed.
+std::size_t ConnectionCap(const ServerOptions& options)
+{
+    std::size_t limit = options.fileLimit;
+    if (limit == 0) {
+        struct rlimit rl {};
+        if (::getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY)
+            return SIZE_MAX;
+        limit = static_cast<std::size_t>(rl.rlim_cur);
+    }
+    return limit > 2 * options.fileMargin ? limit - options.fileMargin : limit / 2;
+}
+
+// Closes up to `count` of the oldest connections of `run` that are only
+// waiting (Run::waiting, under Run::mutex); `then`, when given, runs on the
+// first one's strand once it is closed. False when none waits.
+template <class Connection, class Run>
+bool CloseOldestWaiting(Run& run, std::size_t count, std::function<void()> then = nullptr)
+{
+    std::vector<std::shared_ptr<Connection>> chosen;
+    {
+        std::lock_guard<std::mutex> lock(run.mutex);
+        std::vector<std::pair<SteadyClock::time_point, const Connection*>> order;
+        order.reserve(run.waiting.size());
+        for (const auto& entry : run.waiting)
+            order.emplace_back(entry.second, entry.first);
+        const std::size_t n = std::min(count, order.size());
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end());
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto found = run.connections.find(order[i].second);
+            if (found != run.connections.end())
+                if (auto c = found->second.lock())
+                    chosen.push_back(std::move(c));
+        }
+        if (!chosen.empty() && !run.pressureLogged) {
+            run.pressureLogged = true;
+            LOG(WARNING) << "The connections near the open-file limit; the oldest waiting ones are closed. [open-"
+                         << g_openConnections.load() << "] [cap-" << run.cap << "]";
+        }
+    }
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        auto c = chosen[i];
+        std::function<void()> after = i == 0 ? then : nullptr;
+        asio::post(c->Executor(), [c, after] {
+            c->CloseIfWaiting();
+            if (after)
+                after();
+        });
+    }
+    return !chosen.empty();
+}
+
+// Marks `connection` of `run` as waiting since now (or no longer waiting).
+template <class Run, class Connection>
+void SetWaiting(Run& run, const Connection* connection, bool waiting)
+{
+    std::lock_guard<std::mutex> lock(run.mutex);
+    if (waiting)
+        run.waiting[connection] = SteadyClock::now();
+    else
+        run.waiting.erase(connection);
+}
+
+// Takes `connection` out of the tables of `run`.
+template <class Run, class Connection>
+void EraseConnection(Run& run, const Connection* connection)
+{
+    // the caller holds run.mutex
+    run.waiting.erase(connection);
+    if (run.connections.erase(connection) != 0)
+        --g_openConnections;
+}
 
 bool IsHttpParseError(const beast::error_code& ec)
 {
@@ -92,9 +180,12 @@ void Listen(tcp::acceptor& acceptor, std::uint16_t port, beast::error_code& ec)
 }
 
 // Accepts connections of one run until the acceptor closes: each is put
-// into the run's table (unless the run is stopping) and begun. A failed
-// accept (out of descriptors) is tried again after kAcceptRetry. `what`
-// names a connection in the log ("an HTTP connection").
+// into the run's table (unless the run is stopping) and begun; past the
+// run's cap the oldest waiting connections make room. An accept that fails
+// for want of descriptors closes the oldest waiting connection and is tried
+// again once it is closed; any other failure (or none waiting) is tried again
+// after kAcceptRetry. `what` names a connection in the log ("an HTTP
+// connection").
 template <class Connection, class Run>
 void AcceptConnections(asio::io_context& io, tcp::acceptor& acceptor, asio::steady_timer& retry,
                        std::shared_ptr<Run> run, const char* what)
@@ -103,6 +194,16 @@ void AcceptConnections(asio::io_context& io, tcp::acceptor& acceptor, asio::stea
                                                                                        tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open())
             return;
+        if (ec == asio::error::no_descriptors || ec.value() == ENFILE) {
+            auto again = [&io, &acceptor, &retry, run, what] {
+                asio::post(acceptor.get_executor(), [&io, &acceptor, &retry, run, what] {
+                    if (acceptor.is_open())
+                        AcceptConnections<Connection>(io, acceptor, retry, run, what);
+                });
+            };
+            if (CloseOldestWaiting<Connection>(*run, 1, again))
+                return;
+        }
         if (ec) {
             LOG(WARNING) << "Failed to accept " << what << ". error: [" << ec.message() << "].";
             retry.expires_after(kAcceptRetry);
@@ -118,8 +219,12 @@ void AcceptConnections(asio::io_context& io, tcp::acceptor& acceptor, asio::stea
             if (run->stopping)
                 return;
             run->connections[connection.get()] = connection;
+            ++g_openConnections;
         }
         connection->Begin();
+        const std::size_t open = g_openConnections.load();
+        if (open > run->cap)
+            CloseOldestWaiting<Connection>(*run, open - run->cap);
         AcceptConnections<Connection>(io, acceptor, retry, run, what);
     });
 }
@@ -163,11 +268,17 @@ struct HttpRun {
     std::uint16_t port = 0;
     asio::thread_pool handlers;
 
-    // guards `stopping`, `connections` and `inFlight`
+    // Connections beyond this many (of both listeners) close the oldest waiting ones.
+    std::size_t cap = SIZE_MAX;
+
+    // guards `stopping`, `connections`, `waiting`, `pressureLogged` and `inFlight`
     std::mutex mutex;
     std::condition_variable idle;
     bool stopping = false;
     std::map<const HttpConnection*, std::weak_ptr<HttpConnection>> connections;
+    // The connections waiting for a request or reading one, since when.
+    std::map<const HttpConnection*, SteadyClock::time_point> waiting;
+    bool pressureLogged = false;
     std::size_t inFlight = 0;
 
     HttpRun(const ServerOptions& o, CHttpServer::Dispatch d, CHttpServer::InlineCheck i, std::size_t handlerThreads)
@@ -224,17 +335,52 @@ public:
         Forget();
     }
 
+    // Near the file limit: closed unless a request of it is being handled.
+    void CloseIfWaiting()
+    {
+        if (m_waiting)
+            CloseNow();
+    }
+
 private:
+    void Waiting(bool waiting)
+    {
+        if (m_waiting == waiting)
+            return;
+        m_waiting = waiting;
+        SetWaiting(*m_run, this, waiting);
+    }
+
+    // The next request: on a kept-alive connection with nothing read yet, its
+    // first byte is awaited under the idle time-out, then the header under
+    // the header time-out.
     void ReadHeader()
     {
         if (m_closed)
             return;
+        Waiting(true);
         m_parser.emplace();
         m_parser->header_limit(kHttpHeaderLimit);
         // The header is read under the larger limit; the limit of the path is
         // applied once the path is known.
         m_parser->body_limit(std::max(m_run->options.bodyLimit, m_run->options.logBodyLimit));
-        m_stream.expires_never();
+        if (!m_keptAlive || m_buffer.size() > 0)
+            return ReadHeaderRest();
+        m_stream.expires_after(m_run->options.idleTimeout);
+        m_stream.async_read_some(m_buffer.prepare(kFirstReadBytes),
+                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                     self->m_buffer.commit(n);
+                                     if (ec)
+                                         return self->CloseNow();
+                                     self->ReadHeaderRest();
+                                 });
+    }
+
+    void ReadHeaderRest()
+    {
+        if (m_closed)
+            return;
+        m_stream.expires_after(m_run->options.headerTimeout);
         http::async_read_header(m_stream, m_buffer, *m_parser,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
     }
@@ -282,6 +428,7 @@ private:
         }
         if (m_parser->is_done())
             return OnBody({});
+        m_stream.expires_after(m_run->options.bodyTimeout);
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
     }
@@ -300,6 +447,8 @@ private:
             EndRequest();
             return CloseNow();
         }
+        // Handled from here on: no longer closed to make room.
+        Waiting(false);
         auto req = m_parser->release();
         HttpRequest request;
         request.method = std::string(req.method_string());
@@ -343,6 +492,7 @@ private:
         res->body() = std::move(reply.body);
         res->keep_alive(!close);
         res->prepare_payload();
+        m_stream.expires_after(m_run->options.writeTimeout);
         http::async_write(m_stream, *res,
                           [self = shared_from_this(), res, close, refused, afterFlush = std::move(afterFlush)](
                               beast::error_code ec, std::size_t) {
@@ -355,6 +505,7 @@ private:
                                   return self->Linger();
                               if (close)
                                   return self->CloseGracefully();
+                              self->m_keptAlive = true;
                               self->ReadHeader();
                           });
     }
@@ -422,7 +573,7 @@ private:
     {
         EndRequest();
         std::lock_guard<std::mutex> lock(m_run->mutex);
-        m_run->connections.erase(this);
+        EraseConnection(*m_run, this);
     }
 
     beast::tcp_stream m_stream;
@@ -433,6 +584,8 @@ private:
     std::size_t m_lingered = 0;
     unsigned m_version = 11;
     bool m_keepAlive = true;
+    bool m_keptAlive = false; // a reply was written and the connection kept
+    bool m_waiting = false;   // mirrored in m_run->waiting
     bool m_busy = false;
     bool m_closed = false;
 };
@@ -483,6 +636,7 @@ bool CHttpServer::Start(std::uint16_t port)
     const std::size_t ioThreads = std::max<std::size_t>(1, d.options.ioThreads);
     d.run = std::make_shared<HttpRun>(d.options, d.dispatch, d.runsInline, std::max<std::size_t>(4, 2 * ioThreads));
     d.run->port = d.port;
+    d.run->cap = ConnectionCap(d.options);
     d.retry.emplace(d.acceptor->get_executor());
     d.work.emplace(d.io.get_executor());
     AcceptConnections<HttpConnection>(d.io, *d.acceptor, *d.retry, d.run, "an HTTP connection");
@@ -542,11 +696,17 @@ struct WsRun {
     CWebSocketServer::UpgradeCheck check;
     std::uint16_t port = 0;
 
+    // Connections beyond this many (of both listeners) close the oldest waiting ones.
+    std::size_t cap = SIZE_MAX;
+
     // guards every field below
     std::mutex mutex;
     std::condition_variable drained;
     bool stopping = false;
     std::map<const WsConnection*, std::weak_ptr<WsConnection>> connections;
+    // The connections whose upgrade is not bound to a session yet, since when.
+    std::map<const WsConnection*, SteadyClock::time_point> waiting;
+    bool pressureLogged = false;
     std::map<std::string, std::shared_ptr<WsConnection>> bound; // session id -> its connection
 };
 
@@ -564,7 +724,8 @@ public:
     void Begin()
     {
         auto& tcpStream = beast::get_lowest_layer(m_ws);
-        tcpStream.expires_after(kWsHandshakeTime);
+        SetWaiting(*m_run, this, true);
+        tcpStream.expires_after(m_run->options.headerTimeout);
         m_parser.emplace();
         m_parser->header_limit(kHttpHeaderLimit);
         m_parser->body_limit(0);
@@ -620,6 +781,13 @@ public:
         m_ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) { self->Abort(); });
     }
 
+    // Near the file limit: closed unless it is bound to a session.
+    void CloseIfWaiting()
+    {
+        if (!m_bound)
+            Abort();
+    }
+
     void Abort()
     {
         if (m_closed)
@@ -640,6 +808,9 @@ private:
         const auto& req = m_parser->get();
         if (!websocket::is_upgrade(req))
             return Refuse(400, protocol::contract::kCodeBadRequest, "not a WebSocket upgrade");
+        if (req.count(http::field::sec_websocket_key) != 1 ||
+            !IsWebSocketKey(std::string(req[http::field::sec_websocket_key])))
+            return Refuse(400, protocol::contract::kCodeBadRequest, "bad Sec-WebSocket-Key");
         if (!HostAndOriginAllowed(req, m_run->port)) {
             LOG(INFO) << "Refused a WebSocket upgrade for its Origin or Host.";
             return Refuse(403, protocol::contract::kCodeForbidden, "forbidden");
@@ -673,6 +844,7 @@ private:
                 replaced = std::move(slot);
                 slot = shared_from_this();
                 m_bound = true;
+                m_run->waiting.erase(this);
             }
         }
         if (replaced)
@@ -768,7 +940,7 @@ private:
     {
         Unbind();
         std::lock_guard<std::mutex> lock(m_run->mutex);
-        m_run->connections.erase(this);
+        EraseConnection(*m_run, this);
         m_run->drained.notify_all();
     }
 
@@ -903,6 +1075,7 @@ bool CWebSocketServer::Start(std::uint16_t port)
     run->options = d.options;
     run->check = d.check;
     run->port = d.port;
+    run->cap = ConnectionCap(d.options);
     {
         std::lock_guard<std::mutex> runLock(d.runMutex);
         d.run = run;

@@ -2,7 +2,8 @@
 
 // The two listeners of the service, on Boost.Beast, bound to 127.0.0.1.
 //
-// HTTP/1.1: keep-alive connections; a request with an Origin header or a
+// HTTP/1.1: keep-alive connections, each closed when it keeps a read waiting
+// past its time-out (ServerOptions); a request with an Origin header or a
 // Host other than 127.0.0.1:<port> / localhost:<port> gets 403; a body above
 // its limit (1 MiB, 8 MiB for "log/logs") gets 413 with the envelope 1-400
 // and the connection is closed; every reply has an exact Content-Length and
@@ -19,6 +20,7 @@
 // Stop joins the servers' threads: it must not be called from the
 // dispatcher, an afterFlush step, an upgrade check or a sealer.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +37,25 @@ struct ServerOptions {
     std::size_t logBodyLimit = 8u << 20;     // "log/logs"
     std::size_t maxWebSockets = 8;
     std::size_t pushQueueLimit = 256;        // frames queued per connection
+
+    // Read time-outs of an HTTP connection, after which it is closed: the
+    // request header (from the connection's start, or from the first byte
+    // of a later request), the body (from the end of its header), the wait
+    // for the next request of a kept-alive connection, and the writing of a
+    // reply. The WebSocket upgrade request is read under the header time-out.
+    std::chrono::milliseconds headerTimeout {10000};
+    std::chrono::milliseconds bodyTimeout {30000};
+    std::chrono::milliseconds idleTimeout {15000};
+    std::chrono::milliseconds writeTimeout {60000};
+
+    // The open-file limit the connections are kept under: 0 reads the
+    // process's RLIMIT_NOFILE soft limit at Start. Once the connections of
+    // both listeners come within `fileMargin` of it (the descriptors the
+    // rest of the process needs), a new connection closes the oldest one
+    // that is only waiting (for a request, or for its WebSocket upgrade), so
+    // that a new request always finds a descriptor.
+    std::size_t fileLimit = 0;
+    std::size_t fileMargin = 128;
 };
 
 class CHttpServer {

@@ -2,6 +2,7 @@
 
 #include "Common/CommonMethod/XmlProto.h"
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
 #include "platform/Caddon/AlarmLogRoutes.h"
 #include "platform/Caddon/ChannelRoutes.h"
 #include "platform/Caddon/DeviceOnlineWatch.h"
@@ -357,11 +358,20 @@ void CService::BuildHandlers()
     add(r::kHistoricalRules, [&t](const RouteCall& call) { return t.Rules(call); });
 }
 
+void CService::UsePorts(const ServiceConfig& ports)
+{
+    m_config = ports;
+    m_portsGiven = true;
+}
+
 bool CService::StartFirst()
 {
     const std::string setup = m_folder + "Setup.xml";
     std::string why;
-    if (!ReadServiceConfig(setup, m_config, why)) {
+    if (m_portsGiven) {
+        LOG(INFO) << "The service takes the ports its host settled on. [http-" << m_config.httpPort
+                  << "] [websocket-" << m_config.webSocketPort << "]";
+    } else if (!ReadServiceConfig(setup, m_config, why)) {
         LOG(ERROR) << "Failed to read the service settings. [file-" << setup << "] [" << why << "]";
         return false;
     }
@@ -516,6 +526,8 @@ HttpReply CService::Dispatch(const HttpRequest& request)
             reply = EnvelopeReply(1, 403, "permission refused");
         } else {
             const RouteCall call {request, *match.route, match.params, hasSession ? &session : nullptr};
+            // A body that does not parse is logged by its route and length.
+            const protocol::detail::ScopedParseLogRoute bodyRoute(match.route->path);
             try {
                 reply = handler->second(call);
             } catch (const std::exception& e) {

@@ -81,6 +81,8 @@ public:
     CService(const CService&) = delete;
     CService& operator=(const CService&) = delete;
 
+    // The ports to bind, in place of those of Setup.xml (set before StartFirst).
+    void UsePorts(const ServiceConfig& ports);
     // The three stages of SERVICE start-up; see Caddon.h.
     bool StartFirst();
     bool StartSecond();
@@ -132,6 +134,7 @@ private:
     Events m_events;
     std::atomic<State> m_state {State::Init};
     ServiceConfig m_config;
+    bool m_portsGiven = false; // m_config came from the host, not from Setup.xml
 
     std::unique_ptr<CStore> m_store;
     std::unique_ptr<CUserRepository> m_users;

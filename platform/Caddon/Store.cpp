@@ -12,8 +12,50 @@
 #include "platform/Ostrel/SQLite3Conn.h"
 #include <easylogging++.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace caddon {
 namespace {
+
+// The store holds user names, password derivations with their salts and the
+// operation logs: the file and its journals are 0600 and its folder 0700.
+// SQLite gives a new file 0644 and its journals the mode of the file, so a
+// new file is made 0600 before SQLite opens it, and an older one (with any
+// journals it left) is narrowed. A folder is narrowed only when it is ours
+// and not a shared sticky folder such as /tmp.
+void NarrowFile(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != 0600) {
+        ::chmod(path.c_str(), 0600);
+    }
+}
+
+void KeepStorePrivate(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (path.empty() || slash == std::string::npos) {
+        return;
+    }
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return; // not a database file: SQLite refuses it
+    }
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        !(st.st_mode & S_ISVTX) && (st.st_mode & 0777) != 0700) {
+        ::chmod(folder.c_str(), 0700);
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        NarrowFile(path + suffix);
+    }
+}
 
 // The migrations, one per schema version: entry i brings the schema from
 // version i to version i + 1. A released entry never changes; a change to
@@ -430,6 +472,7 @@ bool CStore::Open(const StoreOptions& options)
     Close();
     Impl& d = *m_impl;
     d.path = options.path;
+    KeepStorePrivate(options.path);
     d.writeGeneration.fetch_add(1); // another file, or the same after its migrations
     try {
         d.writer.OpenPlain(options.path, true);

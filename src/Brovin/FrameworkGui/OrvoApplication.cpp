@@ -25,11 +25,27 @@
 
 #include <easylogging++.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace serverframework {
 
 std::atomic<bool> rebootRequested {false};
+
+namespace {
+
+// The pipe from the stop signals' handler to the event loop.
+int g_stopPipe[2] = {-1, -1};
+// The application whose service runs, for the stop at exit; null once it
+// stopped in order or is destroyed.
+std::atomic<COrvoApplication*> g_running {nullptr};
+
+} // namespace
 
 COrvoApplication::COrvoApplication(const QString& id, int& argc, char** argv)
     : SharedTools::QtSingleApplication(id, argc, argv)
@@ -42,6 +58,7 @@ COrvoApplication::COrvoApplication(const QString& id, int& argc, char** argv)
 
 COrvoApplication::~COrvoApplication()
 {
+    g_running.store(nullptr);
     // No reload may be delivered to windows that are going away.
     comm_method::CQssReloadNotifyMgr::Instance().stop();
     releaseFrameworkMgr();
@@ -72,6 +89,7 @@ void COrvoApplication::showWarning(const char* key)
 bool COrvoApplication::initApp()
 {
     shareLogStorage();
+    watchStopSignals();
     loadServiceSkin();
     loadTranslations();
 
@@ -92,11 +110,22 @@ bool COrvoApplication::initApp()
         LOG(ERROR) << "Failed to prepare the System database. [db-" << systemdb::databasePath() << "]";
 
     const std::string name = softinfo::backgroundSoftwareName();
+    // The framework serves what the check settled on, not what it would read
+    // again from a Setup.xml that may hold no usable port.
+    CPortMgr::Instance().HandPortsToFramework();
     if (!initFrameworkFirst(name)) {
         LOG(ERROR) << "Failed to start the framework: the first stage failed.";
         showWarning("ReadConfigFileFailed");
         return false;
     }
+    // From here on an exit() stops the service in order. Registered after
+    // the singletons the stop uses (and the framework's own) were made:
+    // handlers run before the destructors of the statics made before them.
+    WatchDog::Instance();
+    static const bool stopsAtExit = std::atexit(&COrvoApplication::stopAtExit) == 0;
+    if (!stopsAtExit)
+        LOG(WARNING) << "Failed to register the stop at exit.";
+    g_running.store(this);
     const bool second = initFrameworkSecond();
     const bool last = initFrameworkLast(name);
     if (!second || !last) {
@@ -126,6 +155,58 @@ bool COrvoApplication::initApp()
     return true;
 }
 
+void COrvoApplication::watchStopSignals()
+{
+    if (m_stopSignals)
+        return;
+    if (g_stopPipe[0] < 0 && ::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        LOG(ERROR) << "Failed to make the stop signal pipe; SIGTERM ends the program at once. [errno-" << errno
+                   << "]";
+        return;
+    }
+    m_stopSignals = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, this);
+    connect(m_stopSignals, &QSocketNotifier::activated, this, &COrvoApplication::onStopSignal);
+    struct sigaction action {};
+    action.sa_handler = &COrvoApplication::writeStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT})
+        ::sigaction(sig, &action, nullptr);
+}
+
+void COrvoApplication::writeStopSignal(int signal)
+{
+    const int saved = errno;
+    const char byte = static_cast<char>(signal);
+    if (::write(g_stopPipe[1], &byte, 1) < 0) {
+        // The pipe is full: a stop is pending already.
+    }
+    errno = saved;
+}
+
+void COrvoApplication::onStopSignal()
+{
+    char bytes[16];
+    int signal = 0;
+    for (ssize_t n; (n = ::read(g_stopPipe[0], bytes, sizeof bytes)) > 0;)
+        signal = bytes[n - 1];
+    LOG(INFO) << "A stop signal arrived; the service stops as on a quit. [signal-" << signal << "]";
+    onQuitApp();
+}
+
+void COrvoApplication::stopAtExit()
+{
+    COrvoApplication* app = g_running.exchange(nullptr);
+    if (!app)
+        return;
+    // The event loop is gone and so may be the display: no window is touched.
+    LOG(WARNING) << "The program ends outside its event loop; the service stops in order.";
+    LOG(INFO) << kStopLine;
+    WatchDog::Instance().stop();
+    app->stopFramework();
+    LOG(INFO) << kStoppedLine;
+}
+
 void COrvoApplication::releaseFrameworkMgr()
 {
     if (!m_frameworkMgr)
@@ -150,9 +231,12 @@ void COrvoApplication::onQuitApp()
     if (m_quitPending)
         return;
     m_quitPending = true;
+    g_running.store(nullptr);
+    LOG(INFO) << kStopLine;
     WatchDog::Instance().stop();
     stopFramework();
     releaseFrameworkMgr();
+    LOG(INFO) << kStoppedLine;
     QMetaObject::invokeMethod(this, "quit", Qt::QueuedConnection);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/QtSingleApplication/QtSingleApplication.h"
 
+#include <QSocketNotifier>
 #include <QTranslator>
 #include <QVector>
 
@@ -61,6 +62,10 @@ public:
 
     static QString languageFolderName(int language);
 
+    // The log lines that open and close every orderly stop.
+    static constexpr const char* kStopLine = "The service program stops.";
+    static constexpr const char* kStoppedLine = "The service program has stopped.";
+
 signals:
     void singnalLanguageChange(int iLanguageType);
 
@@ -74,12 +79,24 @@ private:
     void showWarning(const char* key);
     void releaseFrameworkMgr();
     void stopFramework();
+    // SIGTERM and SIGINT reach the event loop through a pipe and take the
+    // quit's path.
+    void watchStopSignals();
+    void onStopSignal();
+    static void writeStopSignal(int signal);
+    // Registered with atexit once the framework started: a program ended by
+    // exit() outside the event loop (the GUI platform does so when its X
+    // display goes away) still stops the watchdog and the framework, while
+    // the logging and the singletons they use live, and before the
+    // framework library's statics are destroyed.
+    static void stopAtExit();
 
     bool m_frameworkActive = true;
     CFrameworkMgr* m_frameworkMgr = nullptr;
     QVector<QTranslator*> m_translators;
     int m_quitDelayMs = kQuitDelayMs;
     bool m_quitPending = false;
+    QSocketNotifier* m_stopSignals = nullptr;
 };
 
 } // namespace serverframework

@@ -19,6 +19,11 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Common/Protocol/Contract/Constants.h"
@@ -47,6 +52,25 @@ bool Eventually(Pred pred, int ms = 5000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// True once the peer closed `socket` (end of stream or reset) within `ms`;
+// false when it stayed open that long. Bytes it sent meanwhile are dropped.
+bool ClosedWithin(tcp::socket& socket, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p {socket.native_handle(), POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char buf[4096];
+        const ssize_t n = ::recv(socket.native_handle(), buf, sizeof buf, 0);
+        if (n <= 0)
+            return true;
+    }
 }
 
 // --- HTTP ---------------------------------------------------------------------
@@ -388,6 +412,39 @@ TEST_F(HttpServerTest, AfterFlushRunsOnceAfterTheReplyWasWritten)
     EXPECT_TRUE(Eventually([this] { return m_flushed.load() == 1; }));
 }
 
+// Each read of a connection has its time-out: a client that sends nothing,
+// half a header, half a body, or nothing more after a reply is closed.
+TEST_F(HttpServerTest, EveryReadTimeOutClosesItsConnection)
+{
+    m_server->Stop();
+    caddon::ServerOptions options;
+    options.headerTimeout = std::chrono::milliseconds(300);
+    options.bodyTimeout = std::chrono::milliseconds(300);
+    options.idleTimeout = std::chrono::milliseconds(300);
+    StartServer(options);
+    const std::string head = "POST /atelon/v1/nothing HTTP/1.1\r\nHost: " + Host() + "\r\n";
+    const struct {
+        const char* what;
+        std::string sent;
+        bool request; // a whole request first, then silence
+    } cases[] = {
+        {"silent", "", false},
+        {"half a header", head, false},
+        {"half a body", head + "Content-Length: 10\r\n\r\n01234", false},
+        {"kept alive and idle", "", true},
+        {"idle after the first byte of the next request", "P", true},
+    };
+    for (const auto& c : cases) {
+        tcp::socket socket(m_io);
+        Connect(socket);
+        if (c.request)
+            EXPECT_EQ(Exchange(socket, Request(http::verb::post, "/jpeg")).result_int(), 200u) << c.what;
+        if (!c.sent.empty())
+            asio::write(socket, asio::buffer(c.sent));
+        EXPECT_TRUE(ClosedWithin(socket, 10000)) << c.what;
+    }
+}
+
 TEST_F(HttpServerTest, StopFinishesInFlightClosesIdleAndRestartsOnANewPort)
 {
     tcp::socket idle(m_io);
@@ -446,6 +503,91 @@ TEST(HttpServerStart, PortInUseFails)
     caddon::CHttpServer second(caddon::ServerOptions {}, [](const HttpRequest&) { return caddon::SuccessReply(); });
     EXPECT_FALSE(second.Start(first.Port()));
     EXPECT_EQ(second.Port(), 0);
+}
+
+// A server in a child process whose open-file limit is `limit`: many silent
+// connections (several times the limit) do not keep a new request from its
+// answer, and the oldest of them are the ones closed. Past the cap (the
+// limit less the margin) the server makes room itself; with no margin it
+// runs out of descriptors first and makes room then.
+TEST(HttpServerFileLimit, ManySilentConnectionsDoNotStopANewRequest)
+{
+    const struct {
+        const char* what;
+        std::size_t margin;
+    } cases[] = {
+        {"the cap below the limit", 128},
+        {"out of descriptors", 0},
+    };
+    constexpr rlim_t kLimit = 64;
+    constexpr int kSilent = 3 * kLimit;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int toParent[2];
+        int toChild[2];
+        ASSERT_EQ(::pipe(toParent), 0);
+        ASSERT_EQ(::pipe(toChild), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(toParent[0]);
+            ::close(toChild[1]);
+            const rlimit lowered {kLimit, kLimit};
+            if (::setrlimit(RLIMIT_NOFILE, &lowered) != 0)
+                ::_exit(3);
+            caddon::ServerOptions options;
+            options.ioThreads = 1;
+            options.fileMargin = c.margin;
+            options.headerTimeout = std::chrono::minutes(10); // only the limit closes anything
+            options.idleTimeout = std::chrono::minutes(10);
+            caddon::CHttpServer server(options, [](const HttpRequest&) { return caddon::SuccessReply(); });
+            if (!server.Start(0))
+                ::_exit(4);
+            const std::uint16_t port = server.Port();
+            if (::write(toParent[1], &port, sizeof port) != sizeof port)
+                ::_exit(5);
+            char done;
+            while (::read(toChild[0], &done, 1) < 0 && errno == EINTR) {
+            }
+            server.Stop();
+            ::_exit(0);
+        }
+        ::close(toParent[1]);
+        ::close(toChild[0]);
+        std::uint16_t port = 0;
+        ASSERT_EQ(::read(toParent[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+        const tcp::endpoint at(asio::ip::address_v4::loopback(), port);
+
+        asio::io_context io;
+        std::vector<std::unique_ptr<tcp::socket>> silent;
+        for (int i = 0; i < kSilent; ++i) {
+            silent.push_back(std::make_unique<tcp::socket>(io));
+            silent.back()->connect(at);
+        }
+        tcp::socket fresh(io);
+        fresh.connect(at);
+        const std::string req = "POST /atelon/v1/framework/users/login HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                std::to_string(port) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        asio::write(fresh, asio::buffer(req));
+        // Without room made the request waits until a connection goes away.
+        pollfd p {fresh.native_handle(), POLLIN, 0};
+        const bool answered = ::poll(&p, 1, 10000) == 1;
+        EXPECT_TRUE(answered);
+        if (answered) {
+            std::string out;
+            beast::error_code ec;
+            asio::read(fresh, asio::dynamic_buffer(out), ec);
+            EXPECT_EQ(out.compare(0, 12, "HTTP/1.1 200"), 0) << out.substr(0, 80);
+        }
+        EXPECT_TRUE(ClosedWithin(*silent.front(), 5000)) << "the oldest one made room";
+        silent.clear();
+
+        ::close(toChild[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ::close(toParent[0]);
+    }
 }
 
 // Requests the inline check accepts are dispatched on the I/O thread (one
@@ -541,7 +683,8 @@ protected:
     }
 
     // The status of a raw upgrade request the client library does not shape.
-    unsigned RawUpgrade(const std::string& target, const std::string& host, const char* origin)
+    unsigned RawUpgrade(const std::string& target, const std::string& host, const char* origin,
+                        const char* key = "dGhlIHNhbXBsZSBub25jZQ==")
     {
         tcp::socket socket(m_io);
         socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), m_server->Port()));
@@ -549,7 +692,8 @@ protected:
         req.set(http::field::host, host.empty() ? "127.0.0.1:" + std::to_string(m_server->Port()) : host);
         req.set(http::field::upgrade, "websocket");
         req.set(http::field::connection, "Upgrade");
-        req.set(http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
+        if (key)
+            req.set(http::field::sec_websocket_key, key);
         req.set(http::field::sec_websocket_version, "13");
         if (origin)
             req.set(http::field::origin, origin);
@@ -643,6 +787,30 @@ TEST_F(WsServerTest, UpgradeRefusals)
     beast::error_code ec;
     asio::read(socket, asio::dynamic_buffer(out), ec);
     EXPECT_EQ(out.compare(0, 12, "HTTP/1.1 400"), 0) << out;
+}
+
+// The key must be 16 bytes in Base64; anything else is no upgrade (400).
+TEST_F(WsServerTest, UpgradeKeyMustBeSixteenBytesInBase64)
+{
+    const struct {
+        const char* key; // null: no key field
+        unsigned status;
+    } cases[] = {
+        {"dGhlIHNhbXBsZSBub25jZQ==", 101},
+        {"AAAAAAAAAAAAAAAAAAAAAA==", 101},
+        {"/+/+/+/+/+/+/+/+/+/+/w==", 101},
+        {"abc", 400},
+        {"", 400},
+        {nullptr, 400},
+        {"dGhlIHNhbXBsZSBub25jZQ", 400},        // no padding
+        {"dGhlIHNhbXBsZSBub25jZR==", 400},      // stray bits past byte 16
+        {"dGhlIHNhbXBsZSBub25jZQ=A", 400},
+        {"dGhlIHNhbXBsZSBub25j!Q==", 400},      // not of the alphabet
+        {"dGhlIHNhbXBsZSBub25jZSBr", 400},      // 18 bytes
+        {"dGhlIHNhbXBsZSBub25jZSBrZXk=", 400},  // 20 bytes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RawUpgrade("/?SID=good-a", "", nullptr, c.key), c.status) << (c.key ? c.key : "(none)");
 }
 
 TEST_F(WsServerTest, SidIsDecodedOnceWithPlusKept)

@@ -18,12 +18,15 @@
 #include <boost/beast/http.hpp>
 
 #include <cjson/cJSON.h>
+#include <easylogging++.h>
 
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,40 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000)
     return true;
 }
 
+// Every log record written while it lives.
+class LogLines {
+public:
+    LogLines() { el::Helpers::installLogDispatchCallback<Sink>("service-test-lines"); }
+    ~LogLines() { el::Helpers::uninstallLogDispatchCallback<Sink>("service-test-lines"); }
+    static std::vector<std::string> Taken()
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        std::vector<std::string> taken;
+        taken.swap(Lines());
+        return taken;
+    }
+
+private:
+    class Sink : public el::LogDispatchCallback {
+    protected:
+        void handle(const el::LogDispatchData* data) override
+        {
+            std::lock_guard<std::mutex> lock(Mutex());
+            Lines().push_back(data->logMessage()->message());
+        }
+    };
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static std::mutex& Mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+};
+
 std::atomic<int> g_closes {0};
 std::atomic<bool> g_closeOnCaller {false};
 std::thread::id g_testThread;
@@ -158,7 +195,11 @@ protected:
         setCloseCallback(&OnClose, nullptr);
         setLanguageCallback(nullptr);
     }
-    void TearDown() override { m_host.Stop(); }
+    void TearDown() override
+    {
+        m_host.Stop();
+        setCaddonServerPorts(0, 0);
+    }
 
     // Started, with the super user "admin" logged in.
     void StartWithSuperUser(Session& session)
@@ -221,6 +262,40 @@ TEST_F(ServiceTest, FirstStageFailsWithoutAReadableSetup)
     }
 }
 
+// The host settles the ports (its own defaults where its Setup.xml holds
+// none it can use) and hands them over: the service serves those and does
+// not refuse a file the host ran without.
+TEST_F(ServiceTest, PortsHandedOverByTheHostAreServedWhateverSetupHolds)
+{
+    const struct {
+        const char* what;
+        const char* text; // null: no file
+    } cases[] = {
+        {"no file", nullptr},
+        {"not XML", "<Configs><ServerPort>"},
+        {"port out of range", "<Configs><ServerPort><Http>70000</Http><WebSocket>8081</WebSocket></ServerPort></Configs>"},
+    };
+    for (const auto& c : cases) {
+        std::remove((m_host.folder() + "Setup.xml").c_str());
+        if (c.text) {
+            FILE* f = std::fopen((m_host.folder() + "Setup.xml").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.text, f);
+            std::fclose(f);
+        }
+        const std::uint16_t http = caddontest::ServiceHost::FreePort();
+        std::uint16_t ws = caddontest::ServiceHost::FreePort();
+        while (ws == http)
+            ws = caddontest::ServiceHost::FreePort();
+        setCaddonServerPorts(http, ws);
+        ASSERT_TRUE(m_host.Start()) << c.what;
+        EXPECT_EQ(caddon::control::httpPort(), http) << c.what;
+        EXPECT_EQ(caddon::control::webSocketPort(), ws) << c.what;
+        EXPECT_EQ(Post(http, "framework/users/preinfo").code, "0-0") << c.what;
+        m_host.Stop();
+    }
+}
+
 TEST_F(ServiceTest, FirstStageFailsWhenTheHttpPortIsTaken)
 {
     boost::asio::io_context io;
@@ -255,6 +330,38 @@ TEST_F(ServiceTest, PipelineRefusals)
         const Reply r = Post(port, c.target);
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.code, c.code) << c.what << ": " << r.body;
+    }
+}
+
+// A body that is not JSON is logged by its route and its length: device
+// passwords, user names and log records travel in these bodies from their
+// first byte on.
+TEST_F(ServiceTest, ABodyThatDoesNotParseIsLoggedByRouteAndLengthOnly)
+{
+    Session admin;
+    StartWithSuperUser(admin);
+    const std::uint16_t port = m_host.httpPort();
+    const std::string secret = "PwOfTheDevice42";
+    const struct {
+        const char* route;
+        std::string body;
+    } cases[] = {
+        {"deviceManagement/devices", R"({"p":")" + secret + R"(", "deviceAddReq": {)"},
+        {"log/logs", R"({"u":")" + secret + R"(", "log": )"},
+        {"framework/users", secret + R"(", "userInfo": {})"},
+    };
+    for (const auto& c : cases) {
+        LogLines log;
+        EXPECT_EQ(Post(port, std::string(c.route) + "?" + admin.Query(), c.body).code, "1-400") << c.route;
+        const std::vector<std::string> lines = LogLines::Taken();
+        const std::string expected =
+            std::string("[route-") + c.route + "] [length-" + std::to_string(c.body.size()) + "]";
+        bool named = false;
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find(secret.substr(0, 6)), std::string::npos) << line;
+            named = named || line.find(expected) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << c.route << ": no line names " << expected;
     }
 }
 

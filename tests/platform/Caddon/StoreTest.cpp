@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "Common/Protocol/Contract/PermissionSeed.h"
@@ -92,6 +94,54 @@ TEST_F(StoreTest, EmptyFileIsMigratedAndSeededOnceAcrossReopens)
         // What was written before the reopen is still there.
         EXPECT_EQ(Scalar(store, "SELECT language FROM system_config"), "1");
     }
+}
+
+// The store holds user names, password derivations and the operation logs:
+// its file and journals are its owner's alone, in a folder of its owner's,
+// also where an older install left them readable by everyone.
+TEST_F(StoreTest, FileJournalsAndFolderAreOwnerOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
+    };
+    const struct {
+        const char* what;
+        bool existed; // a store with 0644 files in a 0755 folder was left before
+    } cases[] = {
+        {"new store", false},
+        {"store left readable by everyone", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = m_dir.filePath("component" + QString::number(++n)).toStdString();
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        StoreOptions options = m_options;
+        options.path = folder + "/ServiceData.db";
+        // An older run's reader still holds the journals open.
+        CSQLite3Conn reader;
+        if (c.existed) {
+            CSQLite3Conn writer;
+            ASSERT_TRUE(writer.OpenPlain(options.path, true));
+            ASSERT_TRUE(writer.Execute("PRAGMA journal_mode = WAL; CREATE TABLE t(v INTEGER); INSERT INTO t VALUES(1)"));
+            ASSERT_TRUE(reader.OpenPlain(options.path, false));
+            ASSERT_TRUE(reader.Execute("SELECT count(*) FROM t"));
+            writer.Close();
+            for (const char* suffix : {"", "-wal", "-shm"})
+                ASSERT_EQ(::chmod((options.path + suffix).c_str(), 0644), 0) << suffix;
+            ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        }
+        CStore store;
+        ASSERT_TRUE(store.Open(options));
+        ASSERT_TRUE(store.Write("mark", [](CSQLite3Conn& db) { return db.Execute("UPDATE system_config SET language = 1"); }));
+        EXPECT_EQ(Scalar(store, "SELECT language FROM system_config"), "1");
+        for (const char* suffix : {"", "-wal", "-shm"})
+            EXPECT_EQ(modeOf(options.path + suffix), 0600u) << suffix;
+        EXPECT_EQ(modeOf(folder), 0700u);
+    }
+    ::umask(oldMask);
 }
 
 TEST_F(StoreTest, UnusableFilesFailToOpenWithoutCrashing)

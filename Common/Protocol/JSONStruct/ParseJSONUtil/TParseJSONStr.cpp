@@ -8,8 +8,25 @@
 namespace protocol {
 namespace detail {
 
+namespace {
+
+// The route of the request body being parsed on this thread, or null.
+thread_local const char* t_bodyRoute = nullptr;
+
+} // namespace
+
+ScopedParseLogRoute::ScopedParseLogRoute(const char* route) : m_previous(t_bodyRoute)
+{
+    t_bodyRoute = route ? route : "";
+}
+
+ScopedParseLogRoute::~ScopedParseLogRoute() { t_bodyRoute = m_previous; }
+
 std::string ParseFailureText(const std::string& text, const char* stop)
 {
+    if (t_bodyRoute)
+        return std::string("Failed to parse a request body. [route-") + t_bodyRoute + "] [length-" +
+               std::to_string(text.size()) + "]";
     const std::size_t offset =
         (stop && stop >= text.data() && stop <= text.data() + text.size()) ? static_cast<std::size_t>(stop - text.data())
                                                                            : text.size();

@@ -25,8 +25,24 @@ struct LogSite {
 
 // The line about a text that is not JSON: its length and a short prefix,
 // never the whole text (request texts and replies carry passwords and
-// session data), and the offset at which the parser stopped.
+// session data), and the offset at which the parser stopped. On a thread
+// inside a ScopedParseLogRoute the line names the route and the length only.
 std::string ParseFailureText(const std::string& text, const char* stop);
+
+// While one lives, texts that do not parse on this thread are request bodies
+// of `route`: a body can carry a password from its first byte on, so their
+// lines name the route and the length, never a byte of the text. Scopes
+// nest; the route text must outlive the scope.
+class ScopedParseLogRoute {
+public:
+    explicit ScopedParseLogRoute(const char* route);
+    ~ScopedParseLogRoute();
+    ScopedParseLogRoute(const ScopedParseLogRoute&) = delete;
+    ScopedParseLogRoute& operator=(const ScopedParseLogRoute&) = delete;
+
+private:
+    const char* m_previous;
+};
 // The line about a text without the wrapper member named by the type name.
 std::string WrapperMissingText(const char* typeName);
 

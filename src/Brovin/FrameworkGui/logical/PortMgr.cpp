@@ -164,9 +164,15 @@ void CPortMgr::ReplaceHttpPort(int newPort)
     httpPort = newPort;
 }
 
+void CPortMgr::HandPortsToFramework() const
+{
+    setCaddonServerPorts(static_cast<std::uint16_t>(httpPort), static_cast<std::uint16_t>(webSocketPort));
+}
+
 bool CPortMgr::RestartFramework()
 {
     uninitFramework();
+    HandPortsToFramework();
     if (!initFrameworkFirst(softinfo::backgroundSoftwareName())) {
         LOG(ERROR) << "Failed to restart the framework: the first stage failed.";
         return false;
@@ -218,11 +224,13 @@ bool CPortMgr::CheckServerPorts()
         const char* name;
         int configured;
         int searchFrom;
+        int* settled; // where the settled port is kept, if anywhere
     };
+    webSocketPort = webSocket;
     // Both moves go to the file in one write: a stop between two writes
     // would keep only the first.
     std::vector<std::pair<std::string, int>> moves;
-    for (const Move& m : {Move {"WebSocket", webSocket, 8081}, Move {"Web", web, 8090}}) {
+    for (const Move& m : {Move {"WebSocket", webSocket, 8081, &webSocketPort}, Move {"Web", web, 8090, nullptr}}) {
         QString ignored;
         if (!usedPorts.count(m.configured) && !IsPortOccupied(static_cast<unsigned>(m.configured), ignored)) {
             usedPorts[m.configured] = true;
@@ -235,6 +243,8 @@ bool CPortMgr::CheckServerPorts()
         }
         moves.emplace_back(m.name, moved);
         usedPorts[moved] = true;
+        if (m.settled)
+            *m.settled = moved;
     }
     if (!moves.empty() && !config.setPorts(moves))
         LOG(ERROR) << "Failed to save the moved ports; they are used for this run only.";

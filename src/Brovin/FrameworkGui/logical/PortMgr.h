@@ -57,8 +57,12 @@ public:
     // the new one taken.
     void ReplaceHttpPort(int newPort);
 
-    // Stops the framework and runs its three start stages again; false (and
-    // logged) when a stage failed.
+    // Hands the settled Http and WebSocket ports to the framework library,
+    // which binds them in its next first stage: it serves the ports this
+    // check settled on, also where Setup.xml held none it could use.
+    void HandPortsToFramework() const;
+    // Stops the framework and runs its three start stages again on the
+    // settled ports; false (and logged) when a stage failed.
     bool RestartFramework();
 
     // Start-up check of the three configured ports: an occupied Http port goes
@@ -76,6 +80,7 @@ public:
     PortTable table;
     std::map<int, bool> usedPorts;
     int httpPort = 8080;
+    int webSocketPort = 8081; // as settled by CheckServerPorts
 
 private:
     friend class Base::CSingleton<CPortMgr>;

@@ -21,31 +21,6 @@ namespace {
 
 serverframework::COrvoApplication* serviceApp() { return static_cast<serverframework::COrvoApplication*>(qApp); }
 
-// The envelope code of framework/users/preinfo on 127.0.0.1:`port`, or ""
-// when nothing answers.
-std::string preinfoCode(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(500))
-        return std::string();
-    socket.write("POST /atelon/v1/framework/users/preinfo HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
-                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    QByteArray reply;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 2000 && socket.waitForReadyRead(200))
-        reply += socket.readAll();
-    reply += socket.readAll();
-    const int key = reply.indexOf("\"code\"");
-    if (key < 0)
-        return std::string();
-    const int open = reply.indexOf('"', reply.indexOf(':', key) + 1);
-    const int close = reply.indexOf('"', open + 1);
-    return open < 0 || close < 0 ? std::string() : reply.mid(open + 1, close - open - 1).toStdString();
-}
-
-
 TEST(ServiceSecondInstance, RefusedWhileTheProgramRuns)
 {
     // The real program, from its own copy of the install tree.
@@ -68,7 +43,7 @@ TEST(ServiceSecondInstance, RefusedWhileTheProgramRuns)
     ASSERT_TRUE(service.waitForStarted(5000));
     QElapsedTimer t;
     t.start();
-    auto started = [&] { return preinfoCode(http) == "0-0"; };
+    auto started = [&] { return brovintest::preinfoCode(http) == "0-0"; };
     while (!started() && t.elapsed() < 15000 && service.state() == QProcess::Running)
         service.waitForFinished(50);
     ASSERT_TRUE(started()) << service.readAllStandardError().toStdString();

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -74,6 +76,30 @@ inline quint16 freePort()
     if (!probe.listen(QHostAddress::LocalHost, 0))
         return 0;
     return probe.serverPort();
+}
+
+// The envelope code of framework/users/preinfo on 127.0.0.1:`port`, or ""
+// when nothing answers.
+inline std::string preinfoCode(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(500))
+        return std::string();
+    socket.write("POST /atelon/v1/framework/users/preinfo HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000 && socket.waitForReadyRead(200))
+        reply += socket.readAll();
+    reply += socket.readAll();
+    const int key = reply.indexOf("\"code\"");
+    if (key < 0)
+        return std::string();
+    const int open = reply.indexOf('"', reply.indexOf(':', key) + 1);
+    const int close = reply.indexOf('"', open + 1);
+    return open < 0 || close < 0 ? std::string() : reply.mid(open + 1, close - open - 1).toStdString();
 }
 
 // The service's Setup.xml in `componentFolder` (ending with "/") with the
