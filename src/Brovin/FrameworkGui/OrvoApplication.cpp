@@ -77,7 +77,7 @@ bool COrvoApplication::initApp()
 
     if (isRunning() || isSameNameProcessRunning()) {
         LOG(WARNING) << "The service is already running.";
-        showWarning("TheServiceIsAlreadyStarted");
+        showWarning(QT_TR_NOOP("TheServiceIsAlreadyStarted"));
         m_frameworkActive = false;
         return false;
     }
@@ -94,14 +94,14 @@ bool COrvoApplication::initApp()
     const std::string name = softinfo::backgroundSoftwareName();
     if (!initFrameworkFirst(name)) {
         LOG(ERROR) << "Failed to start the framework: the first stage failed.";
-        showWarning("ReadConfigFileFailed");
+        showWarning(QT_TR_NOOP("ReadConfigFileFailed"));
         return false;
     }
     const bool second = initFrameworkSecond();
     const bool last = initFrameworkLast(name);
     if (!second || !last) {
         LOG(ERROR) << "Failed to start the framework. [second-" << second << "] [last-" << last << "]";
-        showWarning("FrameworkStartFailed");
+        showWarning(QT_TR_NOOP("FrameworkStartFailed"));
         return false;
     }
 
@@ -167,7 +167,7 @@ void COrvoApplication::onReStartServer()
     // The framework restarts in place: loop, tray and window stay, and the
     // one owed stop happens at exit.
     if (!CPortMgr::Instance().RestartFramework())
-        showWarning("FrameworkStartFailed");
+        showWarning(QT_TR_NOOP("FrameworkStartFailed"));
 }
 
 void COrvoApplication::shutdownAfterReboot()

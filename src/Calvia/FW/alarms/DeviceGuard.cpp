@@ -12,7 +12,7 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 360;
 
-enum Column : int { kColumnName = 0, kColumnGuard, kColumnAutoGuard, kColumnCount };
+enum Column { kColumnName = 0, kColumnGuard, kColumnAutoGuard, kColumnCount };
 
 } // namespace
 
