@@ -12,6 +12,8 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 360;
 
+// No underlying type given: lupdate loses the class context of the tr() calls
+// below after an enum with one.
 enum Column { kColumnName = 0, kColumnGuard, kColumnAutoGuard, kColumnCount };
 
 } // namespace
