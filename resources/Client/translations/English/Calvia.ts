@@ -615,7 +615,7 @@
     </message>
     <message>
         <source>HistoricalTemperatureQuery</source>
-        <translation>Temperature History</translation>
+        <translation>Temperature history</translation>
     </message>
     <message>
         <source>QueryTheHistoricalTeTmCqhic</source>
@@ -1232,7 +1232,7 @@
     <name>clientframework::CmaintainAndManagement</name>
     <message>
         <source>DeviceManagement</source>
-        <translation>Device Management</translation>
+        <translation>Device management</translation>
     </message>
     <message>
         <source>Device</source>
@@ -1263,7 +1263,7 @@
     <name>clientframework::TempSearchWidget</name>
     <message>
         <source>HistoricalTemperatureQuery</source>
-        <translation>Temperature History</translation>
+        <translation>Temperature history</translation>
     </message>
 </context>
 <context>
