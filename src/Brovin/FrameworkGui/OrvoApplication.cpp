@@ -95,7 +95,7 @@ bool COrvoApplication::initApp()
 
     if (isRunning() || isSameNameProcessRunning()) {
         LOG(WARNING) << "The service is already running.";
-        showWarning("TheServiceIsAlreadyStarted");
+        showWarning(QT_TR_NOOP("TheServiceIsAlreadyStarted"));
         m_frameworkActive = false;
         return false;
     }
@@ -115,7 +115,7 @@ bool COrvoApplication::initApp()
     CPortMgr::Instance().HandPortsToFramework();
     if (!initFrameworkFirst(name)) {
         LOG(ERROR) << "Failed to start the framework: the first stage failed.";
-        showWarning("ReadConfigFileFailed");
+        showWarning(QT_TR_NOOP("ReadConfigFileFailed"));
         return false;
     }
     // From here on an exit() stops the service in order. Registered after
@@ -130,7 +130,7 @@ bool COrvoApplication::initApp()
     const bool last = initFrameworkLast(name);
     if (!second || !last) {
         LOG(ERROR) << "Failed to start the framework. [second-" << second << "] [last-" << last << "]";
-        showWarning("FrameworkStartFailed");
+        showWarning(QT_TR_NOOP("FrameworkStartFailed"));
         return false;
     }
 
@@ -251,7 +251,7 @@ void COrvoApplication::onReStartServer()
     // The framework restarts in place: loop, tray and window stay, and the
     // one owed stop happens at exit.
     if (!CPortMgr::Instance().RestartFramework())
-        showWarning("FrameworkStartFailed");
+        showWarning(QT_TR_NOOP("FrameworkStartFailed"));
 }
 
 void COrvoApplication::shutdownAfterReboot()

@@ -1,868 +1,1303 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
-    <context>
-        <name>clientframework::CPasswordLevelWidget</name>
-        <message>
-            <source>Weak</source>
-            <translation>Weak</translation>
-        </message>
-        <message>
-            <source>Medium</source>
-            <translation>Medium</translation>
-        </message>
-        <message>
-            <source>Strong</source>
-            <translation>Strong</translation>
-        </message>
-    </context>
-    <context>
-        <name>PasswordTip</name>
-        <message>
-            <source>PasswordTip</source>
-            <translation>Password tip</translation>
-        </message>
-        <message>
-            <source>YouCanUseACombinationOfNumbersLowercaseUppercaseAndSpecialCharacterForYourPasswordWithAtLeastTwoKindsOfThemContained</source>
-            <translation>Use a combination of digits, lower-case letters, upper-case letters and special characters, with at least two kinds of them.</translation>
-        </message>
-        <message>
-            <source>ValidPasswordRange8-16</source>
-            <translation>8 to 16 characters.</translation>
-        </message>
-        <message>
-            <source>ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed</source>
-            <translation>The password cannot be the user name or the user name reversed.</translation>
-        </message>
-    </context>
-    <context>
-        <name>CUserComFunc</name>
-        <message>
-            <source>SuperUser</source>
-            <translation>Super user</translation>
-        </message>
-        <message>
-            <source>Administrator</source>
-            <translation>Administrator</translation>
-        </message>
-        <message>
-            <source>Operator</source>
-            <translation>Operator</translation>
-        </message>
-    </context>
-    <context>
-        <name>CopytoDlg</name>
-        <message>
-            <source>CopyTo</source>
-            <translation>Copy to</translation>
-        </message>
-        <message>
-            <source>SelectParametersToCopy</source>
-            <translation>Select the parameters to copy</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CCopytoDlg</name>
-        <message>
-            <source>CopyTo</source>
-            <translation>Copy to</translation>
-        </message>
-        <message>
-            <source>Copy%1OfTheParametersToOtherObjects</source>
-            <translation>Copy the parameters of %1 to other objects</translation>
-        </message>
-        <message>
-            <source>PleaseChooseTheItemToCopy</source>
-            <translation>Please choose the items to copy.</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CQuitDialog</name>
-        <message>
-            <source>Quit</source>
-            <translation>Quit</translation>
-        </message>
-        <message>
-            <source>ExitNow</source>
-            <translation>Exit now?</translation>
-        </message>
-        <message>
-            <source>ExitTheServerSynchronously</source>
-            <translation>Stop the service as well</translation>
-        </message>
-        <message>
-            <source>EventInformationIsNoLongerReceivedAfterExitingTheServer</source>
-            <translation>Once the service has stopped, no more events are received.</translation>
-        </message>
-    </context>
-    <context>
-        <name>Dorvane::CPermissionManager</name>
-        <message>
-            <source>TheUserHasNoPermission</source>
-            <translation>You do not have the permission for this.</translation>
-        </message>
-    </context>
-    <context>
-        <name>LockWidget</name>
-        <message>
-            <source>SoftwareCurrentlyBeLocked</source>
-            <translation>The software is locked.</translation>
-        </message>
-        <message>
-            <source>Unlock</source>
-            <translation>Unlock</translation>
-        </message>
-    </context>
-    <context>
-        <name>unLockWidget</name>
-        <message>
-            <source>Password</source>
-            <translation>Password</translation>
-        </message>
-        <message>
-            <source>Unlock</source>
-            <translation>Unlock</translation>
-        </message>
-        <message>
-            <source>UndoMerge</source>
-            <translation>Cancel</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CUnlockWidget</name>
-        <message>
-            <source>ThePasswordCannotBeEmpty</source>
-            <translation>The password cannot be empty.</translation>
-        </message>
-        <message>
-            <source>IncorrectUsernameOrPasswordPleaseTryAgain</source>
-            <translation>Incorrect user name or password. Please try again.</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CFullScreenLockWidget</name>
-        <message>
-            <source>AddLock</source>
-            <translation>Lock</translation>
-        </message>
-        <message>
-            <source>Unlock</source>
-            <translation>Unlock</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CLockWnd</name>
-        <message>
-            <source>Unlock</source>
-            <translation>Unlock</translation>
-        </message>
-    </context>
-    <context>
-        <name>CLockWnd</name>
-        <message>
-            <source>UserName</source>
-            <translation>User name</translation>
-        </message>
-        <message>
-            <source>Password</source>
-            <translation>Password</translation>
-        </message>
-        <message>
-            <source>Unlock</source>
-            <translation>Unlock</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CWindowTitle</name>
-        <message>
-            <source>Quit</source>
-            <translation>Quit</translation>
-        </message>
-        <message>
-            <source>AddLock</source>
-            <translation>Lock</translation>
-        </message>
-        <message>
-            <source>Maximize</source>
-            <translation>Maximize</translation>
-        </message>
-        <message>
-            <source>ExitFullWindow</source>
-            <translation>Restore</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CMainWindowTitle</name>
-        <message>
-            <source>Minimize</source>
-            <translation>Minimize</translation>
-        </message>
-        <message>
-            <source>Close</source>
-            <translation>Close</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CStateLabel</name>
-        <message>
-            <source>Network</source>
-            <translation>Network </translation>
-        </message>
-        <message>
-            <source>CPU:</source>
-            <translation>CPU: </translation>
-        </message>
-        <message>
-            <source>Memory</source>
-            <translation>Memory </translation>
-        </message>
-    </context>
-    <context>
-        <name>CDispFrame</name>
-        <message>
-            <source>Network</source>
-            <translation>Network</translation>
-        </message>
-        <message>
-            <source>Memory</source>
-            <translation>Memory</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CFileMenu</name>
-        <message>
-            <source>OpenCapturedPicture</source>
-            <translation>Open captured pictures</translation>
-        </message>
-        <message>
-            <source>OpenVideoFile</source>
-            <translation>Open recordings</translation>
-        </message>
-        <message>
-            <source>OpenLogFile</source>
-            <translation>Open log file</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CHelpMenu</name>
-        <message>
-            <source>UserManual</source>
-            <translation>User manual</translation>
-        </message>
-        <message>
-            <source>About</source>
-            <translation>About</translation>
-        </message>
-        <message>
-            <source>OpenSourceSoftwareLicenses</source>
-            <translation>Open source software licenses</translation>
-        </message>
-        <message>
-            <source>CannotFindTheUserManual</source>
-            <translation>The user manual cannot be found.</translation>
-        </message>
-        <message>
-            <source>ErrorAWHJRPNI</source>
-            <translation>Error</translation>
-        </message>
-        <message>
-            <source>OpeningUserManualFaiLoqtGRv</source>
-            <translation>No address of the online manual is set.</translation>
-        </message>
-        <message>
-            <source>Caution</source>
-            <translation>Caution</translation>
-        </message>
-        <message>
-            <source>Open failed.Please cMsg</source>
-            <translation>Could not open %1. Please copy the address and open it in a browser.</translation>
-        </message>
-        <message>
-            <source>CopyTheAddressiknVYxloHu</source>
-            <translation>Copy the address</translation>
-        </message>
-        <message>
-            <source>Succeeded</source>
-            <translation>Succeeded</translation>
-        </message>
-        <message>
-            <source>CopySuccessful</source>
-            <translation>The address was copied.</translation>
-        </message>
-        <message>
-            <source>Information</source>
-            <translation>Information</translation>
-        </message>
-        <message>
-            <source>CopyFailed</source>
-            <translation>The address could not be copied.</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CAboutDialog</name>
-        <message>
-            <source>About</source>
-            <translation>About</translation>
-        </message>
-        <message>
-            <source>RightsReserved</source>
-            <translation>© 2026 Varnok Atelon. All rights reserved.</translation>
-        </message>
-    </context>
-    <context>
-        <name>AboutDialogClass</name>
-        <message>
-            <source>About</source>
-            <translation>About</translation>
-        </message>
-        <message>
-            <source>Name</source>
-            <translation>Name:</translation>
-        </message>
-        <message>
-            <source>Version</source>
-            <translation>Version:</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CToolMenu</name>
-        <message>
-            <source>Tool</source>
-            <translation>Tool</translation>
-        </message>
-        <message>
-            <source>Broadcast</source>
-            <translation>Voice broadcast</translation>
-        </message>
-        <message>
-            <source>DeviceArmingControl</source>
-            <translation>Device arming</translation>
-        </message>
-        <message>
-            <source>AlarmOutputControl</source>
-            <translation>Alarm output control</translation>
-        </message>
-        <message>
-            <source>Player</source>
-            <translation>Player</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CSystemMenuWidget</name>
-        <message>
-            <source>ModifyPassword</source>
-            <translation>Change password</translation>
-        </message>
-        <message>
-            <source>SwitchUser</source>
-            <translation>Switch user</translation>
-        </message>
-        <message>
-            <source>DisableAuto-Login</source>
-            <translation>Disable automatic log-in</translation>
-        </message>
-        <message>
-            <source>EnableAuto-login</source>
-            <translation>Enable automatic log-in</translation>
-        </message>
-        <message>
-            <source>Menu</source>
-            <translation>Menu</translation>
-        </message>
-        <message>
-            <source>Files</source>
-            <translation>Files</translation>
-        </message>
-        <message>
-            <source>Tool</source>
-            <translation>Tool</translation>
-        </message>
-        <message>
-            <source>Help</source>
-            <translation>Help</translation>
-        </message>
-        <message>
-            <source>Confirm</source>
-            <translation>Confirm</translation>
-        </message>
-        <message>
-            <source>AreYouSureYouWantToSwitchUser</source>
-            <translation>Are you sure you want to switch the user?</translation>
-        </message>
-        <message>
-            <source>Auto-loginEnabled</source>
-            <translation>Automatic log-in is on.</translation>
-        </message>
-        <message>
-            <source>Auto-loginDisabled</source>
-            <translation>Automatic log-in is off.</translation>
-        </message>
-    </context>
-    <context>
-        <name>CUserFrame</name>
-        <message>
-            <source>CTimeFrame</source>
-            <translation>User</translation>
-        </message>
-    </context>
-    <context>
-        <name>CUserInfoFrame</name>
-        <message>
-            <source>UserName</source>
-            <translation>User name:</translation>
-        </message>
-        <message>
-            <source>UserType</source>
-            <translation>User type:</translation>
-        </message>
-        <message>
-            <source>LoginTime</source>
-            <translation>Log-in time:</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CLoginFrame</name>
-        <message>
-            <source>Welcome</source>
-            <translation>Welcome</translation>
-        </message>
-        <message>
-            <source>Auto-Login</source>
-            <translation>Auto-login</translation>
-        </message>
-        <message>
-            <source>Login</source>
-            <translation>Log in</translation>
-        </message>
-        <message>
-            <source>PleaseCreateASuperUserBeforeProceeding</source>
-            <translation>Please create a super user before proceeding.</translation>
-        </message>
-        <message>
-            <source>SuperUserName</source>
-            <translation>Super user name</translation>
-        </message>
-        <message>
-            <source>UserName</source>
-            <translation>User name</translation>
-        </message>
-        <message>
-            <source>Password</source>
-            <translation>Password</translation>
-        </message>
-        <message>
-            <source>ConfirmPassword</source>
-            <translation>Confirm password</translation>
-        </message>
-        <message>
-            <source>UserNameCannotBeEmpty</source>
-            <translation>The user name cannot be empty.</translation>
-        </message>
-        <message>
-            <source>ThePasswordCannotBeEmpty</source>
-            <translation>The password cannot be empty.</translation>
-        </message>
-        <message>
-            <source>TheConfirmPasswordIsRequired</source>
-            <translation>Please confirm the password.</translation>
-        </message>
-        <message>
-            <source>PasswordsDontMatch</source>
-            <translation>The passwords do not match.</translation>
-        </message>
-        <message>
-            <source>TheUserDoesntExist</source>
-            <translation>The user does not exist.</translation>
-        </message>
-        <message>
-            <source>IncorrectPassword</source>
-            <translation>Incorrect password.</translation>
-        </message>
-        <message>
-            <source>TheIPAddressIsInvalid</source>
-            <translation>The IP address is invalid.</translation>
-        </message>
-        <message>
-            <source>PortNumberCannotBeEmpty</source>
-            <translation>The port number cannot be empty.</translation>
-        </message>
-        <message>
-            <source>PortNumberIsOutOfRange</source>
-            <translation>The port number must be between 1 and 65535.</translation>
-        </message>
-        <message>
-            <source>LoggingIntoTheZOVFailed</source>
-            <translation>Failed to connect to the service.</translation>
-        </message>
-        <message>
-            <source>TheUserHasNoPermission</source>
-            <translation>The current user has no permission for this.</translation>
-        </message>
-    </context>
-    <context>
-        <name>LoginFrame</name>
-        <message>
-            <source>LoginFrame</source>
-            <translation>Log in</translation>
-        </message>
-        <message>
-            <source>Welcome</source>
-            <translation>Welcome</translation>
-        </message>
-        <message>
-            <source>Auto-Login</source>
-            <translation>Auto-login</translation>
-        </message>
-        <message>
-            <source>Login</source>
-            <translation>Log in</translation>
-        </message>
-        <message>
-            <source>PleaseCreateASuperUserBeforeProceeding</source>
-            <translation>Please create a super user before proceeding.</translation>
-        </message>
-        <message>
-            <source>ServerAddress</source>
-            <translation>Service address</translation>
-        </message>
-        <message>
-            <source>ServerPort</source>
-            <translation>Service port</translation>
-        </message>
-        <message>
-            <source>ConnectToServer</source>
-            <translation>Connect</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CModifyPasswordDlg</name>
-        <message>
-            <source>ChangePassword</source>
-            <translation>Change password</translation>
-        </message>
-        <message>
-            <source>TheOldPasswordCannotBeEmpty</source>
-            <translation>The old password cannot be empty.</translation>
-        </message>
-        <message>
-            <source>TheNewPasswordCannotBeEmpty</source>
-            <translation>The new password cannot be empty.</translation>
-        </message>
-        <message>
-            <source>TheConfirmPasswordIsRequired</source>
-            <translation>Please confirm the password.</translation>
-        </message>
-        <message>
-            <source>ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed</source>
-            <translation>The password cannot be the user name or the user name reversed.</translation>
-        </message>
-        <message>
-            <source>8To16DigitsTheCombinationShouldContainAtLeastTwoOfTheFollowingTypesNumbersUpperCaseLettersLowerCaseLettersSpecialCharactersAndSpace</source>
-            <translation>8 to 16 characters, with at least two of: digits, upper-case letters, lower-case letters, special characters and space.</translation>
-        </message>
-        <message>
-            <source>PasswordsDontMatch</source>
-            <translation>The passwords do not match.</translation>
-        </message>
-        <message>
-            <source>PasswordChanged</source>
-            <translation>The password was changed.</translation>
-        </message>
-        <message>
-            <source>ChangingPasswordFailed</source>
-            <translation>Failed to change the password: </translation>
-        </message>
-    </context>
-    <context>
-        <name>ModifyPasswordDlg</name>
-        <message>
-            <source>ModifyPasswordDlg</source>
-            <translation>Change password</translation>
-        </message>
-        <message>
-            <source>UserName</source>
-            <translation>User name</translation>
-        </message>
-        <message>
-            <source>OldPassword</source>
-            <translation>Old password</translation>
-        </message>
-        <message>
-            <source>NewPassword</source>
-            <translation>New password</translation>
-        </message>
-        <message>
-            <source>ConfirmPassword</source>
-            <translation>Confirm password</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CStartUpObject</name>
-        <message>
-            <source>LoggingIntoTheZOVFailed</source>
-            <translation>Failed to connect to the service.</translation>
-        </message>
-        <message>
-            <source>TheServiceIsCurrentlyBeingInitializedItMayBeWorkingOnADatabaseUpgradeOrImportThisProcessMayTakeAFewMinutes</source>
-            <translation>The service is initialising (perhaps upgrading or importing its database). This may take a few minutes.</translation>
-        </message>
-    </context>
-    <context>
-        <name>CUserConfigWidget</name>
-        <message>
-            <source>UserType</source>
-            <translation>User Type</translation>
-        </message>
-        <message>
-            <source>UserName</source>
-            <translation>User Name</translation>
-        </message>
-        <message>
-            <source>Password</source>
-            <translation>Password</translation>
-        </message>
-        <message>
-            <source>ChangePassword</source>
-            <translation>Change Password</translation>
-        </message>
-        <message>
-            <source>ConfirmPassword</source>
-            <translation>Confirm Password</translation>
-        </message>
-        <message>
-            <source>UserPermission</source>
-            <translation>User Permission</translation>
-        </message>
-        <message>
-            <source>FunctionPermission</source>
-            <translation>Function Permission</translation>
-        </message>
-        <message>
-            <source>ResourcePermission</source>
-            <translation>Resource Permission</translation>
-        </message>
-        <message>
-            <source>Save</source>
-            <translation>Save</translation>
-        </message>
-        <message>
-            <source>UndoMerge</source>
-            <translation>Cancel</translation>
-        </message>
-        <message>
-            <source>DefaultValue</source>
-            <translation>Default</translation>
-        </message>
-        <message>
-            <source>Form</source>
-            <translation>Form</translation>
-        </message>
-    </context>
-    <context>
-        <name>pUserMgrWidget</name>
-        <message>
-            <source>Add</source>
-            <translation>Add</translation>
-        </message>
-        <message>
-            <source>Remove</source>
-            <translation>Remove</translation>
-        </message>
-        <message>
-            <source>CUserManagement</source>
-            <translation>User Management</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CUserPmsModel</name>
-        <message>
-            <source>All</source>
-            <translation>All</translation>
-        </message>
-        <message>
-            <source>Preview</source>
-            <translation>Preview</translation>
-        </message>
-        <message>
-            <source>PTZControl</source>
-            <translation>PTZ Control</translation>
-        </message>
-        <message>
-            <source>Screenshot</source>
-            <translation>Screenshot</translation>
-        </message>
-        <message>
-            <source>Record</source>
-            <translation>Record</translation>
-        </message>
-        <message>
-            <source>Two-wayAudio</source>
-            <translation>Two-way Audio</translation>
-        </message>
-        <message>
-            <source>PictureBackup</source>
-            <translation>Picture Backup</translation>
-        </message>
-        <message>
-            <source>BackupRecordFiles</source>
-            <translation>Back Up Recordings</translation>
-        </message>
-        <message>
-            <source>AlarmOutputControl</source>
-            <translation>Alarm Output Control</translation>
-        </message>
-        <message>
-            <source>Broadcast</source>
-            <translation>Broadcast</translation>
-        </message>
-        <message>
-            <source>UserManagement</source>
-            <translation>User Management</translation>
-        </message>
-        <message>
-            <source>GroupManagement</source>
-            <translation>Group Management</translation>
-        </message>
-        <message>
-            <source>CameraSettings</source>
-            <translation>Camera Settings</translation>
-        </message>
-        <message>
-            <source>QuitClient</source>
-            <translation>Quit Client</translation>
-        </message>
-        <message>
-            <source>LocalConfiguration</source>
-            <translation>Local Configuration</translation>
-        </message>
-        <message>
-            <source>LogSearch</source>
-            <translation>Log Search</translation>
-        </message>
-        <message>
-            <source>DeviceParametersSettings</source>
-            <translation>Device Parameters</translation>
-        </message>
-        <message>
-            <source>DeviceManagement</source>
-            <translation>Device Management</translation>
-        </message>
-        <message>
-            <source>HistoricalTemperatureQuery</source>
-            <translation>Temperature History</translation>
-        </message>
-        <message>
-            <source>ManualTemperatureMeasurement</source>
-            <translation>Manual Temperature Measurement</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CUserPmsDestModel</name>
-        <message>
-            <source>All</source>
-            <translation>All</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CWidgetUserConfig</name>
-        <message>
-            <source>NewUser</source>
-            <translation>NewUser</translation>
-        </message>
-        <message>
-            <source>UserNameCannotBeEmpty</source>
-            <translation>The user name cannot be empty.</translation>
-        </message>
-        <message>
-            <source>UsernameAlreadyExists</source>
-            <translation>The user name already exists.</translation>
-        </message>
-        <message>
-            <source>ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed</source>
-            <translation>The password cannot be the user name or the user name reversed.</translation>
-        </message>
-        <message>
-            <source>8To16DigitsTheCombinationShouldContainAtLeastTwoOfTheFollowingTypesNumbersUpperCaseLettersLowerCaseLettersSpecialCharactersAndSpace</source>
-            <translation>8 to 16 characters, with at least two of: digits, upper-case letters, lower-case letters, special characters and space.</translation>
-        </message>
-        <message>
-            <source>PasswordsDontMatch</source>
-            <translation>The passwords do not match.</translation>
-        </message>
-        <message>
-            <source>SaveSuccessful</source>
-            <translation>Saved.</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CUserManagement</name>
-        <message>
-            <source>DeleteUser</source>
-            <translation>Delete User</translation>
-        </message>
-        <message>
-            <source>DeleteTheSelectedUser</source>
-            <translation>Delete the selected user?</translation>
-        </message>
-        <message>
-            <source>Deleted</source>
-            <translation>Deleted.</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CMainDragFrame</name>
-        <message>
-            <source>Information</source>
-            <translation>Information</translation>
-        </message>
-        <message>
-            <source>StopItNow</source>
-            <translation> Stop it now?</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::CPanelWidget</name>
-        <message>
-            <source>DeviceManagement</source>
-            <translation>Device management</translation>
-        </message>
-        <message>
-            <source>AccountManagement</source>
-            <translation>Account management</translation>
-        </message>
-        <message>
-            <source>SystemParamConfig</source>
-            <translation>System settings</translation>
-        </message>
-        <message>
-            <source>LogManagement</source>
-            <translation>Log management</translation>
-        </message>
-    </context>
-    <context>
-        <name>CPanelWidgetClass</name>
-        <message>
-            <source>MaintenanceAndManagement</source>
-            <translation>Maintenance and management</translation>
-        </message>
-    </context>
-    <context>
-        <name>clientframework::COrvoApplication</name>
-        <message>
-            <source>ClientIsAlreadyRunning</source>
-            <translation>The client is already running.</translation>
-        </message>
-        <message>
-            <source>MonitorResolutionLessThan%1%2SureToContinue</source>
-            <translation>The screen is smaller than %1 x %2. Continue anyway?</translation>
-        </message>
-        <message>
-            <source>InitializingPleaseWait</source>
-            <translation>Initializing, please wait </translation>
-        </message>
-        <message>
-            <source>LoggingIntoTheZOVFailed</source>
-            <translation>The log-in failed.</translation>
-        </message>
-    </context>
+<context>
+    <name>AboutDialogClass</name>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version:</translation>
+    </message>
+</context>
+<context>
+    <name>CBroadcastDlg</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CDeviceGuard</name>
+    <message>
+        <source>DeviceName</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>Arming</source>
+        <translation>Arming</translation>
+    </message>
+    <message>
+        <source>AutoArming</source>
+        <translation>Automatic arming</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>CDispFrame</name>
+    <message>
+        <source>CDispFrame</source>
+        <translation>System status</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Memory</translation>
+    </message>
+</context>
+<context>
+    <name>CLockWnd</name>
+    <message>
+        <source>CLockWnd</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>CPanelWidgetClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>MaintenanceAndManagement</source>
+        <translation>Maintenance and management</translation>
+    </message>
+</context>
+<context>
+    <name>CSystemMenuWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>CSystemStatusWidget</name>
+    <message>
+        <source>CSystemStatusWidget</source>
+        <translation>System status</translation>
+    </message>
+</context>
+<context>
+    <name>CUserComFunc</name>
+    <message>
+        <source>SuperUser</source>
+        <translation>Super user</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Operator</translation>
+    </message>
+</context>
+<context>
+    <name>CUserConfigWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>UserType</source>
+        <translation>User Type</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>ChangePassword</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>Confirm Password</translation>
+    </message>
+    <message>
+        <source>UserPermission</source>
+        <translation>User Permission</translation>
+    </message>
+    <message>
+        <source>FunctionPermission</source>
+        <translation>Function Permission</translation>
+    </message>
+    <message>
+        <source>ResourcePermission</source>
+        <translation>Resource Permission</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>DefaultValue</source>
+        <translation>Default</translation>
+    </message>
+</context>
+<context>
+    <name>CUserFrame</name>
+    <message>
+        <source>CTimeFrame</source>
+        <translation>User</translation>
+    </message>
+</context>
+<context>
+    <name>CUserInfoFrame</name>
+    <message>
+        <source>Frame</source>
+        <translation>User information</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>UserType</source>
+        <translation>User type:</translation>
+    </message>
+    <message>
+        <source>LoginTime</source>
+        <translation>Log-in time:</translation>
+    </message>
+</context>
+<context>
+    <name>CopytoDlg</name>
+    <message>
+        <source>CopyTo</source>
+        <translation>Copy to</translation>
+    </message>
+    <message>
+        <source>SelectParametersToCopy</source>
+        <translation>Select the parameters to copy</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceManagementComm</name>
+    <message>
+        <source>AddingDeviceFailed</source>
+        <translation> Adding the device failed: </translation>
+    </message>
+    <message>
+        <source>RemovingDeviceFailed</source>
+        <translation> Removing the device failed: </translation>
+    </message>
+</context>
+<context>
+    <name>Dorvane::CPermissionManager</name>
+    <message>
+        <source>TheUserHasNoPermission</source>
+        <translation>You do not have the permission for this.</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorInfo</name>
+    <message>
+        <source>Success</source>
+        <translation>Succeeded.</translation>
+    </message>
+    <message>
+        <source>ClientTimeOutOfSync</source>
+        <translation>The client&apos;s clock differs too much from the service&apos;s.</translation>
+    </message>
+    <message>
+        <source>ServiceClosing</source>
+        <translation>The service is shutting down.</translation>
+    </message>
+    <message>
+        <source>ServiceStarting</source>
+        <translation>The service is still starting. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>InvalidRequest</source>
+        <translation>The request is invalid.</translation>
+    </message>
+    <message>
+        <source>SessionInvalid</source>
+        <translation>The session is no longer valid. Please log in again.</translation>
+    </message>
+    <message>
+        <source>NoPermission</source>
+        <translation>You do not have the permission for this.</translation>
+    </message>
+    <message>
+        <source>ObjectNotFound</source>
+        <translation>The object does not exist.</translation>
+    </message>
+    <message>
+        <source>UserNotExist</source>
+        <translation>The user does not exist.</translation>
+    </message>
+    <message>
+        <source>UserNameOrPasswordError</source>
+        <translation>Incorrect user name or password.</translation>
+    </message>
+    <message>
+        <source>UserLocked</source>
+        <translation>The user is locked after too many failed log-ins. Please try again later.</translation>
+    </message>
+    <message>
+        <source>UserNameAlreadyExists</source>
+        <translation>The user name already exists.</translation>
+    </message>
+    <message>
+        <source>RegistrationRefused</source>
+        <translation>The registration was refused.</translation>
+    </message>
+    <message>
+        <source>OldPasswordError</source>
+        <translation>The old password is incorrect.</translation>
+    </message>
+    <message>
+        <source>UserTypeNotAllowed</source>
+        <translation>This user type is not allowed.</translation>
+    </message>
+    <message>
+        <source>CannotDeleteThisUser</source>
+        <translation>This user cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>PictureNotFound</source>
+        <translation>The picture does not exist.</translation>
+    </message>
+    <message>
+        <source>AlarmPictureSavingOffOrNoDisk</source>
+        <translation>Alarm pictures are not saved, or no disk is set for them.</translation>
+    </message>
+    <message>
+        <source>PictureFolderNotWritable</source>
+        <translation>The picture folder cannot be written.</translation>
+    </message>
+    <message>
+        <source>DeviceAlreadyAdded</source>
+        <translation>The device has already been added.</translation>
+    </message>
+    <message>
+        <source>DeviceNetworkUnreachable</source>
+        <translation>The device cannot be reached over the network.</translation>
+    </message>
+    <message>
+        <source>DeviceUserNameOrPasswordError</source>
+        <translation>Incorrect user name or password of the device.</translation>
+    </message>
+    <message>
+        <source>DeviceLocked</source>
+        <translation>The device is locked.</translation>
+    </message>
+    <message>
+        <source>AlarmOutputNotExist</source>
+        <translation>The alarm output does not exist.</translation>
+    </message>
+    <message>
+        <source>ChannelHasNoPicture</source>
+        <translation>The channel has no picture.</translation>
+    </message>
+    <message>
+        <source>DeviceOrChannelNotExist</source>
+        <translation>The device or channel does not exist.</translation>
+    </message>
+    <message>
+        <source>GroupNotExist</source>
+        <translation>The group does not exist.</translation>
+    </message>
+    <message>
+        <source>ResourceAlreadyInGroup</source>
+        <translation>The resource is already in the group.</translation>
+    </message>
+    <message>
+        <source>HistoryTargetNotExist</source>
+        <translation>The measuring target of the history does not exist.</translation>
+    </message>
+    <message>
+        <source>ExportPathRefused</source>
+        <translation>The export path cannot be used.</translation>
+    </message>
+    <message>
+        <source>SearchLogsBeforeBackup</source>
+        <translation>Please search the logs before backing them up.</translation>
+    </message>
+    <message>
+        <source>NotLoggedIn</source>
+        <translation>Not logged in.</translation>
+    </message>
+    <message>
+        <source>UnknownUserType</source>
+        <translation>Unknown user type.</translation>
+    </message>
+    <message>
+        <source>DeleteUserFailed</source>
+        <translation>Deleting the user failed.</translation>
+    </message>
+    <message>
+        <source>NetworkDisconnected</source>
+        <translation>The connection to the service is lost.</translation>
+    </message>
+    <message>
+        <source>InvalidServiceReply</source>
+        <translation>The service gave an invalid reply.</translation>
+    </message>
+    <message>
+        <source>CommunicationNotStarted</source>
+        <translation>The connection to the service has not been started.</translation>
+    </message>
+    <message>
+        <source>SendRequestFailed</source>
+        <translation>Sending the request failed.</translation>
+    </message>
+    <message>
+        <source>EncryptionUnavailable</source>
+        <translation>Encryption is not available.</translation>
+    </message>
+    <message>
+        <source>VoiceBroadcastFailed</source>
+        <translation>The voice broadcast failed.</translation>
+    </message>
+    <message>
+        <source>LocalOperationFailed</source>
+        <translation>The local operation failed.</translation>
+    </message>
+    <message>
+        <source>EncryptionParamsMissing</source>
+        <translation>The encryption parameters are missing.</translation>
+    </message>
+    <message>
+        <source>EncryptionParamsInvalid</source>
+        <translation>The encryption parameters are invalid.</translation>
+    </message>
+    <message>
+        <source>EncryptionFailed</source>
+        <translation>Encryption failed.</translation>
+    </message>
+    <message>
+        <source>EncryptionInputInvalid</source>
+        <translation>The data to encrypt are invalid.</translation>
+    </message>
+    <message>
+        <source>SessionKeyMissing</source>
+        <translation>The session key is missing.</translation>
+    </message>
+    <message>
+        <source>DecryptionFailed</source>
+        <translation>Decryption failed.</translation>
+    </message>
+    <message>
+        <source>DeviceSDKError</source>
+        <translation>Device error.</translation>
+    </message>
+    <message>
+        <source>PreviewFailed</source>
+        <translation>The preview failed.</translation>
+    </message>
+    <message>
+        <source>SystemError</source>
+        <translation>System error.</translation>
+    </message>
+    <message>
+        <source>DeviceDiscoveryFailed</source>
+        <translation>Searching for devices failed.</translation>
+    </message>
+    <message>
+        <source>PushChannelNotConnected</source>
+        <translation>The event channel of the service is not connected.</translation>
+    </message>
+    <message>
+        <source>NetworkError</source>
+        <translation>Network error.</translation>
+    </message>
+    <message>
+        <source>UnknownError</source>
+        <translation>Unknown error.</translation>
+    </message>
+</context>
+<context>
+    <name>Glimmet::CBaseDialogWithBottom</name>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Glimmet::CWaitWatcher</name>
+    <message>
+        <source>Processing</source>
+        <translation>Processing…</translation>
+    </message>
+</context>
+<context>
+    <name>LockWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>SoftwareCurrentlyBeLocked</source>
+        <translation>The software is locked.</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>LoginFrame</name>
+    <message>
+        <source>LoginFrame</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>Welcome</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>PleaseCreateASuperUserBeforeProceeding</source>
+        <translation>Please create a super user before proceeding.</translation>
+    </message>
+    <message>
+        <source>Auto-Login</source>
+        <translation>Auto-login</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>ServerAddress</source>
+        <translation>Service address</translation>
+    </message>
+    <message>
+        <source>ServerPort</source>
+        <translation>Service port</translation>
+    </message>
+    <message>
+        <source>ConnectToServer</source>
+        <translation>Connect</translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPasswordDlg</name>
+    <message>
+        <source>ModifyPasswordDlg</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>OldPassword</source>
+        <translation>Old password</translation>
+    </message>
+    <message>
+        <source>NewPassword</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>Confirm password</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordTip</name>
+    <message>
+        <source>PasswordTip</source>
+        <translation>Password tip</translation>
+    </message>
+    <message>
+        <source>YouCanUseACombinationOfNumbersLowercaseUppercaseAndSpecialCharacterForYourPasswordWithAtLeastTwoKindsOfThemContained</source>
+        <translation>Use a combination of digits, lower-case letters, upper-case letters and special characters, with at least two kinds of them.</translation>
+    </message>
+    <message>
+        <source>ValidPasswordRange8-16</source>
+        <translation>8 to 16 characters.</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed</source>
+        <translation>The password cannot be the user name or the user name reversed.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>LoginFailed</source>
+        <translation>Log-in failed</translation>
+    </message>
+</context>
+<context>
+    <name>UiOverlayFrame</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Title</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmMainWidget</name>
+    <message>
+        <source>RealTimeAlarm</source>
+        <translation>Real-time alarms</translation>
+    </message>
+    <message>
+        <source>AlarmLog</source>
+        <translation>Alarm log</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAboutDialog</name>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>RightsReserved</source>
+        <translation>© 2026 Varnok Atelon. All rights reserved.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CComponentManager</name>
+    <message>
+        <source>MainView</source>
+        <translation>Main view</translation>
+    </message>
+    <message>
+        <source>RealtimePreviewOfMonzPXAJCFH</source>
+        <translation>Live preview of the cameras</translation>
+    </message>
+    <message>
+        <source>AlarmApplication</source>
+        <translation>Alarm center</translation>
+    </message>
+    <message>
+        <source>RealtimeAlarmListDisBMohmhFH</source>
+        <translation>List of real-time alarms and the alarm log</translation>
+    </message>
+    <message>
+        <source>HistoricalTemperatureQuery</source>
+        <translation>Temperature history</translation>
+    </message>
+    <message>
+        <source>QueryTheHistoricalTeTmCqhic</source>
+        <translation>Search the temperature history of the measuring targets</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CControlPanelManager</name>
+    <message>
+        <source>OperationAndControl</source>
+        <translation>Operation and control</translation>
+    </message>
+    <message>
+        <source>MaintenanceAndManagement</source>
+        <translation>Maintenance and management</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CCopytoDlg</name>
+    <message>
+        <source>CopyTo</source>
+        <translation>Copy to</translation>
+    </message>
+    <message>
+        <source>Copy%1OfTheParametersToOtherObjects</source>
+        <translation>Copy the parameters of %1 to other objects</translation>
+    </message>
+    <message>
+        <source>PleaseChooseTheItemToCopy</source>
+        <translation>Please choose the items to copy.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CFileMenu</name>
+    <message>
+        <source>OpenCapturedPicture</source>
+        <translation>Open captured pictures</translation>
+    </message>
+    <message>
+        <source>OpenVideoFile</source>
+        <translation>Open recordings</translation>
+    </message>
+    <message>
+        <source>OpenLogFile</source>
+        <translation>Open log file</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CFullScreenLockWidget</name>
+    <message>
+        <source>AddLock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CHelpMenu</name>
+    <message>
+        <source>UserManual</source>
+        <translation>User manual</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>OpenSourceSoftwareLicenses</source>
+        <translation>Open source software licenses</translation>
+    </message>
+    <message>
+        <source>CannotFindTheUserManual</source>
+        <translation>The user manual cannot be found.</translation>
+    </message>
+    <message>
+        <source>ErrorAWHJRPNI</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>OpeningUserManualFaiLoqtGRv</source>
+        <translation>No address of the online manual is set.</translation>
+    </message>
+    <message>
+        <source>Open failed.Please cMsg</source>
+        <translation>Could not open %1. Please copy the address and open it in a browser.</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>Caution</translation>
+    </message>
+    <message>
+        <source>CopyTheAddressiknVYxloHu</source>
+        <translation>Copy the address</translation>
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>CopySuccessful</source>
+        <translation>The address was copied.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>CopyFailed</source>
+        <translation>The address could not be copied.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLockWnd</name>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLoginFrame</name>
+    <message>
+        <source>Welcome</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>Auto-Login</source>
+        <translation>Auto-login</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>PleaseCreateASuperUserBeforeProceeding</source>
+        <translation>Please create a super user before proceeding.</translation>
+    </message>
+    <message>
+        <source>SuperUserName</source>
+        <translation>Super user name</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>Confirm password</translation>
+    </message>
+    <message>
+        <source>TheUserHasNoPermission</source>
+        <translation>The current user has no permission for this.</translation>
+    </message>
+    <message>
+        <source>UserNameCannotBeEmpty</source>
+        <translation>The user name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheConfirmPasswordIsRequired</source>
+        <translation>Please confirm the password.</translation>
+    </message>
+    <message>
+        <source>PasswordsDontMatch</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>TheUserDoesntExist</source>
+        <translation>The user does not exist.</translation>
+    </message>
+    <message>
+        <source>IncorrectPassword</source>
+        <translation>Incorrect password.</translation>
+    </message>
+    <message>
+        <source>TheIPAddressIsInvalid</source>
+        <translation>The IP address is invalid.</translation>
+    </message>
+    <message>
+        <source>PortNumberCannotBeEmpty</source>
+        <translation>The port number cannot be empty.</translation>
+    </message>
+    <message>
+        <source>PortNumberIsOutOfRange</source>
+        <translation>The port number must be between 1 and 65535.</translation>
+    </message>
+    <message>
+        <source>LoggingIntoTheZOVFailed</source>
+        <translation>Failed to connect to the service.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CMainDragFrame</name>
+    <message>
+        <source>StopItNow</source>
+        <translation> Stop it now?</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CMainViewContainer</name>
+    <message>
+        <source>MainView</source>
+        <translation>Main view</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CMainWindowTitle</name>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CModifyPasswordDlg</name>
+    <message>
+        <source>ChangePassword</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>TheOldPasswordCannotBeEmpty</source>
+        <translation>The old password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheNewPasswordCannotBeEmpty</source>
+        <translation>The new password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheConfirmPasswordIsRequired</source>
+        <translation>Please confirm the password.</translation>
+    </message>
+    <message>
+        <source>PasswordsDontMatch</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>ChangingPasswordFailed</source>
+        <translation>Failed to change the password: </translation>
+    </message>
+    <message>
+        <source>PasswordChanged</source>
+        <translation>The password was changed.</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed</source>
+        <translation>The password cannot be the user name or the user name reversed.</translation>
+    </message>
+    <message>
+        <source>8To16DigitsTheCombinationShouldContainAtLeastTwoOfTheFollowingTypesNumbersUpperCaseLettersLowerCaseLettersSpecialCharactersAndSpace</source>
+        <translation>8 to 16 characters, with at least two of: digits, upper-case letters, lower-case letters, special characters and space.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::COrvoApplication</name>
+    <message>
+        <source>ClientIsAlreadyRunning</source>
+        <translation>The client is already running.</translation>
+    </message>
+    <message>
+        <source>MonitorResolutionLessThan%1%2SureToContinue</source>
+        <translation>The screen is smaller than %1 x %2. Continue anyway?</translation>
+    </message>
+    <message>
+        <source>InitializingPleaseWait</source>
+        <translation>Initializing, please wait </translation>
+    </message>
+    <message>
+        <source>LoggingIntoTheZOVFailed</source>
+        <translation>The log-in failed.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CPanelTabScene</name>
+    <message>
+        <source>FourthLiveView</source>
+        <translation>FourthLiveView</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CPanelWidget</name>
+    <message>
+        <source>DeviceManagement</source>
+        <translation>Device management</translation>
+    </message>
+    <message>
+        <source>AccountManagement</source>
+        <translation>Account management</translation>
+    </message>
+    <message>
+        <source>SystemParamConfig</source>
+        <translation>System settings</translation>
+    </message>
+    <message>
+        <source>LogManagement</source>
+        <translation>Log management</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CPasswordLevelWidget</name>
+    <message>
+        <source>Weak</source>
+        <translation>Weak</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>Strong</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CQuitDialog</name>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>ExitNow</source>
+        <translation>Exit now?</translation>
+    </message>
+    <message>
+        <source>ExitTheServerSynchronously</source>
+        <translation>Stop the service as well</translation>
+    </message>
+    <message>
+        <source>EventInformationIsNoLongerReceivedAfterExitingTheServer</source>
+        <translation>Once the service has stopped, no more events are received.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CStartUpObject</name>
+    <message>
+        <source>LoggingIntoTheZOVFailed</source>
+        <translation>Failed to connect to the service.</translation>
+    </message>
+    <message>
+        <source>TheServiceIsCurrentlyBeingInitializedItMayBeWorkingOnADatabaseUpgradeOrImportThisProcessMayTakeAFewMinutes</source>
+        <translation>The service is initialising (perhaps upgrading or importing its database). This may take a few minutes.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CStateLabel</name>
+    <message>
+        <source>Network</source>
+        <translation>Network </translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU: </translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Memory </translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSystemMenuWidget</name>
+    <message>
+        <source>ModifyPassword</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>SwitchUser</source>
+        <translation>Switch user</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Tool</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>DisableAuto-Login</source>
+        <translation>Disable automatic log-in</translation>
+    </message>
+    <message>
+        <source>EnableAuto-login</source>
+        <translation>Enable automatic log-in</translation>
+    </message>
+    <message>
+        <source>Auto-loginEnabled</source>
+        <translation>Automatic log-in is on.</translation>
+    </message>
+    <message>
+        <source>Auto-loginDisabled</source>
+        <translation>Automatic log-in is off.</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>AreYouSureYouWantToSwitchUser</source>
+        <translation>Are you sure you want to switch the user?</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CToolMenu</name>
+    <message>
+        <source>Tool</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>Broadcast</source>
+        <translation>Voice broadcast</translation>
+    </message>
+    <message>
+        <source>DeviceArmingControl</source>
+        <translation>Device arming</translation>
+    </message>
+    <message>
+        <source>AlarmOutputControl</source>
+        <translation>Alarm output control</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CUnlockWidget</name>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>IncorrectUsernameOrPasswordPleaseTryAgain</source>
+        <translation>Incorrect user name or password. Please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CUserManagement</name>
+    <message>
+        <source>DeleteUser</source>
+        <translation>Delete User</translation>
+    </message>
+    <message>
+        <source>DeleteTheSelectedUser</source>
+        <translation>Delete the selected user?</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>Deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CUserPmsDestModel</name>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CUserPmsModel</name>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>PTZControl</source>
+        <translation>PTZ Control</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Two-wayAudio</source>
+        <translation>Two-way Audio</translation>
+    </message>
+    <message>
+        <source>PictureBackup</source>
+        <translation>Picture Backup</translation>
+    </message>
+    <message>
+        <source>BackupRecordFiles</source>
+        <translation>Back Up Recordings</translation>
+    </message>
+    <message>
+        <source>AlarmOutputControl</source>
+        <translation>Alarm Output Control</translation>
+    </message>
+    <message>
+        <source>Broadcast</source>
+        <translation>Broadcast</translation>
+    </message>
+    <message>
+        <source>UserManagement</source>
+        <translation>User Management</translation>
+    </message>
+    <message>
+        <source>GroupManagement</source>
+        <translation>Group Management</translation>
+    </message>
+    <message>
+        <source>CameraSettings</source>
+        <translation>Camera Settings</translation>
+    </message>
+    <message>
+        <source>QuitClient</source>
+        <translation>Quit Client</translation>
+    </message>
+    <message>
+        <source>LocalConfiguration</source>
+        <translation>Local Configuration</translation>
+    </message>
+    <message>
+        <source>LogSearch</source>
+        <translation>Log Search</translation>
+    </message>
+    <message>
+        <source>DeviceParametersSettings</source>
+        <translation>Device Parameters</translation>
+    </message>
+    <message>
+        <source>DeviceManagement</source>
+        <translation>Device Management</translation>
+    </message>
+    <message>
+        <source>HistoricalTemperatureQuery</source>
+        <translation>Temperature History</translation>
+    </message>
+    <message>
+        <source>ManualTemperatureMeasurement</source>
+        <translation>Manual Temperature Measurement</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CWidgetUserConfig</name>
+    <message>
+        <source>NewUser</source>
+        <translation>New user</translation>
+    </message>
+    <message>
+        <source>UserNameCannotBeEmpty</source>
+        <translation>The user name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>UsernameAlreadyExists</source>
+        <translation>The user name already exists.</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed</source>
+        <translation>The password cannot be the user name or the user name reversed.</translation>
+    </message>
+    <message>
+        <source>8To16DigitsTheCombinationShouldContainAtLeastTwoOfTheFollowingTypesNumbersUpperCaseLettersLowerCaseLettersSpecialCharactersAndSpace</source>
+        <translation>8 to 16 characters, with at least two of: digits, upper-case letters, lower-case letters, special characters and space.</translation>
+    </message>
+    <message>
+        <source>PasswordsDontMatch</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>SaveSuccessful</source>
+        <translation>Saved.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CWindowTitle</name>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>AddLock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>ExitFullWindow</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximize</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CmaintainAndManagement</name>
+    <message>
+        <source>DeviceManagement</source>
+        <translation>Device management</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>AccountManagement</source>
+        <translation>Account management</translation>
+    </message>
+    <message>
+        <source>SystemParamConfig</source>
+        <translation>System settings</translation>
+    </message>
+    <message>
+        <source>LogManagement</source>
+        <translation>Log management</translation>
+    </message>
+    <message>
+        <source>MaintenanceAndManagement</source>
+        <translation>Maintenance and management</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::TempSearchWidget</name>
+    <message>
+        <source>HistoricalTemperatureQuery</source>
+        <translation>Temperature history</translation>
+    </message>
+</context>
+<context>
+    <name>pUserMgrWidget</name>
+    <message>
+        <source>CUserManagement</source>
+        <translation>User Management</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>unLockWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

@@ -2,49 +2,71 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>serverframework::COrvoApplication</name>
+    <name>CheckCorretLineEdit</name>
     <message>
-        <source>TheServiceIsAlreadyStarted</source>
-        <translation>服务已经启动。</translation>
-    </message>
-    <message>
-        <source>ReadConfigFileFailed</source>
-        <translation>读取配置文件失败。</translation>
-    </message>
-    <message>
-        <source>FrameworkStartFailed</source>
-        <translation>服务框架启动失败。</translation>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>
-    <name>serverframework::CFrameworkMgr</name>
+    <name>EditPortDlg</name>
     <message>
-        <source>Show</source>
-        <translation>显示</translation>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>ModifyPort</source>
         <translation>修改端口</translation>
     </message>
     <message>
+        <source>HTTPPortNo</source>
+        <translation>HTTP端口：</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>TipWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>文本</translation>
+    </message>
+</context>
+<context>
+    <name>WaringDlg</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
         <source>Quit</source>
         <translation>退出</translation>
     </message>
     <message>
-        <source>ExportSecurity</source>
-        <translation>导出安全信息</translation>
+        <source>TextLabel</source>
+        <translation>文本</translation>
     </message>
     <message>
-        <source>Server</source>
-        <translation> 服务</translation>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>mainWindow</name>
-    <message>
-        <source>SettingsFileUnreadable</source>
-        <translation>无法读取 Setup.xml：服务正以默认设置运行。</translation>
-    </message>
     <message>
         <source>ServiceManagement</source>
         <translation>服务管理</translation>
@@ -66,6 +88,10 @@
         <translation>已启动</translation>
     </message>
     <message>
+        <source>SettingsFileUnreadable</source>
+        <translation>无法读取 Setup.xml：服务正以默认设置运行。</translation>
+    </message>
+    <message>
         <source>RunTime</source>
         <translation>运行时间：</translation>
     </message>
@@ -75,14 +101,60 @@
     </message>
 </context>
 <context>
+    <name>serverframework::CEditPortDlg</name>
+    <message>
+        <source>PortNumberCannotBeEmpty</source>
+        <translation>端口号不能为空。</translation>
+    </message>
+    <message>
+        <source>PortCantNotBeTheSame</source>
+        <translation>端口不能与服务的其他端口相同。</translation>
+    </message>
+    <message>
+        <source>TheWebServersPort%1IsOccupiedBy%2ChangeItToOtherValue</source>
+        <translation>端口%1被%2占用，请修改为其他值。</translation>
+    </message>
+    <message>
+        <source>PortIsOccupied</source>
+        <translation>端口已被占用。</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>SavePortFailed</source>
+        <translation>端口保存到配置文件失败。</translation>
+    </message>
+</context>
+<context>
+    <name>serverframework::CFrameworkMgr</name>
+    <message>
+        <source>Server</source>
+        <translation> 服务</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>ModifyPort</source>
+        <translation>修改端口</translation>
+    </message>
+    <message>
+        <source>ExportSecurity</source>
+        <translation>导出安全信息</translation>
+    </message>
+</context>
+<context>
     <name>serverframework::CMainWindow</name>
     <message>
         <source>RunTime</source>
         <translation>运行时间：</translation>
-    </message>
-    <message>
-        <source>Sky</source>
-        <translation>天</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -101,6 +173,10 @@
         <translation>立即重启服务</translation>
     </message>
     <message>
+        <source>Sky</source>
+        <translation>天</translation>
+    </message>
+    <message>
         <source>FailedPrivilegesOfAdministratorAreRequired</source>
         <translation>失败：需要管理员权限。</translation>
     </message>
@@ -108,123 +184,20 @@
         <source>SetAutoLaunchFailed</source>
         <translation>修改开机自启动设置失败。</translation>
     </message>
+</context>
+<context>
+    <name>serverframework::COrvoApplication</name>
+    <message>
+        <source>TheServiceIsAlreadyStarted</source>
+        <translation>服务已经启动。</translation>
+    </message>
+    <message>
+        <source>ReadConfigFileFailed</source>
+        <translation>读取配置文件失败。</translation>
+    </message>
     <message>
         <source>FrameworkStartFailed</source>
-        <translation>服务框架重启失败。</translation>
-    </message>
-</context>
-<context>
-    <name>EditPortDlg</name>
-    <message>
-        <source>HTTPPortNo</source>
-        <translation>HTTP端口：</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>Form</translation>
-    </message>
-    <message>
-        <source>ModifyPort</source>
-        <translation>修改端口</translation>
-    </message>
-    <message>
-        <source>1</source>
-        <translation>1</translation>
-    </message>
-    <message>
-        <source>Confirm</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>UndoMerge</source>
-        <translation>取消</translation>
-    </message>
-</context>
-<context>
-    <name>serverframework::CEditPortDlg</name>
-    <message>
-        <source>UndoMerge</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>HTTPPortNo</source>
-        <translation>HTTP端口：</translation>
-    </message>
-    <message>
-        <source>PortNumberCannotBeEmpty</source>
-        <translation>端口号不能为空。</translation>
-    </message>
-    <message>
-        <source>PortCantNotBeTheSame</source>
-        <translation>端口不能与服务的其他端口相同。</translation>
-    </message>
-    <message>
-        <source>TheWebServersPort%1IsOccupiedBy%2ChangeItToOtherValue</source>
-        <translation>端口%1被%2占用，请修改为其他值。</translation>
-    </message>
-    <message>
-        <source>PortIsOccupied</source>
-        <translation>端口已被占用。</translation>
-    </message>
-    <message>
-        <source>SavePortFailed</source>
-        <translation>端口保存到配置文件失败。</translation>
-    </message>
-    <message>
-        <source>Caution</source>
-        <translation>提示</translation>
-    </message>
-</context>
-<context>
-    <name>WaringDlg</name>
-    <message>
-        <source>Form</source>
-        <translation>Form</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>退出</translation>
-    </message>
-    <message>
-        <source>TextLabel</source>
-        <translation>TextLabel</translation>
-    </message>
-    <message>
-        <source>Confirm</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>UndoMerge</source>
-        <translation>取消</translation>
-    </message>
-</context>
-<context>
-    <name>serverframework::CWaringDlg</name>
-    <message>
-        <source>Confirm</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>UndoMerge</source>
-        <translation>取消</translation>
-    </message>
-</context>
-<context>
-    <name>TipWidget</name>
-    <message>
-        <source>Form</source>
-        <translation>Form</translation>
-    </message>
-    <message>
-        <source>TextLabel</source>
-        <translation>TextLabel</translation>
-    </message>
-</context>
-<context>
-    <name>CheckCorretLineEdit</name>
-    <message>
-        <source>Form</source>
-        <translation>Form</translation>
+        <translation>服务框架启动失败。</translation>
     </message>
 </context>
 </TS>

@@ -12,7 +12,9 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 360;
 
-enum Column : int { kColumnName = 0, kColumnGuard, kColumnAutoGuard, kColumnCount };
+// No underlying type given: lupdate loses the class context of the tr() calls
+// below after an enum with one.
+enum Column { kColumnName = 0, kColumnGuard, kColumnAutoGuard, kColumnCount };
 
 } // namespace
 

@@ -44,9 +44,11 @@ int CPasswordRules::level(const QString& user, const QString& password)
 const char* CPasswordRules::refusedMessageKey(const QString& user, const QString& password)
 {
     if (!userNameRuleMet(user, password))
-        return "ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed";
-    return "8To16DigitsTheCombinationShouldContainAtLeastTwoOfTheFollowingTypesNumbersUpperCaseLettersLowerCase"
-           "LettersSpecialCharactersAndSpace";
+        return QT_TRANSLATE_NOOP("clientframework::CModifyPasswordDlg",
+                                 "ThePasswordCannotBeTheSameAsTheUserNameOrBeTheUserNameReversed");
+    return QT_TRANSLATE_NOOP("clientframework::CModifyPasswordDlg",
+                             "8To16DigitsTheCombinationShouldContainAtLeastTwoOfTheFollowingTypesNumbersUpperCase"
+                             "LettersLowerCaseLettersSpecialCharactersAndSpace");
 }
 
 QString CPasswordRules::digest(const QString& password)

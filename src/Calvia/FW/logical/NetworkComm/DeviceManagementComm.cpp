@@ -125,10 +125,10 @@ bool CAddDevice::request(protocol::DeviceResultListData& out, const protocol::De
         const Base::Error::ErrorCode error = Base::Error::GetLastError();
         CLOG(ERROR, "default") << Base::StringUtil::FormatString(
             "Failed to CAddDevice. [error-%d-%d].", error.module, error.code);
-        showNotice(translated("AddingDeviceFailed") + errorText(error));
+        showNotice(translated(QT_TRANSLATE_NOOP("DeviceManagementComm", "AddingDeviceFailed")) + errorText(error));
         return false;
     }
-    reportResults(out, kLogTypeAdded, "AddingDeviceFailed");
+    reportResults(out, kLogTypeAdded, QT_TRANSLATE_NOOP("DeviceManagementComm", "AddingDeviceFailed"));
     return true;
 }
 
@@ -140,7 +140,7 @@ bool CDeleteDevice::request(protocol::DeviceResultListData& out, const protocol:
             "Failed to CDeleteDevice::request. [error-%d-%d].", error.module, error.code);
         return false;
     }
-    reportResults(out, kLogTypeRemoved, "RemovingDeviceFailed");
+    reportResults(out, kLogTypeRemoved, QT_TRANSLATE_NOOP("DeviceManagementComm", "RemovingDeviceFailed"));
     return true;
 }
 
