@@ -814,6 +814,10 @@
         <source>LoggingIntoTheZOVFailed</source>
         <translation>连接服务失败。</translation>
     </message>
+    <message>
+        <source>TheLoginSessionExpiredAndCouldNotBeRenewed</source>
+        <translation>登录会话已过期，且无法重新获取。请确认服务正在运行后重试。</translation>
+    </message>
 </context>
 <context>
     <name>clientframework::CMainDragFrame</name>
@@ -900,6 +904,13 @@
     <message>
         <source>LoggingIntoTheZOVFailed</source>
         <translation>登录失败。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CPanelLeftWidget</name>
+    <message>
+        <source>SoftwareApplication</source>
+        <translation>软件应用</translation>
     </message>
 </context>
 <context>

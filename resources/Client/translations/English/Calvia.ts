@@ -814,6 +814,10 @@
         <source>LoggingIntoTheZOVFailed</source>
         <translation>Failed to connect to the service.</translation>
     </message>
+    <message>
+        <source>TheLoginSessionExpiredAndCouldNotBeRenewed</source>
+        <translation>The log-in session expired and could not be renewed. Check that the service is running, then try again.</translation>
+    </message>
 </context>
 <context>
     <name>clientframework::CMainDragFrame</name>
@@ -900,6 +904,13 @@
     <message>
         <source>LoggingIntoTheZOVFailed</source>
         <translation>The log-in failed.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CPanelLeftWidget</name>
+    <message>
+        <source>SoftwareApplication</source>
+        <translation>Applications</translation>
     </message>
 </context>
 <context>
