@@ -138,29 +138,30 @@ void FaceChecker::fault(QWidget* widget, const QString& what, const QString& tex
 {
     m_faults << QStringLiteral("%1: %2 \"%3\"%4 text \"%5\": %6")
                     .arg(m_scene, QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
-                         what.isEmpty() ? QString() : QStringLiteral(" ") + what, text, problem);
+                        what.isEmpty() ? QString() : QStringLiteral(" ") + what, text, problem);
 }
 
 QRect FaceChecker::fitText(QWidget* widget, const QString& what, const QString& text, const QFont& font,
-                           const QRect& room, int alignment, bool wrap)
+    const QRect& room, int alignment, bool wrap)
 {
     const QFontMetrics fm(font);
     QSize need;
     if (wrap) {
         need = fm.boundingRect(QRect(0, 0, std::max(room.width(), 1), 1 << 20),
-                               Qt::TextWordWrap | (alignment & Qt::AlignHorizontal_Mask), text)
+                     Qt::TextWordWrap | (alignment & Qt::AlignHorizontal_Mask), text)
                    .size();
         if (need.height() > room.height())
             fault(widget, what, text,
-                  QStringLiteral("wrapped text needs %1 px high, room is %2 px").arg(need.height()).arg(room.height()));
+                QStringLiteral("wrapped text needs %1 px high, room is %2 px").arg(need.height()).arg(room.height()));
     } else {
         need = fm.size(0, text);
         if (need.width() > room.width())
             fault(widget, what, text,
-                  QStringLiteral("text needs %1 px wide, room is %2 px").arg(need.width()).arg(room.width()));
+                QStringLiteral("text needs %1 px wide, room is %2 px").arg(need.width()).arg(room.width()));
         const int ink = fm.tightBoundingRect(text).height();
         if (ink > room.height())
-            fault(widget, what, text, QStringLiteral("text needs %1 px high, room is %2 px").arg(ink).arg(room.height()));
+            fault(
+                widget, what, text, QStringLiteral("text needs %1 px high, room is %2 px").arg(ink).arg(room.height()));
     }
     if (need.width() > room.width())
         need.setWidth(room.width());
@@ -173,8 +174,8 @@ void FaceChecker::checkContrast(QWidget* widget, const QString& what, const QStr
 {
     if (!widget->isEnabled())
         return; // inactive controls carry no contrast requirement
-    const QRect inWindow = QRect(widget->mapTo(m_window, area.topLeft()), area.size()) & visibleArea(widget) &
-                           m_grab.rect();
+    const QRect inWindow
+        = QRect(widget->mapTo(m_window, area.topLeft()), area.size()) & visibleArea(widget) & m_grab.rect();
     if (inWindow.isEmpty())
         return;
     QHash<QRgb, int> counts;
@@ -210,9 +211,9 @@ void FaceChecker::checkContrast(QWidget* widget, const QString& what, const QStr
     const double ratio = ratios[2].first;
     if (ratio < kMinimumContrast)
         fault(widget, what, text,
-              QStringLiteral("contrast %1:1 of %2 on %3, below 3:1")
-                  .arg(ratio, 0, 'f', 2)
-                  .arg(describe(QColor::fromRgb(ratios[2].second)), describe(back)));
+            QStringLiteral("contrast %1:1 of %2 on %3, below 3:1")
+                .arg(ratio, 0, 'f', 2)
+                .arg(describe(QColor::fromRgb(ratios[2].second)), describe(back)));
 }
 
 void FaceChecker::checkLabel(QWidget* widget)
@@ -268,11 +269,11 @@ void FaceChecker::checkButton(QWidget* widget)
             need = QSize(icon.width() + kIconTextGap + ink.width(), std::max(icon.height(), ink.height()));
         if (need.width() > tool->width() || need.height() > tool->height())
             fault(widget, QString(), text,
-                  QStringLiteral("needs %1 x %2 px, has %3 x %4")
-                      .arg(need.width())
-                      .arg(need.height())
-                      .arg(tool->width())
-                      .arg(tool->height()));
+                QStringLiteral("needs %1 x %2 px, has %3 x %4")
+                    .arg(need.width())
+                    .arg(need.height())
+                    .arg(tool->width())
+                    .arg(tool->height()));
         QRect area = tool->rect();
         if (tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
             area.setTop(area.bottom() - fm.height() - (tool->height() - icon.height() - fm.height()) / 2);
@@ -299,23 +300,23 @@ void FaceChecker::checkButton(QWidget* widget)
         const int textWidth = fm.horizontalAdvance(text);
         if (iconWidth + textWidth > contents.width())
             fault(widget, QString(), text,
-                  QStringLiteral("icon and text need %1 px wide, room is %2 px")
-                      .arg(iconWidth + textWidth)
-                      .arg(contents.width()));
+                QStringLiteral("icon and text need %1 px wide, room is %2 px")
+                    .arg(iconWidth + textWidth)
+                    .arg(contents.width()));
         if (fm.tightBoundingRect(text).height() > contents.height())
             fault(widget, QString(), text,
-                  QStringLiteral("text needs %1 px high, room is %2 px")
-                      .arg(fm.tightBoundingRect(text).height())
-                      .arg(contents.height()));
+                QStringLiteral("text needs %1 px high, room is %2 px")
+                    .arg(fm.tightBoundingRect(text).height())
+                    .arg(contents.height()));
         // Icon and text are centred together.
         const int left = contents.left() + std::max(0, (contents.width() - iconWidth - textWidth) / 2) + iconWidth;
         const QRect area(left, contents.top() + std::max(0, (contents.height() - fm.height()) / 2),
-                         std::min(textWidth, contents.right() - left + 1), std::min(fm.height(), contents.height()));
+            std::min(textWidth, contents.right() - left + 1), std::min(fm.height(), contents.height()));
         checkContrast(widget, QString(), text, area);
         return;
     }
-    const QRect drawn = fitText(widget, QString(), text, button->font(), contents, Qt::AlignLeft | Qt::AlignVCenter,
-                                false);
+    const QRect drawn
+        = fitText(widget, QString(), text, button->font(), contents, Qt::AlignLeft | Qt::AlignVCenter, false);
     checkContrast(widget, QString(), text, drawn);
 }
 
@@ -360,7 +361,7 @@ void FaceChecker::checkItemView(QWidget* widget)
         return;
     auto* tree = qobject_cast<QTreeView*>(widget);
     int seen = 0;
-    std::vector<QModelIndex> pending{QModelIndex()};
+    std::vector<QModelIndex> pending { QModelIndex() };
     while (!pending.empty() && seen < kMaxItems) {
         const QModelIndex parent = pending.back();
         pending.pop_back();
@@ -372,8 +373,8 @@ void FaceChecker::checkItemView(QWidget* widget)
                 // Rows scrolled partly out of the viewport are cut by design.
                 const QRect rect = view->visualRect(index);
                 const QRect viewportRect = view->viewport()->rect();
-                if (!rect.isValid() || rect.top() < viewportRect.top() || rect.bottom() > viewportRect.bottom() ||
-                    !rect.intersects(viewportRect))
+                if (!rect.isValid() || rect.top() < viewportRect.top() || rect.bottom() > viewportRect.bottom()
+                    || !rect.intersects(viewportRect))
                     continue;
                 ++seen;
                 QStyleOptionViewItem option;
@@ -383,7 +384,7 @@ void FaceChecker::checkItemView(QWidget* widget)
                 option.decorationSize = view->iconSize().isValid()
                     ? view->iconSize()
                     : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view),
-                            view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view));
+                        view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view));
                 option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
                 option.textElideMode = view->textElideMode();
                 option.state &= ~QStyle::State_MouseOver;
@@ -403,24 +404,24 @@ void FaceChecker::checkItemView(QWidget* widget)
                 QRect drawn;
                 if (option.textElideMode == Qt::ElideNone) {
                     drawn = fitText(widget, what, option.text, option.font, room, option.displayAlignment,
-                                    option.features & QStyleOptionViewItem::WrapText);
+                        option.features & QStyleOptionViewItem::WrapText);
                 } else {
                     // The view elides on purpose; the line must still fit.
                     const QFontMetrics fm(option.font);
                     if (fm.tightBoundingRect(option.text).height() > room.height())
                         fault(widget, what, option.text,
-                              QStringLiteral("text needs %1 px high, room is %2 px")
-                                  .arg(fm.tightBoundingRect(option.text).height())
-                                  .arg(room.height()));
+                            QStringLiteral("text needs %1 px high, room is %2 px")
+                                .arg(fm.tightBoundingRect(option.text).height())
+                                .arg(room.height()));
                     drawn = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment,
-                                                QSize(std::min(fm.horizontalAdvance(option.text), room.width()),
-                                                      std::min(fm.height(), room.height())),
-                                                room);
+                        QSize(std::min(fm.horizontalAdvance(option.text), room.width()),
+                            std::min(fm.height(), room.height())),
+                        room);
                 }
                 if (index.flags() & Qt::ItemIsEnabled) {
                     const QWidget* viewport = view->viewport();
                     checkContrast(widget, what, option.text,
-                                  (drawn & viewportRect).translated(viewport->mapTo(widget, QPoint(0, 0))));
+                        (drawn & viewportRect).translated(viewport->mapTo(widget, QPoint(0, 0))));
                 }
             }
         }
@@ -446,20 +447,20 @@ void FaceChecker::checkGraphicsTabs(QWidget* widget)
         font.setBold(true);
         const QFontMetrics fm(font);
         const int left = tab->icon().isNull() ? kTabTextNoIcon : kTabTextWithIcon;
-        const int right = tab->isClosable() ? static_cast<int>(tab->closeRect().isNull() ? bounds.width() - 28
-                                                                                         : tab->closeRect().left())
-                                            : static_cast<int>(bounds.width()) - kTabTrailing;
+        const int right = tab->isClosable()
+            ? static_cast<int>(tab->closeRect().isNull() ? bounds.width() - 28 : tab->closeRect().left())
+            : static_cast<int>(bounds.width()) - kTabTrailing;
         const QString what = QStringLiteral("tab item");
         const int width = fm.horizontalAdvance(tab->text());
         if (width > right - left)
             fault(widget, what, tab->text(),
-                  QStringLiteral("bold text needs %1 px wide, room before the close button is %2 px")
-                      .arg(width)
-                      .arg(right - left));
+                QStringLiteral("bold text needs %1 px wide, room before the close button is %2 px")
+                    .arg(width)
+                    .arg(right - left));
         const QRect local(left, kTabTextBaseline - fm.ascent(), std::min(width, right - left), fm.height());
         const QPolygon inView = view->mapFromScene(tab->mapToScene(QRectF(local)));
-        checkContrast(widget, what, tab->text(),
-                      inView.boundingRect().translated(view->viewport()->mapTo(widget, QPoint(0, 0))));
+        checkContrast(
+            widget, what, tab->text(), inView.boundingRect().translated(view->viewport()->mapTo(widget, QPoint(0, 0))));
     }
 }
 

@@ -26,7 +26,10 @@ constexpr double kMinimumContrast = 3.0;
 class FaceChecker final {
 public:
     // `scene` names the window and state in every fault.
-    explicit FaceChecker(const QString& scene) : m_scene(scene) {}
+    explicit FaceChecker(const QString& scene)
+        : m_scene(scene)
+    {
+    }
 
     // Checks `window` and every visible widget in it that belongs to the
     // same top-level window.
@@ -46,7 +49,7 @@ private:
     // fault when it does not. Returns the rectangle the text takes, for the
     // contrast check.
     QRect fitText(QWidget* widget, const QString& what, const QString& text, const QFont& font, const QRect& room,
-                  int alignment, bool wrap);
+        int alignment, bool wrap);
     // Samples `area` (in `widget` coordinates) of the window's grab.
     void checkContrast(QWidget* widget, const QString& what, const QString& text, const QRect& area);
     void fault(QWidget* widget, const QString& what, const QString& text, const QString& problem);

@@ -45,7 +45,7 @@ using facecheck::FaceChecker;
 
 namespace {
 
-const char* const kSkinFiles[] = {"Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc"};
+const char* const kSkinFiles[] = { "Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc" };
 // A password of the middle strength, so that the meter shows its longest word.
 const char kMediumPassword[] = "abcDef1g";
 
@@ -68,7 +68,7 @@ struct PlantedCase {
     const char* fault; // part of the expected fault; null when none
 };
 
-class PlantedFaces : public ::testing::TestWithParam<PlantedCase> {};
+class PlantedFaces : public ::testing::TestWithParam<PlantedCase> { };
 
 QLabel* darkLabel(QWidget* page, const QString& text, const char* colour, int width, int height)
 {
@@ -100,20 +100,20 @@ TEST_P(PlantedFaces, AreFoundOrPass)
 
 INSTANTIATE_TEST_SUITE_P(Checker, PlantedFaces,
     ::testing::Values(
-        PlantedCase{"LightTextFits",
-            [](QWidget* p) { return darkLabel(p, QStringLiteral("Medium"), "#E6E6E6", 80, 20); }, nullptr},
-        PlantedCase{"LongTextCut",
-            [](QWidget* p) { return darkLabel(p, QStringLiteral("Medium"), "#E6E6E6", 30, 20); }, "px wide"},
-        PlantedCase{"GreyOnDarkGrey",
-            [](QWidget* p) { return darkLabel(p, QStringLiteral("Medium"), "#3C3F44", 80, 20); }, "contrast"},
-        PlantedCase{"SecondLineCut",
+        PlantedCase { "LightTextFits",
+            [](QWidget* p) { return darkLabel(p, QStringLiteral("Medium"), "#E6E6E6", 80, 20); }, nullptr },
+        PlantedCase { "LongTextCut",
+            [](QWidget* p) { return darkLabel(p, QStringLiteral("Medium"), "#E6E6E6", 30, 20); }, "px wide" },
+        PlantedCase { "GreyOnDarkGrey",
+            [](QWidget* p) { return darkLabel(p, QStringLiteral("Medium"), "#3C3F44", 80, 20); }, "contrast" },
+        PlantedCase { "SecondLineCut",
             [](QWidget* p) {
                 QLabel* label = darkLabel(p, QStringLiteral("Two kinds of characters at least"), "#E6E6E6", 90, 20);
                 label->setWordWrap(true);
                 return label;
             },
-            "wrapped text"},
-        PlantedCase{"PointCoversText",
+            "wrapped text" },
+        PlantedCase { "PointCoversText",
             [](QWidget* p) {
                 auto* label = new Glimmet::CLabelWithLeftPoint(QStringLiteral("User type"), p);
                 label->setObjectName(QStringLiteral("planted"));
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Checker, PlantedFaces,
                 label->setGeometry(10, 10, label->fontMetrics().horizontalAdvance(label->text()) + 12, 22);
                 return label;
             },
-            "px wide"},
-        PlantedCase{"ButtonTextCut",
+            "px wide" },
+        PlantedCase { "ButtonTextCut",
             [](QWidget* p) {
                 auto* button = new Glimmet::CCommandButton(QStringLiteral("Change Password"), p);
                 button->setObjectName(QStringLiteral("planted"));
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Checker, PlantedFaces,
                 button->setGeometry(10, 10, 80, 32);
                 return button;
             },
-            "room is"}),
+            "room is" }),
     [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
 
 class FacesTest : public useradmin::UserAdminTest {
@@ -152,12 +152,10 @@ protected:
         qApp->setStyleSheet(BuildStyleSheet());
         initShellResources();
         CComponentManager::Instance()->init();
-        CViewStoregeManager::Instance()->init();
         DevRulerTreeModel::Instance()->loadRulerTree(protocol::HistoricalData());
     }
     static void TearDownTestSuite()
     {
-        CViewStoregeManager::Instance()->unInit();
         qApp->setStyleSheet(QString());
         UserAdminTest::TearDownTestSuite();
     }
@@ -198,39 +196,51 @@ protected:
         return faults;
     }
 
+    // The view store's modules live in the window, so each window gets a
+    // store of its own; the store deletes the modules it made (the
+    // maintenance module is its own page) before the window goes.
     QStringList mainWindow(const QString& tag)
     {
-        QStringList faults;
+        CViewStoregeManager::Instance()->init();
         auto window = std::make_unique<CMainWindow>();
+        QStringList faults = mainWindowPages(window.get(), tag);
+        CViewStoregeManager::Instance()->unInit();
+        window.reset();
+        return faults;
+    }
+
+    QStringList mainWindowPages(CMainWindow* window, const QString& tag)
+    {
+        QStringList faults;
         window->resize(1280, 800);
         window->show();
-        faults << check(window.get(), tag + QStringLiteral("-home"));
+        faults << check(window, tag + QStringLiteral("-home"));
 
         CMainWindowManager* windows = CMainWindowManager::Instance();
-        for (const char* module : {"MainView", "Alarm", "History"}) {
+        for (const char* module : { "MainView", "Alarm", "History" }) {
             windows->openFrame(QLatin1String(module), QString());
-            faults << check(window.get(), tag + QStringLiteral("-") + QLatin1String(module));
+            faults << check(window, tag + QStringLiteral("-") + QLatin1String(module));
         }
         windows->openFrame(QLatin1String(CmaintainAndManagement::kName), QString());
         auto* maintenance = window->findChild<CmaintainAndManagement*>();
         EXPECT_NE(maintenance, nullptr);
         if (maintenance) {
-            faults << check(window.get(), tag + QStringLiteral("-maintenance"));
+            faults << check(window, tag + QStringLiteral("-maintenance"));
             maintenance->jumpToPage(CmaintainAndManagement::kAccountEntry, std::string());
             CUserManagement* users = maintenance->userManagementPage();
             EXPECT_NE(users, nullptr);
             if (users) {
                 useradmin::selectUser(*users, "worker");
-                faults << check(window.get(), tag + QStringLiteral("-users"));
+                faults << check(window, tag + QStringLiteral("-users"));
                 useradmin::button(*users, "pAddBtn")->click();
                 useradmin::field(*users, "m_pPassword")->setText(QLatin1String(kMediumPassword));
-                faults << check(window.get(), tag + QStringLiteral("-users-new"));
+                faults << check(window, tag + QStringLiteral("-users-new"));
                 useradmin::button(*users, "m_pPushButtonCancel")->click();
             }
         }
 
         // The lock bar over the window's top, then its password bar.
-        CLockWidget lock(window.get());
+        CLockWidget lock(window);
         lock.setFixedWidth(window->width());
         lock.move(window->mapToGlobal(QPoint(0, 0)));
         lock.show();
@@ -285,13 +295,13 @@ TEST_F(FacesTest, FormButtonsKeepTheirHeight)
         QWidget* window;
         const char* button;
     } rows[] = {
-        {&login, "m_LoginBtn"},
-        {&connect, "m_pBtnConnnectServer"},
-        {&users, "pAddBtn"},
-        {&users, "pRemoveBtn"},
-        {&users, "m_pPushButtonSave"},
-        {&users, "m_pPushButtonDefault"},
-        {&users, "m_pBtnModifyPassword"},
+        { &login, "m_LoginBtn" },
+        { &connect, "m_pBtnConnnectServer" },
+        { &users, "pAddBtn" },
+        { &users, "pRemoveBtn" },
+        { &users, "m_pPushButtonSave" },
+        { &users, "m_pPushButtonDefault" },
+        { &users, "m_pBtnModifyPassword" },
     };
     for (const auto& row : rows) {
         QPushButton* button = useradmin::button(*row.window, row.button);
