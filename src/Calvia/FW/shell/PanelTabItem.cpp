@@ -48,6 +48,13 @@ CPanelTabItem::CPanelTabItem(const QIcon& icon, const QString& text, const QIcon
         m_strSelBorderColor = border;
 }
 
+QFont CPanelTabItem::textFont(QFont font, bool highlighted)
+{
+    font.setPixelSize(kTextPixelSize);
+    font.setBold(highlighted);
+    return font;
+}
+
 int CPanelTabItem::sceneOrientation() const
 {
     const auto* tabScene = qobject_cast<const CPanelTabScene*>(scene());
@@ -64,10 +71,13 @@ QRectF CPanelTabItem::boundingRect() const
     qreal width = m_icon.isNull() ? kHorizontalWidthNoIcon : kHorizontalWidthWithIcon;
     if (!m_strText.isEmpty()) {
         // The layouts ask for every tab's size on each change of the bar.
+        // Measured in the widest face the tab paints (the 14-pixel bold of a
+        // selected or hovered tab): the scene's own smaller font would leave
+        // the close button over the end of a long text.
         const QFont font = tabScene->font();
         if (m_dTextWidth < 0 || font != m_cachedFont) {
             m_cachedFont = font;
-            m_dTextWidth = QFontMetrics(font).horizontalAdvance(m_strText);
+            m_dTextWidth = QFontMetrics(textFont(font, true)).horizontalAdvance(m_strText);
         }
         width = static_cast<int>(width + m_dTextWidth * kTextWidthFactor + kTextPadding);
     }
@@ -103,10 +113,7 @@ void CPanelTabItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
 
     const bool highlighted = m_bSelected || m_bHovered;
     const QIcon& icon = highlighted ? m_iconActive : m_icon;
-    QFont font = scene() ? scene()->font() : painter->font();
-    font.setPixelSize(kTextPixelSize);
-    font.setBold(highlighted);
-    painter->setFont(font);
+    painter->setFont(textFont(scene() ? scene()->font() : painter->font(), highlighted));
     painter->setPen(QColor(highlighted ? m_strHovTxtColor : m_strNorTxtColor));
     if (m_iLayoutDirection == 0) {
         int textX = 10;

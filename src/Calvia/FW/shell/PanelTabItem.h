@@ -21,6 +21,10 @@ public:
     CPanelTabItem(const QIcon& icon, const QString& text, const QIcon& activeIcon, QGraphicsItem* parent = nullptr);
     ~CPanelTabItem() override = default;
 
+    // The face of the tab's text: `font` at 14 pixels, bold when selected
+    // or hovered.
+    static QFont textFont(QFont font, bool highlighted);
+
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

@@ -326,7 +326,8 @@ TEST_P(PanelTabItemRectTest, SizeFollowsIconTextAndOrientation)
     } else {
         qreal width = c.icon ? 72 : 40;
         if (c.text)
-            width = static_cast<int>(width + QFontMetrics(scene.font()).horizontalAdvance(text) * 1.15 + 16);
+            width = static_cast<int>(
+                width + QFontMetrics(CPanelTabItem::textFont(scene.font(), true)).horizontalAdvance(text) * 1.15 + 16);
         expected = QRectF(0, 0, width, 31);
     }
     EXPECT_EQ(item->boundingRect(), expected);

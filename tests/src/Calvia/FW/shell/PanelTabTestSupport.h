@@ -26,7 +26,8 @@ using clientframework::CPanelTabView;
 // The width of a horizontal tab without icon, as the bar lays it out.
 inline int tabWidth(const CPanelTabScene& scene, const QString& text)
 {
-    return static_cast<int>(40 + QFontMetrics(scene.font()).horizontalAdvance(text) * 1.15 + 16);
+    return static_cast<int>(
+        40 + QFontMetrics(CPanelTabItem::textFont(scene.font(), true)).horizontalAdvance(text) * 1.15 + 16);
 }
 
 // The bar width that leaves room for exactly the first `fit` tabs (plus

@@ -1,0 +1,313 @@
+// The client's windows as a user sees them, in English and in Chinese, with
+// the shipped skin and translations loaded as the client loads them: no
+// label, button, tab or list row shows a text wider or taller than its room,
+// and every text stands out at least 3:1 from its background. The buttons
+// the forms make 32 px high are 32 px high on screen.
+//
+// ATELON_FACES_SHOTS=FOLDER keeps a picture of every window checked.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtCore/QDir>
+#include <QtCore/QResource>
+#include <QtGui/QFont>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
+#include "platform/Glimmet/CommandButton.h"
+#include "platform/Glimmet/LabelWithLeftPoint.h"
+#include "src/Calvia/FW/login/LoginFrame.h"
+#include "src/Calvia/FW/resources/maintainAndManagement.h"
+#include "src/Calvia/FW/shell/ClientPropertyMgr.h"
+#include "src/Calvia/FW/shell/ComponentManager.h"
+#include "src/Calvia/FW/shell/LockWidget.h"
+#include "src/Calvia/FW/shell/MainDragFrame.h"
+#include "src/Calvia/FW/shell/MainWindow.h"
+#include "src/Calvia/FW/shell/MainWindowManager.h"
+#include "src/Calvia/FW/shell/PanelTabScene.h"
+#include "src/Calvia/FW/shell/ShellResources.h"
+#include "src/Calvia/FW/shell/SkinLoader.h"
+#include "src/Calvia/FW/shell/UnlockWidget.h"
+#include "src/Calvia/FW/shell/ViewStoregeManager.h"
+#include "src/Calvia/FW/temperature/data/DevRulerTreeModel.h"
+#include "tests/resources/Client/skin/FaceCheck.h"
+#include "tests/src/Calvia/FW/login/users/PageSupport.h"
+#include "tests/src/Calvia/FW/login/users/UserAdminFixture.h"
+
+using namespace clientframework;
+using facecheck::FaceChecker;
+
+namespace {
+
+const char* const kSkinFiles[] = { "Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc" };
+// A password of the middle strength, so that the meter shows its longest word.
+const char kMediumPassword[] = "abcDef1g";
+
+QStringList check(QWidget* window, const QString& scene)
+{
+    QCoreApplication::processEvents();
+    if (const QByteArray shots = qgetenv("ATELON_FACES_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(shots));
+        window->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + scene + QStringLiteral(".png"));
+    }
+    FaceChecker checker(scene);
+    checker.checkWindow(window);
+    return checker.faults();
+}
+
+// The checker itself, on planted faces of a dark window.
+struct PlantedCase {
+    const char* name;
+    std::function<QWidget*(QWidget* page)> plant;
+    const char* fault; // part of the expected fault; null when none
+};
+
+class PlantedFaces : public ::testing::TestWithParam<PlantedCase> { };
+
+QLabel* darkLabel(QWidget* page, const QString& text, const char* colour, int width, int height)
+{
+    auto* label = new QLabel(text, page);
+    label->setObjectName(QStringLiteral("planted"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+    label->setGeometry(10, 10, width, height);
+    return label;
+}
+
+TEST_P(PlantedFaces, AreFoundOrPass)
+{
+    QWidget page;
+    page.setStyleSheet(QStringLiteral("QWidget#page { background-color: #1D1F22; } QWidget { font-size: 12px; }"));
+    page.setObjectName(QStringLiteral("page"));
+    page.setAttribute(Qt::WA_StyledBackground);
+    page.resize(400, 200);
+    GetParam().plant(&page);
+    page.show();
+    const QStringList faults = check(&page, QStringLiteral("planted"));
+    if (!GetParam().fault) {
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults[0].contains(QLatin1String("\"planted\""))) << faults[0].toStdString();
+    EXPECT_TRUE(faults[0].contains(QLatin1String(GetParam().fault))) << faults[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Checker, PlantedFaces,
+    ::testing::Values(
+        PlantedCase { "LightTextFits",
+            [](QWidget* p) { return darkLabel(p, QStringLiteral("Medium"), "#E6E6E6", 80, 20); }, nullptr },
+        PlantedCase { "LongTextCut",
+            [](QWidget* p) { return darkLabel(p, QStringLiteral("Medium"), "#E6E6E6", 30, 20); }, "px wide" },
+        PlantedCase { "GreyOnDarkGrey",
+            [](QWidget* p) { return darkLabel(p, QStringLiteral("Medium"), "#3C3F44", 80, 20); }, "contrast" },
+        PlantedCase { "SecondLineCut",
+            [](QWidget* p) {
+                QLabel* label = darkLabel(p, QStringLiteral("Two kinds of characters at least"), "#E6E6E6", 90, 20);
+                label->setWordWrap(true);
+                return label;
+            },
+            "wrapped text" },
+        PlantedCase { "PointCoversText",
+            [](QWidget* p) {
+                auto* label = new Glimmet::CLabelWithLeftPoint(QStringLiteral("User type"), p);
+                label->setObjectName(QStringLiteral("planted"));
+                label->setStyleSheet(QStringLiteral("color: #E6E6E6;"));
+                label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                label->setGeometry(10, 10, label->fontMetrics().horizontalAdvance(label->text()) + 12, 22);
+                return label;
+            },
+            "px wide" },
+        PlantedCase { "ButtonTextCut",
+            [](QWidget* p) {
+                auto* button = new Glimmet::CCommandButton(QStringLiteral("Change Password"), p);
+                button->setObjectName(QStringLiteral("planted"));
+                button->setStyleSheet(QStringLiteral("color: white; background: #C8102E; padding: 0 12px;"));
+                button->setGeometry(10, 10, 80, 32);
+                return button;
+            },
+            "room is" }),
+    [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
+
+class FacesTest : public useradmin::UserAdminTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        UserAdminTest::SetUpTestSuite();
+        for (const char* file : kSkinFiles)
+            ASSERT_TRUE(QResource::registerResource(
+                QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/") + QLatin1String(file)))
+                << file;
+        // The client's font and style sheet (its start-up steps).
+        QFont font(QStringLiteral("Microsoft YaHei"));
+        font.setPixelSize(12);
+        font.setKerning(false);
+        font.setStyleHint(QFont::AnyStyle, QFont::PreferAntialias);
+        QApplication::setFont(font);
+        qApp->setStyleSheet(BuildStyleSheet());
+        initShellResources();
+        CComponentManager::Instance()->init();
+        DevRulerTreeModel::Instance()->loadRulerTree(protocol::HistoricalData());
+    }
+    static void TearDownTestSuite()
+    {
+        qApp->setStyleSheet(QString());
+        UserAdminTest::TearDownTestSuite();
+    }
+
+    // The windows in `language` (0 English, 1 Chinese), each in its states.
+    QStringList walk(int language)
+    {
+        CClientPropertyMgr languages(QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        languages.setLanguageType(static_cast<unsigned>(language));
+        const QString tag = language == 0 ? QStringLiteral("en") : QStringLiteral("zh");
+        QStringList faults;
+        faults << loginWindow(tag);
+        faults << mainWindow(tag);
+        return faults;
+    }
+
+    static QStringList loginWindow(const QString& tag)
+    {
+        QStringList faults;
+        {
+            CLoginFrame connect;
+            connect.setServerConnected(false);
+            connect.show();
+            faults << check(&connect, tag + QStringLiteral("-login-connect"));
+        }
+        {
+            CLoginFrame registration;
+            registration.setLoginMode(0);
+            registration.show();
+            useradmin::field(registration, "pPassword")->setText(QLatin1String(kMediumPassword));
+            QMetaObject::invokeMethod(&registration, "OnShowLoginTip");
+            faults << check(&registration, tag + QStringLiteral("-login-register"));
+        }
+        CLoginFrame login;
+        login.setLoginMode(1);
+        login.show();
+        faults << check(&login, tag + QStringLiteral("-login"));
+        return faults;
+    }
+
+    // The view store's modules live in the window, so each window gets a
+    // store of its own; the store deletes the modules it made (the
+    // maintenance module is its own page) before the window goes.
+    QStringList mainWindow(const QString& tag)
+    {
+        CViewStoregeManager::Instance()->init();
+        auto window = std::make_unique<CMainWindow>();
+        QStringList faults = mainWindowPages(window.get(), tag);
+        CViewStoregeManager::Instance()->unInit();
+        window.reset();
+        return faults;
+    }
+
+    QStringList mainWindowPages(CMainWindow* window, const QString& tag)
+    {
+        QStringList faults;
+        window->resize(1280, 800);
+        window->show();
+        faults << check(window, tag + QStringLiteral("-home"));
+
+        CMainWindowManager* windows = CMainWindowManager::Instance();
+        for (const char* module : { "MainView", "Alarm", "History" }) {
+            windows->openFrame(QLatin1String(module), QString());
+            faults << check(window, tag + QStringLiteral("-") + QLatin1String(module));
+        }
+        windows->openFrame(QLatin1String(CmaintainAndManagement::kName), QString());
+        auto* maintenance = window->findChild<CmaintainAndManagement*>();
+        EXPECT_NE(maintenance, nullptr);
+        if (maintenance) {
+            faults << check(window, tag + QStringLiteral("-maintenance"));
+            maintenance->jumpToPage(CmaintainAndManagement::kAccountEntry, std::string());
+            CUserManagement* users = maintenance->userManagementPage();
+            EXPECT_NE(users, nullptr);
+            if (users) {
+                useradmin::selectUser(*users, "worker");
+                faults << check(window, tag + QStringLiteral("-users"));
+                useradmin::button(*users, "pAddBtn")->click();
+                useradmin::field(*users, "m_pPassword")->setText(QLatin1String(kMediumPassword));
+                faults << check(window, tag + QStringLiteral("-users-new"));
+                useradmin::button(*users, "m_pPushButtonCancel")->click();
+            }
+        }
+
+        // The lock bar over the window's top, then its password bar.
+        CLockWidget lock(window);
+        lock.setFixedWidth(window->width());
+        lock.move(window->mapToGlobal(QPoint(0, 0)));
+        lock.show();
+        faults << check(&lock, tag + QStringLiteral("-lock"));
+        CUnlockWidget unlock(&lock);
+        unlock.setFixedWidth(lock.width());
+        unlock.move(lock.mapToGlobal(QPoint(0, 0)));
+        unlock.show();
+        faults << check(&unlock, tag + QStringLiteral("-unlock"));
+        unlock.hide();
+        lock.hide();
+        return faults;
+    }
+
+    void makeUsers()
+    {
+        ASSERT_TRUE(createUser("worker", useradmin::kOperatorPassword, kLocalOperator, {}));
+        ASSERT_TRUE(relogin(acceptance::kAdminName, acceptance::kAdminPassword));
+    }
+};
+
+TEST_F(FacesTest, EveryTextFitsAndStandsOutInEnglish)
+{
+    makeUsers();
+    const QStringList faults = walk(0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FacesTest, EveryTextFitsAndStandsOutInChinese)
+{
+    makeUsers();
+    const QStringList faults = walk(1);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Buttons whose forms fix them at 32 px high keep that height under the skin.
+TEST_F(FacesTest, FormButtonsKeepTheirHeight)
+{
+    makeUsers();
+    CLoginFrame login;
+    login.setLoginMode(1);
+    login.show();
+    CLoginFrame connect;
+    connect.setServerConnected(false);
+    connect.show();
+    CUserManagement users;
+    users.resize(1200, 700);
+    users.show();
+    useradmin::selectUser(users, "worker");
+    QCoreApplication::processEvents();
+    const struct {
+        QWidget* window;
+        const char* button;
+    } rows[] = {
+        { &login, "m_LoginBtn" },
+        { &connect, "m_pBtnConnnectServer" },
+        { &users, "pAddBtn" },
+        { &users, "pRemoveBtn" },
+        { &users, "m_pPushButtonSave" },
+        { &users, "m_pPushButtonDefault" },
+        { &users, "m_pBtnModifyPassword" },
+    };
+    for (const auto& row : rows) {
+        QPushButton* button = useradmin::button(*row.window, row.button);
+        ASSERT_NE(button, nullptr) << row.button;
+        EXPECT_EQ(button->height(), 32) << row.button;
+    }
+}
+
+} // namespace
