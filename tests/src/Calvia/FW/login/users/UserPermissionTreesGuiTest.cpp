@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include <QtGui/QStandardItem>
+#include <QtTest/QTest>
+
+#include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
+#include "platform/Dorvane/GroupListCopy.h"
+#include "platform/Dorvane/GroupMgrInterface.h"
+#include "platform/Vextor/GroupComm.h"
 
 #include "src/Calvia/FW/login/PermissionCode.h"
 #include "src/Calvia/FW/login/UserPmsDestModel.h"
@@ -257,6 +265,97 @@ TEST_F(PermissionTreesTest, CameraTreeListsTheServiceGroupsWithTheirCameras)
     EXPECT_EQ(resources->rowCount(), 0);
     resources->onUiSelectChanged(kLocalOperator, std::to_string(std::stoul(code(kPreview)) & ~1024ul));
     EXPECT_EQ(resources->rowCount(), 0);
+}
+
+// "group:camera,camera;..." of a camera tree, and of the service's groups.
+std::string treeOf(const CUserPmsDestModel& model)
+{
+    std::string text;
+    for (int g = 0; g < model.rowCount(); ++g) {
+        const QStandardItem* group = model.item(g);
+        text += group->text().toStdString() + ":";
+        for (int c = 0; c < group->rowCount(); ++c) {
+            const std::string cameraKey = group->child(c)->data(CUserPmsDestModel::kKeyRole).toString().toStdString();
+            text += cameraKey.substr(0, cameraKey.find(',')) + ",";
+        }
+        text += ";";
+    }
+    return text;
+}
+
+protocol::GroupListData serviceGroups()
+{
+    protocol::QueryGroupCondition cond;
+    cond.containElements = true;
+    cond.elementType = 1;
+    protocol::GroupListData list;
+    EXPECT_TRUE(tirel::CGetAllGroupsComm::request(list, cond));
+    return list;
+}
+
+std::string treeOf(const protocol::GroupListData& list)
+{
+    std::string text;
+    for (const protocol::Group& group : list.groupList) {
+        text += group.name + ":";
+        for (const protocol::Element& element : group.elementList)
+            text += element.guid + ",";
+        text += ";";
+    }
+    return text;
+}
+
+// The camera tree is served from the client's copy of the groups while the
+// push channel is open; every change of groups the service pushes shows in
+// the next tree.
+TEST_F(PermissionTreesTest, AGroupPushShowsInTheNextCameraTree)
+{
+    Dorvane::CGroupMgrInterface groups(nullptr, nullptr);
+    using Change = std::function<bool(const protocol::GroupListData&)>;
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"group added", [&](const protocol::GroupListData&) { return groups.createDefaultGroup(); }},
+        {"group renamed",
+            [&](const protocol::GroupListData& list) {
+                return groups.modifyGoupName(list.groupList.front().guid, QStringLiteral("Hall"),
+                    QString::fromStdString(list.groupList.front().name), false);
+            }},
+        {"camera moved",
+            [&](const protocol::GroupListData& list) {
+                const protocol::Group& from = list.groupList.front();
+                const protocol::Element& camera = from.elementList.front();
+                return groups.deleteElements(from.guid,
+                           {{camera.guid, orvo7731::IElement::ElementType(1), QString::fromStdString(camera.name),
+                               camera.deviceGuid}})
+                    && groups.resourceToGroup(list.groupList.back().guid,
+                        {{camera.resourceGuid, orvo7731::Device::RESOURCE_TYPE_ENCODE_CHANNEL, camera.deviceGuid,
+                            std::string(), camera.name}});
+            }},
+        {"group removed",
+            [&](const protocol::GroupListData& list) {
+                return groups.deleteGroup(list.groupList.back().guid,
+                    QString::fromStdString(list.groupList.back().name));
+            }},
+    };
+    makeModels();
+    functions->showUserPermissions(worker);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(kLocalOperator, code(kPreview));
+        const protocol::GroupListData before = serviceGroups();
+        ASSERT_FALSE(before.groupList.empty());
+        ASSERT_FALSE(before.groupList.front().elementList.empty());
+        EXPECT_EQ(treeOf(*resources), treeOf(before));
+        const std::uint64_t seen = Dorvane::CGroupListCopy::Instance().generation();
+        ASSERT_TRUE(c.change(before));
+        ASSERT_TRUE(QTest::qWaitFor([seen] { return Dorvane::CGroupListCopy::Instance().generation() != seen; }, 5000));
+        const std::string after = treeOf(serviceGroups());
+        EXPECT_NE(after, treeOf(before));
+        choose(kLocalOperator, code(kPreview));
+        EXPECT_EQ(treeOf(*resources), after);
+    }
 }
 
 TEST_F(PermissionTreesTest, ResourceRowsFollowTheTypesOfBothUsers)
