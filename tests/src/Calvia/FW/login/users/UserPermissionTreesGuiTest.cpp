@@ -13,6 +13,8 @@
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
 #include "platform/Dorvane/GroupListCopy.h"
 #include "platform/Dorvane/GroupMgrInterface.h"
+#include "platform/Caddon/Service.h"
+#include "platform/Ostrel/SQLite3Conn.h"
 #include "platform/Vextor/GroupComm.h"
 
 #include "src/Calvia/FW/login/PermissionCode.h"
@@ -356,6 +358,30 @@ TEST_F(PermissionTreesTest, AGroupPushShowsInTheNextCameraTree)
         choose(kLocalOperator, code(kPreview));
         EXPECT_EQ(treeOf(*resources), after);
     }
+}
+
+// A change no push told of (written straight into the service's store) is
+// in the tree once the push channel has been opened again, by a new log-in.
+TEST_F(PermissionTreesTest, ANewSessionListsTheGroupsAfresh)
+{
+    makeModels();
+    functions->showUserPermissions(worker);
+    choose(kLocalOperator, code(kPreview));
+    ASSERT_GT(resources->rowCount(), 0);
+    const std::string first = serviceGroups().groupList.front().guid;
+    ASSERT_TRUE(caddon::detail::CurrentService()->store()->Write("RenameUnpushed", [&first](Ostrel::CSQLite3Conn& db) {
+        Ostrel::CSQLite3Params params;
+        params.push_back(std::string("Unpushed"));
+        params.push_back(first);
+        return db.Execute("UPDATE groups SET name = ? WHERE guid = ?", params);
+    }));
+    ASSERT_TRUE(relogin(kAdminName, kAdminPassword));
+    makeModels();
+    functions->showUserPermissions(config()->findUserByName("worker"));
+    choose(kLocalOperator, code(kPreview));
+    ASSERT_GT(resources->rowCount(), 0);
+    EXPECT_EQ(resources->item(0)->text(), QStringLiteral("Unpushed"));
+    EXPECT_EQ(treeOf(*resources), treeOf(serviceGroups()));
 }
 
 TEST_F(PermissionTreesTest, ResourceRowsFollowTheTypesOfBothUsers)
