@@ -1,22 +1,21 @@
 // The function and resource permission trees over the service's items,
 // groups and devices, as the logged-in user's type lets them be changed.
 
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <functional>
 
 #include <QtGui/QStandardItem>
 #include <QtTest/QTest>
 
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
+#include "platform/Caddon/Service.h"
 #include "platform/Dorvane/GroupListCopy.h"
 #include "platform/Dorvane/GroupMgrInterface.h"
-#include "platform/Caddon/Service.h"
 #include "platform/Ostrel/SQLite3Conn.h"
 #include "platform/Vextor/GroupComm.h"
-
 #include "src/Calvia/FW/login/PermissionCode.h"
 #include "src/Calvia/FW/login/UserPmsDestModel.h"
 #include "src/Calvia/FW/login/UserPmsModel.h"
