@@ -1,7 +1,7 @@
 #include "platform/Dorvane/LogicModel.h"
 
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
-#include "platform/Vextor/GroupComm.h"
+#include "platform/Dorvane/GroupListCopy.h"
 
 namespace Dorvane {
 
@@ -13,14 +13,16 @@ CLogicModel::CLogicModel(quarrin::CGroupManagerDeletage* groupManager, const Log
     cond.containElements = node.iContainElement != 0;
     cond.elementType = node.iElementType;
     cond.additionalFieldList = resource.vecAdditionalFields;
-    protocol::GroupListData list;
-    if (!tirel::CGetAllGroupsComm::request(list, cond))
+    const std::shared_ptr<const protocol::GroupListData> list = CGroupListCopy::Instance().read(cond);
+    if (!list)
         return;
     m_bLoaded = true;
-    for (const protocol::Group& group : list.groupList) {
+    m_areas.reserve(list->groupList.size());
+    for (const protocol::Group& group : list->groupList) {
         AreaEntry entry;
         entry.area.strGuid = group.guid;
         entry.area.strName = group.name;
+        entry.elements.reserve(group.elementList.size());
         for (const protocol::Element& element : group.elementList) {
             if (!node.strFilter.empty() && element.name.find(node.strFilter) == std::string::npos)
                 continue;

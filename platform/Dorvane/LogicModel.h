@@ -2,7 +2,9 @@
 
 // The groups of the service with their camera elements, as the pages that
 // list resources by group read them: one area per group, in the service's
-// order. The model reads the service once, when it is made.
+// order. The model reads the groups once, when it is made, from the client's
+// copy of them while that copy is current (GroupListCopy.h), else from the
+// service.
 
 #include <string>
 #include <vector>
@@ -47,8 +49,8 @@ struct LogicElement {
 
 class CLogicModel final {
 public:
-    // `groupManager` is not owned and may be null (the model asks the
-    // service itself). A failed request leaves the model without areas.
+    // `groupManager` is not owned and may be null. A failed request leaves
+    // the model without areas.
     CLogicModel(quarrin::CGroupManagerDeletage* groupManager, const LogicNodeParam& node,
         const StruResouceOfElementParam& resource = StruResouceOfElementParam());
     CLogicModel(const CLogicModel&) = delete;

@@ -7,6 +7,7 @@
 #include "Common/Protocol/Contract/Constants.h"
 #include "Common/Protocol/JSONStruct/WebSocket/WebSocketCommonJSONStruct.h"
 #include "platform/Base/Encrypt.h"
+#include "platform/Dorvane/GroupListCopy.h"
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
 #include "src/Calvia/FW/logical/SessionKeyManager.h"
@@ -38,6 +39,8 @@ bool CLongConnectionManager::connect(const std::string& host, std::uint16_t port
         m_port = port;
     }
     expectOwnClose();
+    // The client's copy of the groups belongs to the session being left.
+    Dorvane::CGroupListCopy::Instance().setPushChannelOpen(false);
     m_client.connect(host, port, [] {
         return std::map<std::string, std::string>{
             {protocol::contract::kQuerySid, CSessionManager::getInstance()->makeSID()}};
@@ -58,6 +61,7 @@ void CLongConnectionManager::expectOwnClose()
 void CLongConnectionManager::disconnect()
 {
     expectOwnClose();
+    Dorvane::CGroupListCopy::Instance().setPushChannelOpen(false);
     m_client.close();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_host.clear();
@@ -67,10 +71,17 @@ void CLongConnectionManager::disconnect()
 void CLongConnectionManager::onWebSocketEvent(const Param& param)
 {
     switch (param.code) {
+    case WS_EVENT_ESTABLISHED:
+        // From here on every change of groups reaches the client as a push.
+        Dorvane::CGroupListCopy::Instance().setPushChannelOpen(true);
+        break;
     case WS_EVENT_ERROR:
+        // Pushes may be lost until the channel is established again.
+        Dorvane::CGroupListCopy::Instance().setPushChannelOpen(false);
         onConnectionError();
         break;
     case WS_EVENT_CLOSED:
+        Dorvane::CGroupListCopy::Instance().setPushChannelOpen(false);
         onClosed();
         break;
     case WS_EVENT_TEXT:
@@ -108,8 +119,12 @@ void CLongConnectionManager::parseNotification(const std::string& text)
 {
     protocol::WebSocketNotifyData envelope;
     if (!envelope.Parse(text) || !envelope.data) {
+        // A push not understood may have told of a change of groups.
+        Dorvane::CGroupListCopy::Instance().onPush(std::string());
         return;
     }
+    const char* type = envelope.data->GetTypeName();
+    Dorvane::CGroupListCopy::Instance().onPush(type ? type : "");
     CNotifyCenterManager::Instance()->addNotify(envelope.data);
 }
 

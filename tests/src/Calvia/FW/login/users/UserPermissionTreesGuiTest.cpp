@@ -1,12 +1,21 @@
 // The function and resource permission trees over the service's items,
 // groups and devices, as the logged-in user's type lets them be changed.
 
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <QtGui/QStandardItem>
+#include <QtTest/QTest>
 
+#include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
+#include "platform/Caddon/Service.h"
+#include "platform/Dorvane/GroupListCopy.h"
+#include "platform/Dorvane/GroupMgrInterface.h"
+#include "platform/Ostrel/SQLite3Conn.h"
+#include "platform/Vextor/GroupComm.h"
 #include "src/Calvia/FW/login/PermissionCode.h"
 #include "src/Calvia/FW/login/UserPmsDestModel.h"
 #include "src/Calvia/FW/login/UserPmsModel.h"
@@ -257,6 +266,121 @@ TEST_F(PermissionTreesTest, CameraTreeListsTheServiceGroupsWithTheirCameras)
     EXPECT_EQ(resources->rowCount(), 0);
     resources->onUiSelectChanged(kLocalOperator, std::to_string(std::stoul(code(kPreview)) & ~1024ul));
     EXPECT_EQ(resources->rowCount(), 0);
+}
+
+// "group:camera,camera;..." of a camera tree, and of the service's groups.
+std::string treeOf(const CUserPmsDestModel& model)
+{
+    std::string text;
+    for (int g = 0; g < model.rowCount(); ++g) {
+        const QStandardItem* group = model.item(g);
+        text += group->text().toStdString() + ":";
+        for (int c = 0; c < group->rowCount(); ++c) {
+            const std::string cameraKey = group->child(c)->data(CUserPmsDestModel::kKeyRole).toString().toStdString();
+            text += cameraKey.substr(0, cameraKey.find(',')) + ",";
+        }
+        text += ";";
+    }
+    return text;
+}
+
+protocol::GroupListData serviceGroups()
+{
+    protocol::QueryGroupCondition cond;
+    cond.containElements = true;
+    cond.elementType = 1;
+    protocol::GroupListData list;
+    EXPECT_TRUE(tirel::CGetAllGroupsComm::request(list, cond));
+    return list;
+}
+
+std::string treeOf(const protocol::GroupListData& list)
+{
+    std::string text;
+    for (const protocol::Group& group : list.groupList) {
+        text += group.name + ":";
+        for (const protocol::Element& element : group.elementList)
+            text += element.guid + ",";
+        text += ";";
+    }
+    return text;
+}
+
+// The camera tree is served from the client's copy of the groups while the
+// push channel is open; every change of groups the service pushes shows in
+// the next tree.
+TEST_F(PermissionTreesTest, AGroupPushShowsInTheNextCameraTree)
+{
+    Dorvane::CGroupMgrInterface groups(nullptr, nullptr);
+    using Change = std::function<bool(const protocol::GroupListData&)>;
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"group added", [&](const protocol::GroupListData&) { return groups.createDefaultGroup(); }},
+        {"group renamed",
+            [&](const protocol::GroupListData& list) {
+                return groups.modifyGoupName(list.groupList.front().guid, QStringLiteral("Hall"),
+                    QString::fromStdString(list.groupList.front().name), false);
+            }},
+        {"camera moved",
+            [&](const protocol::GroupListData& list) {
+                const protocol::Group& from = list.groupList.front();
+                const protocol::Element& camera = from.elementList.front();
+                return groups.deleteElements(from.guid,
+                           {{camera.guid, orvo7731::IElement::ElementType(1), QString::fromStdString(camera.name),
+                               camera.deviceGuid}})
+                    && groups.resourceToGroup(list.groupList.back().guid,
+                        {{camera.resourceGuid, orvo7731::Device::RESOURCE_TYPE_ENCODE_CHANNEL, camera.deviceGuid,
+                            std::string(), camera.name}});
+            }},
+        {"group removed",
+            [&](const protocol::GroupListData& list) {
+                return groups.deleteGroup(list.groupList.back().guid,
+                    QString::fromStdString(list.groupList.back().name));
+            }},
+    };
+    makeModels();
+    functions->showUserPermissions(worker);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(kLocalOperator, code(kPreview));
+        const protocol::GroupListData before = serviceGroups();
+        ASSERT_FALSE(before.groupList.empty());
+        ASSERT_FALSE(before.groupList.front().elementList.empty());
+        EXPECT_EQ(treeOf(*resources), treeOf(before));
+        const std::uint64_t seen = Dorvane::CGroupListCopy::Instance().generation();
+        ASSERT_TRUE(c.change(before));
+        ASSERT_TRUE(QTest::qWaitFor([seen] { return Dorvane::CGroupListCopy::Instance().generation() != seen; }, 5000));
+        const std::string after = treeOf(serviceGroups());
+        EXPECT_NE(after, treeOf(before));
+        choose(kLocalOperator, code(kPreview));
+        EXPECT_EQ(treeOf(*resources), after);
+    }
+}
+
+// A change no push told of (written straight into the service's store) is
+// in the tree once the push channel has been opened again, by a new log-in.
+TEST_F(PermissionTreesTest, ANewSessionListsTheGroupsAfresh)
+{
+    makeModels();
+    functions->showUserPermissions(worker);
+    choose(kLocalOperator, code(kPreview));
+    ASSERT_GT(resources->rowCount(), 0);
+    const std::string first = serviceGroups().groupList.front().guid;
+    ASSERT_TRUE(caddon::detail::CurrentService()->store()->Write("RenameUnpushed", [&first](Ostrel::CSQLite3Conn& db) {
+        Ostrel::CSQLite3Params params;
+        params.push_back(std::string("Unpushed"));
+        params.push_back(first);
+        return db.Execute("UPDATE groups SET name = ? WHERE guid = ?", params);
+    }));
+    ASSERT_TRUE(relogin(kAdminName, kAdminPassword));
+    makeModels();
+    functions->showUserPermissions(config()->findUserByName("worker"));
+    choose(kLocalOperator, code(kPreview));
+    ASSERT_GT(resources->rowCount(), 0);
+    EXPECT_EQ(resources->item(0)->text(), QStringLiteral("Unpushed"));
+    EXPECT_EQ(treeOf(*resources), treeOf(serviceGroups()));
 }
 
 TEST_F(PermissionTreesTest, ResourceRowsFollowTheTypesOfBothUsers)
