@@ -40,7 +40,8 @@ cleanup() {
   stop_pid "$(brovin_pid)"
   stop_pid "$XVFB_PID"
   if [ "$FAILED" -ne 0 ]; then
-    for f in "$WORK"/calvia-*.log "$WORK"/demo.* "$PREFIX/UserData/Log/Varnok Atelon/Varnok Atelon.txt"; do
+    for f in "$WORK"/calvia-*.log "$WORK"/demo.* "$PREFIX/UserData/Log/Varnok Atelon/Varnok Atelon.txt" \
+      "$PREFIX/UserData/Log/Brovin/Brovin.txt"; do
       [ -f "$f" ] || continue
       echo "----- $(basename "$f") (last 40 lines)"
       tail -n 40 "$f" | cut -c1-240

@@ -107,6 +107,23 @@ SAVED_RESOURCE_AREA="923 265 236 225"
 FIRST_CAMERA="994 367"
 USER_MENU="1164 21"
 
+# The brightest grey of a look: a disabled button paints its text and icon
+# dimmer. Unlike a pixel-exact look it does not mind a button that the page
+# moved by a pixel or two.
+brightest() { convert "$1" -colorspace gray -format "%[fx:maxima]" info:; }
+# Until the area is as dim as a disabled button: its brightest grey nearer
+# to the disabled look DIM than to the enabled look LIT.
+wait_dim() { # x y w h lit dim bound what
+  local mid end=$((SECONDS + $7)) now
+  mid=$(awk -v a="$(brightest "$5")" -v b="$(brightest "$6")" 'BEGIN { print (a + b) / 2 }')
+  while [ $SECONDS -lt $end ]; do
+    now=$(region "$1" "$2" "$3" "$4")
+    awk -v v="$(brightest "$now")" -v m="$mid" 'BEGIN { exit !(v < m) }' && return 0
+    sleep 0.3
+  done
+  shot "stuck-$8"
+  fail "$8 within ${7}s"
+}
 click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click 1; }
 
 # ---- the page: the super user's own row ------------------------------------
@@ -150,8 +167,10 @@ away
 wait_changed $NEW_RESOURCE_AREA "$RESOURCES_BEFORE" 30 "the camera's check"
 click_at "$NEW_USER_SAVE"
 away
-# A saved user gives Add back.
-wait_same $ADD_AREA "$ADD_ENABLED" 30 "Add did not come back after Save"
+# A saved user gives Add back: the area leaves its disabled look (the page
+# may have moved its buttons by a pixel or two since it opened, so the
+# enabled look of the open page is no reference).
+wait_changed $ADD_AREA "$ADD_DISABLED" 30 "Add did not come back after Save"
 BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
 end=$((SECONDS + 30))
 until grep -Eq 'HTTP POST /atelon/v1/framework/users \[route-framework/users\] \[method-1\].*\[code-0-0\]' "$BROVIN_LOG"; do
@@ -192,8 +211,8 @@ xdotool key Return
 wait_window "$CALVIA_PID" 1280x800 60 "main window of the operator"
 MAIN_WINDOW=$FOUND_WINDOW
 away
-wait_same $ADD_AREA "$ADD_DISABLED" 30 "Add is not disabled for the operator"
-wait_same $REMOVE_AREA "$REMOVE_DISABLED" 30 "Remove is not disabled for the operator"
+wait_dim $ADD_AREA "$ADD_ENABLED" "$ADD_DISABLED" 30 "Add is not disabled for the operator"
+wait_dim $REMOVE_AREA "$ADD_ENABLED" "$REMOVE_DISABLED" 30 "Remove is not disabled for the operator"
 shot calvia-user-management-operator
 log "the operator sees Add and Remove disabled"
 

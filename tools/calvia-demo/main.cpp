@@ -70,6 +70,7 @@
 #include "platform/SimSite/Site.h"
 #include "platform/Sorwen/DBCheckImplHelper.h"
 #include "platform/Vextor/FrameworkComm.h"
+#include "src/Calvia/FW/senv/api/delegate/logwrapper.h"
 #include "src/Calvia/FW/logical/ClientConfigManager.h"
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
@@ -259,8 +260,9 @@ bool Demo::startUp()
         return false;
     }
     if (paths.createABREMConfigFile(exeDir)) {
-        el::Configurations conf(paths.logPropertiesPath());
-        el::Loggers::reconfigureAllLoggers(conf);
+        // The client's own log set-up: its format names the client's
+        // prefix specifier, which only the client's log bridge installs.
+        clientframework::EasyLog::initLog(paths.logPropertiesPath());
     }
 
     QString error;

@@ -30,6 +30,13 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // The host paints only plain widgets. Without this, the X platform loads
+    // its OpenGL integration for the first window, and a display that goes
+    // away while that window is being made crashes inside the GL driver
+    // instead of ending the program through the orderly stop.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+
     if (serverframework::COrvoApplication::isLargeDisplay())
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     else
