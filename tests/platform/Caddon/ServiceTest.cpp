@@ -142,11 +142,24 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000)
     return true;
 }
 
-// Every log record written while it lives.
+// Every log record written while it lives. The sink is installed once,
+// before any thread of the process logs: the logging library's callback
+// table may not change while another thread dispatches a record (the
+// service's request log writes on a thread of its own).
 class LogLines {
 public:
-    LogLines() { el::Helpers::installLogDispatchCallback<Sink>("service-test-lines"); }
-    ~LogLines() { el::Helpers::uninstallLogDispatchCallback<Sink>("service-test-lines"); }
+    LogLines()
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Lines().clear();
+        Active() = true;
+    }
+    ~LogLines()
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Active() = false;
+    }
+    static void Install() { el::Helpers::installLogDispatchCallback<Sink>("service-test-lines"); }
     static std::vector<std::string> Taken()
     {
         std::lock_guard<std::mutex> lock(Mutex());
@@ -161,9 +174,15 @@ private:
         void handle(const el::LogDispatchData* data) override
         {
             std::lock_guard<std::mutex> lock(Mutex());
-            Lines().push_back(data->logMessage()->message());
+            if (Active())
+                Lines().push_back(data->logMessage()->message());
         }
     };
+    static bool& Active()
+    {
+        static bool active = false;
+        return active;
+    }
     static std::vector<std::string>& Lines()
     {
         static std::vector<std::string> lines;
@@ -175,6 +194,12 @@ private:
         return m;
     }
 };
+
+class LogLinesEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override { LogLines::Install(); }
+};
+::testing::Environment* const kLogLinesEnvironment = ::testing::AddGlobalTestEnvironment(new LogLinesEnvironment);
 
 std::atomic<int> g_closes {0};
 std::atomic<bool> g_closeOnCaller {false};

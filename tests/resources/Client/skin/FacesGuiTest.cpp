@@ -165,6 +165,9 @@ protected:
     {
         CClientPropertyMgr languages(QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
         languages.setLanguageType(static_cast<unsigned>(language));
+        // The module names are translated when the table is made, as the
+        // client makes it after its translations are in.
+        CComponentManager::Instance()->init();
         const QString tag = language == 0 ? QStringLiteral("en") : QStringLiteral("zh");
         QStringList faults;
         faults << loginWindow(tag);
