@@ -174,10 +174,12 @@ void Record(const std::string& call)
 // so when its display goes away) has it stopped here, in order and while the
 // logging lives: registered after the statics it uses were made, this runs
 // before their destructors, which then find nothing running.
+void StopService(bool keepObject);
+
 void StopAtExit()
 {
     if (Current())
-        uninitFramework();
+        StopService(true);
 }
 
 // False when a test made this stage fail (the stage then does nothing).
@@ -275,9 +277,10 @@ bool initFrameworkLast(std::string backgroundSoftwareName)
     return service && service->StartLast();
 }
 
-void uninitFramework()
+namespace {
+
+void StopService(bool keepObject)
 {
-    Record("uninitFramework");
     std::lock_guard<std::mutex> runLock(g_runMutex);
     std::shared_ptr<caddon::CService> service;
     {
@@ -290,6 +293,27 @@ void uninitFramework()
         service->Stop();
     // A callback already running finishes before this returns.
     worker().drain();
+    if (keepObject && service) {
+        // At exit, objects made after the exit handler was registered (the
+        // key store of the sessions among them) are already destroyed: the
+        // stopped service is left to the end of the process, not destroyed
+        // into them.
+        new std::shared_ptr<caddon::CService>(std::move(service));
+    }
+}
+
+} // namespace
+
+void uninitFramework()
+{
+    Record("uninitFramework");
+    StopService(false);
+}
+
+void stopFrameworkAtExit()
+{
+    Record("stopFrameworkAtExit");
+    StopService(true);
 }
 
 void setRebootCallback(CaddonRebootCallback callback, void* context)

@@ -40,6 +40,9 @@ bool initFrameworkFirst(std::string backgroundSoftwareName);
 bool initFrameworkSecond();
 bool initFrameworkLast(std::string backgroundSoftwareName);
 void uninitFramework();
+// The stop of uninitFramework for an exit handler: the service stops in
+// order, its object is left to the end of the process.
+void stopFrameworkAtExit();
 
 void setRebootCallback(CaddonRebootCallback callback, void* context);
 void setCloseCallback(CaddonCloseCallback callback, void* context);

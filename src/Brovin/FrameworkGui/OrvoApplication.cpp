@@ -203,7 +203,10 @@ void COrvoApplication::stopAtExit()
     LOG(WARNING) << "The program ends outside its event loop; the service stops in order.";
     LOG(INFO) << kStopLine;
     WatchDog::Instance().stop();
-    app->stopFramework();
+    if (app->m_frameworkActive) {
+        app->m_frameworkActive = false;
+        stopFrameworkAtExit();
+    }
     LOG(INFO) << kStoppedLine;
 }
 
