@@ -142,6 +142,20 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000)
     return true;
 }
 
+// Puts TEXT in the folder's Setup.xml, or removes the file when TEXT is null.
+bool ReplaceSetup(const std::string& folder, const char* text)
+{
+    const std::string path = folder + "Setup.xml";
+    std::remove(path.c_str());
+    if (!text)
+        return true;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = std::fputs(text, f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
 // Every log record written while it lives. The sink is installed once,
 // before any thread of the process logs: the logging library's callback
 // table may not change while another thread dispatches a record (the
@@ -274,13 +288,7 @@ TEST_F(ServiceTest, FirstStageFailsWithoutAReadableSetup)
         {"not a number", "<Configs><ServerPort><Http>80a</Http><WebSocket>8081</WebSocket></ServerPort></Configs>"},
     };
     for (const auto& c : cases) {
-        std::remove((m_host.folder() + "Setup.xml").c_str());
-        if (c.text) {
-            FILE* f = std::fopen((m_host.folder() + "Setup.xml").c_str(), "wb");
-            ASSERT_NE(f, nullptr);
-            std::fputs(c.text, f);
-            std::fclose(f);
-        }
+        ASSERT_TRUE(ReplaceSetup(m_host.folder(), c.text)) << c.what;
         EXPECT_FALSE(m_host.StartFirst()) << c.what;
         EXPECT_EQ(caddon::control::httpPort(), 0) << c.what;
         m_host.Stop();
@@ -301,13 +309,7 @@ TEST_F(ServiceTest, PortsHandedOverByTheHostAreServedWhateverSetupHolds)
         {"port out of range", "<Configs><ServerPort><Http>70000</Http><WebSocket>8081</WebSocket></ServerPort></Configs>"},
     };
     for (const auto& c : cases) {
-        std::remove((m_host.folder() + "Setup.xml").c_str());
-        if (c.text) {
-            FILE* f = std::fopen((m_host.folder() + "Setup.xml").c_str(), "wb");
-            ASSERT_NE(f, nullptr);
-            std::fputs(c.text, f);
-            std::fclose(f);
-        }
+        ASSERT_TRUE(ReplaceSetup(m_host.folder(), c.text)) << c.what;
         const std::uint16_t http = caddontest::ServiceHost::FreePort();
         std::uint16_t ws = caddontest::ServiceHost::FreePort();
         while (ws == http)

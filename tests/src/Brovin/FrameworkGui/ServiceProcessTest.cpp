@@ -13,6 +13,7 @@
 #include <QTcpServer>
 
 #include <iostream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -161,15 +162,22 @@ TEST(ServiceProcess, TheServiceServesThePortsTheProgramSettledOn)
     }
 }
 
+// Two free ports, never the same one twice.
+std::pair<quint16, quint16> twoFreePorts()
+{
+    const quint16 http = brovintest::freePort();
+    quint16 webSocket = brovintest::freePort();
+    while (webSocket == http)
+        webSocket = brovintest::freePort();
+    return {http, webSocket};
+}
+
 // SIGTERM takes the quit's path: the service stops in order and the program
 // ends with 0.
 TEST(ServiceProcess, SigtermStopsInOrder)
 {
     ServiceProcess service;
-    const quint16 http = brovintest::freePort();
-    quint16 webSocket = brovintest::freePort();
-    while (webSocket == http)
-        webSocket = brovintest::freePort();
+    const auto [http, webSocket] = twoFreePorts();
     ASSERT_TRUE(brovintest::writeServiceSetup(service.component(), http, webSocket));
     ASSERT_TRUE(service.start(QStringLiteral("offscreen")));
     ASSERT_TRUE(service.ready(http)) << service.process().readAllStandardError().toStdString();
@@ -206,10 +214,7 @@ TEST(ServiceProcess, DisplayGoingAwayStopsInOrderWithoutACrash)
         ASSERT_TRUE(number.contains('\n')) << xvfb.readAllStandardError().toStdString();
 
         ServiceProcess service;
-        const quint16 http = brovintest::freePort();
-        quint16 webSocket = brovintest::freePort();
-        while (webSocket == http)
-            webSocket = brovintest::freePort();
+        const auto [http, webSocket] = twoFreePorts();
         ASSERT_TRUE(brovintest::writeServiceSetup(service.component(), http, webSocket));
         ASSERT_TRUE(service.start(QStringLiteral("xcb"), QStringLiteral(":") + QString::fromLatin1(number.trimmed())));
         ASSERT_TRUE(service.ready(http)) << service.process().readAllStandardError().toStdString();
