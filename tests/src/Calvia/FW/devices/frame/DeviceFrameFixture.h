@@ -1,0 +1,218 @@
+#pragma once
+
+// The device list frame against the service of the test process on a copy
+// of the demo site, logged in as the super user through the client's own
+// path (the user pages' fixture). Every request the client sends goes
+// through a recorder in front of the client's HTTP adapter, so a test reads
+// back exactly what reached the service; the pushes reach the frame's model
+// through the client's notification bridge, as in the client.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+
+#include "platform/Glimmet/MutilColumnFilterProxyModel.h"
+#include "platform/Quarrin/DeviceManagerDelegate.h"
+#include "platform/Vextor/Vextor.h"
+#include "src/Calvia/FW/devices/DeviceMgrFrame.h"
+#include "src/Calvia/FW/devices/DeviceMgrModel.h"
+#include "src/Calvia/FW/devices/DeviceModelNotifyCenter.h"
+#include "src/Calvia/FW/devices/TableViewWithStatus.h"
+#include "src/Calvia/FW/logical/CommunicationLibraries.h"
+#include "src/Calvia/FW/logical/SystemConfig.h"
+#include "tests/src/Calvia/FW/login/users/PageSupport.h"
+#include "tests/src/Calvia/FW/login/users/UserAdminFixture.h"
+
+namespace devframe {
+
+// The time a change of the service takes to reach the frame's table.
+constexpr int kReachMs = 10000;
+
+struct RecordedRequest {
+    std::string path;
+    int method = 0;
+    std::string body;
+};
+
+// Keeps every request and forwards it to the client's own adapter.
+class RecordingHttpClient final : public tirel::IHTTPClient {
+public:
+    void setInner(tirel::IHTTPClient* inner) { m_inner = inner; }
+    bool send(tirel::CommHttpReply& reply, const tirel::CommHttpRequest& request) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_requests.push_back({request.path, request.method, request.body});
+        }
+        return m_inner && m_inner->send(reply, request);
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.clear();
+    }
+    // The requests whose path ends with `tail` (no query in these paths).
+    std::vector<RecordedRequest> to(const std::string& tail) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<RecordedRequest> found;
+        for (const RecordedRequest& r : m_requests) {
+            if (r.path.size() >= tail.size() && r.path.compare(r.path.size() - tail.size(), tail.size(), tail) == 0)
+                found.push_back(r);
+        }
+        return found;
+    }
+
+private:
+    tirel::IHTTPClient* m_inner = nullptr;
+    mutable std::mutex m_mutex; // guards m_requests
+    std::vector<RecordedRequest> m_requests;
+};
+
+inline RecordingHttpClient& recorder()
+{
+    static RecordingHttpClient r;
+    return r;
+}
+
+// The body object of a request {"<wire name>": {...}}.
+inline QJsonObject bodyOf(const RecordedRequest& request, const char* wireName)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object().value(QLatin1String(wireName)).toObject();
+}
+
+inline QStringList keysOf(const QJsonObject& object)
+{
+    QStringList keys = object.keys();
+    keys.sort();
+    return keys;
+}
+
+inline QStringList texts(const QJsonValue& array)
+{
+    QStringList out;
+    for (const QJsonValue& v : array.toArray())
+        out << v.toString();
+    return out;
+}
+
+class DeviceFrameTest : public useradmin::UserAdminTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The communication layer gets the recorder in front of the client's
+        // adapter at the client's own start-up.
+        clientframework::CommunicationLibraryCalls calls = clientframework::defaultCommunicationLibraryCalls();
+        calls.vextorInit = [](const tirel::VextorInitParams& params) {
+            recorder().setInner(params.httpClient);
+            tirel::VextorInitParams recorded = params;
+            recorded.httpClient = &recorder();
+            return tirel::VextorInit(recorded);
+        };
+        clientframework::setCommunicationLibraryCallsForTesting(calls);
+        UserAdminTest::SetUpTestSuite();
+        clientframework::CDeviceModelNotifyCenter::Instance()->registerToNotifyCenter();
+    }
+
+    void SetUp() override
+    {
+        UserAdminTest::SetUp();
+        recorder().clear();
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        settle();
+        UserAdminTest::TearDown();
+    }
+
+    // A new frame over a fresh delegate, shown at the size of the page.
+    clientframework::CDeviceMgrFrame& makeFrame()
+    {
+        m_frame.reset();
+        m_frame = std::make_unique<clientframework::CDeviceMgrFrame>(
+            std::make_shared<quarrin::CDeviceManagerDelegate>(), nullptr);
+        m_frame->resize(1200, 520);
+        m_frame->show();
+        settle();
+        return *m_frame;
+    }
+    clientframework::CDeviceMgrFrame& frame() { return *m_frame; }
+
+    // Runs the event loops until `done` holds; false after the time-out.
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = kReachMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            testpeer::flushNotifyLoop();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    Glimmet::CMutilColumnFilterProxyModel& proxy() { return *m_frame->proxyForTesting(); }
+    CTableViewWithStatus* view()
+    {
+        return useradmin::part<CTableViewWithStatus>(*m_frame, "m_pTableViewDevice");
+    }
+    QPushButton* button(const char* name) { return useradmin::button(*m_frame, name); }
+    QString counter() { return useradmin::part<QLabel>(*m_frame, "DeviceCountLabel")->text(); }
+
+    int rows() { return proxy().rowCount(); }
+    // The shown row of the device of that name; -1 when none.
+    int rowNamed(const QString& name)
+    {
+        for (int r = 0; r < proxy().rowCount(); ++r)
+            if (proxy().index(r, 1).data().toString() == name)
+                return r;
+        return -1;
+    }
+    bool waitForRows(int n) { return waitUntil([&] { return m_frame->deviceModel()->rowCount() == n; }); }
+    void check(const QString& name, bool on = true)
+    {
+        const int r = rowNamed(name);
+        ASSERT_GE(r, 0) << name.toStdString();
+        proxy().setData(proxy().index(r, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        settle();
+    }
+    // Clicks the operation icon of `role` (436 edit ... 440 raw data) of a row.
+    void clickOperation(const QString& name, int role)
+    {
+        const int r = rowNamed(name);
+        ASSERT_GE(r, 0) << name.toStdString();
+        const QModelIndex cell = proxy().index(r, 7);
+        view()->setCurrentIndex(cell);
+        emit view()->SignalClicked(cell, static_cast<Glimmet::CItemDataRole>(role));
+        settle();
+    }
+
+    // The site device `id` added through the client's request, as another
+    // client would; its GUID.
+    static std::string addSite(const char* id, bool importGroup = false)
+    {
+        acceptance::addSiteDevice(id, importGroup);
+        return simsite::Site::instance().deviceById(id)->guid;
+    }
+
+    static clientframework::CSystemConfig* systemConfig()
+    {
+        return CClientConfigMgr::Instance()->getSystemConfig();
+    }
+
+    std::unique_ptr<clientframework::CDeviceMgrFrame> m_frame;
+};
+
+} // namespace devframe
