@@ -35,10 +35,12 @@ State g_state;
 
 std::atomic<std::int64_t> g_clockMs {0};
 
-// guards g_paused: the transaction names that wait before their commit
+// guards g_paused (the transaction names that wait before their commit) and
+// g_heldCallback (told when one of them starts waiting)
 std::mutex g_pauseMutex;
 std::condition_variable g_pauseCv;
 std::set<std::string> g_paused;
+std::function<void(const std::string&)> g_heldCallback;
 
 // A push body given as JSON text: built back as the same object.
 struct RawPushData final : protocol::IWebsocketData {
@@ -154,6 +156,12 @@ bool injectPush(const std::string& type, const std::string& dataJson, bool binar
     return true;
 }
 
+void setTransactionHeldCallback(std::function<void(const std::string&)> callback)
+{
+    std::lock_guard<std::mutex> lock(g_pauseMutex);
+    g_heldCallback = std::move(callback);
+}
+
 void pauseInTransaction(const std::string& name, bool pause)
 {
     static std::once_flag installed;
@@ -161,6 +169,8 @@ void pauseInTransaction(const std::string& name, bool pause)
         StoreHooks hooks;
         hooks.beforeCommit = [](const std::string& transaction) {
             std::unique_lock<std::mutex> lock(g_pauseMutex);
+            if (g_paused.count(transaction) != 0 && g_heldCallback)
+                g_heldCallback(transaction);
             g_pauseCv.wait(lock, [&] { return g_paused.count(transaction) == 0; });
         };
         CStore::SetHooksForTesting(std::move(hooks));

@@ -5,6 +5,7 @@
 // service (platform_Caddon) has none of it and reads no test setting.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ bool injectPush(const std::string& type, const std::string& dataJson, bool binar
 // The next store transaction of that name waits inside, after its work and
 // before its commit, until released.
 void pauseInTransaction(const std::string& name, bool pause);
+// Called on the store's thread with the name each time a transaction starts
+// waiting there (the test host prints it, so that a test acts only once the
+// transaction is held); an empty function removes it.
+void setTransactionHeldCallback(std::function<void(const std::string&)> callback);
 // One tick of the site thread now (idle expiry runs on it).
 void runSiteTick();
 // The ports bound now (0 when not bound).

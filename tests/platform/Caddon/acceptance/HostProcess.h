@@ -72,6 +72,9 @@ public:
     }
     // Sends one control line and waits for its echo.
     bool control(const std::string& line) { return send(line) && waitLine(line); }
+    // Waits for an output line that begins with `prefix` (a held
+    // transaction's "held <name>", for instance).
+    bool waitForLine(const std::string& prefix) { return waitLine(prefix); }
     void kill9()
     {
         if (m_pid > 0) {

@@ -61,6 +61,11 @@ int main(int argc, char** argv)
     std::printf("ready %u %u\n", host.httpPort(), host.webSocketPort());
     std::fflush(stdout);
 
+    // A held transaction is told as "held <transaction>".
+    caddon::control::setTransactionHeldCallback([](const std::string& name) {
+        std::printf("held %s\n", name.c_str());
+        std::fflush(stdout);
+    });
     // Lines on standard input drive the test control: "pause <transaction>"
     // holds the next store transaction of that name before its commit,
     // "release <transaction>" lets it go; each is answered with its line
