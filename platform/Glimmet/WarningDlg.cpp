@@ -110,6 +110,15 @@ int CWarningDlg::CheckMessageInfo(const QString& title, const QString& text, QWi
     return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
+int CWarningDlg::CheckMessageInfo(
+    const QString& title, const QString& text, const QString& confirmText, QWidget* parent, const QPixmap& pixmap)
+{
+    CWarningDlg dialog(parent);
+    dialog.SetMessage(title, text, pixmap);
+    dialog.GetConfirmBtn()->setText(confirmText);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
 QPixmap CWarningDlg::getPixmap(int type)
 {
     QColor colour;

@@ -41,6 +41,10 @@ public:
     // Asks; 1 when confirmed, 0 when cancelled or closed.
     static int CheckMessageInfo(const QString& title, const QString& text, QWidget* parent = nullptr,
         const QPixmap& pixmap = QPixmap());
+    // The same with `confirmText` on the confirm button (the action asked
+    // for, "Remove" for instance).
+    static int CheckMessageInfo(const QString& title, const QString& text, const QString& confirmText,
+        QWidget* parent = nullptr, const QPixmap& pixmap = QPixmap());
     // The toolkit's picture of a type (40 by 40); null for an unknown type.
     static QPixmap getPixmap(int type);
 

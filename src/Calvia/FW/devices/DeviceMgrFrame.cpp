@@ -20,6 +20,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "platform/Base/Error.h"
 #include "platform/Base/StringUtil.h"
+#include "platform/Dorvane/DeviceManagerModel.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/LocalLogManager.h"
@@ -485,8 +486,8 @@ void CDeviceMgrFrame::OnRemoteCfg(orvo7731::StrGUID strGuid, QPoint)
         || !permissions->verityResPermission(1, 13, strGuid, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     quarrin::CDeviceManagerDelegate devices;
-    const std::shared_ptr<quarrin::CDeviceDelegate> device =
-        std::dynamic_pointer_cast<quarrin::CDeviceDelegate>(devices.createDeviceCopy(strGuid));
+    const std::shared_ptr<orvo7731::IAbstractDevice> copy = devices.createDeviceCopy(strGuid);
+    const std::shared_ptr<quarrin::CDeviceDelegate> device = std::dynamic_pointer_cast<quarrin::CDeviceDelegate>(copy);
     if (!device)
         return;
     if (!device->isOnline()) {
@@ -502,7 +503,8 @@ void CDeviceMgrFrame::OnRemoteCfg(orvo7731::StrGUID strGuid, QPoint)
     info.port = device->getConnectionType() == kRecordAddByCloud ? device->getPort() : kWebPagePort;
     info.extra = QString::fromUtf8(device->getUserName().c_str());
     info.flag = 1;
-    Dorvane::CRemoteConfigController::Instance()->ShowWebRemoteConfig(info, this);
+    if (Dorvane::CRemoteConfigController* controller = Dorvane::CRemoteConfigController::Instance())
+        controller->ShowWebRemoteConfig(info, this); // its result is the controller's to show
 }
 
 // --- Removal and refresh ---------------------------------------------------
