@@ -5,7 +5,9 @@
 // state taken from the header data of Qt::CheckStateRole. A click on a
 // section that shows the box flips the state (Checked after anything else,
 // Unchecked after Checked), writes it back into the header data and tells
-// SignalHeadClicked.
+// SignalHeadClicked. A section whose header data of HeaderPixmapRole holds
+// a picture draws it on its right; a click on it is told as
+// SignalPixmapClicked.
 
 #include <QtWidgets/QHeaderView>
 
@@ -26,13 +28,23 @@ public:
     // Whether the section draws and answers its check box now.
     bool IsSectionCheckable(int logicalIndex) const;
     Qt::CheckState SectionCheckState(int logicalIndex) const;
+    // The viewport rectangle of the section's picture; empty without one.
+    QRect SectionPixmapRect(int logicalIndex) const;
 
 signals:
     void SignalHeadClicked(Qt::CheckState state);
+    void SignalPixmapClicked(int logicalIndex);
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QRect pixmapRectIn(const QRect& sectionRect) const;
+
+    // The section whose picture took the last press; -1 for none.
+    int m_nPressedPixmapSection = -1;
 };
 
 } // namespace Glimmet

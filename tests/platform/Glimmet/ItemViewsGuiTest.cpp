@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 
 #include "platform/Glimmet/HeaderView.h"
+#include "platform/Glimmet/ItemDataRole.h"
 #include "platform/Glimmet/StandardItem.h"
 #include "platform/Glimmet/StandardItemModel.h"
 #include "platform/Glimmet/TableView.h"
@@ -90,6 +91,58 @@ TEST_F(ItemViewsTest, ClearingTheRowsForgetsTheirKeys)
     EXPECT_EQ(model.KeyCount(), 0);
     EXPECT_EQ(model.FindItemByKey(QStringLiteral("b")), nullptr);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("All")); // the header stays
+}
+
+// The blank page covers the list exactly while it has no rows, and only once
+// something was given to show.
+TEST_F(ItemViewsTest, TheBlankPageShowsOnlyWhileTheModelIsEmpty)
+{
+    model.clearRows();
+    EXPECT_FALSE(view.IsBlankPageShown()); // nothing to show yet
+
+    view.setBlankPageData(QString(), QStringLiteral("NoDevice"), QStringLiteral("SearchAgain"));
+    EXPECT_TRUE(view.IsBlankPageShown());
+    model.appendRow(new Glimmet::CStandardItem(QStringLiteral("c")));
+    EXPECT_FALSE(view.IsBlankPageShown());
+    model.removeRow(0);
+    EXPECT_TRUE(view.IsBlankPageShown());
+
+    Glimmet::CStandardItemModel full;
+    full.appendRow(new Glimmet::CStandardItem(QStringLiteral("d")));
+    view.setModel(&full);
+    EXPECT_FALSE(view.IsBlankPageShown());
+    full.clear();
+    EXPECT_TRUE(view.IsBlankPageShown());
+    view.setModel(&model);
+
+    view.setBlankPageData(QString(), QString(), QString());
+    EXPECT_FALSE(view.IsBlankPageShown());
+}
+
+// Only a click on the picture itself is told, with its section; the rest of
+// the section and sections without a picture stay quiet.
+TEST_F(ItemViewsTest, AClickOnAHeaderPictureIsToldWithItsSection)
+{
+    model.setColumnCount(3);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    model.setHeaderData(2, Qt::Horizontal, picture, Glimmet::HeaderPixmapRole);
+    view.resize(400, 200);
+    Glimmet::CHeaderView* header = view.GetHeaderView();
+    QSignalSpy clicked(&view, &Glimmet::CAbstractItemView::SignalHeaderPixmapClicked);
+
+    EXPECT_TRUE(header->SectionPixmapRect(1).isEmpty());
+    const QRect pixmapRect = header->SectionPixmapRect(2);
+    ASSERT_FALSE(pixmapRect.isEmpty());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, pixmapRect.center());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toInt(), 2);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(header->sectionViewportPosition(2) + 4, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) - 8, header->height() / 2));
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 } // namespace
