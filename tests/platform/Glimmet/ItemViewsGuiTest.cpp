@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QHelpEvent>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QToolTip>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include "platform/Glimmet/HeaderView.h"
 #include "platform/Glimmet/ItemDataRole.h"
+#include "platform/Glimmet/MoreRightPixmapDelegate.h"
 #include "platform/Glimmet/StandardItem.h"
 #include "platform/Glimmet/StandardItemModel.h"
 #include "platform/Glimmet/TableView.h"
@@ -143,6 +148,96 @@ TEST_F(ItemViewsTest, AClickOnAHeaderPictureIsToldWithItsSection)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) - 8, header->height() / 2));
     EXPECT_EQ(clicked.count(), 1);
+}
+
+QPixmap solidPicture(Qt::GlobalColor colour)
+{
+    QPixmap picture(16, 16);
+    picture.fill(colour);
+    return picture;
+}
+
+// Row "a" gets the first and third icons (the second position stays empty),
+// the first with a tip, the third without one.
+class OperationIconsTest : public ItemViewsTest {
+protected:
+    void SetUp() override
+    {
+        ItemViewsTest::SetUp();
+        QStandardItem* row = model.item(0);
+        row->setData(solidPicture(Qt::red), Glimmet::OperationIcon1Role);
+        row->setData(QStringLiteral("Modify"), Glimmet::OperationTip1Role);
+        row->setData(solidPicture(Qt::blue), Glimmet::OperationIcon3Role);
+        icons = Glimmet::CMoreRightPixmapDelegate::OperationIconRects(view.visualRect(cell()), cell());
+        ASSERT_EQ(icons.size(), 2);
+    }
+
+    QModelIndex cell() const { return model.index(0, 0); }
+
+    QString tipAt(const QPoint& pos)
+    {
+        // A tip fades out on its own timer; each probe starts without one.
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        QHelpEvent help(QEvent::ToolTip, pos, view.viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    QVector<Glimmet::CMoreRightPixmapDelegate::IconRect> icons;
+};
+
+TEST_F(OperationIconsTest, AClickOnAnIconIsToldWithItsRoleAndMakesTheRowCurrent)
+{
+    EXPECT_EQ(icons[0].first, Glimmet::OperationIcon1Role);
+    EXPECT_EQ(icons[1].first, Glimmet::OperationIcon3Role);
+    EXPECT_LT(icons[0].second.right(), icons[1].second.left());
+    // The delegate draws each picture where the view looks for its clicks.
+    const QImage drawn = view.viewport()->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(icons[0].second.center()), QColor(Qt::red));
+    EXPECT_EQ(drawn.pixelColor(icons[1].second.center()), QColor(Qt::blue));
+    QSignalSpy clicked(&view, &Glimmet::CTableView::SignalClicked);
+
+    for (const auto& icon : icons) {
+        view.setCurrentIndex(model.index(1, 0));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, icon.second.center());
+        ASSERT_FALSE(clicked.isEmpty());
+        const QList<QVariant> last = clicked.takeLast();
+        EXPECT_EQ(last.at(0).value<QModelIndex>(), cell());
+        EXPECT_EQ(last.at(1).value<Glimmet::CItemDataRole>(), icon.first);
+        EXPECT_EQ(view.currentIndex(), cell());
+    }
+
+    // The text, the gap between the icons, a row without icons, a press on
+    // one icon released on another: no icon click.
+    const QPoint text = view.visualRect(cell()).topLeft() + QPoint(4, 4);
+    const QPoint gap((icons[0].second.right() + icons[1].second.left()) / 2, icons[0].second.center().y());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, text);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, gap);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(model.index(1, 0)).center());
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, icons[0].second.center());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, icons[1].second.center());
+    QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, icons[0].second.center());
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(view.OperationIconAt(gap), 0);
+}
+
+TEST_F(OperationIconsTest, AnIconShowsItsOwnTipAndTheCellKeepsItsTip)
+{
+    model.item(0)->setToolTip(QStringLiteral("Row"));
+    EXPECT_EQ(tipAt(icons[0].second.center()), QStringLiteral("Modify"));
+    EXPECT_EQ(tipAt(icons[1].second.center()), QString()); // no tip of its own, and not the cell's
+    EXPECT_EQ(tipAt(view.visualRect(cell()).topLeft() + QPoint(4, 4)), QStringLiteral("Row"));
+}
+
+TEST_F(OperationIconsTest, OnlyCellsWithIconsTakeTheHoverLookByDefault)
+{
+    EXPECT_TRUE(view.isHoverIndex(cell()));
+    EXPECT_FALSE(view.isHoverIndex(model.index(1, 0)));
+    QTest::mouseMove(view.viewport(), icons[1].second.center());
+    EXPECT_EQ(view.HoverIndex(), cell());
+    QTest::mouseMove(view.viewport(), view.visualRect(model.index(1, 0)).center());
+    EXPECT_EQ(view.HoverIndex(), model.index(1, 0));
 }
 
 } // namespace
