@@ -2,13 +2,20 @@
 // model, clicks on it, the view's click signal, and the key mapping that
 // must never outlive its rows.
 
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -238,6 +245,171 @@ TEST_F(OperationIconsTest, OnlyCellsWithIconsTakeTheHoverLookByDefault)
     EXPECT_EQ(view.HoverIndex(), cell());
     QTest::mouseMove(view.viewport(), view.visualRect(model.index(1, 0)).center());
     EXPECT_EQ(view.HoverIndex(), model.index(1, 0));
+}
+
+// A four-column list as the device table has it: a check column, a name that
+// always stays, and two columns the user may hide. Each view is made anew,
+// as a restart of the program would.
+class HeaderStateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        model.setColumnCount(4);
+        model.setHeaderData(0, Qt::Horizontal, 1, Glimmet::HeaderCheckableRole);
+        model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Name"));
+        model.setHeaderData(1, Qt::Horizontal, true, Glimmet::HeaderAlwaysShownRole);
+        model.setHeaderData(2, Qt::Horizontal, QStringLiteral("Type"));
+        model.setHeaderData(3, Qt::Horizontal, QStringLiteral("Serial"));
+        model.appendRow(new Glimmet::CStandardItem(QStringLiteral("a")));
+    }
+
+    Glimmet::CHeaderView* makeView(bool withModelFirst = true)
+    {
+        view = std::make_unique<Glimmet::CTableView>();
+        Glimmet::CHeaderView* header = view->GetHeaderView();
+        if (withModelFirst)
+            view->setModel(&model);
+        header->SetPopMenuEnabled(true);
+        header->SetSaveStatePath(folder.path(), kHeaderName);
+        if (!withModelFirst)
+            view->setModel(&model);
+        view->resize(480, 200);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return header;
+    }
+
+    // The menu a right click opens, its entries by title.
+    QMenu* openMenu(Glimmet::CHeaderView* header)
+    {
+        const QPoint pos(header->sectionViewportPosition(2) + 4, header->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, header->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(header->viewport(), &event);
+        return header->findChild<QMenu*>();
+    }
+
+    static QAction* entry(QMenu* menu, const QString& title)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        return nullptr;
+    }
+
+    QString stateFile() const { return QDir(folder.path()).filePath(kHeaderName + QStringLiteral(".state")); }
+
+    static inline const QString kHeaderName = QStringLiteral("Page/List/Header");
+    QTemporaryDir folder;
+    Glimmet::CStandardItemModel model;
+    std::unique_ptr<Glimmet::CTableView> view;
+};
+
+TEST_F(HeaderStateTest, TheMenuHidesAndShowsColumnsButKeepsTheCheckNameAndLastColumn)
+{
+    Glimmet::CHeaderView* header = makeView();
+    QMenu* menu = openMenu(header);
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Serial")}));
+    EXPECT_FALSE(entry(menu, QStringLiteral("Name"))->isEnabled());
+
+    entry(menu, QStringLiteral("Type"))->trigger();
+    EXPECT_TRUE(header->isSectionHidden(2));
+    menu = openMenu(header);
+    EXPECT_FALSE(entry(menu, QStringLiteral("Type"))->isChecked());
+    entry(menu, QStringLiteral("Type"))->trigger();
+    EXPECT_FALSE(header->isSectionHidden(2));
+
+    // Without the always-shown mark the name may go, but never the last
+    // column beside the check box.
+    model.setHeaderData(1, Qt::Horizontal, false, Glimmet::HeaderAlwaysShownRole);
+    header->setSectionHidden(2, true);
+    header->setSectionHidden(3, true);
+    menu = openMenu(header);
+    EXPECT_FALSE(entry(menu, QStringLiteral("Name"))->isEnabled());
+    EXPECT_FALSE(header->CanHideSection(0));
+    EXPECT_FALSE(header->CanHideSection(1));
+    entry(menu, QStringLiteral("Name"))->trigger();
+    EXPECT_FALSE(header->isSectionHidden(1));
+    entry(menu, QStringLiteral("Serial"))->trigger();
+    EXPECT_FALSE(header->isSectionHidden(3));
+    EXPECT_TRUE(header->CanHideSection(1));
+
+    header->SetPopMenuEnabled(false);
+    menu->close();
+    delete menu;
+    EXPECT_EQ(openMenu(header), nullptr);
+}
+
+TEST_F(HeaderStateTest, HiddenColumnsAndWidthsSurviveANewHeader)
+{
+    for (const bool modelFirst : {true, false}) {
+        SCOPED_TRACE(modelFirst ? "model before the path" : "path before the model");
+        QFile::remove(stateFile());
+        Glimmet::CHeaderView* header = makeView(modelFirst);
+        header->resizeSection(1, 150);
+        entry(openMenu(header), QStringLiteral("Serial"))->trigger();
+        ASSERT_TRUE(QFile::exists(stateFile()));
+
+        header = makeView(modelFirst);
+        EXPECT_TRUE(header->isSectionHidden(3));
+        EXPECT_FALSE(header->isSectionHidden(2));
+        EXPECT_EQ(header->sectionSize(1), 150);
+    }
+}
+
+// Whatever the file holds, the header starts as built when the file is not
+// the state of these sections, and never loses the columns that must stay.
+TEST_F(HeaderStateTest, AStateFileThatIsNotOursIsLeftUnused)
+{
+    Glimmet::CHeaderView* header = makeView();
+    header->setSectionHidden(1, true); // stored though the name must stay
+    header->setSectionHidden(2, true);
+    ASSERT_TRUE(header->SaveStateToFile());
+    QFile file(stateFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+
+    QByteArray flipped = good;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x5A);
+    const struct {
+        const char* name;
+        QByteArray content;
+    } broken[] = {
+        {"empty", QByteArray()},
+        {"text", QByteArrayLiteral("width=100;hidden=2")},
+        {"cut short", good.left(good.size() - 3)},
+        {"a changed byte", flipped},
+        {"trailing bytes", good + QByteArrayLiteral("xx")},
+    };
+    for (const auto& row : broken) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(row.content);
+        file.close();
+        header = makeView();
+        for (int section = 0; section < 4; ++section)
+            EXPECT_FALSE(header->isSectionHidden(section)) << section;
+    }
+
+    // A good state of another set of columns.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(good);
+    file.close();
+    model.setColumnCount(5);
+    header = makeView();
+    EXPECT_FALSE(header->isSectionHidden(2));
+
+    // The good state itself: the hidden type stays hidden, the name comes back.
+    model.setColumnCount(4);
+    header = makeView();
+    EXPECT_TRUE(header->isSectionHidden(2));
+    EXPECT_FALSE(header->isSectionHidden(1));
 }
 
 } // namespace
