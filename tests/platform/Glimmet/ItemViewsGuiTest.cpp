@@ -13,6 +13,7 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -20,9 +21,11 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "platform/Glimmet/FilterLineEdit.h"
 #include "platform/Glimmet/HeaderView.h"
 #include "platform/Glimmet/ItemDataRole.h"
 #include "platform/Glimmet/MoreRightPixmapDelegate.h"
+#include "platform/Glimmet/MutilColumnFilterProxyModel.h"
 #include "platform/Glimmet/StandardItem.h"
 #include "platform/Glimmet/StandardItemModel.h"
 #include "platform/Glimmet/TableView.h"
@@ -410,6 +413,72 @@ TEST_F(HeaderStateTest, AStateFileThatIsNotOursIsLeftUnused)
     header = makeView();
     EXPECT_TRUE(header->isSectionHidden(2));
     EXPECT_FALSE(header->isSectionHidden(1));
+}
+
+// The search of a list: a fixed, case-insensitive text found in any column
+// keeps the row.
+TEST(CMutilColumnFilterProxyModel, ARowPassesWhenAnyColumnHoldsTheText)
+{
+    Glimmet::CStandardItemModel model;
+    const QStringList rows[] = {
+        {QStringLiteral("Door"), QStringLiteral("10.0.0.21"), QStringLiteral("SN-D2")},
+        {QStringLiteral("Gate"), QStringLiteral("10.0.0.3"), QStringLiteral("ABC")},
+        {QStringLiteral("d2 camera"), QStringLiteral("192.168.1.9"), QString()},
+    };
+    for (const QStringList& texts : rows) {
+        QList<QStandardItem*> items;
+        for (const QString& text : texts)
+            items << new Glimmet::CStandardItem(text);
+        model.appendRow(items);
+    }
+    Glimmet::CMutilColumnFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+
+    const struct {
+        const char* text;
+        QStringList names;
+    } cases[] = {
+        {"", {QStringLiteral("Door"), QStringLiteral("Gate"), QStringLiteral("d2 camera")}},
+        {"d2", {QStringLiteral("Door"), QStringLiteral("d2 camera")}},
+        {"D2 CAM", {QStringLiteral("d2 camera")}},
+        {"10.0.0.2", {QStringLiteral("Door")}},
+        {"0.0.3", {QStringLiteral("Gate")}},
+        {"a.c", {}}, // a fixed text: the dot is no wildcard
+        {"zzz", {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        proxy.SetCoustomFilter(QRegExp(QString::fromLatin1(row.text), Qt::CaseInsensitive, QRegExp::FixedString));
+        QStringList names;
+        for (int r = 0; r < proxy.rowCount(); ++r)
+            names << proxy.index(r, 0).data().toString();
+        EXPECT_EQ(names, row.names);
+    }
+
+    // The proxy's own filter still holds beside the search.
+    proxy.SetCoustomFilter(QRegExp(QStringLiteral("10.0"), Qt::CaseInsensitive, QRegExp::FixedString));
+    proxy.setFilterKeyColumn(0);
+    proxy.setFilterFixedString(QStringLiteral("Gate"));
+    EXPECT_EQ(proxy.rowCount(), 1);
+}
+
+TEST(CFilterLineEdit, EveryChangeOfTheTextIsToldAndTheClearButtonEmptiesIt)
+{
+    Glimmet::CFilterLineEdit edit;
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    QSignalSpy changed(&edit, &Glimmet::CFilterLineEdit::SignalFilterChanged);
+    QTest::keyClicks(&edit, QStringLiteral("d2"));
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(1).at(0).toString(), QStringLiteral("d2"));
+
+    ASSERT_TRUE(edit.isClearButtonEnabled());
+    auto* clear = edit.findChild<QAbstractButton*>();
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    EXPECT_TRUE(edit.text().isEmpty());
+    ASSERT_EQ(changed.count(), 3);
+    EXPECT_EQ(changed.at(2).at(0).toString(), QString());
 }
 
 } // namespace
