@@ -86,6 +86,7 @@ public:
     // takes effect at once and the entry goes when the delivery ends.
     bool asyncUnregisterObserver(INotifyCenterObserver* observer);
 
+    std::size_t observerCountForTesting() const { return m_observers.size(); }
     std::size_t receivedCountForTesting() const;
     std::shared_ptr<protocol::IWebsocketData> lastReceivedForTesting() const;
     void resetForTesting();
