@@ -86,19 +86,26 @@ std::vector<std::string> presentSitePorts()
     return names;
 }
 
-// Which description the site holds: a new one (another file, or the same
-// file read again) starts a new look, so that its ports are not reported as
-// arrivals. A test's scheduled event keeps the description.
+// Which description the site holds: a new one (another file or text, or the
+// same file read again with other ports) starts a new look, so that its
+// ports are not reported as arrivals. A test's scheduled event keeps it.
 struct SiteIdentity {
     std::string path;
     std::int64_t startMs = 0;
-    bool operator==(const SiteIdentity& o) const { return path == o.path && startMs == o.startMs; }
+    std::vector<std::string> ports; // as described, present or not
+    bool operator==(const SiteIdentity& o) const
+    {
+        return path == o.path && startMs == o.startMs && ports == o.ports;
+    }
 };
 
 SiteIdentity siteIdentity()
 {
     const auto data = simsite::Site::instance().data();
-    return {data->path, data->startMs};
+    SiteIdentity id{data->path, data->startMs, {}};
+    for (const simsite::SerialPort& port : data->ports)
+        id.ports.push_back(port.name);
+    return id;
 }
 
 } // namespace
