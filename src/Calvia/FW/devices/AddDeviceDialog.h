@@ -47,7 +47,6 @@ public:
     void setComAddButtonsEnabled(bool enabled);
 
     int currentAddModeForTesting() const { return m_addMode; }
-    Ui::UiAddDeviceDialog* uiForTesting() const { return m_ui; }
 
 signals:
     void signalAdd();
