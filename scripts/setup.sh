@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth imagemagick xdotool
   wrk
   libxcb1-dev
+  libudev-dev
   libjpeg62-turbo-dev
   fonts-wqy-microhei
 )
