@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the device list's tool bar (24 x 24 SVG line icons,
-light grey, a darker grey when disabled) and of the serial table's empty
+light grey, a darker grey when disabled; the refresh pair is the device
+models') and of the serial table's empty
 page (a USB plug, 96 x 96 PNG, connected in light grey with a green mark,
 not connected in a darker grey with a red one). Only the standard library
 is used. Run it from this folder to refresh the files in DeviceFrame/."""
@@ -24,7 +25,6 @@ def svg(name, body, colour):
 ADD = '<circle cx="12" cy="12" r="8"/><path d="M12 8 V16 M8 12 H16"/>'
 DELETE = ('<path d="M5 7 H19 M10 7 V5 H14 V7"/><path d="M7 7 L8 19 H16 L17 7"/>'
           '<path d="M10.5 10.5 V16 M13.5 10.5 V16"/>')
-REFRESH = ('<path d="M18.5 12 A6.5 6.5 0 1 1 16.6 7.4"/><path d="M17.2 3.8 L17 7.8 L13 7.6"/>')
 SEARCH = '<circle cx="10.5" cy="10.5" r="5.5"/><path d="M14.6 14.6 L19 19"/>'
 
 
@@ -87,8 +87,6 @@ def main():
     for name, body in (("Add", ADD), ("Delete", DELETE), ("Search", SEARCH)):
         svg(name + ".svg", body, NORMAL)
         svg(name + "_dis.svg", body, DISABLED)
-    svg("Refresh.svg", REFRESH, NORMAL)
-    svg("RefreshDis.svg", REFRESH, DISABLED)
     write_png("USBConnected.png", 96, usb_plug((200, 200, 200), (59, 205, 141), True))
     write_png("USBNotConnected.png", 96, usb_plug((110, 113, 118), (245, 37, 44), False))
 

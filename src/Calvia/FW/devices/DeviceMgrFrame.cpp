@@ -101,10 +101,6 @@ constexpr int kModeRange = 2;
 constexpr int kModeCloud = 3;
 constexpr int kModeSerial = 4;
 
-// The port of a device's web page when it is not reached through the
-// cloud pass-through.
-constexpr int kWebPagePort = 80;
-
 constexpr int kLogTypeModified = 1;
 
 // Found serial devices are looked for at these slave addresses, in order.
@@ -282,7 +278,7 @@ CDeviceMgrFrame::CDeviceMgrFrame(std::shared_ptr<quarrin::CDeviceManagerDelegate
     connect(view, &QAbstractItemView::doubleClicked, this, &CDeviceMgrFrame::OnDoubleClicked);
 
     onUpdateByPermission();
-    connect(CPermissionController::Instance(), &CPermissionController::signalSwitchUser, this,
+    connect(&CPermissionController::Instance(), &CPermissionController::signalSwitchUser, this,
         &CDeviceMgrFrame::onUpdateByPermission);
     connectPluggingWidget();
 }
@@ -363,7 +359,7 @@ void CDeviceMgrFrame::OnDeviceTableDataChanged(QModelIndex, QModelIndex)
 void CDeviceMgrFrame::onUpdateByPermission()
 {
     const QModelIndexList checked = checkedDeviceIndexes();
-    if (CPermissionController::Instance()->checkFunPermission14()) {
+    if (CPermissionController::Instance().checkFunPermission14()) {
         m_ui->m_pBtnAdd->setEnabled(true);
         m_ui->m_pBtnDel->setEnabled(!checked.isEmpty());
     } else {
@@ -498,11 +494,11 @@ void CDeviceMgrFrame::OnRemoteCfg(orvo7731::StrGUID strGuid, QPoint)
     info.name = QString::fromUtf8(device->getDeviceName().c_str());
     info.userId = device->getUserID();
     info.address = QString::fromUtf8(device->getAddress().c_str());
-    // Through the cloud pass-through the record's port is the device's web
-    // port; otherwise the page is served on the standard one.
-    info.port = device->getConnectionType() == kRecordAddByCloud ? device->getPort() : kWebPagePort;
+    // The controller takes the record's port for a device reached through
+    // the cloud pass-through and the standard web port for any other.
+    info.port = device->getPort();
     info.extra = QString::fromUtf8(device->getUserName().c_str());
-    info.flag = 1;
+    info.flag = device->getConnectionType();
     if (Dorvane::CRemoteConfigController* controller = Dorvane::CRemoteConfigController::Instance())
         controller->ShowWebRemoteConfig(info, this); // its result is the controller's to show
 }
@@ -649,7 +645,7 @@ void CDeviceMgrFrame::OnAddTavoDevice(LDEVICE_LOGIN_INFO* pDeviceInfo)
 void CDeviceMgrFrame::modifyDevice(const std::string& guid)
 {
     m_strModifiedDevice = guid;
-    if (!CPermissionController::Instance()->checkFunPermission14())
+    if (!CPermissionController::Instance().checkFunPermission14())
         return;
     protocol::DeviceQueryCondition cond;
     cond.queryType = 2;
