@@ -289,6 +289,21 @@ CDeviceMgrFrame::~CDeviceMgrFrame()
     delete m_pRenameWidget.data();
 }
 
+CAddDeviceDialog* CDeviceMgrFrame::addDialogForTesting() const
+{
+    return m_pAddDialog.data();
+}
+
+ModifyComDeviceWgt* CDeviceMgrFrame::renameWidgetForTesting() const
+{
+    return m_pRenameWidget.data();
+}
+
+CComDeviceSerachModel* CDeviceMgrFrame::foundComModelForTesting() const
+{
+    return m_pComSearchModel.data();
+}
+
 std::map<std::string, int> CDeviceMgrFrame::foundComDevicesForTesting() const
 {
     std::map<std::string, int> found;

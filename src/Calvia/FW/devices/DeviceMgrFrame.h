@@ -78,9 +78,9 @@ public:
     CDeviceMgrModel* deviceModel() const { return m_pDeviceModel; }
 
     Glimmet::CMutilColumnFilterProxyModel* proxyForTesting() const { return m_pProxy; }
-    CAddDeviceDialog* addDialogForTesting() const { return m_pAddDialog; }
-    ModifyComDeviceWgt* renameWidgetForTesting() const { return m_pRenameWidget; }
-    CComDeviceSerachModel* foundComModelForTesting() const { return m_pComSearchModel; }
+    CAddDeviceDialog* addDialogForTesting() const;
+    ModifyComDeviceWgt* renameWidgetForTesting() const;
+    CComDeviceSerachModel* foundComModelForTesting() const;
     DevicePluggingWidget* pluggingWidgetForTesting() const { return m_pPluggingWidget.get(); }
     // The keys and slave addresses of the found serial devices.
     std::map<std::string, int> foundComDevicesForTesting() const;

@@ -6,6 +6,7 @@
 //
 // ATELON_FACES_SHOTS=FOLDER keeps a picture of every window checked.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,11 @@
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
 #include "platform/Glimmet/CommandButton.h"
 #include "platform/Glimmet/LabelWithLeftPoint.h"
+#include "platform/Quarrin/DeviceManagerDelegate.h"
+#include "src/Calvia/FW/devices/AddDeviceDialog.h"
+#include "src/Calvia/FW/devices/DeviceMgrFrame.h"
+#include "src/Calvia/FW/devices/DeviceMgrModel.h"
+#include "src/Calvia/FW/devices/TableViewWithStatus.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientPropertyMgr.h"
@@ -172,6 +178,7 @@ protected:
         QStringList faults;
         faults << loginWindow(tag);
         faults << mainWindow(tag);
+        faults << deviceList(tag);
         return faults;
     }
 
@@ -196,6 +203,44 @@ protected:
         login.setLoginMode(1);
         login.show();
         faults << check(&login, tag + QStringLiteral("-login"));
+        return faults;
+    }
+
+    // The device list with three devices, its add dialog and the modify
+    // dialog of a camera.
+    static QStringList deviceList(const QString& tag)
+    {
+        QStringList faults;
+        for (const char* device : { "D1", "D2", "D4" })
+            acceptance::addSiteDevice(device);
+        CDeviceMgrFrame frame(std::make_shared<quarrin::CDeviceManagerDelegate>(), nullptr);
+        frame.resize(1200, 520);
+        frame.show();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (frame.deviceModel()->rowCount() < 3 && std::chrono::steady_clock::now() < end) {
+            testpeer::flushNotifyLoop();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(frame.deviceModel()->rowCount(), 3);
+        faults << check(&frame, tag + QStringLiteral("-device-list"));
+
+        useradmin::button(frame, "m_pBtnAdd")->click();
+        QCoreApplication::processEvents();
+        if (CAddDeviceDialog* add = frame.addDialogForTesting()) {
+            add->move(0, 0);
+            faults << check(add, tag + QStringLiteral("-add-device"));
+            add->hide();
+        }
+        auto* view = frame.findChild<CTableViewWithStatus*>(QStringLiteral("m_pTableViewDevice"));
+        for (int r = 0; view && r < view->model()->rowCount(); ++r) {
+            if (view->model()->index(r, 1).data().toString() == QLatin1String("D1"))
+                emit view->doubleClicked(view->model()->index(r, 1));
+        }
+        QCoreApplication::processEvents();
+        if (CAddDeviceDialog* modify = frame.addDialogForTesting()) {
+            faults << check(modify, tag + QStringLiteral("-modify-device"));
+            modify->hide();
+        }
         return faults;
     }
 

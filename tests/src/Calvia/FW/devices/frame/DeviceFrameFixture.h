@@ -19,9 +19,12 @@
 #include <QtCore/QJsonObject>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 
+#include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Dorvane/RemoteConfigController.h"
 #include "platform/Glimmet/MutilColumnFilterProxyModel.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 #include "platform/Vextor/Vextor.h"
@@ -92,6 +95,13 @@ inline QJsonObject bodyOf(const RecordedRequest& request, const char* wireName)
     return QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object().value(QLatin1String(wireName)).toObject();
 }
 
+// The path of one device's resource, as the client composes it (the GUID
+// percent-encoded), below "deviceManagement/devices/".
+inline std::string devicePath(const std::string& guid, const std::string& tail = std::string())
+{
+    return "deviceManagement/devices/" + protocol::routes::PercentEncode(guid) + tail;
+}
+
 inline QStringList keysOf(const QJsonObject& object)
 {
     QStringList keys = object.keys();
@@ -123,6 +133,9 @@ protected:
         clientframework::setCommunicationLibraryCallsForTesting(calls);
         UserAdminTest::SetUpTestSuite();
         clientframework::CDeviceModelNotifyCenter::Instance()->registerToNotifyCenter();
+        // The client makes the remote configuration's holder at its start.
+        if (!Dorvane::CRemoteConfigController::Instance())
+            Dorvane::CRemoteConfigController::CreateInstance();
     }
 
     void SetUp() override

@@ -33,7 +33,7 @@ std::vector<QJsonObject> addBodies()
 std::vector<QJsonObject> modifyBodies(const std::string& guid)
 {
     std::vector<QJsonObject> bodies;
-    for (const RecordedRequest& r : recorder().to(std::string(kDevices) + "/" + guid))
+    for (const RecordedRequest& r : recorder().to(devicePath(guid)))
         if (r.method == 1)
             bodies.push_back(bodyOf(r, "deviceBasicInfo"));
     return bodies;

@@ -118,7 +118,7 @@ TEST_F(DeviceMgrFrameTest, WithoutDeviceManagementAddAndRemoveAreOffAndModifyDoe
 {
     const std::string d1 = addSite("D1");
     ASSERT_TRUE(createUser("watcher", useradmin::kOperatorPassword, kLocalOperator,
-        {useradmin::code(13), d1 + "," + useradmin::code(13)}));
+        {useradmin::code(17), d1 + "," + useradmin::code(17)}));
     makeFrame();
     ASSERT_TRUE(waitForRows(1));
     check(QStringLiteral("D1"));
@@ -137,7 +137,7 @@ TEST_F(DeviceMgrFrameTest, WithoutDeviceManagementAddAndRemoveAreOffAndModifyDoe
     emit view()->doubleClicked(proxy().index(rowNamed(QStringLiteral("D1")), 1));
     clickOperation(QStringLiteral("D1"), 436);
     settle();
-    EXPECT_TRUE(recorder().to(std::string(kDevices) + "/" + d1).empty()) << "no device read for a modification";
+    EXPECT_TRUE(recorder().to(devicePath(d1)).empty()) << "no device read for a modification";
     EXPECT_EQ(frame().addDialogForTesting(), nullptr);
 
     ASSERT_TRUE(relogin(acceptance::kAdminName, acceptance::kAdminPassword));
@@ -198,7 +198,7 @@ TEST_F(DeviceMgrFrameTest, RefreshReachesTheServiceForOneDeviceAndForAll)
     addThree();
     recorder().clear();
     clickOperation(QStringLiteral("D2"), 438);
-    EXPECT_EQ(recorder().to(std::string(kDevices) + "/" + m_guids[1] + "/refresh").size(), 1u);
+    EXPECT_EQ(recorder().to(devicePath(m_guids[1], "/refresh")).size(), 1u);
     EXPECT_TRUE(recorder().to(std::string(kDevices) + "/refresh").empty());
 
     button("m_pBtnRefreshAll")->click();

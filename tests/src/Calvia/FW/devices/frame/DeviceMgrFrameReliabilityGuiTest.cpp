@@ -167,7 +167,7 @@ TEST_F(DeviceMgrFrameReliabilityTest, ADeviceGoingOfflineWhileItsModifyDialogIsO
     recorder().clear();
     press(*dialog, "m_pBtnAddIP");
     std::vector<QJsonObject> sent;
-    for (const RecordedRequest& r : recorder().to(std::string(kDevices) + "/" + d1))
+    for (const RecordedRequest& r : recorder().to(devicePath(d1)))
         if (r.method == 1)
             sent.push_back(bodyOf(r, "deviceBasicInfo"));
     ASSERT_EQ(sent.size(), 1u);

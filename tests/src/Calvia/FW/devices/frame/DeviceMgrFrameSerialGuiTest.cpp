@@ -9,7 +9,10 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QRadioButton>
 
+#include "platform/Caddon/SerialDeviceRoutes.h"
+#include "platform/Caddon/Service.h"
 #include "platform/Glimmet/FilterLineEdit.h"
+#include "platform/os/SerialPorts.h"
 #include "src/Calvia/FW/devices/AddDeviceDialog.h"
 #include "src/Calvia/FW/devices/ComDeviceSerachModel.h"
 #include "src/Calvia/FW/devices/ModifyComDeviceWgt.h"
@@ -53,7 +56,7 @@ protected:
 
     // The demo site with the bus of D5 holding one device per alias, at
     // slave addresses 1, 2, 3 ...
-    void loadBus(const QStringList& aliases)
+    void loadBus(const QStringList& aliases, const QString& otherPort = QString())
     {
         QJsonObject site = QJsonDocument::fromJson(QByteArray::fromStdString(
                                                        acceptance::readFile(ATELON_DEMO_SITE)))
@@ -75,6 +78,12 @@ protected:
             }
             port[QStringLiteral("devices")] = bus;
             ports[0] = port;
+            if (!otherPort.isEmpty()) {
+                QJsonObject other = port;
+                other[QStringLiteral("name")] = otherPort;
+                other[QStringLiteral("devices")] = QJsonArray();
+                ports.append(other);
+            }
             device[QStringLiteral("ports")] = ports;
             devices[i] = device;
         }
@@ -121,6 +130,25 @@ protected:
         if (auto* b = useradmin::part<QAbstractButton>(dialog, name))
             b->click();
         settle();
+    }
+    // The port `port` taken out of (or put into) the site, as the frame's
+    // plugging widget sees it at its next look.
+    void plug(const char* port, bool in)
+    {
+        simsite::Site::instance().scheduleForTesting(
+            {simsite::Clock::nowMs(), port, in ? simsite::EventKind::HotplugIn : simsite::EventKind::HotplugOut});
+        os::CSerialPortWatch* watch = frame().pluggingWidgetForTesting()->findChild<os::CSerialPortWatch*>();
+        ASSERT_NE(watch, nullptr);
+        watch->pollSiteForTesting();
+        settle();
+    }
+    // What the service last heard of the port: 0 arrived, 1 removed, -1 nothing.
+    static int heardOf(const char* port)
+    {
+        bool present = false;
+        if (!caddon::detail::CurrentService()->serialRoutesForTesting()->HotPlugStateForTesting(port, present))
+            return -1;
+        return present ? 0 : 1;
     }
     void hideByFilter(const QString& text)
     {
@@ -250,7 +278,7 @@ TEST_F(DeviceMgrFrameSerialTest, RenamingSendsTheChangedNameAsTyped)
         recorder().clear();
         press(*rename, "m_pBtnAdd");
         std::vector<QJsonObject> sent;
-        for (const RecordedRequest& r : recorder().to(std::string(kDevices) + "/" + guid))
+        for (const RecordedRequest& r : recorder().to(devicePath(guid)))
             if (r.method == 1)
                 sent.push_back(bodyOf(r, "deviceBasicInfo"));
         if (!c.sent) {
@@ -262,6 +290,42 @@ TEST_F(DeviceMgrFrameSerialTest, RenamingSendsTheChangedNameAsTyped)
         EXPECT_EQ(sent[0].value(QStringLiteral("alias")).toString(), QLatin1String(c.typed));
         EXPECT_TRUE(frame().heldPasswordForTesting().empty());
     }
+}
+
+TEST_F(DeviceMgrFrameSerialTest, PortsComingAndGoingReachTheServiceAndKeepTheFoundListRight)
+{
+    loadBus({QStringLiteral("Meter/A"), QStringLiteral("Meter/B")}, QStringLiteral("/dev/ttyUSB1"));
+    makeFrame();
+
+    // Before any add dialog the service still hears of a removal.
+    plug(kPort, false);
+    EXPECT_EQ(heardOf(kPort), 1);
+
+    // Back in while the dialog is open on an empty serial table: it
+    // searches by itself.
+    button("m_pBtnAdd")->click();
+    settle();
+    ASSERT_NE(frame().addDialogForTesting(), nullptr);
+    ASSERT_EQ(found().rowCount(), 0);
+    recorder().clear();
+    plug(kPort, true);
+    EXPECT_EQ(heardOf(kPort), 0);
+    EXPECT_EQ(recorder().to("deviceManagement/comDevices").size(), 3u);
+    EXPECT_EQ(foundColumn(1), (QStringList{key(1), key(2)}));
+
+    // Another port going keeps the list; with rows there no search starts.
+    recorder().clear();
+    plug("/dev/ttyUSB1", false);
+    EXPECT_EQ(heardOf("/dev/ttyUSB1"), 1);
+    EXPECT_EQ(foundColumn(1), (QStringList{key(1), key(2)}));
+    plug("/dev/ttyUSB1", true);
+    EXPECT_TRUE(recorder().to("deviceManagement/comDevices").empty());
+
+    // The configured port going empties the list and its map.
+    plug(kPort, false);
+    EXPECT_EQ(heardOf(kPort), 1);
+    EXPECT_EQ(found().rowCount(), 0);
+    EXPECT_TRUE(frame().foundComDevicesForTesting().empty());
 }
 
 } // namespace
