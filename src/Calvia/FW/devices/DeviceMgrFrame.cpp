@@ -859,10 +859,17 @@ void CDeviceMgrFrame::onSearchComDeviceWaiting()
     if (!m_pComSearchModel)
         return;
     // Devices already added are not offered again, also those the search
-    // filter hides.
+    // filter hides. The service keys a found device that is added by the
+    // device's GUID, so both the serial numbers and the GUIDs count.
     std::set<std::string> added;
-    for (int row = 0; row < m_pDeviceModel->rowCount(); ++row)
-        added.insert(m_pDeviceModel->index(row, kColumnCheck).data(kRoleSerial).toString().toStdString());
+    for (int row = 0; row < m_pDeviceModel->rowCount(); ++row) {
+        const QModelIndex first = m_pDeviceModel->index(row, kColumnCheck);
+        for (int role : {kRoleSerial, kRoleGuid}) {
+            const std::string known = first.data(role).toString().toStdString();
+            if (!known.empty())
+                added.insert(known);
+        }
+    }
     for (const protocol::DeviceResult& item : found) {
         if (added.count(item.guid))
             continue;

@@ -148,6 +148,7 @@ TEST_F(DeviceMgrFrameAddTest, ADiscoveredDeviceGoesThroughTheCloudWhenTheProbeKn
         LDEVICE_LOGIN_INFO record;
         record.addMode = 1;
         record.createGroup = true;
+        record.name = QLatin1String(c.id);
         record.address = QString::fromStdString(site->ipv4);
         record.port = 8000;
         record.httpPort = 80;

@@ -76,10 +76,10 @@ protected:
     bool loginAt(std::uint16_t http, bool registerUser)
     {
         config()->logout();
-        pointClientAt(http);
+        acceptance::pointClientAt(http);
         const bool ok = preLogin()
-            && (registerUser ? config()->registerAndLogin(acceptance::kAdminName, digest(acceptance::kAdminPassword))
-                             : config()->login(acceptance::kAdminName, digest(acceptance::kAdminPassword)));
+            && (registerUser ? config()->registerAndLogin(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword))
+                             : config()->login(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword)));
         settle();
         return ok;
     }
@@ -140,7 +140,7 @@ TEST_F(DeviceMgrFrameReliabilityTest, AKillDuringAnAddWithAGroupIsReportedOnceAn
         m_frame.reset();
         config()->logout();
     }
-    pointClientAt(service.httpPort());
+    acceptance::pointClientAt(service.httpPort());
 }
 
 TEST_F(DeviceMgrFrameReliabilityTest, ADeviceGoingOfflineWhileItsModifyDialogIsOpenIsSavedWithTheNameAlone)

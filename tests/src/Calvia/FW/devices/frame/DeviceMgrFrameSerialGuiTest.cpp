@@ -15,6 +15,7 @@
 #include "platform/os/SerialPorts.h"
 #include "src/Calvia/FW/devices/AddDeviceDialog.h"
 #include "src/Calvia/FW/devices/ComDeviceSerachModel.h"
+#include "src/Calvia/FW/devices/DevicePluggingWidget.h"
 #include "src/Calvia/FW/devices/ModifyComDeviceWgt.h"
 #include "tests/src/Calvia/FW/devices/frame/DeviceFrameFixture.h"
 
