@@ -30,6 +30,15 @@ CAbstractItemView::CAbstractItemView(QWidget* parent) : QTreeView(parent)
     m_pBlankPage->hide();
 }
 
+CAbstractItemView::~CAbstractItemView()
+{
+    // A model that is a child of the view dies after this destructor, while
+    // the view's QObject part still exists: its signals must no longer reach
+    // the blank page, which is gone by then.
+    if (m_pWatchedModel)
+        disconnect(m_pWatchedModel, nullptr, this, nullptr);
+}
+
 void CAbstractItemView::setBlankPageData(const QString& picture, const QString& text, const QString& secondText)
 {
     m_bHasBlankPage = !picture.isEmpty() || !text.isEmpty() || !secondText.isEmpty();
