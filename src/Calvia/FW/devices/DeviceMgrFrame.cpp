@@ -187,6 +187,13 @@ QRect CDeviceMgrTableViewDelegate::statusButtonRect(const QRect& cellRect, const
     return QRect(cellRect.left() + kStatusLeft, cellRect.top() + kStatusTop, width, kStatusHeight);
 }
 
+QSize CDeviceMgrTableViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = Glimmet::CMoreRightPixmapDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), 2 * kStatusTop + kStatusHeight));
+    return size;
+}
+
 void CDeviceMgrTableViewDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

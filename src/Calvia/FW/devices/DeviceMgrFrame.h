@@ -56,6 +56,8 @@ public:
     ~CDeviceMgrTableViewDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Rows are at least as high as the status button with its margins.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The rectangle the status button takes in a cell of `cellRect` for
     // `text` drawn with `font` (pixel size 12); exposed for the painting test.

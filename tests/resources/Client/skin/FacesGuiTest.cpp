@@ -51,7 +51,7 @@ using facecheck::FaceChecker;
 
 namespace {
 
-const char* const kSkinFiles[] = { "Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc" };
+const char* const kSkinFiles[] = { "Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc", "Device.rcc" };
 // A password of the middle strength, so that the meter shows its longest word.
 const char kMediumPassword[] = "abcDef1g";
 
