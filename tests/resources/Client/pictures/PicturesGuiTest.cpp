@@ -17,6 +17,7 @@
 
 #include "platform/Glimmet/File.h"
 #include "platform/Pemrose/Pemrose.h"
+#include "src/Calvia/FW/devices/SerialPictures.h"
 #include "src/Calvia/FW/login/LoginPictures.h"
 #include "src/Calvia/FW/login/UserPictures.h"
 #include "src/Calvia/FW/shell/ShellPictures.h"
@@ -153,6 +154,7 @@ protected:
     {
         InitLoginPictures();
         InitUserPictures();
+        InitSerialPictures();
         InitShellPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();
