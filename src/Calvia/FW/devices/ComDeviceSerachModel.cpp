@@ -17,7 +17,8 @@ constexpr int kHeaderAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 const char* const CComDeviceSerachModel::kRefreshPicture = ":/Dorvane/Images/Public/VideoDevice/Refresh.svg";
 
-CComDeviceSerachModel::CComDeviceSerachModel(QObject* parent) : QStandardItemModel(parent)
+CComDeviceSerachModel::CComDeviceSerachModel(QObject* parent)
+    : QStandardItemModel(parent)
 {
     InitSerialPictures();
     setColumnCount(kColumnCount);
