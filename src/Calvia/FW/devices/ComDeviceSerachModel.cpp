@@ -1,6 +1,6 @@
 #include "src/Calvia/FW/devices/ComDeviceSerachModel.h"
 
-#include "src/Calvia/FW/devices/SerialPictures.h"
+#include "platform/Dorvane/DevicePictures.h"
 
 namespace clientframework {
 
@@ -20,7 +20,7 @@ const char* const CComDeviceSerachModel::kRefreshPicture = ":/Dorvane/Images/Pub
 CComDeviceSerachModel::CComDeviceSerachModel(QObject* parent)
     : QStandardItemModel(parent)
 {
-    InitSerialPictures();
+    Dorvane::InitDevicePictures(); // the header picture
     setColumnCount(kColumnCount);
     setHeaderData(kCheckColumn, Qt::Horizontal, QString(), Qt::DisplayRole);
     // The header's box starts unchecked, then takes the toolkit's value for

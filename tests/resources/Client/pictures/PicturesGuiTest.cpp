@@ -15,9 +15,9 @@
 #include <map>
 #include <vector>
 
+#include "platform/Dorvane/DevicePictures.h"
 #include "platform/Glimmet/File.h"
 #include "platform/Pemrose/Pemrose.h"
-#include "src/Calvia/FW/devices/SerialPictures.h"
 #include "src/Calvia/FW/login/LoginPictures.h"
 #include "src/Calvia/FW/login/UserPictures.h"
 #include "src/Calvia/FW/shell/ShellPictures.h"
@@ -154,7 +154,7 @@ protected:
     {
         InitLoginPictures();
         InitUserPictures();
-        InitSerialPictures();
+        Dorvane::InitDevicePictures();
         InitShellPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();
