@@ -1,5 +1,6 @@
 #include "platform/Glimmet/AbstractItemView.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -54,10 +55,19 @@ void CAbstractItemView::setModel(QAbstractItemModel* model)
     updateBlankPage();
 }
 
-void CAbstractItemView::resizeEvent(QResizeEvent* event)
+void CAbstractItemView::setRootIndex(const QModelIndex& index)
 {
-    QTreeView::resizeEvent(event);
-    m_pBlankPage->setGeometry(viewport()->rect());
+    QTreeView::setRootIndex(index);
+    updateBlankPage();
+}
+
+bool CAbstractItemView::viewportEvent(QEvent* event)
+{
+    // The viewport also changes size when the header or a scroll bar comes
+    // or goes, without a resize of the view.
+    if (event->type() == QEvent::Resize)
+        m_pBlankPage->setGeometry(viewport()->rect());
+    return QTreeView::viewportEvent(event);
 }
 
 void CAbstractItemView::connectModel(QAbstractItemModel* model)

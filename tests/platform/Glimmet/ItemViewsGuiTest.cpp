@@ -415,6 +415,17 @@ TEST_F(HeaderStateTest, AStateFileThatIsNotOursIsLeftUnused)
     EXPECT_FALSE(header->isSectionHidden(1));
 }
 
+TEST_F(HeaderStateTest, AHeaderNameThatLeavesTheFolderGetsNoStateFile)
+{
+    Glimmet::CHeaderView header;
+    for (const char* name : {"../Header", "/tmp/Header", "Page/../../Header", "", "Page\\..\\..\\Header"}) {
+        header.SetSaveStatePath(folder.path(), QString::fromLatin1(name));
+        EXPECT_TRUE(header.StateFilePath().isEmpty()) << name;
+    }
+    header.SetSaveStatePath(folder.path(), QStringLiteral("Page/List..Old/Header"));
+    EXPECT_EQ(header.StateFilePath(), QDir(folder.path()).filePath(QStringLiteral("Page/List..Old/Header.state")));
+}
+
 // The search of a list: a fixed, case-insensitive text found in any column
 // keeps the row.
 TEST(CMutilColumnFilterProxyModel, ARowPassesWhenAnyColumnHoldsTheText)
