@@ -120,6 +120,11 @@ QString CErrorInfoMgr::GetErrorInfoForOffLineByCode(int module, int code) const
     return text;
 }
 
+QString CErrorInfoMgr::GetErrorInfoByCode(int module, int code) const
+{
+    return GetErrorInfoForOffLineByCode(module, code);
+}
+
 Base::Error::ErrorCode CErrorInfoMgr::GetErrorCode() const
 {
     return Base::Error::GetLastError();

@@ -21,6 +21,9 @@ public:
     QString GetErrorInfoForOffLine() const;
 
     QString GetErrorInfoForOffLineByCode(int module, int code) const;
+    // The text of a pair from the local table (the same text as
+    // GetErrorInfoForOffLineByCode).
+    QString GetErrorInfoByCode(int module, int code) const;
     QString GetErrorInfoForOffLineByCode(const Base::Error::ErrorCode& error) const;
 
     // The translation key of a pair; null when the table has no entry.

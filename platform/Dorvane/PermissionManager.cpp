@@ -19,11 +19,34 @@ void CPermissionManager::init(orvo7731::IUserConfig* userConfig)
 bool CPermissionManager::verityFunPermission(int module, int code, QWidget* parent, ShowNoPrivilegeWay way)
 {
     const bool permitted = check(module, code);
-    if (!permitted && way == kShowNoPrivilegeNotice) {
+    if (!permitted)
+        showDenied(parent, way);
+    return permitted;
+}
+
+bool CPermissionManager::verityResPermission(int module, int code, const std::string& guid, QWidget* parent, int mode)
+{
+    bool permitted = false;
+    orvo7731::IUserConfig* userConfig = m_userConfig.load();
+    const std::string codeText = protocol::contract::PermissionCodeText(module, code);
+    // A GUID with a "," would make another entry of the "guid,code" form.
+    if (!userConfig || codeText.empty() || guid.empty() || guid.find(',') != std::string::npos) {
+        qWarning().nospace() << "Failed to verityResPermission. module: [" << module << "], function: [" << code
+                             << "], resource: [" << QString::fromStdString(guid) << "].";
+    } else {
+        permitted = userConfig->hasPermission(guid + "," + codeText);
+    }
+    if (!permitted)
+        showDenied(parent, mode);
+    return permitted;
+}
+
+void CPermissionManager::showDenied(QWidget* parent, int way) const
+{
+    if (way == kShowNoPrivilegeNotice) {
         CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
             QCoreApplication::translate("Dorvane::CPermissionManager", "TheUserHasNoPermission"), parent);
     }
-    return permitted;
 }
 
 bool CPermissionManager::check(int module, int code) const

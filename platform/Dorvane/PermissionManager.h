@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "platform/Glimmet/ObjectSingleton.h"
 
@@ -43,9 +44,16 @@ public:
     // with `parent` as its owner.
     bool verityFunPermission(int module, int code, QWidget* parent = nullptr,
         ShowNoPrivilegeWay way = kShowNoPrivilegeNone);
+    // True when the current user holds the permission of (module, code) on
+    // the resource of that GUID (a camera element or a device). An empty
+    // GUID, a pair that names no seeded item, or a check before init is
+    // denied; `mode` is a ShowNoPrivilegeWay, as above.
+    bool verityResPermission(int module, int code, const std::string& guid, QWidget* parent = nullptr,
+        int mode = kShowNoPrivilegeNone);
 
 private:
     bool check(int module, int code) const;
+    void showDenied(QWidget* parent, int way) const;
 
     std::atomic<orvo7731::IUserConfig*> m_userConfig{nullptr};
 };

@@ -1,6 +1,8 @@
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 
-#include <mutex>
+#include <algorithm>
+
+#include "platform/Quarrin/DeviceUserIDManager.h"
 
 namespace quarrin {
 
@@ -10,16 +12,34 @@ namespace {
 std::mutex g_providerMutex;
 DeviceListProvider g_provider;
 
-class CDeviceCopy final : public orvo7731::IAbstractDevice {
-public:
-    explicit CDeviceCopy(DeviceRecord record) : m_record(std::move(record)) {}
-    std::string getDeviceGuid() const override { return m_record.guid; }
-    std::string getDeviceName() const override { return m_record.name; }
-    int getDeviceKind() const override { return m_record.kind; }
+// The service's "deviceCategory" of a pyrometer gateway.
+constexpr int kPyrometerCategory = 3;
 
-private:
-    DeviceRecord m_record;
-};
+using Notice = orvo7731::IAbstractDeviceObserver;
+
+int kindOf(int addMode, int category)
+{
+    if (addMode == orvo7731::IAbstractDevice::CONNECTION_SERIAL)
+        return orvo7731::IAbstractDevice::DEVICE_KIND_RS485;
+    if (category == kPyrometerCategory)
+        return orvo7731::IAbstractDevice::DEVICE_KIND_PYROMETER;
+    return orvo7731::IAbstractDevice::DEVICE_KIND_NETWORK;
+}
+
+bool readList(std::vector<DeviceRecord>& devices)
+{
+    DeviceListProvider provider;
+    {
+        std::lock_guard<std::mutex> lock(g_providerMutex);
+        provider = g_provider;
+    }
+    devices.clear();
+    if (!provider || !provider(devices)) {
+        devices.clear();
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -29,41 +49,194 @@ void SetDeviceListProvider(DeviceListProvider provider)
     g_provider = std::move(provider);
 }
 
-bool CDeviceManagerDelegate::load()
+CDeviceManagerDelegate::CDeviceManagerDelegate()
 {
-    DeviceListProvider provider;
-    {
-        std::lock_guard<std::mutex> lock(g_providerMutex);
-        provider = g_provider;
-    }
-    m_devices.clear();
+    CNotifyCenterManager::Instance().registerObserver(this);
+}
+
+CDeviceManagerDelegate::~CDeviceManagerDelegate()
+{
+    CNotifyCenterManager::Instance().asyncUnregisterObserver(this);
+}
+
+bool CDeviceManagerDelegate::loadLocked()
+{
     m_bLoaded = true;
-    std::vector<DeviceRecord> devices;
-    if (!provider || !provider(devices))
-        return false;
-    m_devices = std::move(devices);
-    return true;
+    return readList(m_devices);
+}
+
+bool CDeviceManagerDelegate::ensureLoadedLocked()
+{
+    return m_bLoaded || loadLocked();
+}
+
+DeviceRecord* CDeviceManagerDelegate::findLocked(const std::string& guid)
+{
+    const auto it = std::find_if(
+        m_devices.begin(), m_devices.end(), [&guid](const DeviceRecord& record) { return record.guid == guid; });
+    return it == m_devices.end() ? nullptr : &*it;
 }
 
 bool CDeviceManagerDelegate::getAllAbstractDeviceStructs(std::vector<AbstractDeviceStruct>& devices)
 {
     devices.clear();
-    if (!load())
+    std::vector<DeviceRecord> records;
+    if (!readList(records))
         return false;
-    for (const DeviceRecord& record : m_devices)
-        devices.push_back({record.guid, record.name});
+    for (const DeviceRecord& r : records) {
+        AbstractDeviceStruct s;
+        s.strDeviceGuid = r.guid;
+        s.strDeviceName = r.name;
+        s.iDeviceKind = r.kind;
+        s.iConnectionType = r.addMode;
+        s.strAddress = r.address;
+        s.iPort = r.port;
+        s.strSerialNo = r.serialNo;
+        s.bOnline = r.online;
+        devices.push_back(std::move(s));
+    }
     return true;
 }
 
-std::unique_ptr<orvo7731::IAbstractDevice> CDeviceManagerDelegate::createDeviceCopy(const std::string& guid)
+bool CDeviceManagerDelegate::registerObserver(orvo7731::IAbstractDeviceObserver* observer)
 {
-    if (!m_bLoaded)
-        load();
-    for (const DeviceRecord& record : m_devices) {
-        if (record.guid == guid)
-            return std::make_unique<CDeviceCopy>(record);
+    return m_observers.add(observer);
+}
+
+bool CDeviceManagerDelegate::asyncUnregisterObserver(orvo7731::IAbstractDeviceObserver* observer)
+{
+    return m_observers.remove(observer);
+}
+
+bool CDeviceManagerDelegate::getAllDevices(std::vector<std::shared_ptr<orvo7731::IAbstractDevice>>& devices)
+{
+    devices.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool ok = ensureLoadedLocked();
+    for (const DeviceRecord& record : m_devices)
+        devices.push_back(std::make_shared<CDeviceDelegate>(record));
+    return ok;
+}
+
+std::shared_ptr<orvo7731::IAbstractDevice> CDeviceManagerDelegate::createDeviceCopy(const std::string& guid)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoadedLocked();
+    const DeviceRecord* record = findLocked(guid);
+    return record ? std::make_shared<CDeviceDelegate>(*record) : nullptr;
+}
+
+void CDeviceManagerDelegate::onNotify(const INotifyCenterObserver::Param& param)
+{
+    if (param.device.type == DevicePush::kNone)
+        return;
+    Notice::Param notice;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // A delegate that never read its list has nothing to keep current;
+        // its first read will see the change.
+        if (!m_bLoaded || !apply(param.device, notice))
+            return;
     }
-    return nullptr;
+    m_observers.forEach([&notice](orvo7731::IAbstractDeviceObserver* observer) { observer->onDeviceNotify(notice); });
+}
+
+bool CDeviceManagerDelegate::apply(const DevicePush& push, Notice::Param& notice)
+{
+    notice.guid = push.deviceGuid;
+    DeviceRecord* record = findLocked(push.deviceGuid);
+    switch (push.type) {
+    case DevicePush::kDeviceAdded: {
+        if (!record) {
+            m_devices.emplace_back();
+            record = &m_devices.back();
+            record->guid = push.deviceGuid;
+            notice.kind = Notice::NOTICE_DEVICE_ADDED;
+        } else {
+            notice.kind = Notice::NOTICE_DEVICE_CHANGED;
+        }
+        record->name = push.name;
+        record->addMode = push.addMode;
+        record->address = push.address;
+        record->port = push.port;
+        record->userName = push.userName;
+        record->kind = kindOf(record->addMode, record->deviceCategory);
+        return true;
+    }
+    case DevicePush::kDeviceRemoved:
+        // The handle of a removed device is gone with it, whoever holds a
+        // delegate.
+        CDeviceUserIDManager::Instance().RemoveDeviceUserID(push.deviceGuid);
+        if (!record)
+            return false;
+        m_devices.erase(m_devices.begin() + (record - m_devices.data()));
+        notice.kind = Notice::NOTICE_DEVICE_REMOVED;
+        return true;
+    case DevicePush::kDeviceModified:
+        if (!record)
+            return false;
+        record->name = push.name;
+        record->addMode = push.addMode;
+        record->address = push.address;
+        record->port = push.port;
+        record->userName = push.userName;
+        record->encryptLevel = push.encryptLevel;
+        record->kind = kindOf(record->addMode, record->deviceCategory);
+        notice.kind = Notice::NOTICE_DEVICE_CHANGED;
+        return true;
+    case DevicePush::kDeviceLogin:
+        if (push.loginID >= 0)
+            CDeviceUserIDManager::Instance().SetDeviceUserID(push.deviceGuid, push.loginID);
+        if (!record)
+            return false;
+        record->online = true;
+        record->deviceCategory = push.deviceCategory;
+        if (!push.serialNo.empty())
+            record->serialNo = push.serialNo;
+        record->encryptLevel = push.encryptLevel;
+        record->kind = kindOf(record->addMode, record->deviceCategory);
+        notice.kind = Notice::NOTICE_ONLINE_CHANGED;
+        return true;
+    case DevicePush::kDeviceLogout:
+        CDeviceUserIDManager::Instance().RemoveDeviceUserID(push.deviceGuid);
+        if (!record)
+            return false;
+        record->online = false;
+        notice.kind = Notice::NOTICE_ONLINE_CHANGED;
+        return true;
+    case DevicePush::kChannelAdded:
+    case DevicePush::kChannelRemoved:
+    case DevicePush::kChannelNameChanged:
+    case DevicePush::kChannelOnlineState: {
+        if (!record)
+            return false;
+        auto& channels = record->channels;
+        const auto it = std::find_if(channels.begin(), channels.end(),
+            [&push](const orvo7731::AbstractChannel& c) { return c.guid == push.channelGuid; });
+        if (push.type == DevicePush::kChannelAdded) {
+            if (it != channels.end())
+                return false;
+            orvo7731::AbstractChannel channel;
+            channel.guid = push.channelGuid;
+            channel.name = push.name;
+            channel.online = record->online;
+            channels.push_back(std::move(channel));
+        } else if (it == channels.end()) {
+            return false;
+        } else if (push.type == DevicePush::kChannelRemoved) {
+            channels.erase(it);
+        } else if (push.type == DevicePush::kChannelNameChanged) {
+            it->name = push.name;
+        } else {
+            it->online = push.online;
+        }
+        notice.kind = Notice::NOTICE_CHANNELS_CHANGED;
+        return true;
+    }
+    case DevicePush::kNone:
+        break;
+    }
+    return false;
 }
 
 } // namespace quarrin

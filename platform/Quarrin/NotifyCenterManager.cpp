@@ -2,11 +2,48 @@
 
 namespace quarrin {
 
+namespace {
+
+std::mutex g_readerMutex; // guards g_reader; the reader runs outside it
+DevicePushReader g_reader;
+
+} // namespace
+
+void SetDevicePushReader(DevicePushReader reader)
+{
+    std::lock_guard<std::mutex> lock(g_readerMutex);
+    g_reader = std::move(reader);
+}
+
 void CNotifyCenterManager::addNotify(std::shared_ptr<protocol::IWebsocketData> data)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_received;
-    m_last = std::move(data);
+    if (!data)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_received;
+        m_last = data;
+    }
+    DevicePushReader reader;
+    {
+        std::lock_guard<std::mutex> lock(g_readerMutex);
+        reader = g_reader;
+    }
+    INotifyCenterObserver::Param param;
+    param.data = std::move(data);
+    if (!reader || !reader(*param.data, param.device))
+        param.device = DevicePush();
+    m_observers.forEach([&param](INotifyCenterObserver* observer) { observer->onNotify(param); });
+}
+
+bool CNotifyCenterManager::registerObserver(INotifyCenterObserver* observer)
+{
+    return m_observers.add(observer);
+}
+
+bool CNotifyCenterManager::asyncUnregisterObserver(INotifyCenterObserver* observer)
+{
+    return m_observers.remove(observer);
 }
 
 std::size_t CNotifyCenterManager::receivedCountForTesting() const

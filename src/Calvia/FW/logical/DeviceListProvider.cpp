@@ -4,7 +4,9 @@
 
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
+#include "Common/Protocol/JSONStruct/WebSocket/DeviceNotifyJSONStruct.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
+#include "platform/Quarrin/NotifyCenterManager.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 
 namespace clientframework {
@@ -34,8 +36,94 @@ bool provideDevices(std::vector<quarrin::DeviceRecord>& devices)
     protocol::DeviceResponseListData list;
     if (!CGetDevicesComm::Request(list, cond))
         return false;
-    for (const protocol::DeviceResponse& device : list.deviceResponseList)
-        devices.push_back({device.guid, device.alias, deviceKind(device)});
+    for (const protocol::DeviceResponse& device : list.deviceResponseList) {
+        quarrin::DeviceRecord record;
+        record.guid = device.guid;
+        record.name = device.alias;
+        record.kind = deviceKind(device);
+        record.address = device.address;
+        record.port = device.port;
+        record.serialNo = device.serialNo;
+        record.online = device.isOnline;
+        record.addMode = device.addMode;
+        record.userName = device.username;
+        record.deviceCategory = device.deviceCategory;
+        record.encryptLevel = device.encryptLevel;
+        for (const protocol::Channel& channel : device.channelList) {
+            orvo7731::AbstractChannel c;
+            c.guid = channel.guid;
+            c.name = channel.name;
+            c.no = channel.no;
+            c.online = channel.online;
+            record.channels.push_back(std::move(c));
+        }
+        devices.push_back(std::move(record));
+    }
+    return true;
+}
+
+template <typename Body>
+const Body* as(const protocol::IWebsocketData& body)
+{
+    return dynamic_cast<const Body*>(&body);
+}
+
+// What the client-logic library reads of the service's device and channel
+// pushes.
+bool readDevicePush(const protocol::IWebsocketData& body, quarrin::DevicePush& push)
+{
+    using P = quarrin::DevicePush;
+    if (const auto* b = as<protocol::DeviceAddedNotifyData>(body)) {
+        push.type = P::kDeviceAdded;
+        push.deviceGuid = b->guid;
+        push.name = b->alias;
+        push.addMode = b->addMode;
+        push.address = b->address;
+        push.port = b->port;
+        push.userName = b->username;
+    } else if (const auto* b = as<protocol::DeviceRemovedNotifyData>(body)) {
+        push.type = P::kDeviceRemoved;
+        push.deviceGuid = b->guid;
+    } else if (const auto* b = as<protocol::DeviceModifiedNotifyData>(body)) {
+        push.type = P::kDeviceModified;
+        push.deviceGuid = b->guid;
+        push.name = b->alias;
+        push.addMode = b->addMode;
+        push.address = b->address;
+        push.port = b->port;
+        push.userName = b->username;
+        push.encryptLevel = b->encryptLevel;
+    } else if (const auto* b = as<protocol::DeviceLoginNotifyData>(body)) {
+        push.type = P::kDeviceLogin;
+        push.deviceGuid = b->guid;
+        push.deviceCategory = b->deviceCategory;
+        push.serialNo = b->serailNo;
+        push.encryptLevel = b->encryptLevel;
+        push.loginID = b->loginID;
+    } else if (const auto* b = as<protocol::DeviceLogoutNotifyData>(body)) {
+        push.type = P::kDeviceLogout;
+        push.deviceGuid = b->guid;
+    } else if (const auto* b = as<protocol::ChannelAddedNotifyData>(body)) {
+        push.type = P::kChannelAdded;
+        push.deviceGuid = b->deviceGuid;
+        push.channelGuid = b->guid;
+    } else if (const auto* b = as<protocol::ChannelRemovedNotifyData>(body)) {
+        push.type = P::kChannelRemoved;
+        push.deviceGuid = b->deviceGuid;
+        push.channelGuid = b->guid;
+    } else if (const auto* b = as<protocol::ChannelNameChangedNotifyData>(body)) {
+        push.type = P::kChannelNameChanged;
+        push.deviceGuid = b->deviceGuid;
+        push.channelGuid = b->guid;
+        push.name = b->name;
+    } else if (const auto* b = as<protocol::ChannelOnlineStateNotifyData>(body)) {
+        push.type = P::kChannelOnlineState;
+        push.deviceGuid = b->deviceGuid;
+        push.channelGuid = b->guid;
+        push.online = b->online;
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -44,11 +132,13 @@ bool provideDevices(std::vector<quarrin::DeviceRecord>& devices)
 void installDeviceListProvider()
 {
     quarrin::SetDeviceListProvider(&provideDevices);
+    quarrin::SetDevicePushReader(&readDevicePush);
 }
 
 void uninstallDeviceListProvider()
 {
     quarrin::SetDeviceListProvider(quarrin::DeviceListProvider());
+    quarrin::SetDevicePushReader(quarrin::DevicePushReader());
 }
 
 } // namespace clientframework

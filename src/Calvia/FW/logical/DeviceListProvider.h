@@ -6,7 +6,9 @@
 namespace clientframework {
 
 // Installs the provider that answers quarrin::CDeviceManagerDelegate with
-// the service's device list (the device-list request, query type 1).
+// the service's device list (the device-list request, query type 1), and
+// the reader through which the library's notification centre reads the
+// service's device and channel pushes.
 void installDeviceListProvider();
 void uninstallDeviceListProvider();
 

@@ -170,7 +170,7 @@ void CUserPmsDestModel::buildDeviceTree(int userType, int func, const std::strin
     const QIcon offlineIcon = icon(QStringLiteral("DeviceOffline.svg"));
     for (const quarrin::AbstractDeviceStruct& device : devices) {
         if (func == kPyrometerCode) {
-            const std::unique_ptr<orvo7731::IAbstractDevice> copy = delegate.createDeviceCopy(device.strDeviceGuid);
+            const std::shared_ptr<orvo7731::IAbstractDevice> copy = delegate.createDeviceCopy(device.strDeviceGuid);
             if (copy && isDeviceLeftOut(func, copy->getDeviceKind()))
                 continue;
         }
