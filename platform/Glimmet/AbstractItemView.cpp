@@ -31,6 +31,14 @@ CAbstractItemView::CAbstractItemView(QWidget* parent) : QTreeView(parent)
     m_pBlankPage->hide();
 }
 
+CAbstractItemView::~CAbstractItemView()
+{
+    // A model that is a child of the view dies after this part of the view
+    // is gone; it must not reach the page then.
+    if (m_pWatchedModel)
+        disconnect(m_pWatchedModel, nullptr, this, nullptr);
+}
+
 void CAbstractItemView::setBlankPageData(const QString& picture, const QString& text, const QString& secondText)
 {
     m_bHasBlankPage = !picture.isEmpty() || !text.isEmpty() || !secondText.isEmpty();

@@ -19,6 +19,8 @@ namespace Glimmet {
 
 namespace {
 
+static_assert(CHeaderView::kHeaderCheckableRole == HeaderCheckableRole, "one role for the header check box");
+
 constexpr int kCheckBoxMargin = 4;
 constexpr int kPixmapSide = 16;
 constexpr int kPixmapMargin = 4;

@@ -132,6 +132,13 @@ TEST_F(ItemViewsTest, TheBlankPageShowsOnlyWhileTheModelIsEmpty)
 
     view.setBlankPageData(QString(), QString(), QString());
     EXPECT_FALSE(view.IsBlankPageShown());
+
+    // A model owned by its view goes with it.
+    auto* owner = new Glimmet::CTableView;
+    owner->setModel(new Glimmet::CStandardItemModel(owner));
+    owner->setBlankPageData(QString(), QStringLiteral("NoDevice"), QString());
+    EXPECT_TRUE(owner->IsBlankPageShown());
+    delete owner;
 }
 
 // Only a click on the picture itself is told, with its section; the rest of
