@@ -19,7 +19,7 @@ class CAbstractItemView : public QTreeView {
 
 public:
     explicit CAbstractItemView(QWidget* parent = nullptr);
-    ~CAbstractItemView() override = default;
+    ~CAbstractItemView() override;
 
     // An empty picture, text or second text leaves its place out; all three
     // empty: no page at all.
@@ -28,12 +28,13 @@ public:
     bool IsBlankPageShown() const;
 
     void setModel(QAbstractItemModel* model) override;
+    void setRootIndex(const QModelIndex& index) override;
 
 signals:
     void SignalHeaderPixmapClicked(int section);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void updateBlankPage();

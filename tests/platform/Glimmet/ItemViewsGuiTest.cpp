@@ -132,6 +132,13 @@ TEST_F(ItemViewsTest, TheBlankPageShowsOnlyWhileTheModelIsEmpty)
 
     view.setBlankPageData(QString(), QString(), QString());
     EXPECT_FALSE(view.IsBlankPageShown());
+
+    // A model owned by its view goes with it.
+    auto* owner = new Glimmet::CTableView;
+    owner->setModel(new Glimmet::CStandardItemModel(owner));
+    owner->setBlankPageData(QString(), QStringLiteral("NoDevice"), QString());
+    EXPECT_TRUE(owner->IsBlankPageShown());
+    delete owner;
 }
 
 // Only a click on the picture itself is told, with its section; the rest of
@@ -413,6 +420,17 @@ TEST_F(HeaderStateTest, AStateFileThatIsNotOursIsLeftUnused)
     header = makeView();
     EXPECT_TRUE(header->isSectionHidden(2));
     EXPECT_FALSE(header->isSectionHidden(1));
+}
+
+TEST_F(HeaderStateTest, AHeaderNameThatLeavesTheFolderGetsNoStateFile)
+{
+    Glimmet::CHeaderView header;
+    for (const char* name : {"../Header", "/tmp/Header", "Page/../../Header", "", "Page\\..\\..\\Header"}) {
+        header.SetSaveStatePath(folder.path(), QString::fromLatin1(name));
+        EXPECT_TRUE(header.StateFilePath().isEmpty()) << name;
+    }
+    header.SetSaveStatePath(folder.path(), QStringLiteral("Page/List..Old/Header"));
+    EXPECT_EQ(header.StateFilePath(), QDir(folder.path()).filePath(QStringLiteral("Page/List..Old/Header.state")));
 }
 
 // The search of a list: a fixed, case-insensitive text found in any column
