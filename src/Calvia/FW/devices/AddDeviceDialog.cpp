@@ -91,8 +91,8 @@ CAddDeviceDialog::CAddDeviceDialog(QWidget* parent, bool modify, int addMode, LD
     connect(m_ui->m_pBtnCancelRS485, &QPushButton::clicked, this, &CAddDeviceDialog::OnCancelBtnClicked);
     connect(m_ui->m_pBtnAddRS485, &QPushButton::clicked, this, &CAddDeviceDialog::OnAddComDevice);
     connect(m_ui->m_pBtnContinueRS485, &QPushButton::clicked, this, &CAddDeviceDialog::OnAddAndContinueComDevice);
-    //PENDING connect(m_ui->m_pTableViewComDev, &Glimmet::CTableView::SignalHeaderPixmapClicked, this,
-    //PENDING    &CAddDeviceDialog::OnSearchComDevice);
+    connect(m_ui->m_pTableViewComDev, &Glimmet::CTableView::SignalHeaderPixmapClicked, this,
+        &CAddDeviceDialog::OnSearchComDevice);
     QHeaderView* header = m_ui->m_pTableViewComDev->header();
     connect(header, &QHeaderView::sectionClicked, this,
         [header](int section) { header->setSortIndicatorShown(section != kComNameSection); });
@@ -164,7 +164,6 @@ CAddDeviceDialog::CAddDeviceDialog(QWidget* parent, bool modify, int addMode, LD
 
 CAddDeviceDialog::~CAddDeviceDialog()
 {
-    m_ui->m_pPasswordLEdit->clear();
     delete m_ui;
 }
 
@@ -177,8 +176,7 @@ void CAddDeviceDialog::setComDeviceModel(QStandardItemModel* model)
 
 void CAddDeviceDialog::setComDeviceBlankPage(const QString& picture, const QString& text, const QString& secondText)
 {
-    //PENDING m_ui->m_pTableViewComDev->setBlankPageData(picture, text, secondText);
-    (void)picture; (void)text; (void)secondText;
+    m_ui->m_pTableViewComDev->setBlankPageData(picture, text, secondText);
 }
 
 void CAddDeviceDialog::setComAddButtonsEnabled(bool enabled)

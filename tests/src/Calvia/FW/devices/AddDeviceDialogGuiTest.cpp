@@ -12,6 +12,7 @@
 
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -22,7 +23,10 @@
 #include <cjson/cJSON.h>
 
 #include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
+#include "platform/Glimmet/HeaderView.h"
+#include "platform/Glimmet/ItemDataRole.h"
 #include "platform/Glimmet/LineEdit.h"
+#include "platform/Glimmet/TableView.h"
 #include "platform/Glimmet/TemporaryDataManager.h"
 #include "platform/Glimmet/ToolTip.h"
 #include "platform/Vextor/Vextor.h"
@@ -443,6 +447,31 @@ TEST_F(AddDeviceDialogTest, TheSerialPageHandsTheCheckedDevicesToTheFrame)
     dialog->setComAddButtonsEnabled(true);
     EXPECT_TRUE(ui->m_pBtnAddRS485->isEnabled());
     EXPECT_TRUE(ui->m_pBtnContinueRS485->isEnabled());
+
+    // The frame's model: widths set, the blank page while it is empty, and
+    // the header's picture asks the frame to search.
+    QStandardItemModel found(0, 3);
+    QPixmap search(16, 16);
+    search.fill(Qt::red);
+    found.setHeaderData(2, Qt::Horizontal, search, Glimmet::HeaderPixmapRole);
+    dialog->setComDeviceModel(&found);
+    auto* table = dialog->findChild<Glimmet::CTableView*>(QStringLiteral("m_pTableViewComDev"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model(), &found);
+    EXPECT_EQ(table->columnWidth(0), 50);
+    EXPECT_EQ(table->columnWidth(1), 170);
+    EXPECT_GE(table->columnWidth(2), 170) << "the last section may stretch";
+    dialog->setComDeviceBlankPage(QString(), QStringLiteral("NoDevice"), QString());
+    EXPECT_TRUE(table->IsBlankPageShown());
+    found.appendRow({new QStandardItem, new QStandardItem(QStringLiteral("/dev/ttyUSB0")),
+        new QStandardItem(QStringLiteral("Meter_1"))});
+    EXPECT_FALSE(table->IsBlankPageShown());
+    QSignalSpy searched(dialog.get(), &CAddDeviceDialog::signalSearchComDev);
+    Glimmet::CHeaderView* header = table->GetHeaderView();
+    const QRect picture = header->SectionPixmapRect(2);
+    ASSERT_FALSE(picture.isEmpty());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, picture.center());
+    EXPECT_EQ(searched.count(), 1);
 
     QSignalSpy more(dialog.get(), &CAddDeviceDialog::signalAddAndContinueComDev);
     QSignalSpy added(dialog.get(), &CAddDeviceDialog::signalAdd);
