@@ -30,6 +30,14 @@ CAbstractItemView::CAbstractItemView(QWidget* parent) : QTreeView(parent)
     m_pBlankPage->hide();
 }
 
+CAbstractItemView::~CAbstractItemView()
+{
+    // A model that is a child of the view dies after the view's other
+    // children, the page among them: its last signals must not reach here.
+    if (m_pWatchedModel)
+        disconnect(m_pWatchedModel, nullptr, this, nullptr);
+}
+
 void CAbstractItemView::setBlankPageData(const QString& picture, const QString& text, const QString& secondText)
 {
     m_bHasBlankPage = !picture.isEmpty() || !text.isEmpty() || !secondText.isEmpty();

@@ -19,7 +19,7 @@ class CAbstractItemView : public QTreeView {
 
 public:
     explicit CAbstractItemView(QWidget* parent = nullptr);
-    ~CAbstractItemView() override = default;
+    ~CAbstractItemView() override;
 
     // An empty picture, text or second text leaves its place out; all three
     // empty: no page at all.
