@@ -9,6 +9,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QHelpEvent>
@@ -139,6 +140,24 @@ TEST_F(ItemViewsTest, TheBlankPageShowsOnlyWhileTheModelIsEmpty)
     owner->setBlankPageData(QString(), QStringLiteral("NoDevice"), QString());
     EXPECT_TRUE(owner->IsBlankPageShown());
     delete owner;
+}
+
+// A model owned by its view goes with it, after the view's blank page:
+// the model's last signals must not reach the half-destroyed view.
+TEST(AbstractItemView, AViewDiesWithTheModelItOwns)
+{
+    for (bool blankPage : {false, true}) {
+        auto* view = new Glimmet::CTableView;
+        auto* owned = new Glimmet::CStandardItemModel(view);
+        owned->appendRow(new Glimmet::CStandardItem(QStringLiteral("a")));
+        view->setModel(owned);
+        if (blankPage)
+            view->setBlankPageData(QString(), QStringLiteral("Empty"), QString());
+        view->show();
+        QPointer<QAbstractItemModel> watch(owned);
+        delete view;
+        EXPECT_TRUE(watch.isNull());
+    }
 }
 
 // Only a click on the picture itself is told, with its section; the rest of

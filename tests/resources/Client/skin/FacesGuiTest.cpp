@@ -17,11 +17,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
 #include "platform/Glimmet/CommandButton.h"
 #include "platform/Glimmet/LabelWithLeftPoint.h"
+#include "src/Calvia/FW/devices/AddDeviceDialog.h"
+#include "src/Calvia/FW/devices/DeviceLoginInfo.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientPropertyMgr.h"
@@ -45,7 +48,7 @@ using facecheck::FaceChecker;
 
 namespace {
 
-const char* const kSkinFiles[] = { "Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc" };
+const char* const kSkinFiles[] = { "Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc", "Device.rcc" };
 // A password of the middle strength, so that the meter shows its longest word.
 const char kMediumPassword[] = "abcDef1g";
 
@@ -172,6 +175,7 @@ protected:
         QStringList faults;
         faults << loginWindow(tag);
         faults << mainWindow(tag);
+        faults << addDeviceDialog(tag);
         return faults;
     }
 
@@ -196,6 +200,40 @@ protected:
         login.setLoginMode(1);
         login.show();
         faults << check(&login, tag + QStringLiteral("-login"));
+        return faults;
+    }
+
+    // The add-device form in its adding modes, on its serial page, and
+    // modifying a device of the cloud pass-through.
+    static QStringList addDeviceDialog(const QString& tag)
+    {
+        QStringList faults;
+        const struct {
+            const char* scene;
+            int mode;
+            bool serial;
+        } adds[] = {
+            { "-add-device", 1, false },
+            { "-add-device-range", 2, false },
+            { "-add-device-serial", 1, true },
+        };
+        for (const auto& add : adds) {
+            LDEVICE_LOGIN_INFO record;
+            CAddDeviceDialog dialog(nullptr, false, add.mode, &record);
+            if (add.serial)
+                useradmin::part<QRadioButton>(dialog, "m_pRadioBtnRS485")->click();
+            dialog.show();
+            faults << check(&dialog, tag + QLatin1String(add.scene));
+        }
+        LDEVICE_LOGIN_INFO record;
+        record.addMode = CAddDeviceDialog::kModeCloud;
+        record.name = QStringLiteral("Gate");
+        record.address = QStringLiteral("127.0.10.11");
+        record.httpPort = 8080;
+        record.userName = QStringLiteral("admin");
+        CAddDeviceDialog modify(nullptr, true, record.addMode, &record);
+        modify.show();
+        faults << check(&modify, tag + QStringLiteral("-modify-device"));
         return faults;
     }
 
@@ -293,6 +331,9 @@ TEST_F(FacesTest, FormButtonsKeepTheirHeight)
     users.resize(1200, 700);
     users.show();
     useradmin::selectUser(users, "worker");
+    LDEVICE_LOGIN_INFO record;
+    CAddDeviceDialog addDevice(nullptr, false, CAddDeviceDialog::kModeAddress, &record);
+    addDevice.show();
     QCoreApplication::processEvents();
     const struct {
         QWidget* window;
@@ -305,6 +346,9 @@ TEST_F(FacesTest, FormButtonsKeepTheirHeight)
         { &users, "m_pPushButtonSave" },
         { &users, "m_pPushButtonDefault" },
         { &users, "m_pBtnModifyPassword" },
+        { &addDevice, "m_pBtnContinueIP" },
+        { &addDevice, "m_pBtnAddIP" },
+        { &addDevice, "m_pBtnCancelIP" },
     };
     for (const auto& row : rows) {
         QPushButton* button = useradmin::button(*row.window, row.button);
