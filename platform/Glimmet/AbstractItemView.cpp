@@ -1,5 +1,6 @@
 #include "platform/Glimmet/AbstractItemView.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -32,9 +33,8 @@ CAbstractItemView::CAbstractItemView(QWidget* parent) : QTreeView(parent)
 
 CAbstractItemView::~CAbstractItemView()
 {
-    // A model that is a child of the view dies after this destructor, while
-    // the view's QObject part still exists: its signals must no longer reach
-    // the blank page, which is gone by then.
+    // A model that is a child of the view dies after this part of the view
+    // is gone; it must not reach the page then.
     if (m_pWatchedModel)
         disconnect(m_pWatchedModel, nullptr, this, nullptr);
 }
@@ -63,10 +63,19 @@ void CAbstractItemView::setModel(QAbstractItemModel* model)
     updateBlankPage();
 }
 
-void CAbstractItemView::resizeEvent(QResizeEvent* event)
+void CAbstractItemView::setRootIndex(const QModelIndex& index)
 {
-    QTreeView::resizeEvent(event);
-    m_pBlankPage->setGeometry(viewport()->rect());
+    QTreeView::setRootIndex(index);
+    updateBlankPage();
+}
+
+bool CAbstractItemView::viewportEvent(QEvent* event)
+{
+    // The viewport also changes size when the header or a scroll bar comes
+    // or goes, without a resize of the view.
+    if (event->type() == QEvent::Resize)
+        m_pBlankPage->setGeometry(viewport()->rect());
+    return QTreeView::viewportEvent(event);
 }
 
 void CAbstractItemView::connectModel(QAbstractItemModel* model)

@@ -28,12 +28,13 @@ public:
     bool IsBlankPageShown() const;
 
     void setModel(QAbstractItemModel* model) override;
+    void setRootIndex(const QModelIndex& index) override;
 
 signals:
     void SignalHeaderPixmapClicked(int section);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void updateBlankPage();

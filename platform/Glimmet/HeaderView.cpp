@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QIcon>
@@ -17,6 +18,8 @@
 namespace Glimmet {
 
 namespace {
+
+static_assert(CHeaderView::kHeaderCheckableRole == HeaderCheckableRole, "one role for the header check box");
 
 constexpr int kCheckBoxMargin = 4;
 constexpr int kPixmapSide = 16;
@@ -209,7 +212,9 @@ void CHeaderView::SetSaveStatePath(const QString& folder, const QString& headerN
 {
     m_strStateFile.clear();
     m_bRestorePending = false;
-    if (folder.isEmpty() || headerName.isEmpty())
+    // The name places the file below the folder, never beside or above it.
+    if (folder.isEmpty() || headerName.isEmpty() || QDir::isAbsolutePath(headerName) ||
+        headerName.split(QRegularExpression(QStringLiteral("[/\\\\]"))).contains(QStringLiteral("..")))
         return;
     m_strStateFile = QDir(folder).filePath(headerName + QStringLiteral(".state"));
     if (count() > 0)

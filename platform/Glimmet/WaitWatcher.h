@@ -57,9 +57,8 @@ public:
 
     // Tag of the forms that cover the parent's window with a shade while
     // the task runs.
-    struct WithShade {
-    };
-    static constexpr WithShade kWithShade{};
+    struct WithShade { };
+    static constexpr WithShade kWithShade {};
 
     // The member-function form without shade: runs (target->*member)(args...),
     // also a member taking one std::string (a device GUID) by value or by
@@ -74,17 +73,19 @@ public:
 
     // A member function without arguments, behind a shade.
     template <typename Obj, typename R>
-    static R RunInChaseDialog(WithShade, Obj* target, R (Obj::*member)(), QWidget* parent, const QString& animation,
-        const QString& text)
+    static R RunInChaseDialog(
+        WithShade, Obj* target, R (Obj::*member)(), QWidget* parent, const QString& animation, const QString& text)
     {
-        return Run(parent, animation, text, [target, member]() -> R { return (target->*member)(); }, true);
+        return Run(
+            parent, animation, text, [target, member]() -> R { return (target->*member)(); }, true);
     }
 
     // A free function returning bool, behind a shade.
-    static bool RunInChaseDialog(WithShade, bool (*function)(), QWidget* parent, const QString& animation,
-        const QString& text)
+    static bool RunInChaseDialog(
+        WithShade, bool (*function)(), QWidget* parent, const QString& animation, const QString& text)
     {
-        return Run(parent, animation, text, [function]() { return function(); }, true);
+        return Run(
+            parent, animation, text, [function]() { return function(); }, true);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QHelpEvent>
@@ -132,6 +133,31 @@ TEST_F(ItemViewsTest, TheBlankPageShowsOnlyWhileTheModelIsEmpty)
 
     view.setBlankPageData(QString(), QString(), QString());
     EXPECT_FALSE(view.IsBlankPageShown());
+
+    // A model owned by its view goes with it.
+    auto* owner = new Glimmet::CTableView;
+    owner->setModel(new Glimmet::CStandardItemModel(owner));
+    owner->setBlankPageData(QString(), QStringLiteral("NoDevice"), QString());
+    EXPECT_TRUE(owner->IsBlankPageShown());
+    delete owner;
+}
+
+// A model owned by its view goes with it, after the view's blank page:
+// the model's last signals must not reach the half-destroyed view.
+TEST(AbstractItemView, AViewDiesWithTheModelItOwns)
+{
+    for (bool blankPage : {false, true}) {
+        auto* view = new Glimmet::CTableView;
+        auto* owned = new Glimmet::CStandardItemModel(view);
+        owned->appendRow(new Glimmet::CStandardItem(QStringLiteral("a")));
+        view->setModel(owned);
+        if (blankPage)
+            view->setBlankPageData(QString(), QStringLiteral("Empty"), QString());
+        view->show();
+        QPointer<QAbstractItemModel> watch(owned);
+        delete view;
+        EXPECT_TRUE(watch.isNull());
+    }
 }
 
 // Only a click on the picture itself is told, with its section; the rest of
@@ -413,6 +439,17 @@ TEST_F(HeaderStateTest, AStateFileThatIsNotOursIsLeftUnused)
     header = makeView();
     EXPECT_TRUE(header->isSectionHidden(2));
     EXPECT_FALSE(header->isSectionHidden(1));
+}
+
+TEST_F(HeaderStateTest, AHeaderNameThatLeavesTheFolderGetsNoStateFile)
+{
+    Glimmet::CHeaderView header;
+    for (const char* name : {"../Header", "/tmp/Header", "Page/../../Header", "", "Page\\..\\..\\Header"}) {
+        header.SetSaveStatePath(folder.path(), QString::fromLatin1(name));
+        EXPECT_TRUE(header.StateFilePath().isEmpty()) << name;
+    }
+    header.SetSaveStatePath(folder.path(), QStringLiteral("Page/List..Old/Header"));
+    EXPECT_EQ(header.StateFilePath(), QDir(folder.path()).filePath(QStringLiteral("Page/List..Old/Header.state")));
 }
 
 // The search of a list: a fixed, case-insensitive text found in any column

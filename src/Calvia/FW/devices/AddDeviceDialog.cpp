@@ -39,7 +39,7 @@ constexpr quint16 kDefaultPort = 8000;
 constexpr quint16 kDefaultHttpPort = 80;
 constexpr int kPageNetwork = 0;
 constexpr int kPageSerial = 1;
-constexpr int kComColumnWidths[] = {50, 170, 170};
+constexpr int kComColumnWidths[] = { 50, 170, 170 };
 // Header section of the found devices' names: its click does not sort.
 constexpr int kComNameSection = 2;
 // Group creation, a function of the group module.
@@ -80,10 +80,10 @@ CAddDeviceDialog::CAddDeviceDialog(QWidget* parent, bool modify, int addMode, LD
     , m_record(record)
 {
     m_ui->setupUi(this);
-    setStyleSheet(Glimmet::CFile::ReadAll(QStringList{QLatin1String(kStyleSheet)}, QLatin1String(kStyleFolder)));
+    setStyleSheet(Glimmet::CFile::ReadAll(QStringList { QLatin1String(kStyleSheet) }, QLatin1String(kStyleFolder)));
 
     for (QRadioButton* radio :
-        {m_ui->m_pRadioBtnIP, m_ui->m_pRadioBtnIPRegion, m_ui->m_pRadioBtnZirk, m_ui->m_pRadioBtnRS485})
+        { m_ui->m_pRadioBtnIP, m_ui->m_pRadioBtnIPRegion, m_ui->m_pRadioBtnZirk, m_ui->m_pRadioBtnRS485 })
         connect(radio, &QRadioButton::clicked, this, &CAddDeviceDialog::OnAddModeChanged);
     connect(m_ui->m_pBtnAddIP, &QPushButton::clicked, this, &CAddDeviceDialog::OnAddDevice);
     connect(m_ui->m_pBtnContinueIP, &QPushButton::clicked, this, &CAddDeviceDialog::OnAddAndContinueBtnClicked);
@@ -91,8 +91,8 @@ CAddDeviceDialog::CAddDeviceDialog(QWidget* parent, bool modify, int addMode, LD
     connect(m_ui->m_pBtnCancelRS485, &QPushButton::clicked, this, &CAddDeviceDialog::OnCancelBtnClicked);
     connect(m_ui->m_pBtnAddRS485, &QPushButton::clicked, this, &CAddDeviceDialog::OnAddComDevice);
     connect(m_ui->m_pBtnContinueRS485, &QPushButton::clicked, this, &CAddDeviceDialog::OnAddAndContinueComDevice);
-    //PENDING connect(m_ui->m_pTableViewComDev, &Glimmet::CTableView::SignalHeaderPixmapClicked, this,
-    //PENDING    &CAddDeviceDialog::OnSearchComDevice);
+    connect(m_ui->m_pTableViewComDev, &Glimmet::CTableView::SignalHeaderPixmapClicked, this,
+        &CAddDeviceDialog::OnSearchComDevice);
     QHeaderView* header = m_ui->m_pTableViewComDev->header();
     connect(header, &QHeaderView::sectionClicked, this,
         [header](int section) { header->setSortIndicatorShown(section != kComNameSection); });
@@ -164,7 +164,6 @@ CAddDeviceDialog::CAddDeviceDialog(QWidget* parent, bool modify, int addMode, LD
 
 CAddDeviceDialog::~CAddDeviceDialog()
 {
-    m_ui->m_pPasswordLEdit->clear();
     delete m_ui;
 }
 
@@ -177,8 +176,7 @@ void CAddDeviceDialog::setComDeviceModel(QStandardItemModel* model)
 
 void CAddDeviceDialog::setComDeviceBlankPage(const QString& picture, const QString& text, const QString& secondText)
 {
-    //PENDING m_ui->m_pTableViewComDev->setBlankPageData(picture, text, secondText);
-    (void)picture; (void)text; (void)secondText;
+    m_ui->m_pTableViewComDev->setBlankPageData(picture, text, secondText);
 }
 
 void CAddDeviceDialog::setComAddButtonsEnabled(bool enabled)
@@ -382,8 +380,8 @@ bool CAddDeviceDialog::checkAddressRange(const QString& start, const QString& en
             return false;
         }
     }
-    const QString rewritten = QStringList(startParts.mid(0, 3)).join(QLatin1Char('.')) + QLatin1Char('.')
-        + endParts.at(3);
+    const QString rewritten
+        = QStringList(startParts.mid(0, 3)).join(QLatin1Char('.')) + QLatin1Char('.') + endParts.at(3);
     if (m_record)
         m_record->endAddress = rewritten;
     m_ui->m_pEndIpLEdit->setText(rewritten);

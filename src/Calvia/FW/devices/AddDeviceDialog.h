@@ -28,9 +28,9 @@ public:
     // The add modes of the form (the record's addMode).
     enum AddMode : int {
         kModeAddress = 1, // address or domain name
-        kModeRange = 2,   // an address range of one segment
-        kModeCloud = 3,   // the cloud pass-through (offered only when opened in it)
-        kModeSerial = 4,  // serial devices; never the form's own mode
+        kModeRange = 2, // an address range of one segment
+        kModeCloud = 3, // the cloud pass-through (offered only when opened in it)
+        kModeSerial = 4, // serial devices; never the form's own mode
     };
 
     // `record` belongs to the caller and outlives the dialog. Modifying, the

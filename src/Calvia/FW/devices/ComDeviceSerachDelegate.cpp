@@ -14,8 +14,8 @@ CComDeviceSerachDelegate::CComDeviceSerachDelegate(QObject* parent)
 {
 }
 
-QWidget* CComDeviceSerachDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-    const QModelIndex& index) const
+QWidget* CComDeviceSerachDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (index.column() != kNameColumn)
         return QStyledItemDelegate::createEditor(parent, option, index);
@@ -25,8 +25,7 @@ QWidget* CComDeviceSerachDelegate::createEditor(QWidget* parent, const QStyleOpt
     return editor;
 }
 
-void CComDeviceSerachDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-    const QModelIndex& index) const
+void CComDeviceSerachDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     if (index.column() != kNameColumn || !model)
         return;

@@ -19,8 +19,7 @@ public:
     explicit CComDeviceSerachDelegate(QObject* parent = nullptr);
     ~CComDeviceSerachDelegate() override = default;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-        const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };
 

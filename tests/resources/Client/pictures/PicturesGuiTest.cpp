@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/Dorvane/DevicePictures.h"
 #include "platform/Glimmet/File.h"
 #include "platform/Pemrose/Pemrose.h"
 #include "src/Calvia/FW/login/LoginPictures.h"
@@ -153,6 +154,7 @@ protected:
     {
         InitLoginPictures();
         InitUserPictures();
+        Dorvane::InitDevicePictures();
         InitShellPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();

@@ -18,6 +18,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
@@ -25,9 +26,9 @@
 #include "platform/Glimmet/LabelWithLeftPoint.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 #include "src/Calvia/FW/devices/AddDeviceDialog.h"
+#include "src/Calvia/FW/devices/DeviceLoginInfo.h"
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
 #include "src/Calvia/FW/devices/DeviceMgrModel.h"
-#include "src/Calvia/FW/devices/TableViewWithStatus.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientPropertyMgr.h"
@@ -178,6 +179,7 @@ protected:
         QStringList faults;
         faults << loginWindow(tag);
         faults << mainWindow(tag);
+        faults << addDeviceDialog(tag);
         faults << deviceList(tag);
         return faults;
     }
@@ -206,8 +208,8 @@ protected:
         return faults;
     }
 
-    // The device list with three devices, its add dialog and the modify
-    // dialog of a camera.
+    // The device list with three devices (a camera, a dual camera and a
+    // pyrometer gateway, whose rows show different operation icons).
     static QStringList deviceList(const QString& tag)
     {
         QStringList faults;
@@ -223,24 +225,40 @@ protected:
         }
         EXPECT_EQ(frame.deviceModel()->rowCount(), 3);
         faults << check(&frame, tag + QStringLiteral("-device-list"));
+        return faults;
+    }
 
-        useradmin::button(frame, "m_pBtnAdd")->click();
-        QCoreApplication::processEvents();
-        if (CAddDeviceDialog* add = frame.addDialogForTesting()) {
-            add->move(0, 0);
-            faults << check(add, tag + QStringLiteral("-add-device"));
-            add->hide();
+    // The add-device form in its adding modes, on its serial page, and
+    // modifying a device of the cloud pass-through.
+    static QStringList addDeviceDialog(const QString& tag)
+    {
+        QStringList faults;
+        const struct {
+            const char* scene;
+            int mode;
+            bool serial;
+        } adds[] = {
+            { "-add-device", 1, false },
+            { "-add-device-range", 2, false },
+            { "-add-device-serial", 1, true },
+        };
+        for (const auto& add : adds) {
+            LDEVICE_LOGIN_INFO record;
+            CAddDeviceDialog dialog(nullptr, false, add.mode, &record);
+            if (add.serial)
+                useradmin::part<QRadioButton>(dialog, "m_pRadioBtnRS485")->click();
+            dialog.show();
+            faults << check(&dialog, tag + QLatin1String(add.scene));
         }
-        auto* view = frame.findChild<CTableViewWithStatus*>(QStringLiteral("m_pTableViewDevice"));
-        for (int r = 0; view && r < view->model()->rowCount(); ++r) {
-            if (view->model()->index(r, 1).data().toString() == QLatin1String("D1"))
-                emit view->doubleClicked(view->model()->index(r, 1));
-        }
-        QCoreApplication::processEvents();
-        if (CAddDeviceDialog* modify = frame.addDialogForTesting()) {
-            faults << check(modify, tag + QStringLiteral("-modify-device"));
-            modify->hide();
-        }
+        LDEVICE_LOGIN_INFO record;
+        record.addMode = CAddDeviceDialog::kModeCloud;
+        record.name = QStringLiteral("Gate");
+        record.address = QStringLiteral("127.0.10.11");
+        record.httpPort = 8080;
+        record.userName = QStringLiteral("admin");
+        CAddDeviceDialog modify(nullptr, true, record.addMode, &record);
+        modify.show();
+        faults << check(&modify, tag + QStringLiteral("-modify-device"));
         return faults;
     }
 
@@ -338,6 +356,9 @@ TEST_F(FacesTest, FormButtonsKeepTheirHeight)
     users.resize(1200, 700);
     users.show();
     useradmin::selectUser(users, "worker");
+    LDEVICE_LOGIN_INFO record;
+    CAddDeviceDialog addDevice(nullptr, false, CAddDeviceDialog::kModeAddress, &record);
+    addDevice.show();
     QCoreApplication::processEvents();
     const struct {
         QWidget* window;
@@ -350,6 +371,9 @@ TEST_F(FacesTest, FormButtonsKeepTheirHeight)
         { &users, "m_pPushButtonSave" },
         { &users, "m_pPushButtonDefault" },
         { &users, "m_pBtnModifyPassword" },
+        { &addDevice, "m_pBtnContinueIP" },
+        { &addDevice, "m_pBtnAddIP" },
+        { &addDevice, "m_pBtnCancelIP" },
     };
     for (const auto& row : rows) {
         QPushButton* button = useradmin::button(*row.window, row.button);

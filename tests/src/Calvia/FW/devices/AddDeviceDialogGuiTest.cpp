@@ -12,6 +12,7 @@
 
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -22,7 +23,10 @@
 #include <cjson/cJSON.h>
 
 #include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
+#include "platform/Glimmet/HeaderView.h"
+#include "platform/Glimmet/ItemDataRole.h"
 #include "platform/Glimmet/LineEdit.h"
+#include "platform/Glimmet/TableView.h"
 #include "platform/Glimmet/TemporaryDataManager.h"
 #include "platform/Glimmet/ToolTip.h"
 #include "platform/Vextor/Vextor.h"
@@ -114,7 +118,8 @@ struct Form {
     QLineEdit* m_pPortLEdit = dialog.findChild<QLineEdit*>(QStringLiteral("m_pPortLEdit"));
     QRadioButton* m_pRadioBtnRS485 = dialog.findChild<QRadioButton*>(QStringLiteral("m_pRadioBtnRS485"));
     QRadioButton* m_pRadioBtnZirk = dialog.findChild<QRadioButton*>(QStringLiteral("m_pRadioBtnZirk"));
-    QStackedWidget* m_pStackedWidgetAddDevice = dialog.findChild<QStackedWidget*>(QStringLiteral("m_pStackedWidgetAddDevice"));
+    QStackedWidget* m_pStackedWidgetAddDevice
+        = dialog.findChild<QStackedWidget*>(QStringLiteral("m_pStackedWidgetAddDevice"));
     QLineEdit* m_pUserNameLEdit = dialog.findChild<QLineEdit*>(QStringLiteral("m_pUserNameLEdit"));
 };
 
@@ -160,13 +165,13 @@ protected:
         const Form form(dialog);
         const Form* ui = &form;
         const std::pair<QLineEdit*, const char*> fields[] = {
-            {ui->m_pLineEditDevName, entry.name},
-            {ui->m_pIpLEdit, entry.address},
-            {ui->m_pEndIpLEdit, entry.endAddress},
-            {ui->m_pPortLEdit, entry.port},
-            {ui->m_pHttpPortLEdit, entry.httpPort},
-            {ui->m_pUserNameLEdit, entry.userName},
-            {ui->m_pPasswordLEdit, entry.password},
+            { ui->m_pLineEditDevName, entry.name },
+            { ui->m_pIpLEdit, entry.address },
+            { ui->m_pEndIpLEdit, entry.endAddress },
+            { ui->m_pPortLEdit, entry.port },
+            { ui->m_pHttpPortLEdit, entry.httpPort },
+            { ui->m_pUserNameLEdit, entry.userName },
+            { ui->m_pPasswordLEdit, entry.password },
         };
         for (const auto& field : fields) {
             if (field.second)
@@ -187,50 +192,50 @@ struct FaultCase {
     int mode;
     Entry entry;
     const char* message; // empty: the input passes
-    const char* field;   // object name of the field that gets the tip
+    const char* field; // object name of the field that gets the tip
 };
 
 TEST_F(AddDeviceDialogTest, AFaultyEntryIsToldAtItsFieldAndNothingIsSentOrRemembered)
 {
-    const Entry good{"Gate", "127.0.10.11", "", "8000", "80", "admin", "Atelon12345"};
+    const Entry good { "Gate", "127.0.10.11", "", "8000", "80", "admin", "Atelon12345" };
     auto with = [&good](Entry e) {
         auto pick = [](const char* a, const char* b) { return a ? a : b; };
-        return Entry{pick(e.name, good.name), pick(e.address, good.address), pick(e.endAddress, good.endAddress),
+        return Entry { pick(e.name, good.name), pick(e.address, good.address), pick(e.endAddress, good.endAddress),
             pick(e.port, good.port), pick(e.httpPort, good.httpPort), pick(e.userName, good.userName),
-            pick(e.password, good.password)};
+            pick(e.password, good.password) };
     };
     const FaultCase cases[] = {
-        {"end below start", 2, with({nullptr, "192.168.1.10", "192.168.1.9"}), "TheEndIpCanNotBeSmallerThanTheStartIp",
-            "m_pEndIpLEdit"},
-        {"other segment", 2, with({nullptr, "192.168.1.10", "192.168.2.20"}),
-            "YouCantUseIPAddressesInDifferentNetSegment", "m_pEndIpLEdit"},
-        {"leading zero in the start", 2, with({nullptr, "192.168.1.010", "192.168.1.20"}), "InvalidIPAddress",
-            "m_pIpLEdit"},
-        {"leading zero in the end", 2, with({nullptr, "192.168.1.10", "192.168.1.020"}), "InvalidIPAddress",
-            "m_pEndIpLEdit"},
-        {"leading zero in one address", 1, with({nullptr, "192.168.1.010"}), "InvalidIPAddress", "m_pIpLEdit"},
-        {"start not an address", 2, with({nullptr, "camera.local", "192.168.1.20"}), "InvalidIPAddress",
-            "m_pIpLEdit"},
-        {"empty port", 1, with({nullptr, nullptr, nullptr, ""}), "PortNumberRange1-65535", "m_pPortLEdit"},
-        {"port 0", 2, with({nullptr, "192.168.1.10", "192.168.1.12", "0"}), "PortNumberRange1-65535",
-            "m_pPortLEdit"},
-        {"cloud: empty HTTP port", 3, with({nullptr, nullptr, nullptr, nullptr, ""}), "PortNumberRange1-65535",
-            "m_pHttpPortLEdit"},
-        {"cloud: only the HTTP port is tested", 3, with({nullptr, nullptr, nullptr, ""}), "", ""},
-        {"no user name", 1, with({nullptr, nullptr, nullptr, nullptr, nullptr, "  "}), "UserNameCannotBeEmpty",
-            "m_pUserNameLEdit"},
-        {"range: no user name", 2, with({nullptr, "192.168.1.10", "192.168.1.12", nullptr, nullptr, ""}),
-            "UserNameCannotBeEmpty", "m_pUserNameLEdit"},
-        {"no name", 1, with({" "}), "TheNameIsRequired", "m_pLineEditDevName"},
-        {"no password", 3, with({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ""}),
-            "ThePasswordCannotBeEmpty", "m_pPasswordLEdit"},
-        {"no address", 1, with({nullptr, ""}), "AddressCannotBeEmpty", "m_pIpLEdit"},
-        {"range: no name and no password needed", 2,
-            with({"", "192.168.1.10", "192.168.1.10", nullptr, nullptr, nullptr, ""}), "", ""},
-        {"host name", 1, with({nullptr, "camera.local"}), "", ""},
+        { "end below start", 2, with({ nullptr, "192.168.1.10", "192.168.1.9" }),
+            "TheEndIpCanNotBeSmallerThanTheStartIp", "m_pEndIpLEdit" },
+        { "other segment", 2, with({ nullptr, "192.168.1.10", "192.168.2.20" }),
+            "YouCantUseIPAddressesInDifferentNetSegment", "m_pEndIpLEdit" },
+        { "leading zero in the start", 2, with({ nullptr, "192.168.1.010", "192.168.1.20" }), "InvalidIPAddress",
+            "m_pIpLEdit" },
+        { "leading zero in the end", 2, with({ nullptr, "192.168.1.10", "192.168.1.020" }), "InvalidIPAddress",
+            "m_pEndIpLEdit" },
+        { "leading zero in one address", 1, with({ nullptr, "192.168.1.010" }), "InvalidIPAddress", "m_pIpLEdit" },
+        { "start not an address", 2, with({ nullptr, "camera.local", "192.168.1.20" }), "InvalidIPAddress",
+            "m_pIpLEdit" },
+        { "empty port", 1, with({ nullptr, nullptr, nullptr, "" }), "PortNumberRange1-65535", "m_pPortLEdit" },
+        { "port 0", 2, with({ nullptr, "192.168.1.10", "192.168.1.12", "0" }), "PortNumberRange1-65535",
+            "m_pPortLEdit" },
+        { "cloud: empty HTTP port", 3, with({ nullptr, nullptr, nullptr, nullptr, "" }), "PortNumberRange1-65535",
+            "m_pHttpPortLEdit" },
+        { "cloud: only the HTTP port is tested", 3, with({ nullptr, nullptr, nullptr, "" }), "", "" },
+        { "no user name", 1, with({ nullptr, nullptr, nullptr, nullptr, nullptr, "  " }), "UserNameCannotBeEmpty",
+            "m_pUserNameLEdit" },
+        { "range: no user name", 2, with({ nullptr, "192.168.1.10", "192.168.1.12", nullptr, nullptr, "" }),
+            "UserNameCannotBeEmpty", "m_pUserNameLEdit" },
+        { "no name", 1, with({ " " }), "TheNameIsRequired", "m_pLineEditDevName" },
+        { "no password", 3, with({ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "" }),
+            "ThePasswordCannotBeEmpty", "m_pPasswordLEdit" },
+        { "no address", 1, with({ nullptr, "" }), "AddressCannotBeEmpty", "m_pIpLEdit" },
+        { "range: no name and no password needed", 2,
+            with({ "", "192.168.1.10", "192.168.1.10", nullptr, nullptr, nullptr, "" }), "", "" },
+        { "host name", 1, with({ nullptr, "camera.local" }), "", "" },
     };
     for (const FaultCase& c : cases) {
-        for (const char* button : {"m_pBtnAddIP", "m_pBtnContinueIP"}) {
+        for (const char* button : { "m_pBtnAddIP", "m_pBtnContinueIP" }) {
             SCOPED_TRACE(std::string(c.name) + " with " + button);
             const bool passes = *c.message == '\0';
             if (passes && std::string(button) == "m_pBtnContinueIP")
@@ -279,20 +284,20 @@ struct BodyCase {
 TEST_F(AddDeviceDialogTest, AddAndNewSendsOneRequestOfTheModeAndClearsOnlyTheAddresses)
 {
     const BodyCase cases[] = {
-        {"address", 1, {"Gate", "127.0.10.11", nullptr, "8000", "80", "admin", "Atelon12345"}, true, "Gate", 0,
-            {"127.0.10.11"}, 8000, true},
-        {"cloud pass-through: the HTTP port, no group", 3,
-            {"Yard", "127.0.10.16", nullptr, "8000", "8081", "admin", "Atelon12345"}, true, "Yard", 1,
-            {"127.0.10.16"}, 8081, false},
-        {"range of six", 2, {nullptr, "192.168.1.250", "192.168.1.255", "8001", "80", "admin", "pw"}, false, "", 0,
-            {"192.168.1.250", "192.168.1.251", "192.168.1.252", "192.168.1.253", "192.168.1.254", "192.168.1.255"},
-            8001, false},
-        {"range of one is named by its address", 2,
-            {nullptr, "192.168.1.10", "192.168.1.10", "8000", "80", "admin", "pw"}, true, "192.168.1.10", 0,
-            {"192.168.1.10"}, 8000, true},
-        {"range of the site's devices", 2,
-            {nullptr, "127.0.10.12", "127.0.10.13", "8000", "80", "admin", "Atelon12345"}, false, "", 0,
-            {"127.0.10.12", "127.0.10.13"}, 8000, false},
+        { "address", 1, { "Gate", "127.0.10.11", nullptr, "8000", "80", "admin", "Atelon12345" }, true, "Gate", 0,
+            { "127.0.10.11" }, 8000, true },
+        { "cloud pass-through: the HTTP port, no group", 3,
+            { "Yard", "127.0.10.16", nullptr, "8000", "8081", "admin", "Atelon12345" }, true, "Yard", 1,
+            { "127.0.10.16" }, 8081, false },
+        { "range of six", 2, { nullptr, "192.168.1.250", "192.168.1.255", "8001", "80", "admin", "pw" }, false, "", 0,
+            { "192.168.1.250", "192.168.1.251", "192.168.1.252", "192.168.1.253", "192.168.1.254", "192.168.1.255" },
+            8001, false },
+        { "range of one is named by its address", 2,
+            { nullptr, "192.168.1.10", "192.168.1.10", "8000", "80", "admin", "pw" }, true, "192.168.1.10", 0,
+            { "192.168.1.10" }, 8000, true },
+        { "range of the site's devices", 2,
+            { nullptr, "127.0.10.12", "127.0.10.13", "8000", "80", "admin", "Atelon12345" }, false, "", 0,
+            { "127.0.10.12", "127.0.10.13" }, 8000, false },
     };
     for (const BodyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +355,7 @@ TEST_F(AddDeviceDialogTest, TheNextDialogOffersTheValuesOfTheLastGoodEntryNotOfA
         EXPECT_TRUE(ui->m_pPasswordLEdit->text().isEmpty());
         EXPECT_EQ(ui->m_pPortLEdit->text(), QLatin1String("8000"));
         EXPECT_EQ(ui->m_pHttpPortLEdit->text(), QLatin1String("80"));
-        fill(*first, {"Gate", "192.168.1.7", nullptr, "8001", "81", " keeper ", "Pass-1"});
+        fill(*first, { "Gate", "192.168.1.7", nullptr, "8001", "81", " keeper ", "Pass-1" });
         ui->m_pBtnAddIP->click();
         EXPECT_EQ(record.userName, QLatin1String("keeper")) << "trimmed";
     }
@@ -362,14 +367,14 @@ TEST_F(AddDeviceDialogTest, TheNextDialogOffersTheValuesOfTheLastGoodEntryNotOfA
         EXPECT_EQ(ui->m_pPasswordLEdit->text(), QLatin1String("Pass-1"));
         EXPECT_EQ(ui->m_pPortLEdit->text(), QLatin1String("8001"));
         EXPECT_EQ(ui->m_pHttpPortLEdit->text(), QLatin1String("81"));
-        fill(*second, {"Other", "192.168.1.8", nullptr, "9000", "90", "other", "Pass-2"});
+        fill(*second, { "Other", "192.168.1.8", nullptr, "9000", "90", "other", "Pass-2" });
         QSignalSpy closed(second.get(), &CAddDeviceDialog::signalCancel);
         ui->m_pBtnCancelIP->click();
         EXPECT_EQ(closed.count(), 1);
     }
     auto third = openToAdd(1);
     const Form form(*third);
-        const Form* ui = &form;
+    const Form* ui = &form;
     EXPECT_EQ(ui->m_pUserNameLEdit->text(), QLatin1String("keeper")) << "a cancel remembers nothing";
     EXPECT_EQ(ui->m_pPortLEdit->text(), QLatin1String("8001"));
     EXPECT_TRUE(recorder().adds().empty()) << "Add leaves the sending to the frame";
@@ -377,18 +382,18 @@ TEST_F(AddDeviceDialogTest, TheNextDialogOffersTheValuesOfTheLastGoodEntryNotOfA
 
 struct ModifyCase {
     const char* name;
-    int addMode;          // the record's, as the frame fills it
-    const char* shown;    // the mode display
-    int opensIn;          // the mode the form works in
+    int addMode; // the record's, as the frame fills it
+    const char* shown; // the mode display
+    int opensIn; // the mode the form works in
     const char* portField; // the one port field shown
 };
 
 TEST_F(AddDeviceDialogTest, ModifyingShowsTheDevicesValuesInItsModeAndAsksForAModify)
 {
     const ModifyCase cases[] = {
-        {"address", 1, "IPDomain", 1, "m_pPortLEdit"},
-        {"range device opens as one address", 2, "IPDomain", 1, "m_pPortLEdit"},
-        {"cloud pass-through", 3, "Zirk", 3, "m_pHttpPortLEdit"},
+        { "address", 1, "IPDomain", 1, "m_pPortLEdit" },
+        { "range device opens as one address", 2, "IPDomain", 1, "m_pPortLEdit" },
+        { "cloud pass-through", 3, "Zirk", 3, "m_pHttpPortLEdit" },
     };
     for (const ModifyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,7 +438,7 @@ TEST_F(AddDeviceDialogTest, TheSerialPageHandsTheCheckedDevicesToTheFrame)
 {
     auto dialog = openToAdd(1);
     const Form form(*dialog);
-        const Form* ui = &form;
+    const Form* ui = &form;
     EXPECT_FALSE(ui->m_pRadioBtnZirk->isVisible()) << "the cloud pass-through is never offered";
     ui->m_pRadioBtnRS485->click();
     EXPECT_EQ(ui->m_pStackedWidgetAddDevice->currentIndex(), 1);
@@ -443,6 +448,31 @@ TEST_F(AddDeviceDialogTest, TheSerialPageHandsTheCheckedDevicesToTheFrame)
     dialog->setComAddButtonsEnabled(true);
     EXPECT_TRUE(ui->m_pBtnAddRS485->isEnabled());
     EXPECT_TRUE(ui->m_pBtnContinueRS485->isEnabled());
+
+    // The frame's model: widths set, the blank page while it is empty, and
+    // the header's picture asks the frame to search.
+    QStandardItemModel found(0, 3);
+    QPixmap search(16, 16);
+    search.fill(Qt::red);
+    found.setHeaderData(2, Qt::Horizontal, search, Glimmet::HeaderPixmapRole);
+    dialog->setComDeviceModel(&found);
+    auto* table = dialog->findChild<Glimmet::CTableView*>(QStringLiteral("m_pTableViewComDev"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model(), &found);
+    EXPECT_EQ(table->columnWidth(0), 50);
+    EXPECT_EQ(table->columnWidth(1), 170);
+    EXPECT_GE(table->columnWidth(2), 170) << "the last section may stretch";
+    dialog->setComDeviceBlankPage(QString(), QStringLiteral("NoDevice"), QString());
+    EXPECT_TRUE(table->IsBlankPageShown());
+    found.appendRow({ new QStandardItem, new QStandardItem(QStringLiteral("/dev/ttyUSB0")),
+        new QStandardItem(QStringLiteral("Meter_1")) });
+    EXPECT_FALSE(table->IsBlankPageShown());
+    QSignalSpy searched(dialog.get(), &CAddDeviceDialog::signalSearchComDev);
+    Glimmet::CHeaderView* header = table->GetHeaderView();
+    const QRect picture = header->SectionPixmapRect(2);
+    ASSERT_FALSE(picture.isEmpty());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, picture.center());
+    EXPECT_EQ(searched.count(), 1);
 
     QSignalSpy more(dialog.get(), &CAddDeviceDialog::signalAddAndContinueComDev);
     QSignalSpy added(dialog.get(), &CAddDeviceDialog::signalAdd);
@@ -463,7 +493,7 @@ TEST_F(AddDeviceDialogTest, TheSerialPageHandsTheCheckedDevicesToTheFrame)
 
 TEST_F(AddDeviceDialogTest, WithoutGroupCreationTheGroupOptionIsOffAndNoSwitchBringsItBack)
 {
-    ASSERT_TRUE(createUser("manager", kManagerPassword, kLocalAdministrator, {code(kDeviceManagement)}));
+    ASSERT_TRUE(createUser("manager", kManagerPassword, kLocalAdministrator, { code(kDeviceManagement) }));
     {
         auto dialog = openToAdd(1);
         const Form form(*dialog);
@@ -480,10 +510,10 @@ TEST_F(AddDeviceDialogTest, WithoutGroupCreationTheGroupOptionIsOffAndNoSwitchBr
     ASSERT_TRUE(relogin("manager", kManagerPassword));
     auto dialog = openToAdd(1);
     const Form form(*dialog);
-        const Form* ui = &form;
+    const Form* ui = &form;
     EXPECT_FALSE(ui->m_pCheckBoxNewGroup->isEnabled());
     EXPECT_FALSE(ui->m_pCheckBoxNewGroup->isChecked());
-    fill(*dialog, {"Gate", "192.168.1.7", nullptr, "8000", "80", "admin", "pw"});
+    fill(*dialog, { "Gate", "192.168.1.7", nullptr, "8000", "80", "admin", "pw" });
     ui->m_pBtnAddIP->click();
     EXPECT_FALSE(record.createGroup);
 }
@@ -491,7 +521,7 @@ TEST_F(AddDeviceDialogTest, WithoutGroupCreationTheGroupOptionIsOffAndNoSwitchBr
 TEST(CComDeviceSerachDelegate, ANameAnotherRowHoldsIsDroppedAndOnlyTheNameColumnIsEdited)
 {
     QStandardItemModel model(3, 3);
-    const char* names[] = {"Meter_1", "Meter_2", "Meter_3"};
+    const char* names[] = { "Meter_1", "Meter_2", "Meter_3" };
     for (int row = 0; row < 3; ++row) {
         model.setData(model.index(row, 1), QStringLiteral("bus"));
         model.setData(model.index(row, 2), QLatin1String(names[row]));
@@ -518,11 +548,11 @@ TEST(CComDeviceSerachDelegate, ANameAnotherRowHoldsIsDroppedAndOnlyTheNameColumn
         const char* after;
     };
     const Edit edits[] = {
-        {"Meter_3", "Meter_1"}, // another row's name: dropped
-        {"meter_2", "meter_2"}, // differs in case: a new name
-        {"Meter_1", "Meter_1"}, // the row's old name again
-        {"", ""},               // no other row is empty
-        {"Meter_2", ""},        // row 1's
+        { "Meter_3", "Meter_1" }, // another row's name: dropped
+        { "meter_2", "meter_2" }, // differs in case: a new name
+        { "Meter_1", "Meter_1" }, // the row's old name again
+        { "", "" }, // no other row is empty
+        { "Meter_2", "" }, // row 1's
     };
     for (const Edit& edit : edits) {
         editor->setText(QLatin1String(edit.text));
