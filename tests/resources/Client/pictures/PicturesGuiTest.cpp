@@ -18,6 +18,7 @@
 #include "platform/Dorvane/DevicePictures.h"
 #include "platform/Glimmet/File.h"
 #include "platform/Pemrose/Pemrose.h"
+#include "src/Calvia/FW/devices/DeviceFramePictures.h"
 #include "src/Calvia/FW/login/LoginPictures.h"
 #include "src/Calvia/FW/login/UserPictures.h"
 #include "src/Calvia/FW/shell/ShellPictures.h"
@@ -155,6 +156,7 @@ protected:
         InitLoginPictures();
         InitUserPictures();
         Dorvane::InitDevicePictures();
+        InitDeviceFramePictures();
         InitShellPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();
