@@ -16,8 +16,8 @@
 
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
-#include "Common/Protocol/JSONStruct/HTTP/SerialDeviceJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/SerialDeviceJSONStruct.h"
 #include "platform/Base/Error.h"
 #include "platform/Base/StringUtil.h"
 #include "platform/Dorvane/DeviceManagerModel.h"
@@ -39,8 +39,8 @@
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 #include "platform/Vextor/DeviceComm.h"
 #include "src/Calvia/FW/devices/AddDeviceDialog.h"
-#include "src/Calvia/FW/devices/DeviceFramePictures.h"
 #include "src/Calvia/FW/devices/ComDeviceSerachModel.h"
+#include "src/Calvia/FW/devices/DeviceFramePictures.h"
 #include "src/Calvia/FW/devices/DeviceMgrModel.h"
 #include "src/Calvia/FW/devices/DevicePluggingWidget.h"
 #include "src/Calvia/FW/devices/ModifyComDeviceWgt.h"
@@ -104,7 +104,7 @@ constexpr int kModeSerial = 4;
 constexpr int kLogTypeModified = 1;
 
 // Found serial devices are looked for at these slave addresses, in order.
-constexpr int kSearchedSlaveAddresses[] = {1, 2, 3};
+constexpr int kSearchedSlaveAddresses[] = { 1, 2, 3 };
 // Characters of a found device's alias kept after the "_" of its name.
 constexpr int kProposedNameTail = 9;
 
@@ -145,7 +145,7 @@ protocol::DeviceAddReq singleAddRequest(const LDEVICE_LOGIN_INFO& record)
     const bool cloud = record.addMode == kModeCloud;
     req.alias = record.name.toStdString();
     req.addMode = cloud ? protocol::kAddByCloud : protocol::kAddByAddress;
-    req.addressList = {record.address.toStdString()};
+    req.addressList = { record.address.toStdString() };
     req.port = cloud ? record.httpPort : record.port;
     req.username = record.userName.toStdString();
     req.password = record.password.toStdString();
@@ -210,8 +210,7 @@ void CDeviceMgrTableViewDelegate::paint(
     const QPixmap icon = iconValue.canConvert<QPixmap>() ? iconValue.value<QPixmap>() : QPixmap();
 
     const QString rgb = QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
-    m_pStyleButton->setStyleSheet(
-        QStringLiteral("background-color:none;border-radius:none;color:%1;").arg(rgb));
+    m_pStyleButton->setStyleSheet(QStringLiteral("background-color:none;border-radius:none;color:%1;").arg(rgb));
 
     painter->save();
     QFont font = painter->font();
@@ -242,7 +241,7 @@ CDeviceMgrFrame::CDeviceMgrFrame(std::shared_ptr<quarrin::CDeviceManagerDelegate
     InitDeviceFramePictures();
     m_ui->setupUi(this);
     m_ui->m_pBtnOnlineDevice->setText(tr("OnlineDevice"));
-    setStyleSheet(Glimmet::CFile::ReadAll(QStringList{QStringLiteral("Device.qss")}, QLatin1String(kStyleFolder)));
+    setStyleSheet(Glimmet::CFile::ReadAll(QStringList { QStringLiteral("Device.qss") }, QLatin1String(kStyleFolder)));
 
     CTableViewWithStatus* view = m_ui->m_pTableViewDevice;
     m_pDeviceModel = new CDeviceMgrModel(std::move(delegate), view, this);
@@ -255,7 +254,8 @@ CDeviceMgrFrame::CDeviceMgrFrame(std::shared_ptr<quarrin::CDeviceManagerDelegate
     view->setSortingEnabled(true);
     view->header()->setSortIndicator(kColumnName, Qt::AscendingOrder);
     view->header()->setSectionResizeMode(kColumnCheck, QHeaderView::Fixed);
-    const std::pair<int, int> widths[] = {{0, 60}, {1, 100}, {3, 120}, {4, 180}, {5, 100}, {6, 100}, {7, 200}};
+    const std::pair<int, int> widths[]
+        = { { 0, 60 }, { 1, 100 }, { 3, 120 }, { 4, 180 }, { 5, 100 }, { 6, 100 }, { 7, 200 } };
     for (const auto& [column, width] : widths)
         view->setColumnWidth(column, width);
     view->setCurrentIndex(m_pProxy->index(0, 0));
@@ -274,8 +274,8 @@ CDeviceMgrFrame::CDeviceMgrFrame(std::shared_ptr<quarrin::CDeviceManagerDelegate
     connect(m_ui->m_pBtnAdd, &QPushButton::clicked, this, &CDeviceMgrFrame::OnBtnAddClicked);
     connect(m_ui->m_pBtnDel, &QPushButton::clicked, this, &CDeviceMgrFrame::OnDeleteBtnClicked);
     m_ui->m_pLineEditSearch->setValidator(new Glimmet::CRegExpValidator(32, m_ui->m_pLineEditSearch));
-    connect(m_ui->m_pLineEditSearch, &Glimmet::CFilterLineEdit::SignalFilterChanged, this,
-        &CDeviceMgrFrame::OnSearchDev);
+    connect(
+        m_ui->m_pLineEditSearch, &Glimmet::CFilterLineEdit::SignalFilterChanged, this, &CDeviceMgrFrame::OnSearchDev);
     connect(m_ui->m_pBtnRefreshAll, &QPushButton::clicked, this, &CDeviceMgrFrame::onRefreshAllBtnClicked);
     connect(view, &Glimmet::CTableView::SignalClicked, this, &CDeviceMgrFrame::OnTableViewItemClicked);
     // Signals and queued slots carry the record as a pointer.
@@ -321,8 +321,8 @@ std::map<std::string, int> CDeviceMgrFrame::foundComDevicesForTesting() const
 
 void CDeviceMgrFrame::connectPluggingWidget()
 {
-    connect(m_pPluggingWidget.get(), &DevicePluggingWidget::signalDeviceInsert, this,
-        &CDeviceMgrFrame::onComInsertHandle);
+    connect(
+        m_pPluggingWidget.get(), &DevicePluggingWidget::signalDeviceInsert, this, &CDeviceMgrFrame::onComInsertHandle);
     connect(m_pPluggingWidget.get(), &DevicePluggingWidget::signalDevicePullingOut, this,
         &CDeviceMgrFrame::onComReleaseHandle);
 }
@@ -458,8 +458,8 @@ void CDeviceMgrFrame::OnTableViewItemClicked(QModelIndex, Glimmet::CItemDataRole
         break;
     }
     case kKeyRefresh:
-        Glimmet::CWaitWatcher::Run(this, QLatin1String(kLoadingAnimation), processingText(),
-            [this, guid] { refreshDevice(guid); });
+        Glimmet::CWaitWatcher::Run(
+            this, QLatin1String(kLoadingAnimation), processingText(), [this, guid] { refreshDevice(guid); });
         break;
     case kKeyPyrometerStorage:
     case kKeyPyrometerRawData: {
@@ -500,8 +500,7 @@ void CDeviceMgrFrame::showPyrometerRawExport(const std::string& guid, const QStr
 void CDeviceMgrFrame::OnRemoteCfg(orvo7731::StrGUID strGuid, QPoint)
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    if (!permissions
-        || !permissions->verityResPermission(1, 13, strGuid, this, Dorvane::kShowNoPrivilegeNotice))
+    if (!permissions || !permissions->verityResPermission(1, 13, strGuid, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     quarrin::CDeviceManagerDelegate devices;
     const std::shared_ptr<orvo7731::IAbstractDevice> copy = devices.createDeviceCopy(strGuid);
@@ -543,8 +542,8 @@ void CDeviceMgrFrame::OnDeleteBtnClicked()
         m_removalList.push_back(source.sibling(source.row(), kColumnCheck).data(kRoleGuid).toString().toStdString());
     }
     const int answer = Glimmet::CWarningDlg::CheckMessageInfo(tr("Confirm"),
-        tr("AreYouSureYouWantToDeleteSelected%1Device").arg(static_cast<int>(m_removalList.size())), tr("Remove"),
-        this, QPixmap());
+        tr("AreYouSureYouWantToDeleteSelected%1Device").arg(static_cast<int>(m_removalList.size())), tr("Remove"), this,
+        QPixmap());
     if (answer == 0)
         return;
     Glimmet::CWaitWatcher::Run(
@@ -582,8 +581,8 @@ void CDeviceMgrFrame::connectAddDialog()
     connect(m_pAddDialog, &CAddDeviceDialog::signalSearchComDev, this, &CDeviceMgrFrame::onSearchComDeviceWaiting);
     connect(m_pAddDialog, &CAddDeviceDialog::signalAddAndContinueComDev, this, &CDeviceMgrFrame::onAddComDevice);
     if (m_pComSearchModel)
-        connect(m_pComSearchModel, &QAbstractItemModel::dataChanged, this,
-            &CDeviceMgrFrame::onComSerachModelDataChange, Qt::UniqueConnection);
+        connect(m_pComSearchModel, &QAbstractItemModel::dataChanged, this, &CDeviceMgrFrame::onComSerachModelDataChange,
+            Qt::UniqueConnection);
 }
 
 void CDeviceMgrFrame::OnBtnAddClicked()
@@ -641,9 +640,9 @@ void CDeviceMgrFrame::addAddressRange()
     protocol::DeviceAddReq req;
     req.addMode = protocol::kAddByAddress;
     for (int i = first; i <= last; ++i)
-        req.addressList.push_back(
-            (start[0] + QLatin1Char('.') + start[1] + QLatin1Char('.') + start[2] + QLatin1Char('.') + QString::number(i))
-                .toStdString());
+        req.addressList.push_back((start[0] + QLatin1Char('.') + start[1] + QLatin1Char('.') + start[2]
+            + QLatin1Char('.') + QString::number(i))
+                                      .toStdString());
     if (req.addressList.size() == 1u)
         req.alias = req.addressList.front();
     req.port = m_pRecord->port;
@@ -804,9 +803,8 @@ void CDeviceMgrFrame::clearFoundComDevices()
 
 void CDeviceMgrFrame::clearFoundComDevicesWaiting()
 {
-    // The model belongs to the GUI thread: the wait dialog only covers the
-    // clearing, which is made here.
-    Glimmet::CWaitWatcher::Run(this, QLatin1String(kLoadingAnimation), tr("SearchingMsg"), [] {});
+    // The found model belongs to the GUI thread and emptying it is quick, so
+    // it is emptied here rather than from a task behind the wait dialog.
     clearFoundComDevices();
 }
 
@@ -871,7 +869,7 @@ void CDeviceMgrFrame::onSearchComDeviceWaiting()
     std::set<std::string> added;
     for (int row = 0; row < m_pDeviceModel->rowCount(); ++row) {
         const QModelIndex first = m_pDeviceModel->index(row, kColumnCheck);
-        for (int role : {kRoleSerial, kRoleGuid}) {
+        for (int role : { kRoleSerial, kRoleGuid }) {
             const std::string known = first.data(role).toString().toStdString();
             if (!known.empty())
                 added.insert(known);
@@ -881,7 +879,7 @@ void CDeviceMgrFrame::onSearchComDeviceWaiting()
         if (added.count(item.guid))
             continue;
         const QString name = proposedName(item.alias);
-        if (!m_foundComDevices.emplace(item.guid, FoundComDevice{item.comSlaveDevAddr, name}).second)
+        if (!m_foundComDevices.emplace(item.guid, FoundComDevice { item.comSlaveDevAddr, name }).second)
             continue;
         QList<QStandardItem*> row;
         auto* check = new QStandardItem();
@@ -947,8 +945,8 @@ void CDeviceMgrFrame::onAddComDevice()
         CAddDevice::request(out, req); // shows refused items itself
         // The row leaves only when the service took this device: a refused
         // item keeps it, with its slave address, for another try.
-        const bool added = std::any_of(out.deviceResultList.begin(), out.deviceResultList.end(),
-            [&req](const protocol::DeviceResult& item) {
+        const bool added = std::any_of(
+            out.deviceResultList.begin(), out.deviceResultList.end(), [&req](const protocol::DeviceResult& item) {
                 return item.comSlaveDevAddr == req.comDevAddr && itemSucceeded(item);
             });
         if (!added)

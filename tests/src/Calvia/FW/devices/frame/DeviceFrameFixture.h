@@ -56,7 +56,7 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_requests.push_back({request.path, request.method, request.body});
+            m_requests.push_back({ request.path, request.method, request.body });
         }
         return m_inner && m_inner->send(reply, request);
     }
@@ -92,7 +92,10 @@ inline RecordingHttpClient& recorder()
 // The body object of a request {"<wire name>": {...}}.
 inline QJsonObject bodyOf(const RecordedRequest& request, const char* wireName)
 {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object().value(QLatin1String(wireName)).toObject();
+    return QJsonDocument::fromJson(QByteArray::fromStdString(request.body))
+        .object()
+        .value(QLatin1String(wireName))
+        .toObject();
 }
 
 // The path of one device's resource, as the client composes it (the GUID
@@ -177,10 +180,7 @@ protected:
     }
 
     Glimmet::CMutilColumnFilterProxyModel& proxy() { return *m_frame->proxyForTesting(); }
-    CTableViewWithStatus* view()
-    {
-        return useradmin::part<CTableViewWithStatus>(*m_frame, "m_pTableViewDevice");
-    }
+    CTableViewWithStatus* view() { return useradmin::part<CTableViewWithStatus>(*m_frame, "m_pTableViewDevice"); }
     QPushButton* button(const char* name) { return useradmin::button(*m_frame, name); }
     QString counter() { return useradmin::part<QLabel>(*m_frame, "DeviceCountLabel")->text(); }
 
@@ -193,7 +193,10 @@ protected:
                 return r;
         return -1;
     }
-    bool waitForRows(int n) { return waitUntil([&] { return m_frame->deviceModel()->rowCount() == n; }); }
+    bool waitForRows(int n)
+    {
+        return waitUntil([&] { return m_frame->deviceModel()->rowCount() == n; });
+    }
     void check(const QString& name, bool on = true)
     {
         const int r = rowNamed(name);
@@ -220,10 +223,7 @@ protected:
         return simsite::Site::instance().deviceById(id)->guid;
     }
 
-    static clientframework::CSystemConfig* systemConfig()
-    {
-        return CClientConfigMgr::Instance()->getSystemConfig();
-    }
+    static clientframework::CSystemConfig* systemConfig() { return CClientConfigMgr::Instance()->getSystemConfig(); }
 
     std::unique_ptr<clientframework::CDeviceMgrFrame> m_frame;
 };

@@ -90,15 +90,15 @@ TEST_F(DeviceMgrFrameAddTest, AddSendsTheBodyOfItsModeAndTheNextDialogOffersThat
         int port;
         bool importGroup;
     } cases[] = {
-        {"address", "m_pRadioBtnIP",
-            {{"m_pIpLEdit", "127.0.10.11"}, {"m_pLineEditDevName", "Front"}, {"m_pPortLEdit", "8000"}},
-            0, {"127.0.10.11"}, "Front", 8000, true},
-        {"range", "m_pRadioBtnIPRegion", {{"m_pIpLEdit", "127.0.10.250"}, {"m_pEndIpLEdit", "127.0.10.255"}}, 0,
-            {"127.0.10.250", "127.0.10.251", "127.0.10.252", "127.0.10.253", "127.0.10.254", "127.0.10.255"}, "",
-            8000, true},
-        {"cloud", "m_pRadioBtnZirk",
-            {{"m_pIpLEdit", "127.0.10.17"}, {"m_pLineEditDevName", "Gate"}, {"m_pHttpPortLEdit", "8080"}}, 1,
-            {"127.0.10.17"}, "Gate", 8080, false},
+        { "address", "m_pRadioBtnIP",
+            { { "m_pIpLEdit", "127.0.10.11" }, { "m_pLineEditDevName", "Front" }, { "m_pPortLEdit", "8000" } }, 0,
+            { "127.0.10.11" }, "Front", 8000, true },
+        { "range", "m_pRadioBtnIPRegion", { { "m_pIpLEdit", "127.0.10.250" }, { "m_pEndIpLEdit", "127.0.10.255" } }, 0,
+            { "127.0.10.250", "127.0.10.251", "127.0.10.252", "127.0.10.253", "127.0.10.254", "127.0.10.255" }, "",
+            8000, true },
+        { "cloud", "m_pRadioBtnZirk",
+            { { "m_pIpLEdit", "127.0.10.17" }, { "m_pLineEditDevName", "Gate" }, { "m_pHttpPortLEdit", "8080" } }, 1,
+            { "127.0.10.17" }, "Gate", 8080, false },
     };
     for (const auto& c : cases) {
         CAddDeviceDialog& dialog = openAdd();
@@ -139,8 +139,8 @@ TEST_F(DeviceMgrFrameAddTest, ADiscoveredDeviceGoesThroughTheCloudWhenTheProbeKn
         int port;
         bool importGroup;
     } cases[] = {
-        {"D7", 3, 1, 80, false},  // its cloud domains name the pass-through
-        {"D1", 1, 0, 8000, true}, // an ordinary camera
+        { "D7", 3, 1, 80, false }, // its cloud domains name the pass-through
+        { "D1", 1, 0, 8000, true }, // an ordinary camera
     };
     for (const auto& c : cases) {
         const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(c.id);
@@ -177,9 +177,9 @@ TEST_F(DeviceMgrFrameAddTest, AModificationSendsOnlyTheChangedKeysAndKeepsNoPass
         QStringList keys;
         const char* shownAfter; // the row's name afterwards
     } cases[] = {
-        {"nothing", nullptr, nullptr, {}, "D1"},
-        {"name", "m_pLineEditDevName", "Front door", {"alias"}, "Front door"},
-        {"password", "m_pPasswordLEdit", "0ther-pass", {"password"}, "Front door"},
+        { "nothing", nullptr, nullptr, {}, "D1" },
+        { "name", "m_pLineEditDevName", "Front door", { "alias" }, "Front door" },
+        { "password", "m_pPasswordLEdit", "0ther-pass", { "password" }, "Front door" },
     };
     QString current = QStringLiteral("D1");
     for (const auto& c : cases) {
@@ -238,7 +238,7 @@ TEST_F(DeviceMgrFrameAddTest, ACloudDeviceOpensInTheCloudModeAndSavesItsHttpPort
     protocol::DeviceAddReq add;
     add.alias = "Gate";
     add.addMode = protocol::kAddByCloud;
-    add.addressList = {site->ipv4};
+    add.addressList = { site->ipv4 };
     add.port = site->port;
     add.username = site->user;
     add.password = site->password;
@@ -258,7 +258,7 @@ TEST_F(DeviceMgrFrameAddTest, ACloudDeviceOpensInTheCloudModeAndSavesItsHttpPort
     press(dialog, "m_pBtnAddIP");
     const std::vector<QJsonObject> sent = modifyBodies(guid);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(keysOf(sent[0]), QStringList{QStringLiteral("port")});
+    EXPECT_EQ(keysOf(sent[0]), QStringList { QStringLiteral("port") });
     EXPECT_EQ(sent[0].value(QStringLiteral("port")).toInt(), 8081);
 }
 

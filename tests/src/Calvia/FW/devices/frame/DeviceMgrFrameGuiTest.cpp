@@ -34,7 +34,7 @@ class DeviceMgrFrameTest : public DeviceFrameTest {
 protected:
     void addThree()
     {
-        m_guids = {addSite("D1"), addSite("D2"), addSite("D3")};
+        m_guids = { addSite("D1"), addSite("D2"), addSite("D3") };
         ASSERT_TRUE(waitForRows(3)) << frame().deviceModel()->rowCount();
     }
     void search(const QString& text)
@@ -70,8 +70,8 @@ TEST_F(DeviceMgrFrameTest, SortingTakesTheSortKeyWhereTheColumnHasOne)
     const struct {
         int column;
         int role;
-    } cases[] = {{1, Qt::DisplayRole}, {5, 396}, {2, Qt::DisplayRole}, {3, 396}, {4, Qt::DisplayRole},
-        {6, 396}, {0, 396}, {7, 396}, {9, Qt::DisplayRole}};
+    } cases[] = { { 1, Qt::DisplayRole }, { 5, 396 }, { 2, Qt::DisplayRole }, { 3, 396 }, { 4, Qt::DisplayRole },
+        { 6, 396 }, { 0, 396 }, { 7, 396 }, { 9, Qt::DisplayRole } };
     for (const auto& c : cases) {
         emit view()->header()->sectionClicked(c.column);
         EXPECT_EQ(proxy().sortRole(), c.role) << "column " << c.column;
@@ -83,7 +83,7 @@ TEST_F(DeviceMgrFrameTest, RemovalAsksForTheShownCheckedRowsAndSendsThemLastFirs
     makeFrame();
     addThree();
     EXPECT_FALSE(button("m_pBtnDel")->isEnabled()) << "nothing checked";
-    for (const char* name : {"D1", "D2", "D3"})
+    for (const char* name : { "D1", "D2", "D3" })
         check(QLatin1String(name));
     EXPECT_TRUE(button("m_pBtnDel")->isEnabled());
 
@@ -108,8 +108,8 @@ TEST_F(DeviceMgrFrameTest, RemovalAsksForTheShownCheckedRowsAndSendsThemLastFirs
     const std::vector<RecordedRequest> sent = removals();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(texts(bodyOf(sent[0], "deviceList").value(QStringLiteral("guidList"))),
-        (QStringList{QString::fromStdString(m_guids[2]), QString::fromStdString(m_guids[1]),
-            QString::fromStdString(m_guids[0])}));
+        (QStringList { QString::fromStdString(m_guids[2]), QString::fromStdString(m_guids[1]),
+            QString::fromStdString(m_guids[0]) }));
     EXPECT_TRUE(waitForRows(0)) << "the service's pushes take the rows away";
     EXPECT_EQ(counter(), QStringLiteral("DeivceCounts0"));
 }
@@ -118,7 +118,7 @@ TEST_F(DeviceMgrFrameTest, WithoutDeviceManagementAddAndRemoveAreOffAndModifyDoe
 {
     const std::string d1 = addSite("D1");
     ASSERT_TRUE(createUser("watcher", useradmin::kOperatorPassword, kLocalOperator,
-        {useradmin::code(17), d1 + "," + useradmin::code(17)}));
+        { useradmin::code(17), d1 + "," + useradmin::code(17) }));
     makeFrame();
     ASSERT_TRUE(waitForRows(1));
     check(QStringLiteral("D1"));
@@ -161,9 +161,8 @@ TEST_F(DeviceMgrFrameTest, RemoteConfigurationOpensTheDevicePageOnlyWhereOneIsSe
         const char* name;
         const char* url; // null: no page
     } cases[] = {
-        {"D1", "http://127.0.10.11:80/"},
-        {"D4", nullptr},       // a pyrometer gateway serves none
-        {"serial 1", nullptr}, // nor does a device on the serial bus
+        { "D1", "http://127.0.10.11:80/" }, { "D4", nullptr }, // a pyrometer gateway serves none
+        { "serial 1", nullptr }, // nor does a device on the serial bus
     };
     for (const auto& c : cases) {
         opened.clear();
@@ -218,8 +217,8 @@ TEST(DeviceMgrTableViewDelegateTest, TheStatusButtonKeepsWithinItsCell)
         QRect cell;
         int width;
     } cases[] = {
-        {"roomy", QRect(100, 40, 200, 36), textWidth + 29},
-        {"narrow", QRect(100, 40, textWidth, 36), textWidth},
+        { "roomy", QRect(100, 40, 200, 36), textWidth + 29 },
+        { "narrow", QRect(100, 40, textWidth, 36), textWidth },
     };
     for (const auto& c : cases) {
         const QRect r = CDeviceMgrTableViewDelegate::statusButtonRect(c.cell, QStringLiteral("Online"), font);

@@ -78,8 +78,9 @@ protected:
         config()->logout();
         acceptance::pointClientAt(http);
         const bool ok = preLogin()
-            && (registerUser ? config()->registerAndLogin(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword))
-                             : config()->login(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword)));
+            && (registerUser
+                    ? config()->registerAndLogin(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword))
+                    : config()->login(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword)));
         settle();
         return ok;
     }
@@ -171,7 +172,7 @@ TEST_F(DeviceMgrFrameReliabilityTest, ADeviceGoingOfflineWhileItsModifyDialogIsO
         if (r.method == 1)
             sent.push_back(bodyOf(r, "deviceBasicInfo"));
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(keysOf(sent[0]), QStringList{QStringLiteral("alias")});
+    EXPECT_EQ(keysOf(sent[0]), QStringList { QStringLiteral("alias") });
     EXPECT_TRUE(waitUntil([&] { return rowNamed(QStringLiteral("Front door")) >= 0; }));
     EXPECT_EQ(status(), QStringLiteral("Offline"));
 }
@@ -184,9 +185,9 @@ TEST_F(DeviceMgrFrameReliabilityTest, BadInputShowsATipKeepsTheEntriesAndReaches
         const char* field;
         const char* value;
     } cases[] = {
-        {"leading zero", "m_pIpLEdit", "127.0.010.11"},
-        {"empty port", "m_pPortLEdit", ""},
-        {"no user name", "m_pUserNameLEdit", ""},
+        { "leading zero", "m_pIpLEdit", "127.0.010.11" },
+        { "empty port", "m_pPortLEdit", "" },
+        { "no user name", "m_pUserNameLEdit", "" },
     };
     for (const auto& c : cases) {
         CAddDeviceDialog& dialog = openAdd();

@@ -59,9 +59,8 @@ protected:
     // slave addresses 1, 2, 3 ...
     void loadBus(const QStringList& aliases, const QString& otherPort = QString())
     {
-        QJsonObject site = QJsonDocument::fromJson(QByteArray::fromStdString(
-                                                       acceptance::readFile(ATELON_DEMO_SITE)))
-                               .object();
+        QJsonObject site
+            = QJsonDocument::fromJson(QByteArray::fromStdString(acceptance::readFile(ATELON_DEMO_SITE))).object();
         QJsonArray devices = site.value(QStringLiteral("devices")).toArray();
         for (int i = 0; i < devices.size(); ++i) {
             QJsonObject device = devices[i].toObject();
@@ -137,7 +136,7 @@ protected:
     void plug(const char* port, bool in)
     {
         simsite::Site::instance().scheduleForTesting(
-            {simsite::Clock::nowMs(), port, in ? simsite::EventKind::HotplugIn : simsite::EventKind::HotplugOut});
+            { simsite::Clock::nowMs(), port, in ? simsite::EventKind::HotplugIn : simsite::EventKind::HotplugOut });
         os::CSerialPortWatch* watch = frame().pluggingWidgetForTesting()->findChild<os::CSerialPortWatch*>();
         ASSERT_NE(watch, nullptr);
         watch->pollSiteForTesting();
@@ -162,7 +161,7 @@ protected:
 
 TEST_F(DeviceMgrFrameSerialTest, ASearchListsEverySlaveAddressOnceWithItsProposedName)
 {
-    loadBus({QStringLiteral("Meter/0123456789ABC"), QStringLiteral("ABC"), QString()});
+    loadBus({ QStringLiteral("Meter/0123456789ABC"), QStringLiteral("ABC"), QString() });
     makeFrame();
     recorder().clear();
     searchInDialog();
@@ -172,13 +171,14 @@ TEST_F(DeviceMgrFrameSerialTest, ASearchListsEverySlaveAddressOnceWithItsPropose
         addresses.push_back(body.value(QStringLiteral("decoderAddr")).toInt());
         EXPECT_EQ(body.value(QStringLiteral("comPort")).toString(), QLatin1String(kPort));
     }
-    EXPECT_EQ(addresses, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(foundColumn(1), (QStringList{key(1), key(2), key(3)}));
-    EXPECT_EQ(foundColumn(2), (QStringList{QStringLiteral("Meter_456789ABC"), QStringLiteral("ABC_ABC"),
-                                  QStringLiteral("_")}));
+    EXPECT_EQ(addresses, (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(foundColumn(1), (QStringList { key(1), key(2), key(3) }));
+    EXPECT_EQ(foundColumn(2),
+        (QStringList { QStringLiteral("Meter_456789ABC"), QStringLiteral("ABC_ABC"), QStringLiteral("_") }));
     const std::map<std::string, int> slaves = frame().foundComDevicesForTesting();
-    EXPECT_EQ(slaves, (std::map<std::string, int>{
-                          {key(1).toStdString(), 1}, {key(2).toStdString(), 2}, {key(3).toStdString(), 3}}));
+    EXPECT_EQ(slaves,
+        (std::map<std::string, int> {
+            { key(1).toStdString(), 1 }, { key(2).toStdString(), 2 }, { key(3).toStdString(), 3 } }));
 }
 
 TEST_F(DeviceMgrFrameSerialTest, AListedSerialDeviceIsNotOfferedAgainAlsoWhenTheSearchHidesIt)
@@ -189,7 +189,7 @@ TEST_F(DeviceMgrFrameSerialTest, AListedSerialDeviceIsNotOfferedAgainAlsoWhenThe
     hideByFilter(QStringLiteral("nothing like it"));
     ASSERT_EQ(rows(), 0);
     searchInDialog();
-    EXPECT_EQ(foundColumn(1), QStringList{key(2)});
+    EXPECT_EQ(foundColumn(1), QStringList { key(2) });
 }
 
 TEST_F(DeviceMgrFrameSerialTest, OfTwoCheckedRowsAnUnusableNameStopsOnlyItsOwn)
@@ -202,8 +202,8 @@ TEST_F(DeviceMgrFrameSerialTest, OfTwoCheckedRowsAnUnusableNameStopsOnlyItsOwn)
         const char* name;
         const char* notice;
     } cases[] = {
-        {"", "AddingDeviceFailedNameCanNotBeEmpty"},
-        {"D1", "AddingDeviceFailedNameAlreadyExists"},
+        { "", "AddingDeviceFailedNameCanNotBeEmpty" },
+        { "D1", "AddingDeviceFailedNameAlreadyExists" },
     };
     for (const auto& c : cases) {
         CAddDeviceDialog& dialog = searchInDialog();
@@ -221,8 +221,8 @@ TEST_F(DeviceMgrFrameSerialTest, OfTwoCheckedRowsAnUnusableNameStopsOnlyItsOwn)
         EXPECT_EQ(sent[0].value(QStringLiteral("comPort")).toString(), QLatin1String(kPort));
         EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), 0);
         EXPECT_EQ(lastNotice(), QLatin1String(c.notice)) << c.name;
-        EXPECT_EQ(foundColumn(1), QStringList{key(1)}) << c.name << ": the added row left, the other stays";
-        EXPECT_EQ(frame().foundComDevicesForTesting(), (std::map<std::string, int>{{key(1).toStdString(), 1}}));
+        EXPECT_EQ(foundColumn(1), QStringList { key(1) }) << c.name << ": the added row left, the other stays";
+        EXPECT_EQ(frame().foundComDevicesForTesting(), (std::map<std::string, int> { { key(1).toStdString(), 1 } }));
         // The added device goes again for the next case.
         ASSERT_TRUE(waitForRows(2));
         protocol::DeviceList removal;
@@ -241,7 +241,7 @@ TEST_F(DeviceMgrFrameSerialTest, ARefusedAddKeepsItsRowAndTriesTheSameSlaveAgain
 {
     makeFrame();
     CAddDeviceDialog& dialog = searchInDialog();
-    ASSERT_EQ(foundColumn(1), (QStringList{key(1), key(2)}));
+    ASSERT_EQ(foundColumn(1), (QStringList { key(1), key(2) }));
     addSerialDevice(2); // another client was quicker: the service answers 17-4500
     checkFound(key(2));
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -251,7 +251,7 @@ TEST_F(DeviceMgrFrameSerialTest, ARefusedAddKeepsItsRowAndTriesTheSameSlaveAgain
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].value(QStringLiteral("comDevAddr")).toInt(), 2) << attempt;
         EXPECT_TRUE(lastNotice().contains(QStringLiteral("AddingDeviceFailed"))) << lastNotice().toStdString();
-        EXPECT_EQ(foundColumn(1), (QStringList{key(1), key(2)})) << attempt;
+        EXPECT_EQ(foundColumn(1), (QStringList { key(1), key(2) })) << attempt;
         EXPECT_EQ(frame().foundComDevicesForTesting().at(key(2).toStdString()), 2);
     }
 }
@@ -266,9 +266,9 @@ TEST_F(DeviceMgrFrameSerialTest, RenamingSendsTheChangedNameAsTyped)
         const char* typed;
         bool sent;
     } cases[] = {
-        {"unchanged", "serial 1", false},
-        {"empty", "", false},
-        {"blanks", " serial one ", true},
+        { "unchanged", "serial 1", false },
+        { "empty", "", false },
+        { "blanks", " serial one ", true },
     };
     for (const auto& c : cases) {
         emit view()->doubleClicked(proxy().index(0, 1));
@@ -287,7 +287,7 @@ TEST_F(DeviceMgrFrameSerialTest, RenamingSendsTheChangedNameAsTyped)
             continue;
         }
         ASSERT_EQ(sent.size(), 1u) << c.name;
-        EXPECT_EQ(keysOf(sent[0]), QStringList{QStringLiteral("alias")});
+        EXPECT_EQ(keysOf(sent[0]), QStringList { QStringLiteral("alias") });
         EXPECT_EQ(sent[0].value(QStringLiteral("alias")).toString(), QLatin1String(c.typed));
         EXPECT_TRUE(frame().heldPasswordForTesting().empty());
     }
@@ -295,7 +295,7 @@ TEST_F(DeviceMgrFrameSerialTest, RenamingSendsTheChangedNameAsTyped)
 
 TEST_F(DeviceMgrFrameSerialTest, PortsComingAndGoingReachTheServiceAndKeepTheFoundListRight)
 {
-    loadBus({QStringLiteral("Meter/A"), QStringLiteral("Meter/B")}, QStringLiteral("/dev/ttyUSB1"));
+    loadBus({ QStringLiteral("Meter/A"), QStringLiteral("Meter/B") }, QStringLiteral("/dev/ttyUSB1"));
     makeFrame();
 
     // Before any add dialog the service still hears of a removal.
@@ -312,13 +312,13 @@ TEST_F(DeviceMgrFrameSerialTest, PortsComingAndGoingReachTheServiceAndKeepTheFou
     plug(kPort, true);
     EXPECT_EQ(heardOf(kPort), 0);
     EXPECT_EQ(recorder().to("deviceManagement/comDevices").size(), 3u);
-    EXPECT_EQ(foundColumn(1), (QStringList{key(1), key(2)}));
+    EXPECT_EQ(foundColumn(1), (QStringList { key(1), key(2) }));
 
     // Another port going keeps the list; with rows there no search starts.
     recorder().clear();
     plug("/dev/ttyUSB1", false);
     EXPECT_EQ(heardOf("/dev/ttyUSB1"), 1);
-    EXPECT_EQ(foundColumn(1), (QStringList{key(1), key(2)}));
+    EXPECT_EQ(foundColumn(1), (QStringList { key(1), key(2) }));
     plug("/dev/ttyUSB1", true);
     EXPECT_TRUE(recorder().to("deviceManagement/comDevices").empty());
 
