@@ -266,6 +266,8 @@ bool CCombination_Model::setHeaderData(int section, Qt::Orientation orientation,
 {
     if (section < 0)
         return false;
+    if (role == Qt::EditRole)
+        role = Qt::DisplayRole; // one text, as the standard models keep it
     m_header[qMakePair(static_cast<int>(orientation), section)][role] = value;
     emit headerDataChanged(orientation, section, section);
     return true;
