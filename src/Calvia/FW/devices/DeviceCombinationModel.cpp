@@ -88,6 +88,8 @@ bool CCheckedDeviceModel::setData(const QModelIndex& index, const QVariant& valu
 
 Qt::ItemFlags CCheckedDeviceModel::flags(const QModelIndex& index) const
 {
+    if (!index.isValid())
+        return CDeviceCombinationModel::flags(index);
     return CDeviceCombinationModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 

@@ -124,6 +124,8 @@ bool CDeviceMgrModel::setData(const QModelIndex& index, const QVariant& value, i
 
 Qt::ItemFlags CDeviceMgrModel::flags(const QModelIndex& index) const
 {
+    if (!index.isValid())
+        return Glimmet::CCombination_Model::flags(index);
     return Glimmet::CCombination_Model::flags(index) | Qt::ItemIsUserCheckable;
 }
 
