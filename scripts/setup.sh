@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qtmultimedia5-dev libqt5svg5-dev
   libqt5sql5-sqlite
   libboost-thread-dev libboost-system-dev libboost-date-time-dev libboost-dev
@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth imagemagick xdotool
   wrk
   libxcb1-dev
+  libudev-dev
   libjpeg62-turbo-dev
   fonts-wqy-microhei
 )

@@ -316,7 +316,8 @@ int UserVersion(Ostrel::CSQLite3Conn& db)
 
 // The permission items, the configuration row and the storage roots. Items
 // are brought up to the seed table on every open; the configuration row is
-// made once with values every write accepts.
+// made once with values every write accepts (a store made before keeps its
+// row, "COM1" included). The serial port is the site's RS-485 bus.
 void Seed(Ostrel::CSQLite3Conn& db, const StoreOptions& options)
 {
     int ordinal = 0;
@@ -336,7 +337,7 @@ void Seed(Ostrel::CSQLite3Conn& db, const StoreOptions& options)
     db.Execute("INSERT OR IGNORE INTO system_config(id, log_retention, temp_save, temp_save_interval, "
                "pyrometer_save_interval, network_perfor, alarm_pic_save, disk_name, temp_unit, com_port, baud_rate, "
                "byte_size, stop_bits, parity, decoder_type, crc_reply_mode, language) "
-               "VALUES(1, 0, 0, 60, 1000, 0, 0, ?, 0, 'COM1', 9600, 8, 0, 0, 0, 0, 0)",
+               "VALUES(1, 0, 0, 60, 1000, 0, 0, ?, 0, '/dev/ttyUSB0', 9600, 8, 0, 0, 0, 0, 0)",
                {firstDisk});
 }
 

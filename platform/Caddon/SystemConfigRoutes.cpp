@@ -33,6 +33,8 @@ constexpr const char kConfigColumns[] =
 
 constexpr long long kBytesPerGb = 1024LL * 1024 * 1024;
 constexpr int kComPorts = 32;
+constexpr std::size_t kMaxPortName = 256;
+const std::string kDeviceFolder = "/dev/";
 
 HttpReply BadRequest(const std::string& text)
 {
@@ -93,6 +95,10 @@ bool ReadConfig(const CStore& store, protocol::SystemResponse& out)
     });
 }
 
+// The serial port of the RS-485 buses: "COM1" to "COM32", as older clients
+// name it, or a device node as the site's buses, serial adds and hot-plug
+// notices name it ("/dev/ttyUSB0"): at most 256 bytes, no ".." part (the
+// node is opened by name), no control character.
 bool IsComPort(const std::string& name)
 {
     for (int i = 1; i <= kComPorts; ++i) {
@@ -100,7 +106,27 @@ bool IsComPort(const std::string& name)
             return true;
         }
     }
-    return false;
+    if (name.size() > kMaxPortName || name.compare(0, kDeviceFolder.size(), kDeviceFolder) != 0 ||
+        name.size() == kDeviceFolder.size()) {
+        return false;
+    }
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            return false;
+        }
+    }
+    std::size_t begin = 0;
+    while (begin <= name.size()) {
+        std::size_t end = name.find('/', begin);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        if (name.compare(begin, end - begin, "..") == 0) {
+            return false;
+        }
+        begin = end + 1;
+    }
+    return true;
 }
 
 // The ranges of the settings; the first failure's text in `error`.

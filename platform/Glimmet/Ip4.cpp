@@ -38,4 +38,19 @@ bool ParseIp4(const QString& text, quint32* address)
     return true;
 }
 
+bool ParseIp4Strict(const QString& text, quint32* address)
+{
+    quint32 value = 0;
+    if (!ParseIp4(text, &value))
+        return false;
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        const bool partStart = i == 0 || text.at(i - 1) == QLatin1Char('.');
+        if (partStart && text.at(i) == QLatin1Char('0') && text.at(i + 1) != QLatin1Char('.'))
+            return false;
+    }
+    if (address)
+        *address = value;
+    return true;
+}
+
 } // namespace Glimmet

@@ -12,4 +12,9 @@ namespace Glimmet {
 // part in the highest byte; on failure it is left as it was.
 bool ParseIp4(const QString& text, quint32* address = nullptr);
 
+// As ParseIp4, and no part of more than one digit starts with "0" ("010"
+// is refused, "0" is not): the service refuses such addresses, and a reader
+// could take them for octal.
+bool ParseIp4Strict(const QString& text, quint32* address = nullptr);
+
 } // namespace Glimmet

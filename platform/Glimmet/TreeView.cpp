@@ -4,7 +4,7 @@
 
 namespace Glimmet {
 
-CTreeView::CTreeView(QWidget* parent) : QTreeView(parent)
+CTreeView::CTreeView(QWidget* parent) : CAbstractItemView(parent)
 {
     m_pHeaderView = new CHeaderView(Qt::Horizontal, this);
     // As Qt's own tree header: the last column takes the view's width.
@@ -12,6 +12,7 @@ CTreeView::CTreeView(QWidget* parent) : QTreeView(parent)
     setHeader(m_pHeaderView);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QAbstractItemView::clicked, this, &CTreeView::SignalClicked);
+    connect(m_pHeaderView, &CHeaderView::SignalPixmapClicked, this, &CAbstractItemView::SignalHeaderPixmapClicked);
 }
 
 } // namespace Glimmet

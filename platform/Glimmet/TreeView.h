@@ -4,13 +4,13 @@
 // is told as SignalClicked, and the automatic propagation of check states
 // between parents and children is chosen by SetAutoChangeCheckbox.
 
-#include <QtWidgets/QTreeView>
+#include "platform/Glimmet/AbstractItemView.h"
 
 namespace Glimmet {
 
 class CHeaderView;
 
-class CTreeView : public QTreeView {
+class CTreeView : public CAbstractItemView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CTreeView)
 

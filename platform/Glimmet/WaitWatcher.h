@@ -55,13 +55,36 @@ public:
             return future.result();
     }
 
-    // The member-function form: runs (target->*member)(args...).
+    // Tag of the forms that cover the parent's window with a shade while
+    // the task runs.
+    struct WithShade {
+    };
+    static constexpr WithShade kWithShade{};
+
+    // The member-function form without shade: runs (target->*member)(args...),
+    // also a member taking one std::string (a device GUID) by value or by
+    // const reference.
     template <typename Obj, typename R, typename... Params, typename... Args>
     static R RunInChaseDialog(Obj* target, R (Obj::*member)(Params...), QWidget* parent, const QString& animation,
         const QString& text, Args&&... args)
     {
         return Run(parent, animation, text,
             [target, member, &args...]() -> R { return (target->*member)(std::forward<Args>(args)...); });
+    }
+
+    // A member function without arguments, behind a shade.
+    template <typename Obj, typename R>
+    static R RunInChaseDialog(WithShade, Obj* target, R (Obj::*member)(), QWidget* parent, const QString& animation,
+        const QString& text)
+    {
+        return Run(parent, animation, text, [target, member]() -> R { return (target->*member)(); }, true);
+    }
+
+    // A free function returning bool, behind a shade.
+    static bool RunInChaseDialog(WithShade, bool (*function)(), QWidget* parent, const QString& animation,
+        const QString& text)
+    {
+        return Run(parent, animation, text, [function]() { return function(); }, true);
     }
 };
 

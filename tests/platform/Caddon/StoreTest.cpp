@@ -96,6 +96,25 @@ TEST_F(StoreTest, EmptyFileIsMigratedAndSeededOnceAcrossReopens)
     }
 }
 
+// A new store names the site's RS-485 bus as the serial port; a store made
+// before, seeded with "COM1", keeps it when it is opened again.
+TEST_F(StoreTest, SerialPortIsSeededOnceAndAStoredOneStays)
+{
+    {
+        CStore store;
+        ASSERT_TRUE(store.Open(m_options));
+        EXPECT_EQ(Scalar(store, "SELECT com_port FROM system_config"), "/dev/ttyUSB0");
+        // The row as the earlier seed made it.
+        ASSERT_TRUE(store.Write("older seed", [](CSQLite3Conn& db) {
+            return db.Execute("UPDATE system_config SET com_port = 'COM1'");
+        }));
+    }
+    CStore store;
+    ASSERT_TRUE(store.Open(m_options));
+    EXPECT_EQ(Scalar(store, "SELECT com_port FROM system_config"), "COM1");
+    EXPECT_EQ(Scalar(store, "SELECT count(*) FROM system_config"), "1");
+}
+
 // The store holds user names, password derivations and the operation logs:
 // its file and journals are its owner's alone, in a folder of its owner's,
 // also where an older install left them readable by everyone.

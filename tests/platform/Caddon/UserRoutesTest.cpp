@@ -650,7 +650,7 @@ TEST_F(UserRoutesTest, SystemConfigurationRoundTripAndRanges)
     const Bad bad[] = {
         {"uLogRetentionTime", "5"},  {"uLogRetentionTime", "-1"},         {"uTempDataSaveInterval", "0"},
         {"uTempDataSaveInterval", "3601"}, {"uPyrometerTempSaveInterval", "3600001"}, {"uNetworkPerfor", "3"},
-        {"uTempUnit", "3"},          {"comPort", "\"COM33\""},            {"comPort", "\"/dev/ttyS0\""},
+        {"uTempUnit", "3"},          {"comPort", "\"COM33\""},
         {"baudRate", "1234"},        {"byteSize", "9"},                   {"stopBits", "3"},
         {"parity", "3"},             {"decoderType", "1"},                {"crcRepalyMode", "2"},
         {"diskName", "\"E:\""},      {"diskName", "\"../D:\""},
@@ -671,6 +671,56 @@ TEST_F(UserRoutesTest, SystemConfigurationRoundTripAndRanges)
     EXPECT_FALSE(m_pushes.pushes[0].second);
     ASSERT_EQ(Reply(Call(r::kSystemConfigSet, "root", ConfigBody("uNetworkPerfor", "2"))).code, "0-0");
     EXPECT_EQ(m_pushes.pushes.size(), 1u);
+}
+
+// The serial port of the buses: a COM name of the older clients or a device
+// node as the site's buses name it; anything else is refused and leaves the
+// stored one.
+TEST_F(UserRoutesTest, ComPortTakesComNamesAndDeviceNodes)
+{
+    const auto comPortOf = [this] {
+        const Reply read(Call(r::kSystemConfigGet, "op", ""));
+        return Text(cJSON_GetObjectItemCaseSensitive(read.data(), "systemResponse"), "comPort");
+    };
+    // A new store names the site's bus.
+    EXPECT_EQ(comPortOf(), "/dev/ttyUSB0");
+
+    const std::string longest = "/dev/" + std::string(251, 'a'); // 256 bytes
+    struct Case {
+        const char* name;
+        std::string port;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"first COM name", "COM1", true},
+        {"last COM name", "COM32", true},
+        {"USB adapter node", "/dev/ttyUSB0", true},
+        {"on-board port node", "/dev/ttyS0", true},
+        {"node in a sub-folder", "/dev/serial/by-id/usb-FTDI_A1-if00-port0", true},
+        {"node of 256 bytes", longest, true},
+        {"COM name past the last", "COM33", false},
+        {"COM0", "COM0", false},
+        {"lower-case COM name", "com1", false},
+        {"climbs out of /dev", "/dev/../x", false},
+        {"ends in ..", "/dev/ttyUSB0/..", false},
+        {"node of 257 bytes", longest + "a", false},
+        {"empty", "", false},
+        {"the folder alone", "/dev/", false},
+        {"relative node", "dev/ttyUSB0", false},
+        {"node outside /dev", "/tmp/ttyUSB0", false},
+        {"control character", "/dev/tty\\u0001USB0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = comPortOf();
+        const Reply reply(Call(r::kSystemConfigSet, "root", ConfigBody("comPort", "\"" + c.port + "\"")));
+        EXPECT_EQ(reply.code, c.taken ? "0-0" : "1-400");
+        if (c.taken) {
+            EXPECT_EQ(comPortOf(), c.port);
+        } else {
+            EXPECT_EQ(comPortOf(), before);
+        }
+    }
 }
 
 TEST_F(UserRoutesTest, LanguageIsStoredThenAnnounced)

@@ -44,6 +44,28 @@ TEST(ParseIp4, AcceptsOnlyFourDecimalPartsUpTo255)
     EXPECT_TRUE(Glimmet::ParseIp4(QStringLiteral("10.0.0.1"))) << "the output is optional";
 }
 
+TEST(ParseIp4Strict, RefusesALeadingZeroInAnyPartAndOtherwiseFollowsParseIp4)
+{
+    const Ip4Case cases[] = {
+        {"plain", "192.168.1.10", true, 0xC0A8010Au},
+        {"single zero parts", "10.0.0.0", true, 0x0A000000u},
+        {"zeros", "0.0.0.0", true, 0u},
+        {"two-digit leading zero last", "192.168.1.010", false, 0},
+        {"leading zero first", "01.2.3.4", false, 0},
+        {"leading zero inner", "1.02.3.4", false, 0},
+        {"double zero", "1.2.00.4", false, 0},
+        {"zero then dot is a part", "1.2.3.0", true, 0x01020300u},
+        {"part above 255", "192.168.0.256", false, 0},
+        {"three parts", "1.2.3", false, 0},
+        {"host name", "camera.local", false, 0},
+    };
+    for (const Ip4Case& c : cases) {
+        quint32 address = 0xDEADBEEFu;
+        EXPECT_EQ(Glimmet::ParseIp4Strict(QString::fromUtf8(c.text), &address), c.ok) << c.name;
+        EXPECT_EQ(address, c.ok ? c.address : 0xDEADBEEFu) << c.name << ": a failure leaves the output alone";
+    }
+}
+
 struct TextCase {
     const char* name;
     const char* text;

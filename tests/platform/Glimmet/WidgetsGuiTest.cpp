@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
@@ -21,6 +22,7 @@
 #include "platform/Glimmet/InformationDlg.h"
 #include "platform/Glimmet/LocationViewWidget.h"
 #include "platform/Glimmet/SecondarySortFilterModel.h"
+#include "platform/Glimmet/ShadeFrame.h"
 #include "platform/Glimmet/SplashScreen.h"
 #include "platform/Glimmet/ToolTip.h"
 #include "platform/Glimmet/ToolTipNormal.h"
@@ -145,6 +147,56 @@ TEST(WaitWatcher, RunsAMemberFunction)
         QStringLiteral(":/Glimmet/Dialog/Images/Dialog/Loading.gif"), QStringLiteral("Processing"), 3));
     EXPECT_FALSE(Glimmet::CWaitWatcher::RunInChaseDialog(&worker, &Worker::startService, nullptr, QString(),
         QString(), 1));
+}
+
+struct ShadedWorker {
+    QWidget* window = nullptr;
+    std::atomic<bool> shaded{false};
+    std::string seen;
+    // Runs on the pool: the shade is a child of the window, shown meanwhile.
+    int count()
+    {
+        QMetaObject::invokeMethod(
+            window,
+            [this] {
+                const auto shades = window->findChildren<Glimmet::CShadeFrame*>();
+                shaded = !shades.isEmpty() && shades.first()->IsShadeShown();
+            },
+            Qt::BlockingQueuedConnection);
+        return 7;
+    }
+    void remember(const std::string& guid) { seen = guid; }
+};
+
+bool s_freeRan = false;
+bool freeTask()
+{
+    s_freeRan = true;
+    return true;
+}
+
+TEST(WaitWatcher, ShadedFormsCoverTheWindowWhileTheTaskRunsAndRemoveTheShadeAfter)
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ShadedWorker worker;
+    worker.window = &window;
+    EXPECT_EQ(Glimmet::CWaitWatcher::RunInChaseDialog(Glimmet::CWaitWatcher::kWithShade, &worker,
+                  &ShadedWorker::count, &window, QString(), QStringLiteral("Processing")),
+        7);
+    EXPECT_TRUE(worker.shaded.load()) << "the shade is up while the task runs";
+    EXPECT_TRUE(window.findChildren<Glimmet::CShadeFrame*>().isEmpty()) << "and gone after";
+
+    EXPECT_TRUE(Glimmet::CWaitWatcher::RunInChaseDialog(
+        Glimmet::CWaitWatcher::kWithShade, &freeTask, &window, QString(), QStringLiteral("Processing")));
+    EXPECT_TRUE(s_freeRan);
+    EXPECT_TRUE(window.findChildren<Glimmet::CShadeFrame*>().isEmpty());
+
+    // The unshaded member form passes a device GUID through.
+    const std::string guid = "A1B2";
+    Glimmet::CWaitWatcher::RunInChaseDialog(&worker, &ShadedWorker::remember, &window, QString(), QString(), guid);
+    EXPECT_EQ(worker.seen, guid);
 }
 
 TEST(ChaseDialog, StoppedBeforeItRunsReturnsAtOnce)

@@ -36,7 +36,7 @@ struct SystemConfigAdd final : IInboundData {
     bool isEnableAlarmPicSave = false;
     std::string diskName; // one of the disks the service offers
     int uTempUnit = 0; // 0 Celsius, 1 Fahrenheit, 2 kelvin
-    std::string comPort; // "COM1" .. "COM32"
+    std::string comPort; // "COM1" .. "COM32", or a device node ("/dev/ttyUSB0")
     int baudRate = 9600;
     int byteSize = 8;
     int stopBits = 1; // as a code: 0 one stop bit, 2 two

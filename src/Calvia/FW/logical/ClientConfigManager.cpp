@@ -111,6 +111,8 @@ QString CClientConfigManager::keyName(int key)
         return QStringLiteral("UserManualUrlChinese");
     case KEY_HTTP_PORT:
         return QStringLiteral("HttpPort");
+    case KEY_SERIAL_ADAPTER_DRIVERS:
+        return QStringLiteral("SerialAdapterDrivers");
     default:
         return QString();
     }
@@ -158,6 +160,20 @@ int CClientConfigManager::getHttpPort() const
     if (!ok || port < 1 || port > kMaxPort)
         return kDefaultHttpPort;
     return port;
+}
+
+QStringList CClientConfigManager::getSerialAdapterDrivers() const
+{
+    QStringList drivers;
+    const QString* value = findValue(KEY_SERIAL_ADAPTER_DRIVERS);
+    if (!value)
+        return drivers;
+    for (const QString& part : value->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            drivers << name;
+    }
+    return drivers;
 }
 
 QString CClientConfigManager::getServerAddress() const

@@ -35,6 +35,9 @@ public:
         // Chinese for language 1. Shipped empty.
         KEY_PRODUCT_PAGE_URL = 7,
         KEY_USER_MANUAL_URL_CHINESE = 8,
+        // The USB serial drivers whose ttys count as adapters of RS-485
+        // buses, comma-separated ("ftdi_sio,cp210x").
+        KEY_SERIAL_ADAPTER_DRIVERS = 9,
     };
 
     static constexpr int kDefaultHttpPort = 8080;
@@ -62,6 +65,9 @@ public:
     // The service's HTTP port; 8080 when the setting is absent, empty, not a
     // number or not a port (1..65535).
     int getHttpPort() const;
+    // The driver names of the setting, blanks around each taken off and
+    // empty ones left out; empty when the setting is absent.
+    QStringList getSerialAdapterDrivers() const;
     // The service always listens on the loop-back address.
     QString getServerAddress() const;
 

@@ -42,7 +42,7 @@ struct ServiceSystemOptions final {
     std::string diskName;
     std::vector<ServerDiskRecord> disks; // from the service only; never compared nor sent
     std::int32_t tempUnit = 0;
-    std::string comPort = "COM1";
+    std::string comPort = "/dev/ttyUSB0"; // the device node of the RS-485 bus
     std::int32_t baudRate = 9600;
     std::int32_t parity = 0;
     std::int32_t byteSize = 8;

@@ -152,6 +152,9 @@ TEST_F(SystemConfigTest, ValuesOutOfRangeAreRefused)
         {"disk named like a path", [](auto& w) { w.diskName = "../Data"; }},
         {"COM0", [](auto& w) { w.comPort = "COM0"; }},
         {"COM33", [](auto& w) { w.comPort = "COM33"; }},
+        {"device node climbing out of /dev", [](auto& w) { w.comPort = "/dev/../x"; }},
+        {"device node of 257 bytes", [](auto& w) { w.comPort = "/dev/" + std::string(252, 'a'); }},
+        {"no serial port", [](auto& w) { w.comPort.clear(); }},
         {"baud rate 1000", [](auto& w) { w.baudRate = 1000; }},
     };
     for (const Row& row : rows) {

@@ -89,7 +89,8 @@ TEST(ClientConfigManager, KeyNamesAndUnknownKeys)
     EXPECT_EQ(CClientConfigManager::keyName(6), QStringLiteral("HttpPort"));
     EXPECT_EQ(CClientConfigManager::keyName(7), QStringLiteral("ProductPageUrl"));
     EXPECT_EQ(CClientConfigManager::keyName(8), QStringLiteral("UserManualUrlChinese"));
-    EXPECT_TRUE(CClientConfigManager::keyName(9).isEmpty());
+    EXPECT_EQ(CClientConfigManager::keyName(9), QStringLiteral("SerialAdapterDrivers"));
+    EXPECT_TRUE(CClientConfigManager::keyName(10).isEmpty());
     EXPECT_TRUE(CClientConfigManager::keyName(-1).isEmpty());
     CClientConfigManager settings;
     ASSERT_TRUE(settings.loadConfig(fixturePath("direct.xml")));

@@ -262,7 +262,7 @@ TEST_F(SystemConfigTest, RestoreDefaultsEmptiesTheTableAndSendsTheDefaults)
     EXPECT_EQ(fresh.getTempUnit(), 0);
     EXPECT_EQ(fresh.getNetworkPerformance(), 0);
     EXPECT_EQ(fresh.getTempDataSaveInterval(), 60);
-    EXPECT_EQ(fresh.getComPort(), "COM1");
+    EXPECT_EQ(fresh.getComPort(), "/dev/ttyUSB0");
     config->SyncUnregisterObserver(&observer);
 }
 

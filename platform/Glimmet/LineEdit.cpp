@@ -1,0 +1,10 @@
+#include "platform/Glimmet/LineEdit.h"
+
+namespace Glimmet {
+
+CLineEdit::CLineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+} // namespace Glimmet

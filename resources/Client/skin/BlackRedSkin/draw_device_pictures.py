@@ -1,0 +1,29 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the device management forms: the tip icon beside
+an option (a grey ring with an "i") and the indicators of the add form's
+mode buttons (a ring, red-centred when chosen), as 24 x 24 and 16 x 16 SVG
+text with the standard library only. Run it from this folder to refresh
+the files."""
+
+GREY = "#9A9EA4"
+RING = "#B3B3B3"
+RED = "#C8102E"
+
+
+def svg(path, size, body):
+    with open(path, "w") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>\n'
+                % (size, size, size, size, body))
+
+
+TIP = ('<circle cx="12" cy="12" r="8.2" fill="none" stroke="%s" stroke-width="1.6"/>'
+       '<circle cx="12" cy="8.2" r="1.2" fill="%s"/>'
+       '<path d="M12 11 V16.5" stroke="%s" stroke-width="1.8" stroke-linecap="round"/>' % (GREY, GREY, GREY))
+RADIO_OFF = '<circle cx="8" cy="8" r="6.2" fill="none" stroke="%s" stroke-width="1.4"/>' % RING
+RADIO_ON = ('<circle cx="8" cy="8" r="6.2" fill="none" stroke="%s" stroke-width="1.4"/>'
+            '<circle cx="8" cy="8" r="3.4" fill="%s"/>' % (RED, RED))
+
+if __name__ == "__main__":
+    svg("Device/Images/Tip.svg", 24, TIP)
+    svg("Device/Images/RadioOff.svg", 16, RADIO_OFF)
+    svg("Device/Images/RadioOn.svg", 16, RADIO_ON)
