@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/Dorvane/DevicePictures.h"
 #include "platform/Glimmet/File.h"
 #include "platform/Pemrose/Pemrose.h"
 #include "src/Calvia/FW/login/LoginPictures.h"
@@ -157,6 +158,7 @@ protected:
         clientframework::initTitlePictures();
         clientframework::initShellResources();
         PemroseSpace::Pemrose::initPemrose();
+        Dorvane::InitDevicePictures();
         QDirIterator it(QStringLiteral(ATELON_STAGE_DIR "/Client/rcc"), { QStringLiteral("*.rcc") }, QDir::Files,
             QDirIterator::Subdirectories);
         while (it.hasNext()) {
