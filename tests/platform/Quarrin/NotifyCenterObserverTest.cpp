@@ -132,6 +132,10 @@ TEST(NotifyCenterObservers, UnregisterWaitsForTheRunningDeliveryAndSkipsTheRemov
         const bool removed = centre().asyncUnregisterObserver(&held);
         return removed && heldReturned.load(); // the call had ended
     });
+    // Both entries are out of the list (the removals are under way) while
+    // the held call still runs.
+    ASSERT_TRUE(waitFor([&] { return centre().observerCountForTesting() == 0; }));
+    EXPECT_FALSE(heldReturned.load());
     gate.open();
     EXPECT_TRUE(removeHeld.get());
     EXPECT_TRUE(removeLater.get());
