@@ -26,13 +26,17 @@ const char kTtySubsystem[] = "tty";
 const char kAdd[] = "add";
 const char kRemove[] = "remove";
 
-std::mutex g_ttysMutex; // guards g_ttys
+std::mutex g_ttysMutex; // guards g_ttys and g_adapterPresent
 std::optional<std::vector<SerialTty>> g_ttys;
+std::optional<bool> g_adapterPresent;
 
 std::mutex g_watchesMutex; // guards g_watches
 std::set<CSerialPortWatch*> g_watches;
 
-std::string text(const char* s) { return s ? std::string(s) : std::string(); }
+std::string text(const char* s)
+{
+    return s ? std::string(s) : std::string();
+}
 
 // The driver of the first USB device (or USB serial converter) above a tty;
 // "" when the tty has none.
@@ -65,7 +69,7 @@ std::vector<SerialTty> readMachineTtys()
                 continue;
             const std::string node = text(udev_device_get_devnode(d));
             if (!node.empty())
-                ttys.push_back({node, usbDriverOf(d)});
+                ttys.push_back({ node, usbDriverOf(d) });
             udev_device_unref(d);
         }
     }
@@ -93,16 +97,13 @@ struct SiteIdentity {
     std::string path;
     std::int64_t startMs = 0;
     std::vector<std::string> ports; // as described, present or not
-    bool operator==(const SiteIdentity& o) const
-    {
-        return path == o.path && startMs == o.startMs && ports == o.ports;
-    }
+    bool operator==(const SiteIdentity& o) const { return path == o.path && startMs == o.startMs && ports == o.ports; }
 };
 
 SiteIdentity siteIdentity()
 {
     const auto data = simsite::Site::instance().data();
-    SiteIdentity id{data->path, data->startMs, {}};
+    SiteIdentity id { data->path, data->startMs, {} };
     for (const simsite::SerialPort& port : data->ports)
         id.ports.push_back(port.name);
     return id;
@@ -110,7 +111,10 @@ SiteIdentity siteIdentity()
 
 } // namespace
 
-std::vector<std::string> DefaultAdapterDrivers() { return {"ftdi_sio", "pl2303", "ch341", "cp210x"}; }
+std::vector<std::string> DefaultAdapterDrivers()
+{
+    return { "ftdi_sio", "pl2303", "ch341", "cp210x" };
+}
 
 bool RunsOnSite()
 {
@@ -134,8 +138,19 @@ void SetMachineTtysForTesting(std::optional<std::vector<SerialTty>> ttys)
     g_ttys = std::move(ttys);
 }
 
+void SetAdapterPresentForTesting(std::optional<bool> present)
+{
+    std::lock_guard<std::mutex> lock(g_ttysMutex);
+    g_adapterPresent = present;
+}
+
 bool HasUsbSerialAdapter(const std::vector<std::string>& drivers)
 {
+    {
+        std::lock_guard<std::mutex> lock(g_ttysMutex);
+        if (g_adapterPresent)
+            return *g_adapterPresent;
+    }
     if (RunsOnSite())
         return !presentSitePorts().empty();
     for (const SerialTty& tty : MachineTtys()) {
@@ -154,15 +169,17 @@ struct CSerialPortWatch::Impl {
     std::vector<std::string> sitePorts; // present at the last look
 };
 
-CSerialPortWatch::CSerialPortWatch(QObject* parent) : QObject(parent), m_impl(std::make_unique<Impl>())
+CSerialPortWatch::CSerialPortWatch(QObject* parent)
+    : QObject(parent)
+    , m_impl(std::make_unique<Impl>())
 {
     // The machine's tty events; without a device manager (a container) the
     // watch still follows the site.
     m_impl->u = udev_new();
     if (m_impl->u)
         m_impl->monitor = udev_monitor_new_from_netlink(m_impl->u, "udev");
-    if (m_impl->monitor && udev_monitor_filter_add_match_subsystem_devtype(m_impl->monitor, kTtySubsystem, nullptr) >= 0 &&
-        udev_monitor_enable_receiving(m_impl->monitor) >= 0) {
+    if (m_impl->monitor && udev_monitor_filter_add_match_subsystem_devtype(m_impl->monitor, kTtySubsystem, nullptr) >= 0
+        && udev_monitor_enable_receiving(m_impl->monitor) >= 0) {
         m_impl->notifier = new QSocketNotifier(udev_monitor_get_fd(m_impl->monitor), QSocketNotifier::Read, this);
         connect(m_impl->notifier, &QSocketNotifier::activated, this, &CSerialPortWatch::readMachine);
     } else if (m_impl->monitor) {
@@ -216,15 +233,18 @@ void CSerialPortWatch::InjectForTesting(const DeviceEvent& event)
     }
 }
 
-void CSerialPortWatch::pollSiteForTesting() { pollSite(); }
+void CSerialPortWatch::pollSiteForTesting()
+{
+    pollSite();
+}
 
 void CSerialPortWatch::readMachine()
 {
     udev_device* d = udev_monitor_receive_device(m_impl->monitor);
     if (!d)
         return;
-    DeviceEvent event{text(udev_device_get_subsystem(d)), text(udev_device_get_action(d)),
-                      text(udev_device_get_devnode(d))};
+    DeviceEvent event { text(udev_device_get_subsystem(d)), text(udev_device_get_action(d)),
+        text(udev_device_get_devnode(d)) };
     udev_device_unref(d);
     // On the site the service knows only the site's ports.
     if (!RunsOnSite())

@@ -54,6 +54,9 @@ bool HasUsbSerialAdapter(const std::vector<std::string>& drivers);
 std::vector<SerialTty> MachineTtys();
 // Replaces the machine's ttys (std::nullopt restores them).
 void SetMachineTtysForTesting(std::optional<std::vector<SerialTty>> ttys);
+// Fixes the answer of HasUsbSerialAdapter, on the site too (std::nullopt
+// returns to the ports).
+void SetAdapterPresentForTesting(std::optional<bool> present);
 
 // Reports the arrival and removal of serial ports. Lives on the thread that
 // made it (the GUI thread) and emits there. It starts from the ports present
@@ -66,9 +69,10 @@ public:
     explicit CSerialPortWatch(QObject* parent = nullptr);
     ~CSerialPortWatch() override;
 
-    // Hands an event to every live watch, on each watch's own thread, as if
-    // the machine's device manager had sent it; delivered also while the
-    // client runs on the site.
+    // Hands an event to every live watch, on each watch's own thread (at
+    // once when that is the caller's, else queued), as if the machine's
+    // device manager had sent it; delivered also while the client runs on
+    // the site.
     static void InjectForTesting(const DeviceEvent& event);
     // Compares the site's ports with the last look now instead of at the
     // next look (every 200 ms).

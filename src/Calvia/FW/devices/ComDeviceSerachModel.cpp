@@ -1,6 +1,6 @@
 #include "src/Calvia/FW/devices/ComDeviceSerachModel.h"
 
-#include "src/Calvia/FW/devices/SerialPictures.h"
+#include "platform/Dorvane/DevicePictures.h"
 
 namespace clientframework {
 
@@ -17,9 +17,10 @@ constexpr int kHeaderAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 const char* const CComDeviceSerachModel::kRefreshPicture = ":/Dorvane/Images/Public/VideoDevice/Refresh.svg";
 
-CComDeviceSerachModel::CComDeviceSerachModel(QObject* parent) : QStandardItemModel(parent)
+CComDeviceSerachModel::CComDeviceSerachModel(QObject* parent)
+    : QStandardItemModel(parent)
 {
-    InitSerialPictures();
+    Dorvane::InitDevicePictures(); // the header picture
     setColumnCount(kColumnCount);
     setHeaderData(kCheckColumn, Qt::Horizontal, QString(), Qt::DisplayRole);
     // The header's box starts unchecked, then takes the toolkit's value for

@@ -5,7 +5,9 @@
 
 namespace clientframework {
 
-DevicePluggingWidget::DevicePluggingWidget() : QWidget(nullptr), m_watch(new os::CSerialPortWatch(this))
+DevicePluggingWidget::DevicePluggingWidget()
+    : QWidget(nullptr)
+    , m_watch(new os::CSerialPortWatch(this))
 {
     connect(m_watch, &os::CSerialPortWatch::portArrived, this, &DevicePluggingWidget::signalDeviceInsert);
     connect(m_watch, &os::CSerialPortWatch::portRemoved, this, &DevicePluggingWidget::signalDevicePullingOut);

@@ -20,7 +20,10 @@ constexpr int kCameraNameKind = 48;
 } // namespace
 
 ModifyComDeviceWgt::ModifyComDeviceWgt(const std::string& name, QWidget* parent, int kind)
-    : QWidget(parent), m_ui(new Ui::ModifyComDeviceWgt), m_name(name), m_kind(kind)
+    : QWidget(parent)
+    , m_ui(new Ui::ModifyComDeviceWgt)
+    , m_name(name)
+    , m_kind(kind)
 {
     m_ui->setupUi(this);
     m_ui->m_pLineEditDevName->setText(QString::fromStdString(m_name));
@@ -38,9 +41,15 @@ ModifyComDeviceWgt::ModifyComDeviceWgt(const std::string& name, QWidget* parent,
     connect(m_ui->m_pBtnAdd, &QPushButton::clicked, this, &ModifyComDeviceWgt::onModifyBtnClick);
 }
 
-ModifyComDeviceWgt::~ModifyComDeviceWgt() { delete m_ui; }
+ModifyComDeviceWgt::~ModifyComDeviceWgt()
+{
+    delete m_ui;
+}
 
-void ModifyComDeviceWgt::applyTexts() { m_ui->m_pBtnAdd->setText(tr("Modify")); }
+void ModifyComDeviceWgt::applyTexts()
+{
+    m_ui->m_pBtnAdd->setText(tr("Modify"));
+}
 
 void ModifyComDeviceWgt::changeEvent(QEvent* event)
 {
@@ -51,7 +60,10 @@ void ModifyComDeviceWgt::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void ModifyComDeviceWgt::onCancelBtnClick() { emit signalHide(); }
+void ModifyComDeviceWgt::onCancelBtnClick()
+{
+    emit signalHide();
+}
 
 void ModifyComDeviceWgt::onModifyBtnClick()
 {
@@ -59,8 +71,8 @@ void ModifyComDeviceWgt::onModifyBtnClick()
     const QString text = m_ui->m_pLineEditDevName->text();
     if (text.isEmpty()) {
         m_ui->m_pLineEditDevName->setFocus();
-        Glimmet::CToolTip::ShowText(m_ui->m_pLineEditDevName->mapToGlobal(QPoint(0, 0)), tr("TheNameIsRequired"),
-                                    m_ui->m_pLineEditDevName);
+        Glimmet::CToolTip::ShowText(
+            m_ui->m_pLineEditDevName->mapToGlobal(QPoint(0, 0)), tr("TheNameIsRequired"), m_ui->m_pLineEditDevName);
         return;
     }
     const std::string name = text.toStdString();

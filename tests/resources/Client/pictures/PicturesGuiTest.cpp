@@ -154,11 +154,11 @@ protected:
     {
         InitLoginPictures();
         InitUserPictures();
+        Dorvane::InitDevicePictures();
         InitShellPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();
         PemroseSpace::Pemrose::initPemrose();
-        Dorvane::InitDevicePictures();
         QDirIterator it(QStringLiteral(ATELON_STAGE_DIR "/Client/rcc"), { QStringLiteral("*.rcc") }, QDir::Files,
             QDirIterator::Subdirectories);
         while (it.hasNext()) {

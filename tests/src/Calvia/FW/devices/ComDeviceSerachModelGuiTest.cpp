@@ -16,7 +16,7 @@ void appendRow(CComDeviceSerachModel& model, const QString& key, const QString& 
 {
     auto* check = new QStandardItem;
     check->setData(Qt::Unchecked, Qt::CheckStateRole);
-    model.appendRow({check, new QStandardItem(key), new QStandardItem(name)});
+    model.appendRow({ check, new QStandardItem(key), new QStandardItem(name) });
 }
 
 } // namespace
@@ -32,16 +32,16 @@ TEST(ComDeviceSerachModel, HeaderOfTheThreeColumns)
         QVariant value;
     };
     const Case cases[] = {
-        {0, Qt::DisplayRole, QString()},
-        {0, Qt::CheckStateRole, 132},
-        {0, 386, true},
-        {0, 390, true},
-        {1, Qt::DisplayRole, QStringLiteral("Technologykyukh")},
-        {2, Qt::DisplayRole, QStringLiteral("Thename")},
-        {2, 617, QStringLiteral(":/Dorvane/Images/Public/VideoDevice/Refresh.svg")},
-        {0, Qt::TextAlignmentRole, leftCentred},
-        {1, Qt::TextAlignmentRole, leftCentred},
-        {2, Qt::TextAlignmentRole, leftCentred},
+        { 0, Qt::DisplayRole, QString() },
+        { 0, Qt::CheckStateRole, 132 },
+        { 0, 386, true },
+        { 0, 390, true },
+        { 1, Qt::DisplayRole, QStringLiteral("Technologykyukh") },
+        { 2, Qt::DisplayRole, QStringLiteral("Thename") },
+        { 2, 617, QStringLiteral(":/Dorvane/Images/Public/VideoDevice/Refresh.svg") },
+        { 0, Qt::TextAlignmentRole, leftCentred },
+        { 1, Qt::TextAlignmentRole, leftCentred },
+        { 2, Qt::TextAlignmentRole, leftCentred },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "column " << c.column << " role " << c.role);

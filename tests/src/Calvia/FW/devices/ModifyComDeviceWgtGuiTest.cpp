@@ -43,7 +43,7 @@ TEST_F(ModifyComDeviceWgtTest, FormShowsTheNameAndTheRowsOfItsKind)
         bool modeRow;
         int longest; // characters the name field takes; 0: no validator
     };
-    for (const Case& c : {Case{0, true, 32}, Case{1, false, 48}, Case{2, true, 0}}) {
+    for (const Case& c : { Case { 0, true, 32 }, Case { 1, false, 48 }, Case { 2, true, 0 } }) {
         SCOPED_TRACE(c.kind);
         ModifyComDeviceWgt form(u8"Meter_456789ABC \u6e29", nullptr, c.kind);
         form.show();
@@ -59,8 +59,8 @@ TEST_F(ModifyComDeviceWgtTest, FormShowsTheNameAndTheRowsOfItsKind)
         EXPECT_FALSE(mode->isEnabled());
         EXPECT_EQ(mode->isVisible(), c.modeRow);
         EXPECT_EQ(child<QLabel>(form, "m_pLabelAddModeIPTitle")->isVisible(), c.modeRow);
-        const auto* validator = qobject_cast<const Glimmet::CRegExpValidator*>(
-            child<QLineEdit>(form, "m_pLineEditDevName")->validator());
+        const auto* validator
+            = qobject_cast<const Glimmet::CRegExpValidator*>(child<QLineEdit>(form, "m_pLineEditDevName")->validator());
         EXPECT_EQ(validator ? validator->GetKind() : 0, c.longest);
     }
 }
@@ -75,12 +75,12 @@ TEST_F(ModifyComDeviceWgtTest, ModifySendsOnlyAChangedNameAsTyped)
         const char* tip;
     };
     const Case cases[] = {
-        {"changed", QStringLiteral("Boiler 2"), true, ""},
-        {"blanks around are kept", QStringLiteral("  Boiler 2 "), true, ""},
-        {"only blanks", QStringLiteral(" "), true, ""},
-        {"not in Latin letters", QString::fromUtf8(u8"\u9505\u7089"), true, ""},
-        {"unchanged", QStringLiteral("Boiler 1"), false, ""},
-        {"empty", QString(), false, "TheNameIsRequired"},
+        { "changed", QStringLiteral("Boiler 2"), true, "" },
+        { "blanks around are kept", QStringLiteral("  Boiler 2 "), true, "" },
+        { "only blanks", QStringLiteral(" "), true, "" },
+        { "not in Latin letters", QString::fromUtf8(u8"\u9505\u7089"), true, "" },
+        { "unchanged", QStringLiteral("Boiler 1"), false, "" },
+        { "empty", QString(), false, "TheNameIsRequired" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
