@@ -264,4 +264,17 @@ TEST_F(DelegateTest, TheLogInHandleIsKeptFromLogInToLogOutOrRemoval)
     EXPECT_EQ(copy->getUserID(), -1);
 }
 
+// The centre keeps the handles itself: also while no delegate follows the
+// pushes.
+TEST_F(DelegateTest, TheLogInHandleIsKeptWithoutADelegate)
+{
+    auto& handles = quarrin::CDeviceUserIDManager::Instance();
+    DevicePush login = scripted::make(DevicePush::kDeviceLogin, "G7");
+    login.loginID = 1007;
+    scripted::push(login);
+    EXPECT_EQ(handles.GetDeviceUserID("G7"), 1007);
+    scripted::push(scripted::make(DevicePush::kDeviceRemoved, "G7"));
+    EXPECT_EQ(handles.GetDeviceUserID("G7"), -1);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/Caddon/Control.h"
 #include "platform/Quarrin/DeviceDelegate.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
+#include "platform/Quarrin/DeviceUserIDManager.h"
 #include "platform/SimSite/Clock.h"
 #include "src/Calvia/FW/devices/DeviceMgrModel.h"
 #include "src/Calvia/FW/devices/DeviceModelNotifyCenter.h"
@@ -138,6 +139,21 @@ TEST_F(DeviceModelServiceTest, GetUserIdFollowsTheLogInOfflineAndTheDelete)
     remove(d1);
     ASSERT_TRUE(waitUntil([&] { return delegate.createDeviceCopy(d1) == nullptr; }));
     EXPECT_EQ(copy->getUserID(), -1);
+}
+
+// A client that connects after a device logged in never sees its
+// "deviceLogin": the first read of the list gives the handle.
+TEST_F(DeviceModelServiceTest, ADeviceOnlineBeforeTheFirstReadHasItsHandle)
+{
+    useradmin::addSiteDevice("D1");
+    const std::string d1 = guidOf("D1");
+    settle();
+    quarrin::CDeviceUserIDManager::Instance().Clear();
+    quarrin::CDeviceManagerDelegate delegate;
+    const auto copy = std::dynamic_pointer_cast<quarrin::CDeviceDelegate>(delegate.createDeviceCopy(d1));
+    ASSERT_NE(copy, nullptr);
+    simsite::Site& site = simsite::Site::instance();
+    EXPECT_EQ(copy->getUserID(), site.loginHandle(*site.deviceById("D1").device));
 }
 
 } // namespace
