@@ -14,14 +14,14 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/DeviceManagerModel.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/PermissionManager.h"
 #include "platform/Dorvane/RemoteConfigController.h"
-#include "platform/os/OpenLocalFile.h"
 #include "platform/orvo7731/IUserConfig.h"
+#include "platform/os/OpenLocalFile.h"
 #include "tests/platform/Quarrin/ScriptedPushes.h"
-#include "Common/Protocol/Contract/PermissionSeed.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ protected:
         auto camera = scripted::device("N", "camera", Kind::DEVICE_KIND_NETWORK, true, 1);
         camera.address = "127.0.10.2";
         camera.encryptLevel = 3;
-        scripted::devices() = {pyrometer, serial, cloud, camera};
+        scripted::devices() = { pyrometer, serial, cloud, camera };
         delegate = std::make_shared<quarrin::CDeviceManagerDelegate>();
-        model = std::make_unique<CIDeviceManagerModel>(VideoDeviceNodeParam{}, delegate);
+        model = std::make_unique<CIDeviceManagerModel>(VideoDeviceNodeParam {}, delegate);
         tester = std::make_unique<QAbstractItemModelTester>(
             model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
@@ -84,10 +84,10 @@ TEST_F(DeviceTreeTest, RowsAnswerTheKeysOfTheirDevice)
         bool remoteConfig, pyrometerIcons;
     };
     const Case cases[] = {
-        {"P", "IPDomain", "127.0.10.1:8000", "-", "Online", false, true},
-        {"S", "RS-485", "/dev/ttyUSB0", "-", "Offline", false, false},
-        {"C", "Zirk", "127.0.10.10:8000", "-", "Online", true, false},
-        {"N", "IPDomain", "127.0.10.2:8000", "Strong", "Online", true, false},
+        { "P", "IPDomain", "127.0.10.1:8000", "-", "Online", false, true },
+        { "S", "RS-485", "/dev/ttyUSB0", "-", "Offline", false, false },
+        { "C", "Zirk", "127.0.10.10:8000", "-", "Online", true, false },
+        { "N", "IPDomain", "127.0.10.2:8000", "Strong", "Online", true, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guid);
@@ -104,9 +104,9 @@ TEST_F(DeviceTreeTest, RowsAnswerTheKeysOfTheirDevice)
         EXPECT_FALSE(key(c.guid, kKeyEditTip).toString().isEmpty());
         EXPECT_EQ(!key(c.guid, kKeyRemoteConfigIcon).value<QPixmap>().isNull(), c.remoteConfig);
         EXPECT_EQ(key(c.guid, kKeyRemoteConfigTip).isValid(), c.remoteConfig);
-        for (int k : {kKeyStorageIcon, kKeyRawDataIcon})
+        for (int k : { kKeyStorageIcon, kKeyRawDataIcon })
             EXPECT_EQ(!key(c.guid, k).value<QPixmap>().isNull(), c.pyrometerIcons) << k;
-        for (int k : {kKeyStorageTip, kKeyRawDataTip})
+        for (int k : { kKeyStorageTip, kKeyRawDataTip })
             EXPECT_EQ(key(c.guid, k).isValid(), c.pyrometerIcons) << k;
     }
     // Addresses sort by value, not by text: .2 before .10.
@@ -171,7 +171,7 @@ TEST_F(DeviceTreeTest, NoticesPostedBeforeTheModelGoesAreDropped)
 
 TEST(DeviceTreeWithoutDelegate, IsEmpty)
 {
-    CIDeviceManagerModel model(VideoDeviceNodeParam{}, nullptr);
+    CIDeviceManagerModel model(VideoDeviceNodeParam {}, nullptr);
     std::vector<CIDeviceModel*> rows;
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(model.FindDeviceModels(rows));
@@ -222,15 +222,15 @@ TEST(RemoteConfiguration, OpensTheDevicesPageAtItsAddress)
         QString url; // empty: refused, nothing opened
     };
     const Case cases[] = {
-        {"127.0.10.1", 8000, 0, "http://127.0.10.1:80/"},
-        {"127.0.10.7", 8088, 1, "http://127.0.10.7:8088/"},
-        {"cam.example", 8000, 2, "http://cam.example:80/"},
-        {" 127.0.10.1 ", 8000, 0, "http://127.0.10.1:80/"},
-        {"", 80, 0, ""},
-        {"127.0.10.1/x", 80, 0, ""},
-        {"user@127.0.10.1", 80, 0, ""},
-        {"a b", 80, 0, ""},
-        {"127.0.10.7", 0, 1, ""},
+        { "127.0.10.1", 8000, 0, "http://127.0.10.1:80/" },
+        { "127.0.10.7", 8088, 1, "http://127.0.10.7:8088/" },
+        { "cam.example", 8000, 2, "http://cam.example:80/" },
+        { " 127.0.10.1 ", 8000, 0, "http://127.0.10.1:80/" },
+        { "", 80, 0, "" },
+        { "127.0.10.1/x", 80, 0, "" },
+        { "user@127.0.10.1", 80, 0, "" },
+        { "a b", 80, 0, "" },
+        { "127.0.10.7", 0, 1, "" },
     };
     CRemoteConfigController controller;
     for (const Case& c : cases) {
@@ -258,7 +258,7 @@ TEST(RemoteConfiguration, OpensTheDevicesPageAtItsAddress)
 TEST(ErrorInfoByCode, IsTheTableText)
 {
     const CErrorInfoMgr& errors = CErrorInfoMgr::Instance();
-    for (const auto& pair : {std::make_pair(17, 4501), std::make_pair(1, 14), std::make_pair(99, 99)})
+    for (const auto& pair : { std::make_pair(17, 4501), std::make_pair(1, 14), std::make_pair(99, 99) })
         EXPECT_EQ(errors.GetErrorInfoByCode(pair.first, pair.second),
             errors.GetErrorInfoForOffLineByCode(pair.first, pair.second));
     EXPECT_FALSE(errors.GetErrorInfoByCode(17, 4501).isEmpty());

@@ -48,7 +48,7 @@ protected:
     QStandardItemModel first;
     QStandardItemModel second;
     Glimmet::CCombination_Model model;
-    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QAbstractItemModelTester tester { &model, QAbstractItemModelTester::FailureReportingMode::Fatal };
 };
 
 TEST_F(CombinationModelTest, StacksTheSubModelsAndKeepsTheirChildren)
@@ -65,7 +65,7 @@ TEST_F(CombinationModelTest, StacksTheSubModelsAndKeepsTheirChildren)
     EXPECT_EQ(text(0, 0, Qt::DisplayRole, c), "c/0");
     EXPECT_EQ(model.mapToSource(c), second.index(0, 0));
     EXPECT_EQ(model.mapFromSource(second.index(0, 0, second.index(0, 0))), model.index(0, 0, c));
-    EXPECT_EQ(model.GetAllModels(), (QList<QAbstractItemModel*>{&first, &second}));
+    EXPECT_EQ(model.GetAllModels(), (QList<QAbstractItemModel*> { &first, &second }));
 }
 
 TEST_F(CombinationModelTest, MappedRolesUseTheRowItemAndTheOthersTheSameColumn)
@@ -78,12 +78,12 @@ TEST_F(CombinationModelTest, MappedRolesUseTheRowItemAndTheOthersTheSameColumn)
     second.item(0)->setData(QStringLiteral("tip"), kTipKey);
     second.item(0)->setData(QStringLiteral("passed"), kPassRole);
     const Case cases[] = {
-        {0, Qt::DisplayRole, "c"}, // unmapped, column 0: the item's own
-        {0, kPassRole, "passed"}, // unmapped role number passed as it is
-        {1, Qt::DisplayRole, "c-key"}, // mapped to the key
-        {2, Qt::ToolTipRole, "tip"},
-        {2, Qt::DisplayRole, ""}, // unmapped in a column the sub-model lacks
-        {1, kPassRole, ""},
+        { 0, Qt::DisplayRole, "c" }, // unmapped, column 0: the item's own
+        { 0, kPassRole, "passed" }, // unmapped role number passed as it is
+        { 1, Qt::DisplayRole, "c-key" }, // mapped to the key
+        { 2, Qt::ToolTipRole, "tip" },
+        { 2, Qt::DisplayRole, "" }, // unmapped in a column the sub-model lacks
+        { 1, kPassRole, "" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(text(2, c.column, c.role), c.expected) << c.column << "/" << c.role;

@@ -38,7 +38,7 @@ quarrin::DeviceRecord record(int i)
     r.online = i % 3 != 0;
     r.encryptLevel = i % 4;
     for (int c = 1; c <= kChannels; ++c)
-        r.channels.push_back({r.guid + "-" + std::to_string(c), r.name + " ch" + std::to_string(c), c, r.online});
+        r.channels.push_back({ r.guid + "-" + std::to_string(c), r.name + " ch" + std::to_string(c), c, r.online });
     return r;
 }
 

@@ -34,8 +34,7 @@ protected:
     }
 
     // Lets the pushes arrive until `done` holds; false after the time-out.
-    template <typename Pred>
-    static bool waitUntil(Pred done)
+    template <typename Pred> static bool waitUntil(Pred done)
     {
         QElapsedTimer timer;
         timer.start();
@@ -66,7 +65,7 @@ protected:
     static void remove(const std::string& guid)
     {
         protocol::DeviceList list;
-        list.guidList = {guid};
+        list.guidList = { guid };
         protocol::DeviceResultListData results;
         ASSERT_TRUE(tirel::CDeleteDevice::request(results, list));
     }
@@ -94,7 +93,7 @@ TEST_F(DeviceModelServiceTest, PushesKeepTheDelegateAndTheTableCurrent)
     protocol::DeviceBasicInfo rename;
     rename.alias = "second camera";
     rename.mode = 1;
-    rename.items = {"alias"};
+    rename.items = { "alias" };
     ASSERT_TRUE(tirel::CModDevice::request(rename, d2));
     ASSERT_TRUE(waitUntil([&] { return rowText(model, d2, kNameKey) == "second camera"; }));
     EXPECT_EQ(model.index(1, 1).data().toString(), "second camera");

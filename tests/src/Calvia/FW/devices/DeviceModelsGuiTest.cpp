@@ -61,7 +61,7 @@ protected:
         camera.encryptLevel = 2;
         auto gateway = scripted::device("P", "gateway", Kind::DEVICE_KIND_PYROMETER, false, 1);
         gateway.address = "127.0.10.4";
-        scripted::devices() = {camera, gateway};
+        scripted::devices() = { camera, gateway };
         manager.reset(Dorvane::CPermissionManager::CreateInstance());
         manager->init(&grant);
         switchUser();
@@ -95,14 +95,26 @@ TEST_F(DeviceModelsTest, TheTableHeader)
     };
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
     const Case cases[] = {
-        {0, kCheck, 0}, {0, 386, true}, {0, Qt::TextAlignmentRole, 0x84}, {0, 390, true},
-        {1, Qt::DisplayRole, "Name"}, {1, Qt::TextAlignmentRole, left}, {1, 389, true},
-        {2, Qt::DisplayRole, "ConnectionType"}, {2, Qt::TextAlignmentRole, left},
-        {3, Qt::DisplayRole, "NetworkParameters"}, {3, Qt::TextAlignmentRole, left},
-        {4, Qt::DisplayRole, "SerialNumber"}, {4, Qt::TextAlignmentRole, left},
-        {5, Qt::DisplayRole, "SafeLevel"}, {5, Qt::TextAlignmentRole, left},
-        {6, Qt::DisplayRole, "ResourceUsageStatus"}, {6, Qt::TextAlignmentRole, left},
-        {7, Qt::DisplayRole, "Operation"}, {7, Qt::TextAlignmentRole, left}, {7, 389, true},
+        { 0, kCheck, 0 },
+        { 0, 386, true },
+        { 0, Qt::TextAlignmentRole, 0x84 },
+        { 0, 390, true },
+        { 1, Qt::DisplayRole, "Name" },
+        { 1, Qt::TextAlignmentRole, left },
+        { 1, 389, true },
+        { 2, Qt::DisplayRole, "ConnectionType" },
+        { 2, Qt::TextAlignmentRole, left },
+        { 3, Qt::DisplayRole, "NetworkParameters" },
+        { 3, Qt::TextAlignmentRole, left },
+        { 4, Qt::DisplayRole, "SerialNumber" },
+        { 4, Qt::TextAlignmentRole, left },
+        { 5, Qt::DisplayRole, "SafeLevel" },
+        { 5, Qt::TextAlignmentRole, left },
+        { 6, Qt::DisplayRole, "ResourceUsageStatus" },
+        { 6, Qt::TextAlignmentRole, left },
+        { 7, Qt::DisplayRole, "Operation" },
+        { 7, Qt::TextAlignmentRole, left },
+        { 7, 389, true },
     };
     EXPECT_EQ(model.columnCount(), 8);
     for (const Case& c : cases) {
@@ -126,8 +138,8 @@ TEST_F(DeviceModelsTest, WithoutADelegateTheTableIsEmpty)
 TEST_F(DeviceModelsTest, OperationKeys)
 {
     CDeviceMgrModel model(nullptr);
-    const std::pair<int, int> cases[] = {
-        {436, 721}, {437, 723}, {438, 727}, {439, 729}, {440, 731}, {441, 657}, {466, 657}, {0, 657}, {435, 657}};
+    const std::pair<int, int> cases[] = { { 436, 721 }, { 437, 723 }, { 438, 727 }, { 439, 729 }, { 440, 731 },
+        { 441, 657 }, { 466, 657 }, { 0, 657 }, { 435, 657 } };
     for (const auto& c : cases)
         EXPECT_EQ(model.operationKey(c.first), c.second) << c.first;
 }
@@ -179,7 +191,7 @@ TEST_F(DeviceModelsTest, WithoutDeviceManagementOnlyTheEditIconGreys)
     grant.granted = false;
     switchUser();
     EXPECT_EQ(image(ops.data(kFirstIcon)), disabled);
-    const int keys[] = {723, 727, 729, 731};
+    const int keys[] = { 723, 727, 729, 731 };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(image(ops.data(kFirstIcon + 1 + i)), image(item.data(keys[i]))) << keys[i];
         EXPECT_NE(image(ops.data(kFirstIcon + 1 + i)), disabled) << keys[i];
@@ -208,7 +220,7 @@ TEST_F(DeviceModelsTest, TheCheckStateIsReadAndWrittenThroughTheCheckKey)
 
 TEST_F(DeviceModelsTest, TheCheckedTreeReadsBackDevicesAndChannels)
 {
-    CCheckedDeviceModel model({true, false, false, 0});
+    CCheckedDeviceModel model({ true, false, false, 0 });
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, kCheck).toInt(), 0);
     EXPECT_TRUE(model.headerData(0, Qt::Horizontal, 386).toBool());
     ASSERT_EQ(model.rowCount(), 2);
@@ -218,10 +230,10 @@ TEST_F(DeviceModelsTest, TheCheckedTreeReadsBackDevicesAndChannels)
     ASSERT_TRUE(model.setData(model.index(1, 0, camera), Qt::Checked, kCheck));
     EXPECT_EQ(camera.data(kCheck).toInt(), Qt::PartiallyChecked);
     EXPECT_TRUE(model.getCheckedDeviceIndexes().isEmpty());
-    EXPECT_EQ(model.getCheckedChannelIndexes(), (QList<QModelIndex>{model.index(1, 0, camera)}));
+    EXPECT_EQ(model.getCheckedChannelIndexes(), (QList<QModelIndex> { model.index(1, 0, camera) }));
 
     model.setAllCheckState(Qt::Checked);
-    EXPECT_EQ(model.getCheckedDeviceIndexes(), (QList<QModelIndex>{camera, model.index(1, 0)}));
+    EXPECT_EQ(model.getCheckedDeviceIndexes(), (QList<QModelIndex> { camera, model.index(1, 0) }));
     EXPECT_EQ(model.getCheckedChannelIndexes().size(), 3);
     model.setAllCheckState(Qt::Unchecked);
     EXPECT_TRUE(model.getCheckedDeviceIndexes().isEmpty());
@@ -231,16 +243,16 @@ TEST_F(DeviceModelsTest, TheCheckedTreeReadsBackDevicesAndChannels)
 // Rows inserted in one notice are all decorated; child rows never are.
 TEST_F(DeviceModelsTest, AMultiRowInsertGetsRefreshOnDeviceRowsOnly)
 {
-    for (const bool refresh : {true, false}) {
+    for (const bool refresh : { true, false }) {
         SCOPED_TRACE(refresh);
         QStandardItemModel rows;
         rows.appendRow(new QStandardItem(QStringLiteral("before")));
-        CDeviceCombinationModel model({false, refresh, false, 0});
+        CDeviceCombinationModel model({ false, refresh, false, 0 });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.AddModel(&rows);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QList<QStandardItem*> three;
-        for (const char* name : {"a", "b", "c"}) {
+        for (const char* name : { "a", "b", "c" }) {
             auto* item = new QStandardItem(QString::fromLatin1(name));
             item->appendRow(new QStandardItem(QStringLiteral("channel")));
             three << item;
@@ -260,7 +272,7 @@ TEST_F(DeviceModelsTest, AMultiRowInsertGetsRefreshOnDeviceRowsOnly)
 
 TEST_F(DeviceModelsTest, TheTreesDecorateTheirDevicesAndFollowThePushes)
 {
-    CDeviceCombinationModel tree({true, true, false, 1});
+    CDeviceCombinationModel tree({ true, true, false, 1 });
     CDeviceMgrModel table(std::make_shared<quarrin::CDeviceManagerDelegate>());
     QSignalSpy updates(&table, &CDeviceMgrModel::SignalUpdateDev);
     QSignalSpy events(&table, &CDeviceMgrModel::signalDeviceEvent);
