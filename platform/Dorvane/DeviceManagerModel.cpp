@@ -116,7 +116,8 @@ QStandardItem* channelItem(const orvo7731::AbstractChannel& channel, bool checka
 
 } // namespace
 
-CIDeviceModel::CIDeviceModel(std::shared_ptr<orvo7731::IAbstractDevice> device) : m_device(std::move(device))
+CIDeviceModel::CIDeviceModel(std::shared_ptr<orvo7731::IAbstractDevice> device)
+    : m_device(std::move(device))
 {
     setEditable(false);
 }
@@ -205,7 +206,10 @@ void CIDeviceModel::setData(const QVariant& value, int role)
 
 CIDeviceManagerModel::CIDeviceManagerModel(const VideoDeviceNodeParam& param,
     std::shared_ptr<quarrin::CDeviceManagerDelegate> delegate, QObject* parent, QWidget* owner)
-    : QStandardItemModel(parent), m_param(param), m_delegate(std::move(delegate)), m_owner(owner)
+    : QStandardItemModel(parent)
+    , m_param(param)
+    , m_delegate(std::move(delegate))
+    , m_owner(owner)
 {
     InitDevicePictures();
     qRegisterMetaType<orvo7731::IAbstractDeviceObserver::Param>("orvo7731::IAbstractDeviceObserver::Param");
@@ -343,7 +347,8 @@ bool CIDeviceManagerModel::setData(const QModelIndex& index, const QVariant& val
 void CIDeviceManagerModel::onDeviceNotify(const orvo7731::IAbstractDeviceObserver::Param& param)
 {
     // Called on the delegate's thread; the rows change on this model's.
-    QMetaObject::invokeMethod(this, [this, param] { handleNotice(param); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, param] { handleNotice(param); }, Qt::QueuedConnection);
 }
 
 void CIDeviceManagerModel::handleNotice(const orvo7731::IAbstractDeviceObserver::Param& param)

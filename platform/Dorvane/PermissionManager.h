@@ -48,8 +48,8 @@ public:
     // the resource of that GUID (a camera element or a device). An empty
     // GUID, a pair that names no seeded item, or a check before init is
     // denied; `mode` is a ShowNoPrivilegeWay, as above.
-    bool verityResPermission(int module, int code, const std::string& guid, QWidget* parent = nullptr,
-        int mode = kShowNoPrivilegeNone);
+    bool verityResPermission(
+        int module, int code, const std::string& guid, QWidget* parent = nullptr, int mode = kShowNoPrivilegeNone);
 
 private:
     bool check(int module, int code) const;

@@ -16,7 +16,10 @@ struct CCombination_Model::SubModel {
     Node* top = nullptr;
 };
 
-CCombination_Model::CCombination_Model(QObject* parent) : QAbstractItemModel(parent) {}
+CCombination_Model::CCombination_Model(QObject* parent)
+    : QAbstractItemModel(parent)
+{
+}
 
 CCombination_Model::~CCombination_Model()
 {
@@ -266,6 +269,8 @@ bool CCombination_Model::setHeaderData(int section, Qt::Orientation orientation,
 {
     if (section < 0)
         return false;
+    if (role == Qt::EditRole)
+        role = Qt::DisplayRole; // one text, as the standard models keep it
     m_header[qMakePair(static_cast<int>(orientation), section)][role] = value;
     emit headerDataChanged(orientation, section, section);
     return true;
@@ -354,7 +359,8 @@ void CCombination_Model::connectModel(int k)
             const QModelIndex item = m_layoutSources[i];
             const int sub = item.isValid() ? subModelOf(item.model()) : -1;
             const QModelIndex mapped = sub >= 0 ? fromSourceParent(sub, item) : QModelIndex();
-            now << (mapped.isValid() ? index(mapped.row(), m_layoutProxies[i].column(), mapped.parent()) : QModelIndex());
+            now << (mapped.isValid() ? index(mapped.row(), m_layoutProxies[i].column(), mapped.parent())
+                                     : QModelIndex());
         }
         changePersistentIndexList(m_layoutProxies, now);
         m_layoutProxies.clear();

@@ -28,7 +28,10 @@ struct DeviceRecord {
 
 class CDeviceDelegate final : public orvo7731::IAbstractDevice {
 public:
-    explicit CDeviceDelegate(DeviceRecord record) : m_record(std::move(record)) {}
+    explicit CDeviceDelegate(DeviceRecord record)
+        : m_record(std::move(record))
+    {
+    }
 
     std::string getDeviceGuid() const override { return m_record.guid; }
     std::string getDeviceName() const override { return m_record.name; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Quarrin/DeviceUserIDManager.h"
+#include "platform/SimSite/Site.h"
 
 namespace quarrin {
 
@@ -62,7 +63,22 @@ CDeviceManagerDelegate::~CDeviceManagerDelegate()
 bool CDeviceManagerDelegate::loadLocked()
 {
     m_bLoaded = true;
-    return readList(m_devices);
+    if (!readList(m_devices))
+        return false;
+    // A device that logged in before this client connected sent its
+    // "deviceLogin" to nobody here: its handle is the one its device side
+    // holds, found by its GUID.
+    CDeviceUserIDManager& handles = CDeviceUserIDManager::Instance();
+    simsite::Site& site = simsite::Site::instance();
+    for (const DeviceRecord& record : m_devices) {
+        if (!record.online || handles.GetDeviceUserID(record.guid) != CDeviceUserIDManager::kNoUserID)
+            continue;
+        const simsite::Site::DeviceRef device = site.deviceByGuid(record.guid);
+        const int handle = device ? site.loginHandle(*device.device) : CDeviceUserIDManager::kNoUserID;
+        if (handle >= 0)
+            handles.SetDeviceUserID(record.guid, handle);
+    }
+    return true;
 }
 
 bool CDeviceManagerDelegate::ensureLoadedLocked()
@@ -164,9 +180,6 @@ bool CDeviceManagerDelegate::apply(const DevicePush& push, Notice::Param& notice
         return true;
     }
     case DevicePush::kDeviceRemoved:
-        // The handle of a removed device is gone with it, whoever holds a
-        // delegate.
-        CDeviceUserIDManager::Instance().RemoveDeviceUserID(push.deviceGuid);
         if (!record)
             return false;
         m_devices.erase(m_devices.begin() + (record - m_devices.data()));
@@ -185,8 +198,6 @@ bool CDeviceManagerDelegate::apply(const DevicePush& push, Notice::Param& notice
         notice.kind = Notice::NOTICE_DEVICE_CHANGED;
         return true;
     case DevicePush::kDeviceLogin:
-        if (push.loginID >= 0)
-            CDeviceUserIDManager::Instance().SetDeviceUserID(push.deviceGuid, push.loginID);
         if (!record)
             return false;
         record->online = true;
@@ -198,7 +209,6 @@ bool CDeviceManagerDelegate::apply(const DevicePush& push, Notice::Param& notice
         notice.kind = Notice::NOTICE_ONLINE_CHANGED;
         return true;
     case DevicePush::kDeviceLogout:
-        CDeviceUserIDManager::Instance().RemoveDeviceUserID(push.deviceGuid);
         if (!record)
             return false;
         record->online = false;

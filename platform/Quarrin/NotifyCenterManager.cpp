@@ -1,5 +1,7 @@
 #include "platform/Quarrin/NotifyCenterManager.h"
 
+#include "platform/Quarrin/DeviceUserIDManager.h"
+
 namespace quarrin {
 
 namespace {
@@ -33,7 +35,27 @@ void CNotifyCenterManager::addNotify(std::shared_ptr<protocol::IWebsocketData> d
     param.data = std::move(data);
     if (!reader || !reader(*param.data, param.device))
         param.device = DevicePush();
+    keepLogInHandle(param.device);
     m_observers.forEach([&param](INotifyCenterObserver* observer) { observer->onNotify(param); });
+}
+
+void CNotifyCenterManager::keepLogInHandle(const DevicePush& push)
+{
+    // Kept here, not by the observers, so that the handle is known whether
+    // or not a device list follows the pushes at that moment.
+    CDeviceUserIDManager& handles = CDeviceUserIDManager::Instance();
+    switch (push.type) {
+    case DevicePush::kDeviceLogin:
+        if (push.loginID >= 0)
+            handles.SetDeviceUserID(push.deviceGuid, push.loginID);
+        break;
+    case DevicePush::kDeviceLogout:
+    case DevicePush::kDeviceRemoved:
+        handles.RemoveDeviceUserID(push.deviceGuid);
+        break;
+    default:
+        break;
+    }
 }
 
 bool CNotifyCenterManager::registerObserver(INotifyCenterObserver* observer)

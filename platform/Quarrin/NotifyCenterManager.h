@@ -92,6 +92,10 @@ public:
     void resetForTesting();
 
 private:
+    // Stores the log-in handle of "deviceLogin" (CDeviceUserIDManager) and
+    // drops it on "deviceLogout" and "deviceRemoved".
+    static void keepLogInHandle(const DevicePush& push);
+
     mutable std::mutex m_mutex; // guards the two members below
     std::size_t m_received = 0;
     std::shared_ptr<protocol::IWebsocketData> m_last;

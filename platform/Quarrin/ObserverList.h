@@ -16,8 +16,7 @@
 
 namespace quarrin {
 
-template <typename Observer>
-class CObserverList final {
+template <typename Observer> class CObserverList final {
 public:
     CObserverList() = default;
     CObserverList(const CObserverList&) = delete;
@@ -56,8 +55,7 @@ public:
     // Calls `call(observer)` for every observer registered when the delivery
     // starts. Deliveries of different threads follow each other; a delivery
     // started from inside one (the same thread) runs nested.
-    template <typename Call>
-    void forEach(Call call)
+    template <typename Call> void forEach(Call call)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         const std::thread::id self = std::this_thread::get_id();

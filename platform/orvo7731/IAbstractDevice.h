@@ -33,8 +33,8 @@ public:
     // What getConnectionType answers: the add mode of the service's record.
     enum ConnectionType : int {
         CONNECTION_ADDRESS = 0, // address or domain name
-        CONNECTION_CLOUD = 1,   // cloud pass-through
-        CONNECTION_SERIAL = 2,  // serial bus
+        CONNECTION_CLOUD = 1, // cloud pass-through
+        CONNECTION_SERIAL = 2, // serial bus
     };
 
     virtual ~IAbstractDevice() = default;

@@ -21,10 +21,10 @@ public:
     enum NoticeKind : int {
         NOTICE_DEVICE_ADDED = 0,
         NOTICE_DEVICE_REMOVED = 1,
-        NOTICE_DEVICE_CHANGED = 2,  // name, address, port, user or safe level
-        NOTICE_ONLINE_CHANGED = 3,  // the device logged in or out
+        NOTICE_DEVICE_CHANGED = 2, // name, address, port, user or safe level
+        NOTICE_ONLINE_CHANGED = 3, // the device logged in or out
         NOTICE_CHANNELS_CHANGED = 4, // a channel was added, removed, renamed or changed state
-        NOTICE_LIST_RELOADED = 5,   // the whole list was read afresh (guid empty)
+        NOTICE_LIST_RELOADED = 5, // the whole list was read afresh (guid empty)
     };
 
     struct Param {

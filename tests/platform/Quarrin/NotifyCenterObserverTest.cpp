@@ -32,7 +32,11 @@ CNotifyCenterManager& centre()
 
 // Records the order of calls into a shared log.
 struct Recorder final : INotifyCenterObserver {
-    Recorder(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+    Recorder(std::vector<std::string>& log, std::string name)
+        : log(log)
+        , name(std::move(name))
+    {
+    }
     void onNotify(const Param&) override
     {
         log.push_back(name);
@@ -73,8 +77,7 @@ private:
     bool m_open = false;
 };
 
-template <typename Pred>
-bool waitFor(Pred pred)
+template <typename Pred> bool waitFor(Pred pred)
 {
     const auto end = std::chrono::steady_clock::now() + kWait;
     while (!pred()) {
@@ -100,11 +103,11 @@ TEST(NotifyCenterObservers, DeliverInRegistrationOrderOnceEachAndDropANullBody)
     EXPECT_FALSE(centre().registerObserver(nullptr));
     centre().addNotify(nullptr);
     pushOther();
-    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "a", "b" }));
     EXPECT_TRUE(centre().asyncUnregisterObserver(&a));
     EXPECT_FALSE(centre().asyncUnregisterObserver(&a));
     pushOther();
-    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "a", "b", "b" }));
     EXPECT_TRUE(centre().asyncUnregisterObserver(&b));
 }
 
@@ -115,7 +118,7 @@ TEST(NotifyCenterObservers, UnregisterWaitsForTheRunningDeliveryAndSkipsTheRemov
     std::vector<std::string> log;
     Recorder held(log, "held"), later(log, "later");
     Gate gate;
-    std::atomic<bool> heldReturned{false};
+    std::atomic<bool> heldReturned { false };
     held.hook = [&] {
         gate.enterAndWait();
         heldReturned = true;
@@ -132,13 +135,17 @@ TEST(NotifyCenterObservers, UnregisterWaitsForTheRunningDeliveryAndSkipsTheRemov
         const bool removed = centre().asyncUnregisterObserver(&held);
         return removed && heldReturned.load(); // the call had ended
     });
+    // Both entries are out of the list (the removals are under way) while
+    // the held call still runs.
+    ASSERT_TRUE(waitFor([&] { return centre().observerCountForTesting() == 0; }));
+    EXPECT_FALSE(heldReturned.load());
     gate.open();
     EXPECT_TRUE(removeHeld.get());
     EXPECT_TRUE(removeLater.get());
     delivery.join();
-    EXPECT_EQ(log, (std::vector<std::string>{"held"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "held" }));
     pushOther();
-    EXPECT_EQ(log, (std::vector<std::string>{"held"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "held" }));
 }
 
 // From inside a delivery the removal neither waits (it would wait for
@@ -155,15 +162,15 @@ TEST(NotifyCenterObservers, UnregisterFromInsideADeliveryIsDeferredAndAtOnceSile
     ASSERT_TRUE(centre().registerObserver(&second));
     ASSERT_TRUE(centre().registerObserver(&third));
     pushOther();
-    EXPECT_EQ(log, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "first", "third" }));
     EXPECT_EQ(centre().observerCountForTesting(), 1u);
     pushOther();
-    EXPECT_EQ(log, (std::vector<std::string>{"first", "third", "third"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "first", "third", "third" }));
     EXPECT_TRUE(centre().asyncUnregisterObserver(&third));
 }
 
 struct Notices final : Notice {
-    void onDeviceNotify(const Param& p) override { seen.push_back({p.kind, p.guid}); }
+    void onDeviceNotify(const Param& p) override { seen.push_back({ p.kind, p.guid }); }
     std::vector<std::pair<int, std::string>> seen;
 };
 
@@ -179,7 +186,7 @@ protected:
 
 TEST_F(DelegateTest, FollowsThePushesAfterTheFirstRead)
 {
-    scripted::devices() = {scripted::device("G1", "one", 0, true, 2)};
+    scripted::devices() = { scripted::device("G1", "one", 0, true, 2) };
     quarrin::CDeviceManagerDelegate delegate;
     Notices notices;
     ASSERT_TRUE(delegate.registerObserver(&notices));
@@ -205,9 +212,10 @@ TEST_F(DelegateTest, FollowsThePushesAfterTheFirstRead)
     scripted::push(scripted::make(DevicePush::kDeviceRemoved, "unknown"));
     pushOther();
 
-    EXPECT_EQ(notices.seen, (std::vector<std::pair<int, std::string>>{{Notice::NOTICE_DEVICE_ADDED, "G2"},
-                                {Notice::NOTICE_DEVICE_CHANGED, "G1"}, {Notice::NOTICE_ONLINE_CHANGED, "G1"},
-                                {Notice::NOTICE_CHANNELS_CHANGED, "G1"}, {Notice::NOTICE_DEVICE_REMOVED, "G2"}}));
+    EXPECT_EQ(notices.seen,
+        (std::vector<std::pair<int, std::string>> { { Notice::NOTICE_DEVICE_ADDED, "G2" },
+            { Notice::NOTICE_DEVICE_CHANGED, "G1" }, { Notice::NOTICE_ONLINE_CHANGED, "G1" },
+            { Notice::NOTICE_CHANNELS_CHANGED, "G1" }, { Notice::NOTICE_DEVICE_REMOVED, "G2" } }));
     EXPECT_EQ(scripted::providerCalls(), 1); // the pushes, not new reads, kept it current
     const auto g1 = delegate.createDeviceCopy("G1");
     ASSERT_NE(g1, nullptr);
@@ -244,7 +252,7 @@ TEST_F(DelegateTest, ADeviceAddedByPushTakesItsKindAndSerialFromItsLogIn)
 
 TEST_F(DelegateTest, TheLogInHandleIsKeptFromLogInToLogOutOrRemoval)
 {
-    scripted::devices() = {scripted::device("G1", "one")};
+    scripted::devices() = { scripted::device("G1", "one") };
     quarrin::CDeviceManagerDelegate delegate;
     const auto copy = std::dynamic_pointer_cast<quarrin::CDeviceDelegate>(delegate.createDeviceCopy("G1"));
     ASSERT_NE(copy, nullptr);
@@ -258,6 +266,19 @@ TEST_F(DelegateTest, TheLogInHandleIsKeptFromLogInToLogOutOrRemoval)
     scripted::push(login);
     scripted::push(scripted::make(DevicePush::kDeviceRemoved, "G1"));
     EXPECT_EQ(copy->getUserID(), -1);
+}
+
+// The centre keeps the handles itself: also while no delegate follows the
+// pushes.
+TEST_F(DelegateTest, TheLogInHandleIsKeptWithoutADelegate)
+{
+    auto& handles = quarrin::CDeviceUserIDManager::Instance();
+    DevicePush login = scripted::make(DevicePush::kDeviceLogin, "G7");
+    login.loginID = 1007;
+    scripted::push(login);
+    EXPECT_EQ(handles.GetDeviceUserID("G7"), 1007);
+    scripted::push(scripted::make(DevicePush::kDeviceRemoved, "G7"));
+    EXPECT_EQ(handles.GetDeviceUserID("G7"), -1);
 }
 
 } // namespace

@@ -15,15 +15,18 @@
 namespace scripted {
 
 struct Body final : protocol::IWebsocketData {
-    explicit Body(quarrin::DevicePush p) : push(std::move(p)) {}
-    void Parse(const cJSON*) override {}
+    explicit Body(quarrin::DevicePush p)
+        : push(std::move(p))
+    {
+    }
+    void Parse(const cJSON*) override { }
     cJSON* Build() const override { return nullptr; }
     quarrin::DevicePush push;
 };
 
 // A body that is no device push.
 struct OtherBody final : protocol::IWebsocketData {
-    void Parse(const cJSON*) override {}
+    void Parse(const cJSON*) override { }
     cJSON* Build() const override { return nullptr; }
 };
 
@@ -81,7 +84,7 @@ inline quarrin::DeviceRecord device(const std::string& guid, const std::string& 
     r.addMode = kind == orvo7731::IAbstractDevice::DEVICE_KIND_RS485 ? 2 : 0;
     r.serialNo = "SN-" + guid;
     for (int i = 1; i <= channels; ++i)
-        r.channels.push_back({guid + "-ch" + std::to_string(i), name + " ch" + std::to_string(i), i, online});
+        r.channels.push_back({ guid + "-ch" + std::to_string(i), name + " ch" + std::to_string(i), i, online });
     return r;
 }
 

@@ -514,6 +514,29 @@
     </message>
 </context>
 <context>
+    <name>ModifyComDeviceWgt</name>
+    <message>
+        <source>ModifyComDeviceWgt</source>
+        <translation>修改设备</translation>
+    </message>
+    <message>
+        <source>AddingMode</source>
+        <translation>添加方式</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>ModifyPasswordDlg</name>
     <message>
         <source>ModifyPasswordDlg</source>
@@ -563,6 +586,81 @@
     </message>
 </context>
 <context>
+    <name>UiAddDeviceDialog</name>
+    <message>
+        <source>CAddEncodeDialog</source>
+        <translation>添加设备</translation>
+    </message>
+    <message>
+        <source>AddingMode</source>
+        <translation>添加方式</translation>
+    </message>
+    <message>
+        <source>IPDomain</source>
+        <translation>IP/域名</translation>
+    </message>
+    <message>
+        <source>IPSegment</source>
+        <translation>IP段</translation>
+    </message>
+    <message>
+        <source>Zirk</source>
+        <translation>云穿透</translation>
+    </message>
+    <message>
+        <source>RS-485</source>
+        <translation>RS-485</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>EndIP</source>
+        <translation>结束IP</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>ImportToGroup</source>
+        <translation>导入分组</translation>
+    </message>
+    <message>
+        <source>SetTheDeviceNameAsTheGroupNameAndAddAllTheChannelsConnectedToTheDeviceToTheGroup</source>
+        <translation>以设备名称为分组名称，并将设备的所有通道添加到该分组</translation>
+    </message>
+    <message>
+        <source>AddAndNew</source>
+        <translation>继续添加</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TechnologyButton</source>
+        <translation>点击表头的搜索图标搜索设备</translation>
+    </message>
+</context>
+<context>
     <name>UiOverlayFrame</name>
     <message>
         <source>Form</source>
@@ -593,6 +691,88 @@
     <message>
         <source>RightsReserved</source>
         <translation>© 2026 Varnok Atelon。保留所有权利。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAddDeviceDialog</name>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>名称不能为空。</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>密码不能为空。</translation>
+    </message>
+    <message>
+        <source>AddressCannotBeEmpty</source>
+        <translation>地址不能为空。</translation>
+    </message>
+    <message>
+        <source>InvalidIPAddress</source>
+        <translation>IP地址无效。</translation>
+    </message>
+    <message>
+        <source>PortNumberRange%1-%2</source>
+        <translation>端口范围：%1-%2。</translation>
+    </message>
+    <message>
+        <source>UserNameCannotBeEmpty</source>
+        <translation>用户名不能为空。</translation>
+    </message>
+    <message>
+        <source>YouCantUseIPAddressesInDifferentNetSegment</source>
+        <translation>起始IP与结束IP必须在同一网段。</translation>
+    </message>
+    <message>
+        <source>TheEndIpCanNotBeSmallerThanTheStartIp</source>
+        <translation>结束IP不能小于起始IP。</translation>
+    </message>
+    <message>
+        <source>RMS485Msg</source>
+        <translation>在系统配置中设置的串口上搜索设备</translation>
+    </message>
+    <message>
+        <source>WhenAddingTheDeviceTheDefaultIsPort8000WhenAddingTheAlarmSeriesDevicePleaseModifyItToPort80</source>
+        <translation>默认端口为8000；添加报警系列设备时请改为80。</translation>
+    </message>
+    <message>
+        <source>CreateGroupWithDeviceIP</source>
+        <translation>以设备IP为分组名称创建分组，并将设备的所有通道添加到该分组</translation>
+    </message>
+    <message>
+        <source>SetTheDeviceNameAsTheGroupNameAndAddAllTheChannelsConnectedToTheDeviceToTheGroup</source>
+        <translation>以设备名称为分组名称，并将设备的所有通道添加到该分组</translation>
+    </message>
+    <message>
+        <source>StartIP</source>
+        <translation>起始IP</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Zirk</source>
+        <translation>云穿透</translation>
+    </message>
+    <message>
+        <source>IPDomain</source>
+        <translation>IP/域名</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CComDeviceSerachModel</name>
+    <message>
+        <source>Technologykyukh</source>
+        <translation>设备标识</translation>
+    </message>
+    <message>
+        <source>Thename</source>
+        <translation>名称</translation>
     </message>
 </context>
 <context>
@@ -646,6 +826,44 @@
     <message>
         <source>PleaseChooseTheItemToCopy</source>
         <translation>请选择要复制的项。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CDeviceCombinationModel</name>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CDeviceMgrModel</name>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>ConnectionType</source>
+        <translation>连接方式</translation>
+    </message>
+    <message>
+        <source>NetworkParameters</source>
+        <translation>网络参数</translation>
+    </message>
+    <message>
+        <source>SerialNumber</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>SafeLevel</source>
+        <translation>安全等级</translation>
+    </message>
+    <message>
+        <source>ResourceUsageStatus</source>
+        <translation>资源使用状态</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
     </message>
 </context>
 <context>
@@ -1268,6 +1486,17 @@
     <message>
         <source>MaintenanceAndManagement</source>
         <translation>运维与管理</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::ModifyComDeviceWgt</name>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>名称不能为空。</translation>
     </message>
 </context>
 <context>

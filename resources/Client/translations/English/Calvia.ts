@@ -514,6 +514,29 @@
     </message>
 </context>
 <context>
+    <name>ModifyComDeviceWgt</name>
+    <message>
+        <source>ModifyComDeviceWgt</source>
+        <translation>Modify Device</translation>
+    </message>
+    <message>
+        <source>AddingMode</source>
+        <translation>Adding Mode</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ModifyPasswordDlg</name>
     <message>
         <source>ModifyPasswordDlg</source>
@@ -563,6 +586,81 @@
     </message>
 </context>
 <context>
+    <name>UiAddDeviceDialog</name>
+    <message>
+        <source>CAddEncodeDialog</source>
+        <translation>Add Device</translation>
+    </message>
+    <message>
+        <source>AddingMode</source>
+        <translation>Adding Mode</translation>
+    </message>
+    <message>
+        <source>IPDomain</source>
+        <translation>IP/Domain</translation>
+    </message>
+    <message>
+        <source>IPSegment</source>
+        <translation>IP Segment</translation>
+    </message>
+    <message>
+        <source>Zirk</source>
+        <translation>Cloud Pass-through</translation>
+    </message>
+    <message>
+        <source>RS-485</source>
+        <translation>RS-485</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>EndIP</source>
+        <translation>End IP</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>ImportToGroup</source>
+        <translation>Import to Group</translation>
+    </message>
+    <message>
+        <source>SetTheDeviceNameAsTheGroupNameAndAddAllTheChannelsConnectedToTheDeviceToTheGroup</source>
+        <translation>Set the device name as the group name and add all channels of the device to the group</translation>
+    </message>
+    <message>
+        <source>AddAndNew</source>
+        <translation>Add and New</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TechnologyButton</source>
+        <translation>Click the search icon in the table header to search for devices</translation>
+    </message>
+</context>
+<context>
     <name>UiOverlayFrame</name>
     <message>
         <source>Form</source>
@@ -593,6 +691,88 @@
     <message>
         <source>RightsReserved</source>
         <translation>© 2026 Varnok Atelon. All rights reserved.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAddDeviceDialog</name>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>The name is required.</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>AddressCannotBeEmpty</source>
+        <translation>The address cannot be empty.</translation>
+    </message>
+    <message>
+        <source>InvalidIPAddress</source>
+        <translation>Invalid IP address.</translation>
+    </message>
+    <message>
+        <source>PortNumberRange%1-%2</source>
+        <translation>Port range: %1-%2. </translation>
+    </message>
+    <message>
+        <source>UserNameCannotBeEmpty</source>
+        <translation>The user name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>YouCantUseIPAddressesInDifferentNetSegment</source>
+        <translation>The start and end IP addresses must be in the same network segment.</translation>
+    </message>
+    <message>
+        <source>TheEndIpCanNotBeSmallerThanTheStartIp</source>
+        <translation>The end IP cannot be smaller than the start IP.</translation>
+    </message>
+    <message>
+        <source>RMS485Msg</source>
+        <translation>Devices are searched on the serial port set in the system configuration</translation>
+    </message>
+    <message>
+        <source>WhenAddingTheDeviceTheDefaultIsPort8000WhenAddingTheAlarmSeriesDevicePleaseModifyItToPort80</source>
+        <translation>The default port is 8000; for an alarm series device change it to 80.</translation>
+    </message>
+    <message>
+        <source>CreateGroupWithDeviceIP</source>
+        <translation>Create a group named after each device&apos;s IP address and add all its channels to it</translation>
+    </message>
+    <message>
+        <source>SetTheDeviceNameAsTheGroupNameAndAddAllTheChannelsConnectedToTheDeviceToTheGroup</source>
+        <translation>Set the device name as the group name and add all channels of the device to the group</translation>
+    </message>
+    <message>
+        <source>StartIP</source>
+        <translation>Start IP</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Zirk</source>
+        <translation>Cloud Pass-through</translation>
+    </message>
+    <message>
+        <source>IPDomain</source>
+        <translation>IP/Domain</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CComDeviceSerachModel</name>
+    <message>
+        <source>Technologykyukh</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>Thename</source>
+        <translation>Name</translation>
     </message>
 </context>
 <context>
@@ -646,6 +826,44 @@
     <message>
         <source>PleaseChooseTheItemToCopy</source>
         <translation>Please choose the items to copy.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CDeviceCombinationModel</name>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CDeviceMgrModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>ConnectionType</source>
+        <translation>Connection Type</translation>
+    </message>
+    <message>
+        <source>NetworkParameters</source>
+        <translation>Network Parameters</translation>
+    </message>
+    <message>
+        <source>SerialNumber</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>SafeLevel</source>
+        <translation>Security Level</translation>
+    </message>
+    <message>
+        <source>ResourceUsageStatus</source>
+        <translation>Resource Usage Status</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
     </message>
 </context>
 <context>
@@ -1268,6 +1486,17 @@
     <message>
         <source>MaintenanceAndManagement</source>
         <translation>Maintenance and management</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::ModifyComDeviceWgt</name>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>The name is required.</translation>
     </message>
 </context>
 <context>

@@ -27,13 +27,14 @@ unsigned checkState(const QModelIndex& index)
 } // namespace
 
 CDeviceCombinationModel::CDeviceCombinationModel(const DeviceCombinationParam& param, QObject* parent)
-    : Glimmet::CCombination_Model(parent), m_param(param)
+    : Glimmet::CCombination_Model(parent)
+    , m_param(param)
 {
     Dorvane::InitDevicePictures();
     setColumnCount(1);
     if (m_param.bCreateDeviceModel) {
         auto delegate = std::make_shared<quarrin::CDeviceManagerDelegate>();
-        const Dorvane::VideoDeviceNodeParam node{true, {}, true, m_param.iNodeOption};
+        const Dorvane::VideoDeviceNodeParam node { true, {}, true, m_param.iNodeOption };
         AddModel(new Dorvane::CIDeviceManagerModel(node, delegate, this, nullptr));
     }
     connect(this, &QAbstractItemModel::rowsInserted, this, &CDeviceCombinationModel::onModelRowsInserted);
@@ -88,6 +89,8 @@ bool CCheckedDeviceModel::setData(const QModelIndex& index, const QVariant& valu
 
 Qt::ItemFlags CCheckedDeviceModel::flags(const QModelIndex& index) const
 {
+    if (!index.isValid())
+        return CDeviceCombinationModel::flags(index);
     return CDeviceCombinationModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 

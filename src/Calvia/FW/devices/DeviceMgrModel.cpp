@@ -25,9 +25,11 @@ constexpr char kEditDisabledPicture[] = ":/Dorvane/Images/Public/VideoDevice/Edi
 
 } // namespace
 
-CDeviceMgrModel::CDeviceMgrModel(std::shared_ptr<quarrin::CDeviceManagerDelegate> delegate, QObject* parent,
-    QWidget* owner)
-    : Glimmet::CCombination_Model(parent), m_pOwner(owner), m_delegate(std::move(delegate))
+CDeviceMgrModel::CDeviceMgrModel(
+    std::shared_ptr<quarrin::CDeviceManagerDelegate> delegate, QObject* parent, QWidget* owner)
+    : Glimmet::CCombination_Model(parent)
+    , m_pOwner(owner)
+    , m_delegate(std::move(delegate))
 {
     Dorvane::InitDevicePictures();
     setColumnCount(8);
@@ -79,11 +81,11 @@ CDeviceMgrModel::CDeviceMgrModel(std::shared_ptr<quarrin::CDeviceManagerDelegate
     AddMapping(6, kPassThroughRole, 0, kPassThroughRole);
     AddMapping(6, Qt::ToolTipRole, 0, kKeyStatusTip);
     const int icons[][3] = {
-        {kFirstOperationIconRole + 0, kKeyEditIcon, kKeyEditTip},
-        {kFirstOperationIconRole + 1, kKeyRemoteConfigIcon, kKeyRemoteConfigTip},
-        {kFirstOperationIconRole + 2, kKeyRefreshIcon, kKeyRefreshTip},
-        {kFirstOperationIconRole + 3, kKeyStorageIcon, kKeyStorageTip},
-        {kFirstOperationIconRole + 4, kKeyRawDataIcon, kKeyRawDataTip},
+        { kFirstOperationIconRole + 0, kKeyEditIcon, kKeyEditTip },
+        { kFirstOperationIconRole + 1, kKeyRemoteConfigIcon, kKeyRemoteConfigTip },
+        { kFirstOperationIconRole + 2, kKeyRefreshIcon, kKeyRefreshTip },
+        { kFirstOperationIconRole + 3, kKeyStorageIcon, kKeyStorageTip },
+        { kFirstOperationIconRole + 4, kKeyRawDataIcon, kKeyRawDataTip },
     };
     for (const auto& icon : icons) {
         AddMapping(kOperationColumn, icon[0], 0, icon[1]);
@@ -97,8 +99,8 @@ CDeviceMgrModel::CDeviceMgrModel(std::shared_ptr<quarrin::CDeviceManagerDelegate
     m_pDeviceModel = new Dorvane::CIDeviceManagerModel(m_nodeParam, m_delegate, this, m_pOwner);
     AddModel(m_pDeviceModel);
     connect(m_pDeviceModel, SIGNAL(SignalUpdateDev()), this, SIGNAL(SignalUpdateDev()));
-    connect(m_pDeviceModel, &Dorvane::CIDeviceManagerModel::signalDeviceEvent, this,
-        &CDeviceMgrModel::signalDeviceEvent);
+    connect(
+        m_pDeviceModel, &Dorvane::CIDeviceManagerModel::signalDeviceEvent, this, &CDeviceMgrModel::signalDeviceEvent);
 }
 
 CDeviceMgrModel::~CDeviceMgrModel() = default;
@@ -118,12 +120,13 @@ QVariant CDeviceMgrModel::data(const QModelIndex& index, int role) const
 
 bool CDeviceMgrModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    return Glimmet::CCombination_Model::setData(
-        index, value, role == Qt::CheckStateRole ? kCheckStateKeyRole : role);
+    return Glimmet::CCombination_Model::setData(index, value, role == Qt::CheckStateRole ? kCheckStateKeyRole : role);
 }
 
 Qt::ItemFlags CDeviceMgrModel::flags(const QModelIndex& index) const
 {
+    if (!index.isValid())
+        return Glimmet::CCombination_Model::flags(index);
     return Glimmet::CCombination_Model::flags(index) | Qt::ItemIsUserCheckable;
 }
 

@@ -27,8 +27,8 @@ class CDeviceMgrModel final : public Glimmet::CCombination_Model {
 
 public:
     // Without a delegate the table has its header and no rows.
-    CDeviceMgrModel(std::shared_ptr<quarrin::CDeviceManagerDelegate> delegate, QObject* parent = nullptr,
-        QWidget* owner = nullptr);
+    CDeviceMgrModel(
+        std::shared_ptr<quarrin::CDeviceManagerDelegate> delegate, QObject* parent = nullptr, QWidget* owner = nullptr);
     ~CDeviceMgrModel() override;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -50,7 +50,7 @@ signals:
     void signalDeviceEvent(orvo7731::IAbstractDeviceObserver::Param param);
 
 private:
-    Dorvane::VideoDeviceNodeParam m_nodeParam{true, {}, true, 0};
+    Dorvane::VideoDeviceNodeParam m_nodeParam { true, {}, true, 0 };
     QWidget* m_pOwner = nullptr;
     std::shared_ptr<quarrin::CDeviceManagerDelegate> m_delegate;
     std::map<int, int> m_operationKeys; // operation-icon role -> device-manager key

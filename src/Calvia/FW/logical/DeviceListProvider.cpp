@@ -62,8 +62,7 @@ bool provideDevices(std::vector<quarrin::DeviceRecord>& devices)
     return true;
 }
 
-template <typename Body>
-const Body* as(const protocol::IWebsocketData& body)
+template <typename Body> const Body* as(const protocol::IWebsocketData& body)
 {
     return dynamic_cast<const Body*>(&body);
 }
