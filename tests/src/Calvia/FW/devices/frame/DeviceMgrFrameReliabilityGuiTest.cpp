@@ -111,13 +111,15 @@ TEST_F(DeviceMgrFrameReliabilityTest, AKillDuringAnAddWithAGroupIsReportedOnceAn
         ASSERT_TRUE(host.control("pause deviceAdd"));
         // The add runs on the GUI thread and waits for its reply there; the
         // host is killed once the add's transaction is held.
-        std::thread killer([&host] {
-            host.waitForLine("held deviceAdd");
+        bool held = false;
+        std::thread killer([&host, &held] {
+            held = host.waitForLine("held deviceAdd");
             host.kill9();
         });
         notices.clear();
         press(dialog, "m_pBtnAddIP");
         killer.join();
+        EXPECT_TRUE(held) << "the add reached its transaction before the kill";
         settle();
         EXPECT_EQ(noticesWith(QStringLiteral("AddingDeviceFailed")), 1) << notices.join(QLatin1Char('|')).toStdString();
         m_frame.reset();
