@@ -12,16 +12,11 @@ namespace Dorvane {
 
 namespace {
 
-constexpr char kContext[] = "Dorvane::CIDeviceManagerModel";
 constexpr char kPictureFolder[] = ":/Dorvane/Images/Public/VideoDevice/";
 
 using Device = orvo7731::IAbstractDevice;
 using Notice = orvo7731::IAbstractDeviceObserver;
 
-QString tr(const char* key)
-{
-    return QCoreApplication::translate(kContext, key);
-}
 
 // The pictures are read once per name (on the GUI thread, where every
 // model value is read).
@@ -39,9 +34,9 @@ QString connectionTypeText(int type)
 {
     switch (type) {
     case Device::CONNECTION_ADDRESS:
-        return tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "IPDomain"));
+        return QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "IPDomain");
     case Device::CONNECTION_CLOUD:
-        return tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "Zirk"));
+        return QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "Zirk");
     case Device::CONNECTION_SERIAL:
         return QStringLiteral("RS-485");
     default:
@@ -86,11 +81,11 @@ QString safeLevelText(int level)
 {
     switch (level) {
     case 1:
-        return tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "Weak"));
+        return QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "Weak");
     case 2:
-        return tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "Medium"));
+        return QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "Medium");
     case 3:
-        return tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "Strong"));
+        return QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "Strong");
     default:
         return QStringLiteral("-");
     }
@@ -164,8 +159,8 @@ QVariant CIDeviceModel::data(int role) const
         return d.getEncryptLevel();
     case kKeyStatusText:
     case kKeyStatusTip:
-        return d.isOnline() ? tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "Online"))
-                            : tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "Offline"));
+        return d.isOnline() ? QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "Online")
+                            : QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "Offline");
     case kKeyStatusIcon:
         return d.isOnline() ? picture("Online.svg") : picture("Offline.svg");
     case kKeyStatusColour:
@@ -173,26 +168,26 @@ QVariant CIDeviceModel::data(int role) const
     case kKeyEditIcon:
         return picture("Edit.svg");
     case kKeyEditTip:
-        return tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "Modify"));
+        return QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "Modify");
     case kKeyRemoteConfigIcon:
         return remoteConfigOffered(d) ? QVariant(picture("RemoteConfig.svg")) : QVariant();
     case kKeyRemoteConfigTip:
         return remoteConfigOffered(d)
-            ? QVariant(tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "RemoteConfiguration")))
+            ? QVariant(QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "RemoteConfiguration"))
             : QVariant();
     case kKeyRefreshIcon:
         return picture("Refresh.svg");
     case kKeyRefreshTip:
-        return tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "Refresh"));
+        return QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "Refresh");
     case kKeyStorageIcon:
         return pyrometer ? QVariant(picture("PyrometerStorage.svg")) : QVariant();
     case kKeyStorageTip:
-        return pyrometer ? QVariant(tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "PyrometerStorage")))
+        return pyrometer ? QVariant(QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "PyrometerStorage"))
                          : QVariant();
     case kKeyRawDataIcon:
         return pyrometer ? QVariant(picture("PyrometerRawData.svg")) : QVariant();
     case kKeyRawDataTip:
-        return pyrometer ? QVariant(tr(QT_TRANSLATE_NOOP("Dorvane::CIDeviceManagerModel", "PyrometerRawData")))
+        return pyrometer ? QVariant(QCoreApplication::translate("Dorvane::CIDeviceManagerModel", "PyrometerRawData"))
                          : QVariant();
     default:
         return QStandardItem::data(role);

@@ -220,6 +220,57 @@
     </message>
 </context>
 <context>
+    <name>Dorvane::CIDeviceManagerModel</name>
+    <message>
+        <source>IPDomain</source>
+        <translation>IP/域名</translation>
+    </message>
+    <message>
+        <source>Zirk</source>
+        <translation>云透传</translation>
+    </message>
+    <message>
+        <source>Weak</source>
+        <translation>弱</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>强</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>RemoteConfiguration</source>
+        <translation>远程配置</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>PyrometerStorage</source>
+        <translation>测温仪存储</translation>
+    </message>
+    <message>
+        <source>PyrometerRawData</source>
+        <translation>测温仪原始数据</translation>
+    </message>
+</context>
+<context>
     <name>Dorvane::CPermissionManager</name>
     <message>
         <source>TheUserHasNoPermission</source>
@@ -584,6 +635,10 @@
         <source>LoginFailed</source>
         <translation>登录失败</translation>
     </message>
+    <message>
+        <source>FailedToEditTheDevice</source>
+        <translation>修改设备失败</translation>
+    </message>
 </context>
 <context>
     <name>UiAddDeviceDialog</name>
@@ -658,6 +713,25 @@
     <message>
         <source>TechnologyButton</source>
         <translation>点击表头的搜索图标搜索设备</translation>
+    </message>
+</context>
+<context>
+    <name>UiDeviceMgrFrame</name>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>TotalDeviceNum</source>
+        <translation>设备总数</translation>
     </message>
 </context>
 <context>
@@ -833,6 +907,81 @@
     <message>
         <source>Refresh</source>
         <translation>刷新</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CDeviceMgrFrame</name>
+    <message>
+        <source>OnlineDevice</source>
+        <translation>在线设备</translation>
+    </message>
+    <message>
+        <source>DeivceCounts%1</source>
+        <translation>共 %1 台</translation>
+    </message>
+    <message>
+        <source>TheDeviceIsOffline</source>
+        <translation>设备不在线。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>AreYouSureYouWantToDeleteSelected%1Device</source>
+        <translation>确定要删除选中的 %1 台设备吗？</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>FailedToEditTheDevice</source>
+        <translation>修改设备失败：</translation>
+    </message>
+    <message>
+        <source>NameAlreadyExists</source>
+        <translation>名称已存在。</translation>
+    </message>
+    <message>
+        <source>ParametersModificationSuccess</source>
+        <translation>参数修改成功。</translation>
+    </message>
+    <message>
+        <source>ClickingUpTheRighMsg</source>
+        <translation>点击右上角的刷新图标搜索设备。</translation>
+    </message>
+    <message>
+        <source>PleaseInsertUSBButton</source>
+        <translation>请插入USB转RS-485转换器。</translation>
+    </message>
+    <message>
+        <source>SearchingMsg</source>
+        <translation>正在搜索...</translation>
+    </message>
+    <message>
+        <source>NotSearchForDevicMsg</source>
+        <translation>未搜索到设备。</translation>
+    </message>
+    <message>
+        <source>RMS485Msg</source>
+        <translation>请检查RS-485接线及系统配置中的串口参数。</translation>
+    </message>
+    <message>
+        <source>AddingDeviceFailed</source>
+        <translation>添加设备失败：</translation>
+    </message>
+    <message>
+        <source>NameCanNotBeEmpty</source>
+        <translation>名称不能为空。</translation>
     </message>
 </context>
 <context>

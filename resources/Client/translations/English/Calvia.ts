@@ -220,6 +220,57 @@
     </message>
 </context>
 <context>
+    <name>Dorvane::CIDeviceManagerModel</name>
+    <message>
+        <source>IPDomain</source>
+        <translation>IP/Domain</translation>
+    </message>
+    <message>
+        <source>Zirk</source>
+        <translation>Cloud Pass-Through</translation>
+    </message>
+    <message>
+        <source>Weak</source>
+        <translation>Weak</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>RemoteConfiguration</source>
+        <translation>Remote Configuration</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>PyrometerStorage</source>
+        <translation>Pyrometer Storage</translation>
+    </message>
+    <message>
+        <source>PyrometerRawData</source>
+        <translation>Pyrometer Raw Data</translation>
+    </message>
+</context>
+<context>
     <name>Dorvane::CPermissionManager</name>
     <message>
         <source>TheUserHasNoPermission</source>
@@ -584,6 +635,10 @@
         <source>LoginFailed</source>
         <translation>Log-in failed</translation>
     </message>
+    <message>
+        <source>FailedToEditTheDevice</source>
+        <translation>Failed to edit the device</translation>
+    </message>
 </context>
 <context>
     <name>UiAddDeviceDialog</name>
@@ -658,6 +713,25 @@
     <message>
         <source>TechnologyButton</source>
         <translation>Click the search icon in the table header to search for devices</translation>
+    </message>
+</context>
+<context>
+    <name>UiDeviceMgrFrame</name>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>TotalDeviceNum</source>
+        <translation>Total devices</translation>
     </message>
 </context>
 <context>
@@ -836,6 +910,81 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CDeviceMgrFrame</name>
+    <message>
+        <source>OnlineDevice</source>
+        <translation>Online Device</translation>
+    </message>
+    <message>
+        <source>DeivceCounts%1</source>
+        <translation>Total: %1</translation>
+    </message>
+    <message>
+        <source>TheDeviceIsOffline</source>
+        <translation>The device is offline.</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>AreYouSureYouWantToDeleteSelected%1Device</source>
+        <translation>Are you sure you want to delete the %1 selected device(s)?</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>FailedToEditTheDevice</source>
+        <translation>Failed to edit the device: </translation>
+    </message>
+    <message>
+        <source>NameAlreadyExists</source>
+        <translation>the name already exists.</translation>
+    </message>
+    <message>
+        <source>ParametersModificationSuccess</source>
+        <translation>Parameters modified.</translation>
+    </message>
+    <message>
+        <source>ClickingUpTheRighMsg</source>
+        <translation>Click the refresh icon at the top right to search for devices.</translation>
+    </message>
+    <message>
+        <source>PleaseInsertUSBButton</source>
+        <translation>Please insert the USB to RS-485 adapter.</translation>
+    </message>
+    <message>
+        <source>SearchingMsg</source>
+        <translation>Searching...</translation>
+    </message>
+    <message>
+        <source>NotSearchForDevicMsg</source>
+        <translation>No device found.</translation>
+    </message>
+    <message>
+        <source>RMS485Msg</source>
+        <translation>Check the RS-485 wiring and the serial settings of the system configuration.</translation>
+    </message>
+    <message>
+        <source>AddingDeviceFailed</source>
+        <translation>Failed to add the device: </translation>
+    </message>
+    <message>
+        <source>NameCanNotBeEmpty</source>
+        <translation>the name cannot be empty.</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CDeviceMgrModel</name>
     <message>
         <source>Name</source>
@@ -843,11 +992,11 @@
     </message>
     <message>
         <source>ConnectionType</source>
-        <translation>Connection Type</translation>
+        <translation>Connection</translation>
     </message>
     <message>
         <source>NetworkParameters</source>
-        <translation>Network Parameters</translation>
+        <translation>Network</translation>
     </message>
     <message>
         <source>SerialNumber</source>
@@ -859,7 +1008,7 @@
     </message>
     <message>
         <source>ResourceUsageStatus</source>
-        <translation>Resource Usage Status</translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Operation</source>

@@ -67,6 +67,18 @@ template <typename Body> const Body* as(const protocol::IWebsocketData& body)
     return dynamic_cast<const Body*>(&body);
 }
 
+// The device record that an added and a modified device's push both carry.
+template <typename Body>
+void readDeviceRecord(const Body& b, quarrin::DevicePush& push)
+{
+    push.deviceGuid = b.guid;
+    push.name = b.alias;
+    push.addMode = b.addMode;
+    push.address = b.address;
+    push.port = b.port;
+    push.userName = b.username;
+}
+
 // What the client-logic library reads of the service's device and channel
 // pushes.
 bool readDevicePush(const protocol::IWebsocketData& body, quarrin::DevicePush& push)
@@ -74,23 +86,13 @@ bool readDevicePush(const protocol::IWebsocketData& body, quarrin::DevicePush& p
     using P = quarrin::DevicePush;
     if (const auto* b = as<protocol::DeviceAddedNotifyData>(body)) {
         push.type = P::kDeviceAdded;
-        push.deviceGuid = b->guid;
-        push.name = b->alias;
-        push.addMode = b->addMode;
-        push.address = b->address;
-        push.port = b->port;
-        push.userName = b->username;
+        readDeviceRecord(*b, push);
     } else if (const auto* b = as<protocol::DeviceRemovedNotifyData>(body)) {
         push.type = P::kDeviceRemoved;
         push.deviceGuid = b->guid;
     } else if (const auto* b = as<protocol::DeviceModifiedNotifyData>(body)) {
         push.type = P::kDeviceModified;
-        push.deviceGuid = b->guid;
-        push.name = b->alias;
-        push.addMode = b->addMode;
-        push.address = b->address;
-        push.port = b->port;
-        push.userName = b->username;
+        readDeviceRecord(*b, push);
         push.encryptLevel = b->encryptLevel;
     } else if (const auto* b = as<protocol::DeviceLoginNotifyData>(body)) {
         push.type = P::kDeviceLogin;
