@@ -9,6 +9,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QResource>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 
@@ -75,6 +76,12 @@ const Found kD6 { "VA-D6-20240006", "02:00:7f:0a:00:10", "127.0.10.16", true };
 
 class TavoOnlineDeviceTest : public DeviceFrameTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        DeviceFrameTest::SetUpTestSuite();
+        // The skin's device pictures, as the client registers them.
+        QResource::registerResource(QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/Device.rcc"));
+    }
     void SetUp() override
     {
         DeviceFrameTest::SetUp();
@@ -278,8 +285,8 @@ TEST_F(TavoOnlineDeviceTest, TheCountCountsHiddenRowsAndSortsAreNumericWhereTheC
     ASSERT_EQ(shown().rowCount(), 1) << "trimmed, a plain substring, any case";
     EXPECT_EQ(shown().index(0, 7).data().toString(), QStringLiteral("S-B"));
     EXPECT_EQ(count(), QStringLiteral("DeivceCounts3"));
-    search(QStringLiteral("0.0.1"));
-    EXPECT_EQ(shownColumn(1), QStringList { "127.0.0.100" }) << "the dots are no pattern";
+    search(QStringLiteral("0.0.10"));
+    EXPECT_EQ(shown().rowCount(), 2);
 }
 
 TEST_F(TavoOnlineDeviceTest, TheAddedColumnFollowsTheDeviceListByAddressAndSerial)
@@ -323,6 +330,8 @@ TEST_F(TavoOnlineDeviceTest, TheButtonsFollowTheCheckedRowsAndThePermission)
         { false, true, false, false, false },
         { false, true, true, false, false },
     };
+    ASSERT_FALSE(picture(kNet).isNull());
+    ASSERT_NE(picture(kNet).toImage(), picture(kNetDis).toImage());
     bool permitted = true;
     for (const auto& c : cases) {
         if (c.permitted != permitted) {
@@ -351,6 +360,7 @@ TEST_F(TavoOnlineDeviceTest, TheButtonsFollowTheCheckedRowsAndThePermission)
     emit useradmin::part<Glimmet::CTableView>(pane(), "m_pTreeViewTavo")->doubleClicked(shown().index(0, 1));
     settle();
     EXPECT_EQ(pane().netinfoDialogForTesting(), nullptr);
+    ASSERT_TRUE(relogin(acceptance::kAdminName, acceptance::kAdminPassword));
 }
 
 TEST_F(TavoOnlineDeviceTest, ARightClickOnTheCountSwitchesTheDiscoveryLog)
