@@ -10,13 +10,13 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QResource>
-#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Glimmet/FilterLineEdit.h"
 #include "platform/Harrowin/UserDataPath.h"
+#include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
 #include "platform/Tavo/Tavo.h"
 #include "src/Calvia/FW/devices/ActiveDeviceDialog.h"
 #include "src/Calvia/FW/devices/TavoDeviceInfo.h"
@@ -89,18 +89,11 @@ protected:
         m_noticeConnection = QObject::connect(Dorvane::CInformationMgr::Instance(),
             &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom, qApp,
             [this](const QString& text, QWidget*, bool, bool, bool, bool) { m_notices << text; });
-        m_dialogPoll.setInterval(10);
-        QObject::connect(&m_dialogPoll, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                m_dialogPoll.stop();
-                m_dialogSeen = true;
-                m_answer(modal);
-            }
-        });
+        Glimmet::ResetDialogAnswersForTesting();
     }
     void TearDown() override
     {
-        m_dialogPoll.stop();
+        Glimmet::ResetDialogAnswersForTesting();
         QObject::disconnect(m_noticeConnection);
         m_pane.reset();
         DeviceFrameTest::TearDown();
@@ -177,31 +170,26 @@ protected:
         shown().sort(column, order);
     }
 
-    // Answers the next modal dialog with `answer` once it is up; records
-    // whether one came.
-    void answerNextDialog(std::function<void(QWidget*)> answer)
+    // Queues the activation dialog's answer: the password typed twice and
+    // confirmed.
+    static void activateWith(const QString& password)
     {
-        m_dialogSeen = false;
-        m_answer = std::move(answer);
-        m_dialogPoll.start();
-    }
-    // Types the password twice into the activation dialog and confirms it.
-    static void activateWith(QWidget* dialog, const QString& password)
-    {
-        auto* first = dialog->findChild<QLineEdit*>(QStringLiteral("m_pPasswordLEdit"));
-        auto* second = dialog->findChild<QLineEdit*>(QStringLiteral("m_pPasswordVerLEdit"));
-        ASSERT_TRUE(first && second);
-        first->setText(password);
-        second->setText(password);
-        QMetaObject::invokeMethod(dialog, "OnActive");
+        Glimmet::PushDialogAnswerForTesting([password](QDialog& dialog) {
+            auto* first = dialog.findChild<QLineEdit*>(QStringLiteral("m_pPasswordLEdit"));
+            auto* second = dialog.findChild<QLineEdit*>(QStringLiteral("m_pPasswordVerLEdit"));
+            EXPECT_TRUE(first && second);
+            if (!first || !second)
+                return int(QDialog::Rejected);
+            first->setText(password);
+            second->setText(password);
+            QMetaObject::invokeMethod(&dialog, "OnActive");
+            return dialog.result();
+        });
     }
 
     std::unique_ptr<TavoOnlineDevice> m_pane;
     QMetaObject::Connection m_noticeConnection;
     QStringList m_notices;
-    QTimer m_dialogPoll;
-    std::function<void(QWidget*)> m_answer;
-    bool m_dialogSeen = false;
 };
 
 TEST_F(TavoOnlineDeviceTest, NoticesMakeRefreshAndRemoveRowsByTheDeviceIdentity)
@@ -326,6 +314,8 @@ TEST_F(TavoOnlineDeviceTest, TheButtonsFollowTheCheckedRowsAndThePermission)
         { true, false, true, true, false },
         { true, true, false, false, true },
         { true, true, true, false, true },
+        // Activate on just before the switch: it must not stay on after it.
+        { true, false, true, true, false },
         { false, false, true, false, false },
         { false, true, false, false, false },
         { false, true, true, false, false },
@@ -353,10 +343,9 @@ TEST_F(TavoOnlineDeviceTest, TheButtonsFollowTheCheckedRowsAndThePermission)
     // Still not permitted: the slot itself asks again and opens nothing.
     checkRow(kD1, false);
     checkRow(kD6, true);
-    answerNextDialog([](QWidget* dialog) { dialog->close(); });
     QMetaObject::invokeMethod(&pane(), "onActiveTavoBtnClicked");
     settle();
-    EXPECT_FALSE(m_dialogSeen) << "no activation dialog without device management";
+    EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), 0) << "no activation dialog without device management";
     emit useradmin::part<Glimmet::CTableView>(pane(), "m_pTreeViewTavo")->doubleClicked(shown().index(0, 1));
     settle();
     EXPECT_EQ(pane().netinfoDialogForTesting(), nullptr);
@@ -411,11 +400,11 @@ TEST_F(TavoOnlineDeviceTest, ActivationRunsLastRowFirstWithANoticeEachAndApplies
         },
         Qt::DirectConnection);
 
-    answerNextDialog([](QWidget* dialog) { activateWith(dialog, QStringLiteral("Thermal-2026x")); });
+    activateWith(QStringLiteral("Thermal-2026x"));
     paneButton("m_pBtnActivateTavo")->click();
     ASSERT_TRUE(waitUntil([&] { return m_notices.size() >= 3; }));
     settle();
-    ASSERT_TRUE(m_dialogSeen);
+    EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), 1);
 
     ASSERT_EQ(m_notices.size(), 3) << m_notices.join('|').toStdString();
     const auto& errors = Base::CSingleton<Dorvane::CErrorInfoMgr>::Instance();
