@@ -450,4 +450,70 @@ TEST_F(TavoOnlineDeviceTest, AConfirmAfterTheDevicesGoneNoticeUpdatesNoRow)
     emit dialog->signalCancel();
 }
 
+TEST_F(TavoOnlineDeviceTest, AddingHandsOneOrEveryCheckedDeviceToTheDeviceList)
+{
+    makeFrame();
+    makePane().setDeviceModel(frame().deviceModel());
+    QObject::connect(&pane(), &TavoOnlineDevice::signalAddDevice, &frame(),
+        &clientframework::CDeviceMgrFrame::OnAddTavoDevice);
+    const Found d2 { "VA-D2-20240002", "02:00:7f:0a:00:0c", "127.0.10.12" };
+    const Found d3 { "VA-D3-20240003", "02:00:7f:0a:00:0d", "127.0.10.13" };
+    for (const Found& f : { kD1, d2, d3 })
+        notify(1, f);
+    auto adds = [] {
+        std::vector<QJsonObject> bodies;
+        for (const RecordedRequest& r : recorder().to("deviceManagement/devices"))
+            if (r.method == 1)
+                bodies.push_back(bodyOf(r, "deviceAddReq"));
+        return bodies;
+    };
+    auto typeInto = [](QDialog& dialog, const char* name, const QString& text) {
+        QLineEdit* edit = dialog.findChild<QLineEdit*>(QLatin1String(name));
+        EXPECT_NE(edit, nullptr) << name;
+        if (edit)
+            edit->setText(text);
+    };
+
+    // A cancelled dialog adds nothing.
+    checkRow(kD1);
+    Glimmet::PushDialogResultForTesting(QDialog::Rejected);
+    paneButton("m_pBtnAddTavo")->click();
+    settle();
+    EXPECT_TRUE(adds().empty());
+
+    Glimmet::PushDialogAnswerForTesting([&](QDialog& dialog) {
+        typeInto(dialog, "m_pEditDeviceNickname", QStringLiteral("Gate"));
+        typeInto(dialog, "m_pEditDeviceUserName", QStringLiteral("admin"));
+        typeInto(dialog, "m_pEditDevicePassword", QStringLiteral("Atelon12345"));
+        QMetaObject::invokeMethod(&dialog, "OnAddDevice");
+        return dialog.result();
+    });
+    paneButton("m_pBtnAddTavo")->click();
+    settle();
+    std::vector<QJsonObject> sent = adds();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value(QStringLiteral("alias")).toString(), QStringLiteral("Gate"));
+    EXPECT_EQ(texts(sent[0].value(QStringLiteral("addressList"))), QStringList { kD1.address });
+    ASSERT_TRUE(waitUntil([&] { return cell(rowOf(kD1), 9) == QStringLiteral("Yes"); }));
+
+    recorder().clear();
+    checkRow(kD1, false);
+    checkRow(d2);
+    checkRow(d3);
+    Glimmet::PushDialogAnswerForTesting([&](QDialog& dialog) {
+        typeInto(dialog, "m_pEditDeviceUserName", QStringLiteral("admin"));
+        typeInto(dialog, "m_pEditDevicePassword", QStringLiteral("Atelon12345"));
+        QMetaObject::invokeMethod(&dialog, "OnAddBatchDevice");
+        return dialog.result();
+    });
+    paneButton("m_pBtnAddTavo")->click();
+    ASSERT_TRUE(waitUntil([&] { return adds().size() == 2u; }));
+    sent = adds();
+    EXPECT_EQ(texts(sent[0].value(QStringLiteral("addressList"))), QStringList { d2.address });
+    EXPECT_EQ(texts(sent[1].value(QStringLiteral("addressList"))), QStringList { d3.address });
+    for (const QJsonObject& body : sent)
+        EXPECT_EQ(body.value(QStringLiteral("username")).toString(), QStringLiteral("admin"));
+    EXPECT_TRUE(waitUntil([&] { return cell(rowOf(d2), 9) == "Yes" && cell(rowOf(d3), 9) == "Yes"; }));
+}
+
 } // namespace
