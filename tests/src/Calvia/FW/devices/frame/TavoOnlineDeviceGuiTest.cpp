@@ -410,7 +410,7 @@ TEST_F(TavoOnlineDeviceTest, ActivationRunsLastRowFirstWithANoticeEachAndApplies
     const auto& errors = Base::CSingleton<Dorvane::CErrorInfoMgr>::Instance();
     EXPECT_TRUE(m_notices[0].startsWith(QStringLiteral("127.0.10.30OperationFailed"))) << m_notices[0].toStdString();
     EXPECT_TRUE(m_notices[1].startsWith(QStringLiteral("127.0.10.20OperationFailed"))) << m_notices[1].toStdString();
-    EXPECT_EQ(m_notices[2], QStringLiteral("127.0.10.16DeviceActivatedRememberYourPassword"));
+    EXPECT_EQ(m_notices[2].toStdString(), "127.0.10.16DeviceActivatedRememberYourPassword");
     const QString refusal = m_notices[0].mid(QStringLiteral("127.0.10.30OperationFailed").size());
     EXPECT_FALSE(refusal.isEmpty());
     bool known = false;
@@ -421,7 +421,7 @@ TEST_F(TavoOnlineDeviceTest, ActivationRunsLastRowFirstWithANoticeEachAndApplies
     EXPECT_EQ(rowOf(x), -1);
     ASSERT_GE(rowOf(y), 0);
     EXPECT_TRUE(model().index(rowOf(a), 0).data(kRoleActive).toBool());
-    EXPECT_EQ(cell(rowOf(a), 4), QStringLiteral("Active"));
+    EXPECT_EQ(cell(rowOf(a), 4).toStdString(), "Active");
     for (const Found& f : { b, c, y })
         EXPECT_FALSE(model().index(rowOf(f), 0).data(kRoleActive).toBool()) << f.serial;
     EXPECT_TRUE(simsite::Site::instance().deviceById("D6")->activated);
