@@ -16,12 +16,12 @@
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Glimmet/FilterLineEdit.h"
 #include "platform/Harrowin/UserDataPath.h"
-#include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
 #include "platform/Tavo/Tavo.h"
 #include "src/Calvia/FW/devices/ActiveDeviceDialog.h"
 #include "src/Calvia/FW/devices/TavoDeviceInfo.h"
 #include "src/Calvia/FW/devices/TavoNetinfoDlg.h"
 #include "src/Calvia/FW/devices/TavoOnlineDevice.h"
+#include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
 #include "tests/src/Calvia/FW/devices/frame/DeviceFrameFixture.h"
 
 using namespace devframe;
@@ -46,8 +46,7 @@ struct Found {
     const char* model = "TB-2560";
 };
 
-template <std::size_t N>
-void put(char (&field)[N], const char* text)
+template <std::size_t N> void put(char (&field)[N], const char* text)
 {
     std::memset(field, 0, N);
     std::strncpy(field, text, N - 1);
@@ -385,8 +384,8 @@ TEST_F(TavoOnlineDeviceTest, ActivationRunsLastRowFirstWithANoticeEachAndApplies
     // rows below move up.
     const Found y { "VA-Y", "02:00:00:00:00:22", "127.0.10.40", true };
     bool moved = false;
-    QObject::connect(&pane(), qOverload<QString, bool, int, int>(&TavoOnlineDevice::signalActiveDeviceFinish),
-        &pane(),
+    QObject::connect(
+        &pane(), qOverload<QString, bool, int, int>(&TavoOnlineDevice::signalActiveDeviceFinish), &pane(),
         [&](QString, bool, int, int) {
             if (moved)
                 return;
@@ -454,8 +453,8 @@ TEST_F(TavoOnlineDeviceTest, AddingHandsOneOrEveryCheckedDeviceToTheDeviceList)
 {
     makeFrame();
     makePane().setDeviceModel(frame().deviceModel());
-    QObject::connect(&pane(), &TavoOnlineDevice::signalAddDevice, &frame(),
-        &clientframework::CDeviceMgrFrame::OnAddTavoDevice);
+    QObject::connect(
+        &pane(), &TavoOnlineDevice::signalAddDevice, &frame(), &clientframework::CDeviceMgrFrame::OnAddTavoDevice);
     const Found d2 { "VA-D2-20240002", "02:00:7f:0a:00:0c", "127.0.10.12" };
     const Found d3 { "VA-D3-20240003", "02:00:7f:0a:00:0d", "127.0.10.13" };
     for (const Found& f : { kD1, d2, d3 })
