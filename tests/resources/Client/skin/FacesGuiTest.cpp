@@ -29,6 +29,7 @@
 #include "src/Calvia/FW/devices/DeviceLoginInfo.h"
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
 #include "src/Calvia/FW/devices/DeviceMgrModel.h"
+#include "src/Calvia/FW/devices/TavoOnlineDevice.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientPropertyMgr.h"
@@ -181,6 +182,7 @@ protected:
         faults << mainWindow(tag);
         faults << addDeviceDialog(tag);
         faults << deviceList(tag);
+        faults << onlineDevices(tag);
         return faults;
     }
 
@@ -226,6 +228,23 @@ protected:
         EXPECT_EQ(frame.deviceModel()->rowCount(), 3);
         faults << check(&frame, tag + QStringLiteral("-device-list"));
         return faults;
+    }
+
+    // The online-device pane with the site's discoverable devices, one of
+    // them inactive, one row checked.
+    static QStringList onlineDevices(const QString& tag)
+    {
+        TavoOnlineDevice pane;
+        pane.resize(1014, 478);
+        pane.show();
+        QStandardItemModel* rows = pane.onlineModelForTesting();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (rows->rowCount() < 7 && std::chrono::steady_clock::now() < end)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_GE(rows->rowCount(), 7);
+        if (rows->rowCount() > 0)
+            rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        return check(&pane, tag + QStringLiteral("-online-devices"));
     }
 
     // The add-device form in its adding modes, on its serial page, and
