@@ -9,6 +9,7 @@
 #include "platform/Base/EncryptLevel.h"
 #include "platform/Glimmet/CommandButton.h"
 #include "platform/Glimmet/ToolTip.h"
+#include "src/Calvia/FW/devices/TavoDialogPictures.h"
 
 namespace TavoCommDialog {
 
@@ -37,6 +38,7 @@ CActiveDeviceDialog::CActiveDeviceDialog(QWidget* parent, ActiveDeviceResult* re
     , m_ui(new Ui::CActiveDeviceDialog)
     , m_pResult(result)
 {
+    InitTavoDialogPictures();
     m_ui->setupUi(GetSetUpUiWidget());
     SetCloseBtnVisible(true);
     m_ui->m_pPasswordLEdit->setMaxLength(kPasswordMaxLength);

@@ -12,6 +12,7 @@
 #include "platform/Glimmet/TemporaryDataManager.h"
 #include "platform/Glimmet/ToolTip.h"
 #include "src/Calvia/FW/devices/DeviceLoginInfo.h"
+#include "src/Calvia/FW/devices/TavoDialogPictures.h"
 
 namespace clientframework {
 
@@ -66,6 +67,7 @@ AddDeviceDialogTavo::AddDeviceDialogTavo(QWidget* parent, int mode, LDEVICE_LOGI
     , m_mode(mode)
     , m_record(record)
 {
+    InitTavoDialogPictures();
     m_ui->setupUi(GetSetUpUiWidget());
     SetCloseBtnVisible(true);
     applyCodeTexts();
@@ -165,6 +167,7 @@ AddDeviceDialogTavoBatch::AddDeviceDialogTavoBatch(QWidget* parent, int mode, LD
     , m_mode(mode)
     , m_record(record)
 {
+    InitTavoDialogPictures();
     m_ui->setupUi(GetSetUpUiWidget());
     SetCloseBtnVisible(true);
     applyCodeTexts();
