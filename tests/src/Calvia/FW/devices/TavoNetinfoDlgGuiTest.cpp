@@ -183,7 +183,9 @@ TEST_F(TavoNetinfoDlgTest, EachWayOfFillingTheFormHandsTheLibraryItsBlock)
         { "IPv6 editable", 3, 1,
             [](TavoNetinfoDlgTest& t) {
                 t.box("m_pCheckBox_IPv6")->setChecked(true);
-                t.set("lineEditIPv6", "fd00::21");
+                // Typed, so that the field's validator must take the colons.
+                t.edit("lineEditIPv6")->clear();
+                QTest::keyClicks(t.edit("lineEditIPv6"), QStringLiteral("fd00::21"));
                 t.set("lineEditSubnetPrefixLength", "48");
                 t.set("lineEditIPv6GateWay", "::");
             },
