@@ -60,6 +60,8 @@ CBroadcastDlg::CBroadcastDlg(QWidget* parent) : QWidget(parent), m_ui(new Ui::CB
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // The skin paints the window's background.
+    setAttribute(Qt::WA_StyledBackground);
     setFixedSize(kWidth, kHeight);
     connect(m_ui->m_confirmBtn, &QPushButton::clicked, this, &CBroadcastDlg::OnClickOk);
     setStyleSheet(Glimmet::CFile::ReadAll({QStringLiteral("Quelvo.qss")}, QStringLiteral(":/Orvo7731/Qss/Qss/Quelvo/")));

@@ -15,6 +15,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QResource>
 #include <QtGui/QFont>
+#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -26,6 +27,7 @@
 #include "platform/Glimmet/LabelWithLeftPoint.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 #include "src/Calvia/FW/devices/AddDeviceDialog.h"
+#include "src/Calvia/FW/devices/BroadcastDlg.h"
 #include "src/Calvia/FW/devices/DeviceLoginInfo.h"
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
 #include "src/Calvia/FW/devices/DeviceMgrModel.h"
@@ -181,6 +183,7 @@ protected:
         faults << mainWindow(tag);
         faults << addDeviceDialog(tag);
         faults << deviceList(tag);
+        faults << broadcastDialog(tag);
         return faults;
     }
 
@@ -226,6 +229,19 @@ protected:
         EXPECT_EQ(frame.deviceModel()->rowCount(), 3);
         faults << check(&frame, tag + QStringLiteral("-device-list"));
         return faults;
+    }
+
+    // The voice broadcast window over the devices the device list added, the
+    // first one checked.
+    static QStringList broadcastDialog(const QString& tag)
+    {
+        CBroadcastDlg dialog;
+        dialog.show();
+        QStandardItemModel* model = dialog.modelForTesting();
+        EXPECT_GE(model->rowCount(), 1);
+        if (model->rowCount() > 0)
+            model->item(0)->setData(Qt::Checked, Qt::CheckStateRole);
+        return check(&dialog, tag + QStringLiteral("-broadcast"));
     }
 
     // The add-device form in its adding modes, on its serial page, and
