@@ -54,7 +54,10 @@ CBroadcastCtrl* CBroadcastCtrl::Instance()
     return instance.get();
 }
 
-CBroadcastCtrl::CBroadcastCtrl() : m_sdk(defaultBroadcastSdkCalls()) {}
+CBroadcastCtrl::CBroadcastCtrl()
+    : m_sdk(defaultBroadcastSdkCalls())
+{
+}
 
 CBroadcastCtrl::~CBroadcastCtrl()
 {

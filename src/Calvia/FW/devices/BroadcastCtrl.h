@@ -113,7 +113,7 @@ private:
     BroadcastSdkCalls m_sdk;
     // Declared before the list: destroyed after it, so queued reports run as
     // no-ops once the list is gone.
-    Base::CScopedRunnableMethodFactory<CBroadcastCtrl> m_factory{this};
+    Base::CScopedRunnableMethodFactory<CBroadcastCtrl> m_factory { this };
     Base::CObserverableWrap<CBroadcastCtrl, CBroadcastObserver> m_observers;
 };
 
@@ -122,7 +122,8 @@ namespace details {
 class CBroadcastAddDeviceNeedLoginTask final : public Base::CTask {
 public:
     CBroadcastAddDeviceNeedLoginTask(std::shared_ptr<orvo7731::IAbstractDevice> device, int voiceChannel)
-        : m_pDevice(std::move(device)), m_iVoiceChan(voiceChannel)
+        : m_pDevice(std::move(device))
+        , m_iVoiceChan(voiceChannel)
     {
     }
     void Run() override { CBroadcastCtrl::Instance()->RunAddDevice(m_pDevice, m_iVoiceChan); }
@@ -134,7 +135,11 @@ private:
 
 class CBroadcastDelDeviceTask final : public Base::CTask {
 public:
-    CBroadcastDelDeviceTask(int handle, std::string deviceId) : m_iHandle(handle), m_strDeviceID(std::move(deviceId)) {}
+    CBroadcastDelDeviceTask(int handle, std::string deviceId)
+        : m_iHandle(handle)
+        , m_strDeviceID(std::move(deviceId))
+    {
+    }
     void Run() override { CBroadcastCtrl::Instance()->RunDelDevice(m_iHandle, m_strDeviceID); }
 
 private:

@@ -36,7 +36,7 @@ constexpr int kBroadcastLogType = 211;
 constexpr int kVoiceChannel = 1;
 constexpr char kSupportedEncodings[] = "AAC MP2L2 PCM MP3 Opus ";
 
-std::atomic<int> g_processIntervalMs{CBroadcastDlg::kProcessIntervalMs};
+std::atomic<int> g_processIntervalMs { CBroadcastDlg::kProcessIntervalMs };
 
 bool mayBroadcast(const std::string& guid, QWidget* parent, int way)
 {
@@ -56,7 +56,9 @@ std::string guidOf(const QStandardItem* item)
 
 } // namespace
 
-CBroadcastDlg::CBroadcastDlg(QWidget* parent) : QWidget(parent), m_ui(new Ui::CBroadcastDlg)
+CBroadcastDlg::CBroadcastDlg(QWidget* parent)
+    : QWidget(parent)
+    , m_ui(new Ui::CBroadcastDlg)
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -64,10 +66,11 @@ CBroadcastDlg::CBroadcastDlg(QWidget* parent) : QWidget(parent), m_ui(new Ui::CB
     setAttribute(Qt::WA_StyledBackground);
     setFixedSize(kWidth, kHeight);
     connect(m_ui->m_confirmBtn, &QPushButton::clicked, this, &CBroadcastDlg::OnClickOk);
-    setStyleSheet(Glimmet::CFile::ReadAll({QStringLiteral("Quelvo.qss")}, QStringLiteral(":/Orvo7731/Qss/Qss/Quelvo/")));
+    setStyleSheet(
+        Glimmet::CFile::ReadAll({ QStringLiteral("Quelvo.qss") }, QStringLiteral(":/Orvo7731/Qss/Qss/Quelvo/")));
     m_ui->pEncodeView->header()->setProperty("m_bCheckable", true);
-    connect(m_ui->pEncodeView->GetHeaderView(), &Glimmet::CHeaderView::SignalHeadClicked, this,
-        &CBroadcastDlg::checkAll);
+    connect(
+        m_ui->pEncodeView->GetHeaderView(), &Glimmet::CHeaderView::SignalHeadClicked, this, &CBroadcastDlg::checkAll);
 
     m_pDeviceMgr = std::make_unique<quarrin::CDeviceManagerDelegate>();
     UpdateDeviceList();
@@ -162,8 +165,8 @@ void CBroadcastDlg::UpdateDeviceList()
         auto* item = new QStandardItem(QString::fromStdString(delegate->getDeviceName()));
         item->setCheckable(true);
         item->setEditable(false);
-        const bool checked = CBroadcastMgr::Instance()->Contains(guid, kVoiceChannel) &&
-                             mayBroadcast(guid, this, Dorvane::kShowNoPrivilegeNone);
+        const bool checked = CBroadcastMgr::Instance()->Contains(guid, kVoiceChannel)
+            && mayBroadcast(guid, this, Dorvane::kShowNoPrivilegeNone);
         item->setData(checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
         item->setData(QString::fromStdString(guid), kGuidRole);
         item->setData(0xFFFFFFFFu, kMaskRole);
@@ -259,8 +262,8 @@ void CBroadcastDlg::OnProcess()
     for (const BroadcastDeviceInfo& info : devices) {
         if (info.bAdded)
             continue;
-        if (mayBroadcast(info.strDeviceID, this, Dorvane::kShowNoPrivilegeNone) &&
-            m_pDeviceMgr->createDeviceCopy(info.strDeviceID))
+        if (mayBroadcast(info.strDeviceID, this, Dorvane::kShowNoPrivilegeNone)
+            && m_pDeviceMgr->createDeviceCopy(info.strDeviceID))
             AddDeviceToBroadcast(info.strDeviceID, info.iVoiceChan, false);
     }
 }
@@ -284,9 +287,8 @@ void CBroadcastDlg::OnUpdateBroadcastState(BroadcastStateParam struParam)
         break;
     case BroadcastStateParam::kAddingFailed:
         if (!mgr->Contains(struParam.strDeviceID, struParam.iVoiceChan)) {
-            QString text = head + tr("FailedToStartBroadcasting") +
-                           Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(
-                               struParam.iErrorModule, struParam.iErrorCode);
+            QString text = head + tr("FailedToStartBroadcasting")
+                + Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(struParam.iErrorModule, struParam.iErrorCode);
             if (struParam.iErrorModule == kBroadcastErrorModule && struParam.iErrorCode == kAudioEncodingNotSupported)
                 text += tr("TheFollowingEncodingFormat%1IsNotSupported").arg(QLatin1String(kSupportedEncodings));
             notice(text, this);

@@ -195,9 +195,9 @@ protected:
 
 std::string describe(const BroadcastStateParam& p)
 {
-    return p.strDeviceID + " state " + std::to_string(p.iState) + " user " + std::to_string(p.iUserID) + " chan " +
-           std::to_string(p.iVoiceChan) + " handle " + std::to_string(p.iHandle) + " error " +
-           std::to_string(p.iErrorModule) + "-" + std::to_string(p.iErrorCode);
+    return p.strDeviceID + " state " + std::to_string(p.iState) + " user " + std::to_string(p.iUserID) + " chan "
+        + std::to_string(p.iVoiceChan) + " handle " + std::to_string(p.iHandle) + " error "
+        + std::to_string(p.iErrorModule) + "-" + std::to_string(p.iErrorCode);
 }
 
 } // namespace
@@ -211,7 +211,7 @@ TEST_F(BroadcastCtrlTest, CaptureStartsAndStopsOnceAndAFailedStartSetsTheSdkErro
     ctrl()->StopBroadcast(); // when idle
     EXPECT_FALSE(ctrl()->IsStarted());
     ASSERT_TRUE(observer.waitFor(2));
-    EXPECT_EQ(sdk.taken(), (std::vector<std::string>{"start", "stop"}));
+    EXPECT_EQ(sdk.taken(), (std::vector<std::string> { "start", "stop" }));
 
     sdk.audioStartResult = 0;
     sdk.lastError = 17;
@@ -219,7 +219,7 @@ TEST_F(BroadcastCtrlTest, CaptureStartsAndStopsOnceAndAFailedStartSetsTheSdkErro
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(50, 17));
     EXPECT_FALSE(ctrl()->IsStarted());
     ctrl()->StopBroadcast();
-    EXPECT_EQ(sdk.taken(), (std::vector<std::string>{"start"}));
+    EXPECT_EQ(sdk.taken(), (std::vector<std::string> { "start" }));
 
     // The reports so far: started and stopped, nothing for the failure. A
     // delete of an unknown handle makes a last report that shows the queue drained.
@@ -238,9 +238,19 @@ TEST_F(BroadcastCtrlTest, AddingAcceptsOnlyTheCarriedEncodingsAndReportsSdkRefus
         int encoding; // -1: the query fails
         const char* outcome;
     } cases[] = {
-        {0, "state 3"}, {1, "state 3"}, {2, "state 3"}, {3, "state 4"}, {4, "state 4"}, {5, "state 4"},
-        {6, "state 3"}, {7, "state 4"}, {8, "state 4"}, {9, "state 3"}, {10, "state 4"}, {200, "state 4"},
-        {-1, "state 3"},
+        { 0, "state 3" },
+        { 1, "state 3" },
+        { 2, "state 3" },
+        { 3, "state 4" },
+        { 4, "state 4" },
+        { 5, "state 4" },
+        { 6, "state 3" },
+        { 7, "state 4" },
+        { 8, "state 4" },
+        { 9, "state 3" },
+        { 10, "state 4" },
+        { 200, "state 4" },
+        { -1, "state 3" },
     };
     int userId = 1;
     for (const auto& c : cases) {
@@ -261,8 +271,9 @@ TEST_F(BroadcastCtrlTest, AddingAcceptsOnlyTheCarriedEncodingsAndReportsSdkRefus
         EXPECT_EQ(describe(got[i]), expected) << "encoding " << cases[i].encoding;
     }
     const std::vector<std::string> calls = sdk.taken();
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("add ", 0) == 0; }),
-        6) << "no add for an encoding that is not carried";
+    EXPECT_EQ(
+        std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("add ", 0) == 0; }), 6)
+        << "no add for an encoding that is not carried";
 
     // The SDK refuses the add.
     sdk.addResultOf[50] = -1;
@@ -282,7 +293,7 @@ TEST_F(BroadcastCtrlTest, ADeviceWithoutLoginOrOfAnotherLibraryReportsNothing)
     const std::vector<BroadcastStateParam> got = observer.reports();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].strDeviceID, "{last}");
-    EXPECT_EQ(sdk.taken(), (std::vector<std::string>{"compress 7", "add 7 1"}));
+    EXPECT_EQ(sdk.taken(), (std::vector<std::string> { "compress 7", "add 7 1" }));
 
     EXPECT_FALSE(ctrl()->CheckLogin(-1));
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(4, 4524));
@@ -300,7 +311,7 @@ TEST_F(BroadcastCtrlTest, RemovalReportsCarryTheHandleAndNoChannel)
     const std::vector<BroadcastStateParam> got = observer.reports();
     EXPECT_EQ(describe(got[0]), "{a} state 5 user -1 chan -1 handle 101 error 0-0");
     EXPECT_EQ(describe(got[1]), "{b} state 6 user -1 chan -1 handle 102 error 50-52");
-    EXPECT_EQ(sdk.taken(), (std::vector<std::string>{"del 101", "del 102"}));
+    EXPECT_EQ(sdk.taken(), (std::vector<std::string> { "del 101", "del 102" }));
 }
 
 TEST_F(BroadcastCtrlTest, AnObserverUnregisteredDuringADeliveryHearsNothingMore)

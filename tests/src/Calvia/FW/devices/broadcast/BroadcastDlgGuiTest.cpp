@@ -31,7 +31,10 @@ namespace {
 // Runs everything posted to the device-SDK loop so far.
 class CPromiseTask final : public Base::CTask {
 public:
-    explicit CPromiseTask(std::promise<void>& done) : m_done(done) {}
+    explicit CPromiseTask(std::promise<void>& done)
+        : m_done(done)
+    {
+    }
     void Run() override { m_done.set_value(); }
 
 private:
@@ -153,7 +156,7 @@ TEST_F(BroadcastDlgTest, ListsTheDevicesThatTakeVoiceAndOnlyThem)
     useradmin::UserAdminTest::addSerialDevice(1);
     useradmin::UserAdminTest::addSerialDevice(2);
     open();
-    EXPECT_EQ(names(), QStringList{"D1"}) << "the devices of the RS-485 bus take no voice";
+    EXPECT_EQ(names(), QStringList { "D1" }) << "the devices of the RS-485 bus take no voice";
     const QStandardItem* item = row("D1");
     EXPECT_EQ(item->data(CBroadcastDlg::kGuidRole).toString().toStdString(), d1);
     EXPECT_EQ(item->data(CBroadcastDlg::kMaskRole).toUInt(), 0xFFFFFFFFu);
@@ -171,7 +174,7 @@ TEST_F(BroadcastDlgTest, ListsTheDevicesThatTakeVoiceAndOnlyThem)
     addSite("D4");
     m_dialog->hide();
     open();
-    EXPECT_EQ(names(), (QStringList{"D1", "D4"}));
+    EXPECT_EQ(names(), (QStringList { "D1", "D4" }));
 }
 
 TEST_F(BroadcastDlgTest, ConfirmJoinsAndLeavesAndClosingKeepsTheBroadcast)
@@ -223,10 +226,10 @@ TEST_F(BroadcastDlgTest, WithoutPermission17ARowUnchecksAtOnce)
     const std::string d2 = addSite("D2");
     // D2 is seen (live view), but takes no voice from this user.
     ASSERT_TRUE(createUser("speaker", useradmin::kOperatorPassword, kLocalOperator,
-        {useradmin::code(17), d1 + "," + useradmin::code(17), useradmin::code(6), d2 + "," + useradmin::code(6)}));
+        { useradmin::code(17), d1 + "," + useradmin::code(17), useradmin::code(6), d2 + "," + useradmin::code(6) }));
     ASSERT_TRUE(relogin("speaker", useradmin::kOperatorPassword));
     open();
-    ASSERT_EQ(names(), (QStringList{"D1", "D2"}));
+    ASSERT_EQ(names(), (QStringList { "D1", "D2" }));
     check("D2", true);
     EXPECT_FALSE(checked("D2"));
     EXPECT_TRUE(notices().contains(QStringLiteral("TheUserHasNoPermission")));
@@ -254,7 +257,7 @@ TEST_F(BroadcastDlgTest, AnOfflineDeviceIsToldOnceAndRetriedSilentlyUntilItJoins
     settle();
     check("D1", true);
     confirm();
-    EXPECT_EQ(notices(), QStringList{"D1 FailedToStartBroadcastingDeviceDisconnected"});
+    EXPECT_EQ(notices(), QStringList { "D1 FailedToStartBroadcastingDeviceDisconnected" });
     ASSERT_EQ(CBroadcastMgr::Instance()->Devices().size(), 1);
     EXPECT_FALSE(CBroadcastMgr::Instance()->Devices()[0].bAdded);
     EXPECT_EQ(CBroadcastMgr::Instance()->Devices()[0].iHandle, -1);
@@ -279,7 +282,7 @@ TEST_F(BroadcastDlgTest, AnEncodingThatIsNotCarriedIsToldOnce)
     addSite("D1");
     // D1 answers an encoding type the broadcast does not carry.
     clientframework::BroadcastSdkCalls calls = clientframework::defaultBroadcastSdkCalls();
-    std::atomic<int> queries{0};
+    std::atomic<int> queries { 0 };
     calls.getAudioCompress = [&queries](int, void* buffer, unsigned int) {
         ++queries;
         static_cast<unsigned char*>(buffer)[0] = 7;
@@ -290,10 +293,10 @@ TEST_F(BroadcastDlgTest, AnEncodingThatIsNotCarriedIsToldOnce)
     check("D1", true);
     confirm();
     ASSERT_TRUE(waitUntil([&] { return !notices().isEmpty(); }));
-    const QString expected = QStringLiteral("D1 FailedToStartBroadcasting") +
-                             Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(4, 5) +
-                             QStringLiteral("TheFollowingEncodingFormatAAC MP2L2 PCM MP3 Opus IsNotSupported");
-    EXPECT_EQ(notices(), QStringList{expected});
+    const QString expected = QStringLiteral("D1 FailedToStartBroadcasting")
+        + Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(4, 5)
+        + QStringLiteral("TheFollowingEncodingFormatAAC MP2L2 PCM MP3 Opus IsNotSupported");
+    EXPECT_EQ(notices(), QStringList { expected });
     tick();
     tick();
     EXPECT_EQ(queries.load(), 3) << "retried at every tick";
@@ -314,7 +317,7 @@ TEST_F(BroadcastDlgTest, ADeletedDeviceLeavesTheBroadcastAndAUserSwitchStopsAll)
     ASSERT_TRUE(waitForNotice(QStringLiteral("D2 StartingBroadcastingSucceeded")));
 
     protocol::DeviceList list;
-    list.guidList = {d1};
+    list.guidList = { d1 };
     protocol::DeviceResultListData removed;
     ASSERT_TRUE(clientframework::CDeleteDevice::request(removed, list));
     ASSERT_TRUE(waitUntil([&] {
@@ -322,7 +325,7 @@ TEST_F(BroadcastDlgTest, ADeletedDeviceLeavesTheBroadcastAndAUserSwitchStopsAll)
         return members() == before + 1;
     })) << "the deleted device's delete task ran";
     EXPECT_FALSE(CBroadcastMgr::Instance()->Contains(d1, 1));
-    EXPECT_EQ(names(), (QStringList{"D1", "D2"})) << "the row stays until the next rebuild";
+    EXPECT_EQ(names(), (QStringList { "D1", "D2" })) << "the row stays until the next rebuild";
 
     ASSERT_TRUE(relogin(acceptance::kAdminName, acceptance::kAdminPassword));
     ASSERT_TRUE(waitUntil([&] {
