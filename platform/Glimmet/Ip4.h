@@ -18,3 +18,24 @@ bool ParseIp4(const QString& text, quint32* address = nullptr);
 bool ParseIp4Strict(const QString& text, quint32* address = nullptr);
 
 } // namespace Glimmet
+
+namespace Glimmet {
+
+// As ParseIp4, and the address is not 0.0.0.0: a device address needs
+// a host.
+bool ParseIp4Detach0(const QString& text);
+
+// True for IPv6 text (RFC 4291 forms, "::" shortening and a dotted IPv4
+// tail included; no scope, no brackets, no blanks).
+bool ParseIpv6(const QString& text);
+
+// True for a dotted IPv4 mask whose set bits are contiguous from the top
+// (255.255.255.0), neither 0.0.0.0 nor 255.255.255.255.
+bool IsNetMask(const QString& text);
+
+// The address with every part at full width, so that texts sort as the
+// addresses do: IPv4 (ParseIp4) as "010.000.000.002", IPv6 as eight groups
+// of four lower-case hex digits. Empty when text is neither.
+QString IPToFullString(const QString& text);
+
+} // namespace Glimmet
