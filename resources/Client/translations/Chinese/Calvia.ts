@@ -17,9 +17,82 @@
     </message>
 </context>
 <context>
+    <name>AddDeviceDialogTavo</name>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>ImportToGroup</source>
+        <translation>导入分组</translation>
+    </message>
+    <message>
+        <source>SetTheDeviceNameAsTheGroupNameAndAddAllTheChannelsConnectedToTheDeviceToTheGroup</source>
+        <translation>以设备名称为分组名称，并将设备的所有通道添加到该分组</translation>
+    </message>
+</context>
+<context>
+    <name>AddDeviceDialogTavoBatch</name>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>ImportToGroup</source>
+        <translation>导入分组</translation>
+    </message>
+    <message>
+        <source>SetTheDeviceNameAsTheGroupNameAndAddAllTheChannelsConnectedToTheDeviceToTheGroup</source>
+        <translation>以设备名称为分组名称，并将设备的所有通道添加到该分组</translation>
+    </message>
+</context>
+<context>
+    <name>CActiveDeviceDialog</name>
+    <message>
+        <source>CActiveDeviceDialog</source>
+        <translation>激活设备</translation>
+    </message>
+    <message>
+        <source>EquipmentActivation</source>
+        <translation>设备激活</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>确认密码</translation>
+    </message>
+</context>
+<context>
     <name>CBroadcastDlg</name>
     <message>
-        <source>OK</source>
+        <source>Confirm</source>
         <translation>确定</translation>
     </message>
 </context>
@@ -103,6 +176,73 @@
     <message>
         <source>CSystemStatusWidget</source>
         <translation>系统状态</translation>
+    </message>
+</context>
+<context>
+    <name>CTavoNetinfoDlg</name>
+    <message>
+        <source>DeviceInformation</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <source>MACAddress</source>
+        <translation>MAC地址</translation>
+    </message>
+    <message>
+        <source>SoftwareVersion</source>
+        <translation>软件版本</translation>
+    </message>
+    <message>
+        <source>DeviceSerialNo</source>
+        <translation>设备序列号</translation>
+    </message>
+    <message>
+        <source>NetworkInformation</source>
+        <translation>网络信息</translation>
+    </message>
+    <message>
+        <source>IPSettings</source>
+        <translation>IP设置</translation>
+    </message>
+    <message>
+        <source>ServerPort</source>
+        <translation>服务端口</translation>
+    </message>
+    <message>
+        <source>IPv4Settings</source>
+        <translation>IPv4设置</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>SubnetMaskAddress</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>网关</translation>
+    </message>
+    <message>
+        <source>IPv6Settings</source>
+        <translation>IPv6设置</translation>
+    </message>
+    <message>
+        <source>LengthOfSubnetPredix</source>
+        <translation>子网前缀长度</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -495,6 +635,54 @@
         <source>UnknownError</source>
         <translation>未知错误。</translation>
     </message>
+    <message>
+        <source>AudioEncodingNotSupported</source>
+        <translation>不支持该设备的音频编码格式</translation>
+    </message>
+    <message>
+        <source>DeviceOfflineOrNotLoggedIn</source>
+        <translation>设备离线或未登录</translation>
+    </message>
+    <message>
+        <source>DiscoveryParameterError</source>
+        <translation>设备搜索参数错误</translation>
+    </message>
+    <message>
+        <source>DiscoveryNotStarted</source>
+        <translation>设备搜索未启动</translation>
+    </message>
+    <message>
+        <source>DiscoveredDeviceNotFound</source>
+        <translation>网络中未找到该设备</translation>
+    </message>
+    <message>
+        <source>DeviceAlreadyActivated</source>
+        <translation>设备已激活</translation>
+    </message>
+    <message>
+        <source>PasswordTooWeak</source>
+        <translation>密码强度过低</translation>
+    </message>
+    <message>
+        <source>DeviceNotActivated</source>
+        <translation>设备未激活</translation>
+    </message>
+    <message>
+        <source>DeviceSettingsNotSaved</source>
+        <translation>设备参数保存失败</translation>
+    </message>
+    <message>
+        <source>DiscoveryThreadFailed</source>
+        <translation>无法启动设备搜索</translation>
+    </message>
+    <message>
+        <source>DeviceLockedAfterWrongPasswords</source>
+        <translation>密码错误次数过多，设备已锁定</translation>
+    </message>
+    <message>
+        <source>DevicePasswordIncorrect</source>
+        <translation>设备密码错误</translation>
+    </message>
 </context>
 <context>
     <name>Glimmet::CBaseDialogWithBottom</name>
@@ -641,6 +829,151 @@
     </message>
 </context>
 <context>
+    <name>TavoCommDialog::CActiveDeviceDialog</name>
+    <message>
+        <source>Weak</source>
+        <translation>弱</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>强</translation>
+    </message>
+    <message>
+        <source>PasswordCannotContainUserName</source>
+        <translation>密码不能包含用户名。</translation>
+    </message>
+    <message>
+        <source>PasswordsDontMatch</source>
+        <translation>两次输入的密码不一致。</translation>
+    </message>
+    <message>
+        <source>8To16DigitsTheCombinationShouldContainAtLeastTwoOfTheFollowingTypesNumbersUpperCaseLettersLowerCaseLettersSpecialCharactersAndSpace</source>
+        <translation>8到16位，至少包含数字、大写字母、小写字母、特殊字符和空格中的两种。</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>激活</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+</context>
+<context>
+    <name>TavoCommDialog::CTavoNetinfoDlg</name>
+    <message>
+        <source>SaveIPv6Settings</source>
+        <translation>保存IPv6设置</translation>
+    </message>
+    <message>
+        <source>SaveIPv4Settings</source>
+        <translation>保存IPv4设置</translation>
+    </message>
+    <message>
+        <source>PortNumberRange%1-%2</source>
+        <translation>端口范围：%1-%2。</translation>
+    </message>
+    <message>
+        <source>IPAddressCannotBeEmpty</source>
+        <translation>IP地址不能为空。</translation>
+    </message>
+    <message>
+        <source>InvalidIPAddress</source>
+        <translation>IP地址无效。</translation>
+    </message>
+    <message>
+        <source>SubnetMaskCannotBeEmpty</source>
+        <translation>子网掩码不能为空。</translation>
+    </message>
+    <message>
+        <source>SubnetMaskIsInvalid</source>
+        <translation>子网掩码无效。</translation>
+    </message>
+    <message>
+        <source>TheDefaultGatewayCannotBeEmpty</source>
+        <translation>默认网关不能为空。</translation>
+    </message>
+    <message>
+        <source>IncorrectDefaultGateway</source>
+        <translation>默认网关不正确。</translation>
+    </message>
+    <message>
+        <source>TheIPv6AddressCannotBeEmpty</source>
+        <translation>IPv6地址不能为空。</translation>
+    </message>
+    <message>
+        <source>TheIPv6AddressIsIllegal</source>
+        <translation>IPv6地址无效。</translation>
+    </message>
+    <message>
+        <source>TheSubnetPrefixLengthShouldBeFrom%1To%2</source>
+        <translation>子网前缀长度应为%1到%2。</translation>
+    </message>
+    <message>
+        <source>TheGatewayOfIPv6CannotBeEmpty</source>
+        <translation>IPv6网关不能为空。</translation>
+    </message>
+    <message>
+        <source>TheGatewayOfIPv6IsIllegal</source>
+        <translation>IPv6网关无效。</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>密码不能为空。</translation>
+    </message>
+    <message>
+        <source>EditingNetworkParametersCompleted</source>
+        <translation>网络参数修改完成。</translation>
+    </message>
+    <message>
+        <source>IncorrectPasswordRemaining%1PasswordAttempts</source>
+        <translation>密码错误，还可尝试%1次</translation>
+    </message>
+    <message>
+        <source>TheDeviceIsLockedPleaseTryAgainAfter%1Minutes</source>
+        <translation>设备已锁定，请%1分钟后重试</translation>
+    </message>
+    <message>
+        <source>FailedToEditTheNetworkParameters</source>
+        <translation>修改网络参数失败：</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>已复制。</translation>
+    </message>
+</context>
+<context>
+    <name>TavoOnlineDevice</name>
+    <message>
+        <source>TavoOnlineDevice</source>
+        <translation>在线设备</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>TotalCount</source>
+        <translation>总数</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>激活</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>UiAddDeviceDialog</name>
     <message>
         <source>CAddEncodeDialog</source>
@@ -746,6 +1079,48 @@
     </message>
 </context>
 <context>
+    <name>clientframework::AddDeviceDialogTavo</name>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>名称不能为空。</translation>
+    </message>
+    <message>
+        <source>AddressCannotBeEmpty</source>
+        <translation>地址不能为空。</translation>
+    </message>
+    <message>
+        <source>PortNumberRange%1-%2</source>
+        <translation>端口范围：%1-%2。</translation>
+    </message>
+    <message>
+        <source>UserNameCannotBeEmpty</source>
+        <translation>用户名不能为空。</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>密码不能为空。</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AddDeviceDialogTavoBatch</name>
+    <message>
+        <source>UserNameCannotBeEmpty</source>
+        <translation>用户名不能为空。</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>密码不能为空。</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::AlarmMainWidget</name>
     <message>
         <source>RealTimeAlarm</source>
@@ -836,6 +1211,37 @@
     <message>
         <source>IPDomain</source>
         <translation>IP/域名</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CBroadcastDlg</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>FailedToStartBroadcasting</source>
+        <translation>启动广播失败：</translation>
+    </message>
+    <message>
+        <source>DeviceDisconnected</source>
+        <translation>设备已断开连接。</translation>
+    </message>
+    <message>
+        <source>StartingBroadcastingSucceeded</source>
+        <translation>启动广播成功。</translation>
+    </message>
+    <message>
+        <source>TheFollowingEncodingFormat%1IsNotSupported</source>
+        <translation>支持的音频编码格式：%1</translation>
+    </message>
+    <message>
+        <source>StoppingBroadcastingSucceeded</source>
+        <translation>停止广播成功。</translation>
+    </message>
+    <message>
+        <source>FailedToStopBroadcasting</source>
+        <translation>停止广播失败。</translation>
     </message>
 </context>
 <context>
@@ -1646,6 +2052,81 @@
     <message>
         <source>TheNameIsRequired</source>
         <translation>名称不能为空。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::TavoOnlineDevice</name>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>DeviceModel</source>
+        <translation>设备型号</translation>
+    </message>
+    <message>
+        <source>FirmwareVersion</source>
+        <translation>固件版本</translation>
+    </message>
+    <message>
+        <source>SafeLevel</source>
+        <translation>安全状态</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>SerialNumber</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>BootTimeSKW5VSJA</source>
+        <translation>启动时间</translation>
+    </message>
+    <message>
+        <source>BeAdded</source>
+        <translation>已添加</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>已激活</translation>
+    </message>
+    <message>
+        <source>Inactive</source>
+        <translation>未激活</translation>
+    </message>
+    <message>
+        <source>ModifyNetinfo</source>
+        <translation>修改网络参数</translation>
+    </message>
+    <message>
+        <source>DeivceCounts%1</source>
+        <translation>设备数：%1</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>OperationFailed</source>
+        <translation>操作失败：</translation>
+    </message>
+    <message>
+        <source>DeviceActivatedRememberYourPassword</source>
+        <translation> 已激活，请牢记密码。</translation>
     </message>
 </context>
 <context>

@@ -17,9 +17,82 @@
     </message>
 </context>
 <context>
+    <name>AddDeviceDialogTavo</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>ImportToGroup</source>
+        <translation>Import to Group</translation>
+    </message>
+    <message>
+        <source>SetTheDeviceNameAsTheGroupNameAndAddAllTheChannelsConnectedToTheDeviceToTheGroup</source>
+        <translation>Set the device name as the group name and add all channels of the device to the group</translation>
+    </message>
+</context>
+<context>
+    <name>AddDeviceDialogTavoBatch</name>
+    <message>
+        <source>UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>ImportToGroup</source>
+        <translation>Import to Group</translation>
+    </message>
+    <message>
+        <source>SetTheDeviceNameAsTheGroupNameAndAddAllTheChannelsConnectedToTheDeviceToTheGroup</source>
+        <translation>Set the device name as the group name and add all channels of the device to the group</translation>
+    </message>
+</context>
+<context>
+    <name>CActiveDeviceDialog</name>
+    <message>
+        <source>CActiveDeviceDialog</source>
+        <translation>Activate Device</translation>
+    </message>
+    <message>
+        <source>EquipmentActivation</source>
+        <translation>Device Activation</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>Confirm Password</translation>
+    </message>
+</context>
+<context>
     <name>CBroadcastDlg</name>
     <message>
-        <source>OK</source>
+        <source>Confirm</source>
         <translation>OK</translation>
     </message>
 </context>
@@ -103,6 +176,73 @@
     <message>
         <source>CSystemStatusWidget</source>
         <translation>System status</translation>
+    </message>
+</context>
+<context>
+    <name>CTavoNetinfoDlg</name>
+    <message>
+        <source>DeviceInformation</source>
+        <translation>Device Information</translation>
+    </message>
+    <message>
+        <source>MACAddress</source>
+        <translation>MAC address</translation>
+    </message>
+    <message>
+        <source>SoftwareVersion</source>
+        <translation>Software version</translation>
+    </message>
+    <message>
+        <source>DeviceSerialNo</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>NetworkInformation</source>
+        <translation>Network Information</translation>
+    </message>
+    <message>
+        <source>IPSettings</source>
+        <translation>IP settings</translation>
+    </message>
+    <message>
+        <source>ServerPort</source>
+        <translation>Service port</translation>
+    </message>
+    <message>
+        <source>IPv4Settings</source>
+        <translation>IPv4 settings</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>SubnetMaskAddress</source>
+        <translation>Subnet mask</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>IPv6Settings</source>
+        <translation>IPv6 settings</translation>
+    </message>
+    <message>
+        <source>LengthOfSubnetPredix</source>
+        <translation>Prefix length</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -495,6 +635,54 @@
         <source>UnknownError</source>
         <translation>Unknown error.</translation>
     </message>
+    <message>
+        <source>AudioEncodingNotSupported</source>
+        <translation>The device&apos;s audio encoding is not supported</translation>
+    </message>
+    <message>
+        <source>DeviceOfflineOrNotLoggedIn</source>
+        <translation>The device is offline or not logged in</translation>
+    </message>
+    <message>
+        <source>DiscoveryParameterError</source>
+        <translation>Invalid discovery parameter</translation>
+    </message>
+    <message>
+        <source>DiscoveryNotStarted</source>
+        <translation>Device discovery is not started</translation>
+    </message>
+    <message>
+        <source>DiscoveredDeviceNotFound</source>
+        <translation>The device was not found on the network</translation>
+    </message>
+    <message>
+        <source>DeviceAlreadyActivated</source>
+        <translation>The device is already activated</translation>
+    </message>
+    <message>
+        <source>PasswordTooWeak</source>
+        <translation>The password is too weak</translation>
+    </message>
+    <message>
+        <source>DeviceNotActivated</source>
+        <translation>The device is not activated</translation>
+    </message>
+    <message>
+        <source>DeviceSettingsNotSaved</source>
+        <translation>The device settings could not be saved</translation>
+    </message>
+    <message>
+        <source>DiscoveryThreadFailed</source>
+        <translation>Device discovery could not be started</translation>
+    </message>
+    <message>
+        <source>DeviceLockedAfterWrongPasswords</source>
+        <translation>The device is locked after too many wrong passwords</translation>
+    </message>
+    <message>
+        <source>DevicePasswordIncorrect</source>
+        <translation>The device password is incorrect</translation>
+    </message>
 </context>
 <context>
     <name>Glimmet::CBaseDialogWithBottom</name>
@@ -641,6 +829,151 @@
     </message>
 </context>
 <context>
+    <name>TavoCommDialog::CActiveDeviceDialog</name>
+    <message>
+        <source>Weak</source>
+        <translation>Weak</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>PasswordCannotContainUserName</source>
+        <translation>The password cannot contain the user name.</translation>
+    </message>
+    <message>
+        <source>PasswordsDontMatch</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>8To16DigitsTheCombinationShouldContainAtLeastTwoOfTheFollowingTypesNumbersUpperCaseLettersLowerCaseLettersSpecialCharactersAndSpace</source>
+        <translation>8 to 16 characters, with at least two of: digits, upper-case letters, lower-case letters, special characters and space.</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Activate</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>TavoCommDialog::CTavoNetinfoDlg</name>
+    <message>
+        <source>SaveIPv6Settings</source>
+        <translation>Save IPv6 settings</translation>
+    </message>
+    <message>
+        <source>SaveIPv4Settings</source>
+        <translation>Save IPv4 settings</translation>
+    </message>
+    <message>
+        <source>PortNumberRange%1-%2</source>
+        <translation>Port range: %1-%2. </translation>
+    </message>
+    <message>
+        <source>IPAddressCannotBeEmpty</source>
+        <translation>The IP address cannot be empty.</translation>
+    </message>
+    <message>
+        <source>InvalidIPAddress</source>
+        <translation>Invalid IP address.</translation>
+    </message>
+    <message>
+        <source>SubnetMaskCannotBeEmpty</source>
+        <translation>The subnet mask cannot be empty.</translation>
+    </message>
+    <message>
+        <source>SubnetMaskIsInvalid</source>
+        <translation>The subnet mask is invalid.</translation>
+    </message>
+    <message>
+        <source>TheDefaultGatewayCannotBeEmpty</source>
+        <translation>The default gateway cannot be empty.</translation>
+    </message>
+    <message>
+        <source>IncorrectDefaultGateway</source>
+        <translation>Incorrect default gateway.</translation>
+    </message>
+    <message>
+        <source>TheIPv6AddressCannotBeEmpty</source>
+        <translation>The IPv6 address cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheIPv6AddressIsIllegal</source>
+        <translation>The IPv6 address is invalid.</translation>
+    </message>
+    <message>
+        <source>TheSubnetPrefixLengthShouldBeFrom%1To%2</source>
+        <translation>The subnet prefix length must be from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>TheGatewayOfIPv6CannotBeEmpty</source>
+        <translation>The IPv6 gateway cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheGatewayOfIPv6IsIllegal</source>
+        <translation>The IPv6 gateway is invalid.</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>EditingNetworkParametersCompleted</source>
+        <translation>The network parameters were changed.</translation>
+    </message>
+    <message>
+        <source>IncorrectPasswordRemaining%1PasswordAttempts</source>
+        <translation>Wrong password, %1 attempts left</translation>
+    </message>
+    <message>
+        <source>TheDeviceIsLockedPleaseTryAgainAfter%1Minutes</source>
+        <translation>The device is locked; try again in %1 minutes</translation>
+    </message>
+    <message>
+        <source>FailedToEditTheNetworkParameters</source>
+        <translation>Failed to change the network parameters: </translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copied.</translation>
+    </message>
+</context>
+<context>
+    <name>TavoOnlineDevice</name>
+    <message>
+        <source>TavoOnlineDevice</source>
+        <translation>Online Devices</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>TotalCount</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Activate</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>UiAddDeviceDialog</name>
     <message>
         <source>CAddEncodeDialog</source>
@@ -746,6 +1079,48 @@
     </message>
 </context>
 <context>
+    <name>clientframework::AddDeviceDialogTavo</name>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>The name is required.</translation>
+    </message>
+    <message>
+        <source>AddressCannotBeEmpty</source>
+        <translation>The address cannot be empty.</translation>
+    </message>
+    <message>
+        <source>PortNumberRange%1-%2</source>
+        <translation>Port range: %1-%2. </translation>
+    </message>
+    <message>
+        <source>UserNameCannotBeEmpty</source>
+        <translation>The user name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AddDeviceDialogTavoBatch</name>
+    <message>
+        <source>UserNameCannotBeEmpty</source>
+        <translation>The user name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>ThePasswordCannotBeEmpty</source>
+        <translation>The password cannot be empty.</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::AlarmMainWidget</name>
     <message>
         <source>RealTimeAlarm</source>
@@ -836,6 +1211,37 @@
     <message>
         <source>IPDomain</source>
         <translation>IP/Domain</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CBroadcastDlg</name>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>FailedToStartBroadcasting</source>
+        <translation>failed to start broadcasting: </translation>
+    </message>
+    <message>
+        <source>DeviceDisconnected</source>
+        <translation>the device is disconnected.</translation>
+    </message>
+    <message>
+        <source>StartingBroadcastingSucceeded</source>
+        <translation>broadcasting started.</translation>
+    </message>
+    <message>
+        <source>TheFollowingEncodingFormat%1IsNotSupported</source>
+        <translation> Supported audio encodings: %1</translation>
+    </message>
+    <message>
+        <source>StoppingBroadcastingSucceeded</source>
+        <translation>broadcasting stopped.</translation>
+    </message>
+    <message>
+        <source>FailedToStopBroadcasting</source>
+        <translation>failed to stop broadcasting.</translation>
     </message>
 </context>
 <context>
@@ -1646,6 +2052,81 @@
     <message>
         <source>TheNameIsRequired</source>
         <translation>The name is required.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::TavoOnlineDevice</name>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>DeviceModel</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>FirmwareVersion</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>SafeLevel</source>
+        <translation>Security</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>SerialNumber</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>BootTimeSKW5VSJA</source>
+        <translation>Boot Time</translation>
+    </message>
+    <message>
+        <source>BeAdded</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Inactive</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>ModifyNetinfo</source>
+        <translation>Modify network parameters</translation>
+    </message>
+    <message>
+        <source>DeivceCounts%1</source>
+        <translation>Devices: %1</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>OperationFailed</source>
+        <translation> operation failed: </translation>
+    </message>
+    <message>
+        <source>DeviceActivatedRememberYourPassword</source>
+        <translation> activated. Remember your password.</translation>
     </message>
 </context>
 <context>

@@ -254,6 +254,8 @@ protected:
         if (rows->rowCount() > 0)
             rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
         return check(&pane, tag + QStringLiteral("-online-devices"));
+    }
+
     // The voice broadcast window over the devices the device list added, the
     // first one checked.
     static QStringList broadcastDialog(const QString& tag)

@@ -423,7 +423,9 @@ TEST_F(TavoOnlineDeviceTest, ActivationRunsLastRowFirstWithANoticeEachAndApplies
     EXPECT_EQ(cell(rowOf(a), 4).toStdString(), "Active");
     for (const Found& f : { b, c, y })
         EXPECT_FALSE(model().index(rowOf(f), 0).data(kRoleActive).toBool()) << f.serial;
-    EXPECT_TRUE(simsite::Site::instance().deviceById("D6")->activated);
+    const auto d6 = simsite::Site::instance().deviceById("D6");
+    ASSERT_TRUE(d6);
+    EXPECT_TRUE(simsite::Site::instance().isActivated(*d6.device));
 }
 
 TEST_F(TavoOnlineDeviceTest, AConfirmAfterTheDevicesGoneNoticeUpdatesNoRow)
