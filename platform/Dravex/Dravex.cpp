@@ -27,6 +27,10 @@ struct Download {
 };
 std::map<int, Download> g_downloads;
 
+bool g_capturing = false; // guarded by g_mutex, as are the two below
+int g_nextBroadcastHandle = 1;
+std::map<int, int> g_broadcastMembers; // handle -> login handle
+
 int fail(unsigned int error)
 {
     t_lastError = error;
@@ -57,6 +61,18 @@ bool findDevice(int userId, simsite::Site::DeviceRef& ref)
         return false;
     }
     if (!ref->online) {
+        t_lastError = MIXEP_NETWORK_FAIL_CONNECT;
+        return false;
+    }
+    return true;
+}
+
+// As findDevice, and the device must be online now (the timeline applied).
+bool findOnlineDevice(int userId, simsite::Site::DeviceRef& ref)
+{
+    if (!findDevice(userId, ref))
+        return false;
+    if (!simsite::Site::instance().isOnline(*ref.device)) {
         t_lastError = MIXEP_NETWORK_FAIL_CONNECT;
         return false;
     }
@@ -153,6 +169,8 @@ int MIXEP_Cleanup()
     if (g_initCount > 0 && --g_initCount == 0) {
         g_downloads.clear();
         g_settings = MIXEP_SETTINGS_FOR_TESTING();
+        g_capturing = false;
+        g_broadcastMembers.clear();
     }
     return 1;
 }
@@ -343,4 +361,70 @@ int MIXEP_StopDownload(int handle)
     if (g_downloads.erase(handle) == 0)
         return fail(MIXEP_INVALID_HANDLE);
     return 1;
+}
+
+int MIXEP_ClientAudioStart_V30(MIXEP_AUDIO_CALLBACK /*callback*/, void* /*user*/)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_capturing)
+        return fail(MIXEP_AUDIO_CAPTURE_RUNNING);
+    g_capturing = true;
+    t_lastError = MIXEP_NOERROR;
+    return 1;
+}
+
+int MIXEP_ClientAudioStop()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_capturing = false;
+    t_lastError = MIXEP_NOERROR;
+    return 1;
+}
+
+int MIXEP_GetCurrentAudioCompress(int userId, void* buffer, unsigned int size)
+{
+    simsite::Site::DeviceRef dev;
+    if (!findOnlineDevice(userId, dev))
+        return 0;
+    if (!buffer || size < MIXEP_AUDIO_COMPRESS_SIZE)
+        return fail(MIXEP_PARAMETER_ERROR);
+    auto* rec = static_cast<std::uint8_t*>(buffer);
+    std::memset(rec, 0, MIXEP_AUDIO_COMPRESS_SIZE);
+    put8(rec, 0, dev->audioEncoding);
+    t_lastError = MIXEP_NOERROR;
+    return 1;
+}
+
+int MIXEP_AddDVR_V30(int userId, unsigned int voiceChannel)
+{
+    simsite::Site::DeviceRef dev;
+    if (!findOnlineDevice(userId, dev))
+        return -1;
+    if (voiceChannel < 1 || voiceChannel > static_cast<unsigned int>(std::max(dev->voiceChannels, 0))) {
+        t_lastError = MIXEP_PARAMETER_ERROR;
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const int handle = g_nextBroadcastHandle++;
+    g_broadcastMembers.emplace(handle, userId);
+    t_lastError = MIXEP_NOERROR;
+    return handle;
+}
+
+int MIXEP_DelDVR_V30(int handle)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_broadcastMembers.erase(handle) == 0)
+        return fail(MIXEP_INVALID_HANDLE);
+    t_lastError = MIXEP_NOERROR;
+    return 1;
+}
+
+MIXEP_BROADCAST_FOR_TESTING MIXEP_GetBroadcastForTesting()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    MIXEP_BROADCAST_FOR_TESTING b;
+    b.capturing = g_capturing;
+    b.members = static_cast<int>(g_broadcastMembers.size());
+    return b;
 }

@@ -107,3 +107,32 @@ int MIXEP_StartDownload(int userId, unsigned int kind, void* in, unsigned int in
 int MIXEP_GetDownloadState(int handle, int* progress);
 // Ends a download and frees its handle. Non-zero on success.
 int MIXEP_StopDownload(int handle);
+
+// Voice broadcast. The PC's audio capture is a state of the library here (no
+// microphone is opened); devices join the broadcast by their login handle
+// and voice channel and get a handle of their own.
+enum : unsigned int { MIXEP_AUDIO_CAPTURE_RUNNING = 1001 };
+constexpr unsigned int MIXEP_AUDIO_COMPRESS_SIZE = 8;
+
+// Starts the capture; the callback and its user data are not used (there
+// are no audio frames to hand out). Non-zero on success; a second start
+// while running fails with MIXEP_AUDIO_CAPTURE_RUNNING.
+using MIXEP_AUDIO_CALLBACK = void (*)(char* data, unsigned int size, void* user);
+int MIXEP_ClientAudioStart_V30(MIXEP_AUDIO_CALLBACK callback, void* user);
+// Stops the capture; non-zero also when it was not running.
+int MIXEP_ClientAudioStop();
+// Byte 0 of the 8-byte buffer: the device's audio encoding type (the site's
+// audioEncoding); the other bytes are zero. Non-zero on success.
+int MIXEP_GetCurrentAudioCompress(int userId, void* buffer, unsigned int size);
+// Adds the device to the broadcast on a voice channel (1 to its count); a
+// new handle (handles count up from 1), or -1 with the last error set.
+int MIXEP_AddDVR_V30(int userId, unsigned int voiceChannel);
+// Takes the device of the handle out of the broadcast; non-zero on success.
+int MIXEP_DelDVR_V30(int handle);
+
+// Whether the capture runs and how many devices are in the broadcast.
+struct MIXEP_BROADCAST_FOR_TESTING {
+    bool capturing = false;
+    int members = 0;
+};
+MIXEP_BROADCAST_FOR_TESTING MIXEP_GetBroadcastForTesting();

@@ -18,3 +18,23 @@ bool ParseIp4(const QString& text, quint32* address = nullptr);
 bool ParseIp4Strict(const QString& text, quint32* address = nullptr);
 
 } // namespace Glimmet
+
+namespace Glimmet {
+
+// As ParseIp4, and the address is not 0.0.0.0: a device address needs
+// a host.
+bool ParseIp4Detach0(const QString& text);
+
+// True for IPv6 text (RFC 4291 forms, "::" shortening and a dotted IPv4
+// tail included; no scope, no brackets, no blanks).
+bool ParseIpv6(const QString& text);
+
+// True for a dotted IPv4 mask whose set bits are contiguous from the top
+// (255.255.255.0), neither 0.0.0.0 nor 255.255.255.255.
+bool IsNetMask(const QString& text);
+
+// The full, uncompressed form of an IPv6 address ("0000:...:0001"); empty
+// when text is no IPv6 address.
+QString IPToFullString(const QString& text);
+
+} // namespace Glimmet

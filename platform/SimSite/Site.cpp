@@ -675,12 +675,40 @@ bool targets(const TimelineEvent& e, const Device& d) { return !e.target.empty()
 
 Site::Network Site::network(const Device& device)
 {
-    Network net{device.ipv4, device.port, device.dhcp};
+    Network net{device.ipv4, device.port, device.dhcp, device.mask, device.gateway};
     const Json::Value w = State::instance().get(devicePath(device, "network"));
     net.ipv4 = textIn(w, "ipv4", net.ipv4);
     net.port = intIn(w, "port", net.port);
     net.dhcp = boolIn(w, "dhcp", net.dhcp);
+    net.mask = textIn(w, "mask", net.mask);
+    net.gateway = textIn(w, "gateway", net.gateway);
     return net;
+}
+
+bool Site::setNetwork(const Device& device, const Network& network)
+{
+    Json::Value v(Json::objectValue);
+    v["ipv4"] = network.ipv4;
+    v["port"] = network.port;
+    v["dhcp"] = network.dhcp;
+    v["mask"] = network.mask;
+    v["gateway"] = network.gateway;
+    return State::instance().set(devicePath(device, "network"), v);
+}
+
+bool Site::isDiscoverable(const Device& device)
+{
+    if (!device.discoverable)
+        return false;
+    const auto holder = data();
+    const std::int64_t now = Clock::nowMs();
+    for (const TimelineEvent& e : holder->timeline) {
+        if (e.atMs > now)
+            break;
+        if (e.kind == EventKind::DiscoveryGone && targets(e, device))
+            return false;
+    }
+    return true;
 }
 
 Site::DeviceRef Site::deviceByAddress(const std::string& address, int port)
@@ -801,11 +829,29 @@ Site::LoginResult Site::login(const std::string& address, int port, const std::s
         result.status = LoginStatus::NotActivated;
         return result;
     }
-    const bool match = checkCredentials(dev, user, password);
+    countAttempt(dev, "login", checkCredentials(dev, user, password), result);
+    return result;
+}
+
+Site::LoginLock Site::discoveryLock(const Device& device)
+{
+    return lockOf(device, State::instance().get(devicePath(device, "discoveryLogin")), Clock::nowMs());
+}
+
+Site::LoginResult Site::checkDiscoveryPassword(const Device& device, const std::string& password)
+{
+    LoginResult result;
+    result.device = DeviceRef{data(), &device};
+    countAttempt(device, "discoveryLogin", checkCredentials(device, device.user, password), result);
+    return result;
+}
+
+void Site::countAttempt(const Device& dev, const char* counter, bool match, LoginResult& result)
+{
     const std::int64_t now = Clock::nowMs();
     // Decide and count under the state's writers' lock, so that two
     // processes trying at once cannot both use the last attempt.
-    State::instance().update(devicePath(dev, "login"), [&](const Json::Value& rec) {
+    State::instance().update(devicePath(dev, counter), [&](const Json::Value& rec) {
         const LoginLock lock = lockOf(dev, rec, now);
         Json::Value next(Json::objectValue);
         if (lock.locked) {
@@ -835,7 +881,6 @@ Site::LoginResult Site::login(const std::string& address, int port, const std::s
         next["lockedUntilMs"] = 0;
         return next;
     });
-    return result;
 }
 
 std::vector<SerialPort> Site::serialPorts()

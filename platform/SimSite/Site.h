@@ -320,8 +320,17 @@ public:
         std::string ipv4;
         int port = 8000;
         bool dhcp = false;
+        std::string mask;
+        std::string gateway;
     };
     Network network(const Device& device);
+    // Writes the network settings in use (state file), so that every layer
+    // finds the device by the new address. False when the state cannot be
+    // written.
+    bool setNetwork(const Device& device, const Network& network);
+    // Discoverable now: described as discoverable and no "discoveryGone" of
+    // the timeline due at Clock::now().
+    bool isDiscoverable(const Device& device);
 
     bool isActivated(const Device& device);
     // Whether the device takes this user and password: the described ones,
@@ -370,6 +379,13 @@ public:
     // Offline and inactive devices count nothing.
     LoginResult login(const std::string& address, int port, const std::string& user, const std::string& password);
 
+    // The discovery library's check of a device's administrator password,
+    // with its own wrong-password counter (state file) under the same
+    // lockout rules as login(): WrongCredentials with the attempts left,
+    // Locked with the seconds left, or Ok. The device is given, not looked up.
+    LoginResult checkDiscoveryPassword(const Device& device, const std::string& password);
+    LoginLock discoveryLock(const Device& device);
+
     // --- Serial buses ---
 
     // Every port with its present state now (timeline) and each device's
@@ -414,6 +430,8 @@ private:
     bool m_tried = false;
     std::int64_t m_lastTickMs = 0;
     bool loadFile(const std::string& path, bool keepTick);
+    // Counts one password attempt in the state file's counter record.
+    void countAttempt(const Device& device, const char* counter, bool match, LoginResult& result);
     void install(std::shared_ptr<SiteData> data, bool keepTick);
 };
 
