@@ -8,6 +8,7 @@
 #include "platform/Glimmet/ShadeFrame.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
+#include "src/Calvia/FW/devices/TavoOnlineDevice.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
 #include "src/Calvia/FW/shell/OverlayFrame.h"
 
@@ -40,17 +41,29 @@ DeviceManagement::DeviceManagement(std::shared_ptr<quarrin::CDeviceManagerDelega
     m_pDeviceFrame = new CDeviceMgrFrame(std::move(delegate), m_pSplitter);
     m_pSplitter->addWidget(m_pDeviceFrame);
 
+    // The pane marks the found devices that the list already holds.
+    m_pOnlineDevice = new TavoOnlineDevice(m_pSplitter);
+    m_pOnlineDevice->setDeviceModel(m_pDeviceFrame->deviceModel());
+
     setStyleSheet(styleSheet());
 
+    m_pSplitter->addWidget(m_pOnlineDevice);
     m_pSplitter->setStretchFactor(0, 1);
+    m_pSplitter->setStretchFactor(1, 1);
     m_pLayout = new QGridLayout(this);
     m_pLayout->setContentsMargins(0, 0, 0, 0);
     m_pLayout->addWidget(m_pSplitter, 0, 0);
+    m_pOnlineDevice->hide();
     m_pSplitter->setChildrenCollapsible(false);
 
+    connect(m_pOnlineDevice, &TavoOnlineDevice::signalShowShade, this, &DeviceManagement::showShade);
     connect(m_pDeviceFrame, &CDeviceMgrFrame::signalShowShade, this, &DeviceManagement::showShade);
+    connect(m_pOnlineDevice, &TavoOnlineDevice::signalHideShade, this, &DeviceManagement::hideShade);
     connect(m_pDeviceFrame, &CDeviceMgrFrame::signalHideShade, this, &DeviceManagement::hideShade);
     connect(m_pDeviceFrame, &CDeviceMgrFrame::SignalOnOnlineBtnClicked, this, &DeviceManagement::OnShowOnlineDevice);
+    // Default connection: a record emitted from a worker thread reaches the
+    // frame queued on the GUI thread.
+    connect(m_pOnlineDevice, &TavoOnlineDevice::signalAddDevice, m_pDeviceFrame, &CDeviceMgrFrame::OnAddTavoDevice);
 }
 
 DeviceManagement::~DeviceManagement()
@@ -123,6 +136,7 @@ void DeviceManagement::resizeOverlayFrame()
 
 void DeviceManagement::OnShowOnlineDevice()
 {
+    m_pOnlineDevice->setVisible(m_pOnlineDevice->isHidden());
 }
 
 void DeviceManagement::resizeEvent(QResizeEvent* event)

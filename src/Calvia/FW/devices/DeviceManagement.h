@@ -26,6 +26,7 @@ namespace clientframework {
 
 class CDeviceMgrFrame;
 class COverlayFrame;
+class TavoOnlineDevice;
 
 class DeviceManagement final : public QFrame {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
     ~DeviceManagement() override;
 
     CDeviceMgrFrame* deviceFrameForTesting() const { return m_pDeviceFrame; }
+    TavoOnlineDevice* onlineDeviceForTesting() const { return m_pOnlineDevice; }
     Glimmet::CShadeFrame* shadeForTesting() const;
     COverlayFrame* overlayForTesting() const;
     QWidget* overlayContentForTesting() const { return m_pOverlayContent; }
@@ -56,6 +58,7 @@ private:
     QPointer<COverlayFrame> m_pOverlay;
     QPointer<QWidget> m_pOverlayContent;
     CDeviceMgrFrame* m_pDeviceFrame = nullptr;
+    TavoOnlineDevice* m_pOnlineDevice = nullptr;
     QSplitter* m_pSplitter = nullptr;
     QGridLayout* m_pLayout = nullptr;
 };

@@ -4,11 +4,13 @@
 // device entry is first opened.
 
 #include <QtCore/QPropertyAnimation>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/Glimmet/BaseCentralWidget.h"
 #include "platform/Glimmet/ShadeFrame.h"
 #include "src/Calvia/FW/devices/DeviceManagement.h"
+#include "src/Calvia/FW/devices/TavoOnlineDevice.h"
 #include "src/Calvia/FW/login/UserManagement.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
@@ -71,6 +73,56 @@ protected:
     std::unique_ptr<QWidget> m_window;
     DeviceManagement* m_page = nullptr;
 };
+
+TEST_F(DeviceManagementTest, TheOnlineDeviceButtonTogglesThePaneBelowTheList)
+{
+    QWidget* pane = m_page->onlineDeviceForTesting();
+    auto* splitter = m_page->findChild<QSplitter*>(QStringLiteral("m_splitter"));
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->orientation(), Qt::Vertical);
+    ASSERT_EQ(splitter->count(), 2);
+    EXPECT_EQ(splitter->widget(0), m_page->deviceFrameForTesting());
+    EXPECT_EQ(splitter->widget(1), pane);
+    EXPECT_FALSE(pane->isVisible()) << "the pane starts hidden";
+
+    QPushButton* online = useradmin::button(*m_page, "m_pBtnOnlineDevice");
+    for (const bool shown : { true, false, true }) {
+        online->click();
+        settle();
+        EXPECT_EQ(pane->isVisible(), shown);
+    }
+    EXPECT_GT(pane->geometry().top(), m_page->deviceFrameForTesting()->geometry().top());
+    EXPECT_GT(pane->height(), 0);
+    EXPECT_GT(m_page->deviceFrameForTesting()->height(), 0) << "neither part collapses";
+}
+
+TEST_F(DeviceManagementTest, ThePanesRequestsReachThePanelAndTheDeviceList)
+{
+    clientframework::TavoOnlineDevice* pane = m_page->onlineDeviceForTesting();
+    auto dialog = panelWidget(380);
+    emit pane->signalShowShade(dialog.get(), QStringLiteral("ModifyNetinfo"));
+    settle();
+    ASSERT_NE(m_page->overlayForTesting(), nullptr);
+    EXPECT_EQ(m_page->overlayForTesting()->content(), dialog.get());
+    EXPECT_TRUE(dialog->isVisible());
+    emit pane->signalHideShade();
+    settle();
+    EXPECT_FALSE(m_page->overlayForTesting()->isVisible());
+
+    const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById("D1");
+    ASSERT_TRUE(site);
+    LDEVICE_LOGIN_INFO record;
+    record.addMode = 1;
+    record.name = QStringLiteral("D1");
+    record.address = QString::fromStdString(site->ipv4);
+    record.port = 8000;
+    record.httpPort = 80;
+    record.userName = QString::fromStdString(site->user);
+    record.password = QString::fromStdString(site->password);
+    emit pane->signalAddDevice(&record);
+    EXPECT_TRUE(waitUntil([&] { return m_page->deviceFrameForTesting()->deviceModel()->rowCount() == 1; }))
+        << "the pane's record reaches the device list's add";
+}
 
 TEST_F(DeviceManagementTest, NothingIsMadeBeforeAWidgetIsShownNorWithoutAMainWindow)
 {
