@@ -1,6 +1,8 @@
 #include "platform/Glimmet/Ip4.h"
 
+#include <QtCore/QStringList>
 #include <QtCore/QVector>
+#include <QtNetwork/QHostAddress>
 
 namespace Glimmet {
 
@@ -51,6 +53,58 @@ bool ParseIp4Strict(const QString& text, quint32* address)
     if (address)
         *address = value;
     return true;
+}
+
+} // namespace Glimmet
+
+namespace Glimmet {
+
+bool ParseIp4Detach0(const QString& text)
+{
+    quint32 address = 0;
+    return ParseIp4(text, &address) && address != 0;
+}
+
+bool ParseIpv6(const QString& text)
+{
+    // QHostAddress trims blanks and takes scope ids; a typed address has
+    // neither.
+    for (const QChar c : text) {
+        if (c.isSpace() || c == QLatin1Char('%') || c == QLatin1Char('[') || c == QLatin1Char(']'))
+            return false;
+    }
+    if (!text.contains(QLatin1Char(':')))
+        return false;
+    QHostAddress address;
+    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+bool IsNetMask(const QString& text)
+{
+    quint32 mask = 0;
+    if (!ParseIp4(text, &mask) || mask == 0 || mask == 0xffffffffu)
+        return false;
+    // Contiguous from the top: the inverted mask plus one is a power of two.
+    const quint32 hostBits = ~mask;
+    return (hostBits & (hostBits + 1)) == 0;
+}
+
+QString IPToFullString(const QString& text)
+{
+    quint32 v4 = 0;
+    if (ParseIp4(text, &v4)) {
+        QStringList parts;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            parts << QStringLiteral("%1").arg((v4 >> shift) & 0xff, 3, 10, QLatin1Char('0'));
+        return parts.join(QLatin1Char('.'));
+    }
+    if (!ParseIpv6(text))
+        return QString();
+    const Q_IPV6ADDR a = QHostAddress(text).toIPv6Address();
+    QStringList groups;
+    for (int i = 0; i < 16; i += 2)
+        groups << QStringLiteral("%1").arg((a[i] << 8) | a[i + 1], 4, 16, QLatin1Char('0'));
+    return groups.join(QLatin1Char(':'));
 }
 
 } // namespace Glimmet

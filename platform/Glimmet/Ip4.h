@@ -33,8 +33,9 @@ bool ParseIpv6(const QString& text);
 // (255.255.255.0), neither 0.0.0.0 nor 255.255.255.255.
 bool IsNetMask(const QString& text);
 
-// The full, uncompressed form of an IPv6 address ("0000:...:0001"); empty
-// when text is no IPv6 address.
+// The address with every part at full width, so that texts sort as the
+// addresses do: IPv4 (ParseIp4) as "010.000.000.002", IPv6 as eight groups
+// of four lower-case hex digits. Empty when text is neither.
 QString IPToFullString(const QString& text);
 
 } // namespace Glimmet

@@ -225,7 +225,7 @@ public:
     }
 
 private:
-    bool hasWork() const { return m_stopping || m_rounds > 0 || !m_changes.empty() || m_elapsed > 0; }
+    bool hasWork() const { return m_stopping || m_rounds > 0 || m_asked > m_handled; }
 
     void run()
     {

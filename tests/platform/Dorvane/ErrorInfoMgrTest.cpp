@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/LocalLogManager.h"
+#include "platform/Tavo/Tavo.h"
 
 using Dorvane::CErrorInfoMgr;
 
@@ -60,6 +62,31 @@ TEST(ErrorInfoMgrTest, TextsOfPairsAndModules)
                       Base::Error::ErrorCode(row.pair.first, row.pair.second)),
             QString(row.text));
     }
+}
+
+// Every code the discovery library reports, and the two voice-broadcast
+// codes, has a text of its own rather than the module's.
+TEST(ErrorInfoMgrTest, DiscoveryAndBroadcastCodesHaveTheirOwnTexts)
+{
+    const int discovery[] = {TAVO_PARAMETER_ERROR, TAVO_NOT_STARTED, TAVO_DEVICE_NOT_FOUND, TAVO_ALREADY_ACTIVATED,
+        TAVO_WEAK_PASSWORD, TAVO_NOT_ACTIVATED, TAVO_STATE_WRITE_FAILED, TAVO_THREAD_FAILED, TAVO_DEVICE_LOCKED,
+        TAVO_WRONG_PASSWORD};
+    const char* const moduleWide = CErrorInfoMgr::keyForTesting(61, 1);
+    std::vector<std::string> keys;
+    for (int code : discovery) {
+        const char* key = CErrorInfoMgr::keyForTesting(61, code);
+        ASSERT_NE(key, nullptr) << code;
+        EXPECT_STRNE(key, moduleWide) << code;
+        keys.emplace_back(key);
+        EXPECT_EQ(CErrorInfoMgr::Instance().GetErrorInfoByCode(61, code), QString(key))
+            << "an own text carries no pair";
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "one text per code";
+    EXPECT_EQ(CErrorInfoMgr::Instance().GetErrorInfoByCode(4, 5), "AudioEncodingNotSupported");
+    EXPECT_EQ(CErrorInfoMgr::Instance().GetErrorInfoByCode(4, 4524), "DeviceOfflineOrNotLoggedIn");
+    EXPECT_EQ(CErrorInfoMgr::Instance().GetErrorInfoByCode(4, 2), "VoiceBroadcastFailed [4-2]");
+    EXPECT_EQ(CErrorInfoMgr::Instance().GetErrorInfoByCode(61, 1999), "DeviceDiscoveryFailed [61-1999]");
 }
 
 TEST(LocalLogManagerTest, EntriesWaitInOrderAndTheOldestGoBeyondTheBound)

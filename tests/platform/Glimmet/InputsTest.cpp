@@ -66,6 +66,86 @@ TEST(ParseIp4Strict, RefusesALeadingZeroInAnyPartAndOtherwiseFollowsParseIp4)
     }
 }
 
+struct CheckCase {
+    const char* text;
+    bool ok;
+};
+
+// The address checks of the network-parameter form, one table each.
+TEST(AddressChecks, Ip4WithAHostIpv6AndContiguousMasks)
+{
+    const CheckCase ip4Detach0[] = {
+        {"192.168.1.64", true},
+        {"0.0.0.1", true},
+        {"0.0.0.0", false},
+        {"192.168.1", false},
+        {"192.168.1.256", false},
+        {"::1", false},
+        {"", false},
+    };
+    for (const CheckCase& c : ip4Detach0)
+        EXPECT_EQ(Glimmet::ParseIp4Detach0(QString::fromUtf8(c.text)), c.ok) << "ParseIp4Detach0 " << c.text;
+
+    const CheckCase ipv6[] = {
+        {"::", true},
+        {"::1", true},
+        {"fe80::1", true},
+        {"2001:DB8:0:0:8:800:200C:417A", true},
+        {"0:0:0:0:0:0:0:0", true},
+        {"::ffff:192.168.1.1", true},
+        {"1:2:3:4:5:6:7:8:9", false},
+        {"1::2::3", false},
+        {"12345::1", false},
+        {"fe80::g", false},
+        {"fe80::1%eth0", false},
+        {"[::1]", false},
+        {" ::1", false},
+        {"::1 ", false},
+        {"192.168.1.1", false},
+        {":", false},
+        {"", false},
+    };
+    for (const CheckCase& c : ipv6)
+        EXPECT_EQ(Glimmet::ParseIpv6(QString::fromUtf8(c.text)), c.ok) << "ParseIpv6 " << c.text;
+
+    const CheckCase masks[] = {
+        {"255.255.255.0", true},
+        {"255.255.255.252", true},
+        {"255.255.255.254", true},
+        {"128.0.0.0", true},
+        {"255.0.255.0", false},
+        {"255.255.255.1", false},
+        {"0.255.255.255", false},
+        {"0.0.0.0", false},
+        {"255.255.255.255", false},
+        {"255.255.256.0", false},
+        {"255.255.255", false},
+        {"", false},
+    };
+    for (const CheckCase& c : masks)
+        EXPECT_EQ(Glimmet::IsNetMask(QString::fromUtf8(c.text)), c.ok) << "IsNetMask " << c.text;
+}
+
+TEST(IPToFullString, PadsEveryPartSoThatTextOrderIsAddressOrder)
+{
+    const struct {
+        const char* text;
+        const char* full;
+    } cases[] = {
+        {"10.0.0.2", "010.000.000.002"},
+        {"192.168.1.64", "192.168.001.064"},
+        {"::1", "0000:0000:0000:0000:0000:0000:0000:0001"},
+        {"FE80::A", "fe80:0000:0000:0000:0000:0000:0000:000a"},
+        {"host", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Glimmet::IPToFullString(QString::fromUtf8(c.text)), QString::fromUtf8(c.full)) << c.text;
+    // As texts "10.0.0.10" < "10.0.0.9"; their full forms sort as numbers.
+    EXPECT_LT(Glimmet::IPToFullString("10.0.0.9"), Glimmet::IPToFullString("10.0.0.10"));
+    EXPECT_LT(Glimmet::IPToFullString("9.255.255.255"), Glimmet::IPToFullString("10.0.0.0"));
+}
+
 struct TextCase {
     const char* name;
     const char* text;

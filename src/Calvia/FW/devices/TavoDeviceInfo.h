@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QEvent>
+#include <QtCore/QMetaType>
 
 #include "platform/Tavo/Tavo.h"
 
@@ -77,6 +79,8 @@ private:
 };
 
 } // namespace clientframework
+
+Q_DECLARE_METATYPE(clientframework::CTavoEvent)
 
 // Registered with Tavo_Start_V40 (flag 1, the receiving object as userData):
 // turns the record into a CTavoEvent posted to userData (a QObject*).

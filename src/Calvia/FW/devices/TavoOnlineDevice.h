@@ -59,6 +59,14 @@ public:
     // The device list's model, not owned; rows already in it show "Yes".
     void setDeviceModel(CDeviceMgrModel* model);
 
+    CCheckedOnlineDeviceModel* onlineModelForTesting() const { return m_pOnlineModel; }
+    Glimmet::CMutilColumnFilterProxyModel* proxyForTesting() const { return m_pProxy; }
+    TavoCommDialog::CTavoNetinfoDlg* netinfoDialogForTesting() const { return m_pNetinfoDlg.get(); }
+    bool discoveryLogOnForTesting() const { return m_bTavoLogOn; }
+    // The pause between asking the page for the shade and showing the
+    // network-parameter dialog (100 ms).
+    static void setShadeWaitForTesting(int ms);
+
 signals:
     void signalAddDevice(LDEVICE_LOGIN_INFO* pDeviceLoginInfo);
     void signalActiveDeviceFinish(QString strDeviceName, bool bFailed, int iErrorCode, int iID);
@@ -96,9 +104,57 @@ private slots:
     void onUpdateByPermission();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    // The identity of a listed device.
+    struct DeviceKey {
+        QString serial;
+        QString mac;
+    };
+
+    // Workers of the pool tasks behind the chase dialog.
+    void activateDevices();
+    void addCheckedDevices();
+
+    void addDiscoveredDevice(const TavoDeviceInfo& info);
+    void updateDiscoveredDevice(const TavoDeviceInfo& info);
+    void removeDiscoveredDevice(const TavoDeviceInfo& info);
+    void fillDeviceRow(int row, const TavoDeviceInfo& info);
+    void writeAddress(int row, const QString& address);
+    void writeAddedState(int row);
+    void markActive(int row);
+    void refreshAddedColumn();
+    void updateActivateButton();
+    void writeCounter();
+    bool isDeviceAdded(const QString& address, const QString& serial) const;
+    QModelIndexList checkedRows() const;
+    // The first model row of that identity; -1 when none.
+    int rowOf(const QString& serial, const QString& mac) const;
+    std::shared_ptr<TavoDeviceInfo> recordOf(const QString& serial, const QString& mac) const;
+    void addOneDevice(LDEVICE_LOGIN_INFO& fromRow);
+    void addSeveralDevices(std::vector<std::unique_ptr<LDEVICE_LOGIN_INFO>> fromRows);
+
     std::unique_ptr<Ui::TavoOnlineDevice> m_ui;
+    CCheckedOnlineDeviceModel* m_pOnlineModel = nullptr; // a Qt child
+    Glimmet::CMutilColumnFilterProxyModel* m_pProxy = nullptr; // a Qt child
+    // One per listed device, in order of discovery. Shared: the record the
+    // network-parameter dialog edits stays alive until the dialog is gone,
+    // also when a gone notice or a refresh drops it from this list.
+    std::vector<std::shared_ptr<TavoDeviceInfo>> m_devices;
+    // Queued for activation, with the identity their results are applied to;
+    // the worker reads them while the chase dialog keeps the GUI thread off.
+    std::vector<std::unique_ptr<LDEVICE_LOGIN_INFO>> m_activationItems;
+    std::vector<DeviceKey> m_activationKeys;
+    std::size_t m_activationResults = 0; // results of the current run applied so far
+    bool m_bActivateByTavo = false;
+    bool m_bDiscoveryRunning = false;
+    LDEVICE_LOGIN_INFO* m_pCurrentAddInfo = nullptr;
+    std::vector<std::unique_ptr<LDEVICE_LOGIN_INFO>> m_batchItems;
+    // The edited record outlives its dialog: declared first, freed last.
+    std::shared_ptr<TavoDeviceInfo> m_pNetinfoRecord;
+    std::unique_ptr<TavoCommDialog::CTavoNetinfoDlg> m_pNetinfoDlg;
+    QString m_strSelectedSerial;
+    QString m_strSelectedMac;
+    CDeviceMgrModel* m_pDeviceTableModel = nullptr; // not owned
+    bool m_bTavoLogOn = false;
 };
 
 } // namespace clientframework
