@@ -260,6 +260,7 @@ TEST(InformationDlg, NoticeSitsAtTheBottomRightAndReplacesTheLastOne)
     Glimmet::CInformationDlg* second = Glimmet::CInformationDlg::Current();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetText(), QStringLiteral("PleaseChooseTheItemToCopy"));
+    EXPECT_EQ(second->windowTitle(), second->GetText()) << "the window's name carries the text";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
