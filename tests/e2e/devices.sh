@@ -1,0 +1,299 @@
+#!/usr/bin/env bash
+# The device management page of the real client from an install tree under
+# Xvfb (1600 x 900), driven with xdotool as a new user would: the super user
+# registers, the home panel's DeviceManagement tile opens the page, its
+# Online device button shows the discovery pane with the site's devices (D6
+# inactive), devices are added from the add dialog and the serial bus, D1 is
+# renamed and D2 removed, and calvia-demo, logged in as the same user, lists
+# what the page shows. Then reliability: with Brovin stopped (SIGSTOP) an add
+# is started and Brovin killed (SIGKILL); the page tells that the add failed,
+# and after the connect page and a new log-in the device is not there. Bad
+# input in the add dialog shows its tip and sends nothing.
+#
+#   devices.sh BUILD_DIR SOURCE_DIR
+#
+# ATELON_E2E_SCREENSHOTS=DIR keeps the screenshots of the run there.
+set -euo pipefail
+
+E2E_NAME=devices
+# shellcheck source=tests/e2e/client-lib.sh
+. "$(dirname "$0")/client-lib.sh" "$@"
+SITE="$HERE/site.json"
+BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
+
+prepare_client_run
+
+# ---- the super user: Calvia starts Brovin, registration, main window -----
+start_first_calvia
+register_super_user
+wait_window "$CALVIA_PID" 1280x800 60 "main window"
+MAIN_WINDOW=$FOUND_WINDOW
+CLIENT_LOG_DIR="$PREFIX/UserData/Log/Varnok Atelon"
+
+# ---- helpers ----------------------------------------------------------------
+away() { xdotool mousemove 0 0; }
+click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click 1; }
+# Empties the field at X Y and types TEXT into it.
+type_at() { # "x y" text
+  click_at "$1"
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 10 "$2"
+}
+guid_of() { # site id -> its GUID
+  python3 -c 'import json,sys; print([d["guid"] for d in json.load(open(sys.argv[1]))["devices"] if d["id"] == sys.argv[2]][0])' \
+    "$SITE" "$1"
+}
+serial_of() {
+  python3 -c 'import json,sys; print([d["serial"] for d in json.load(open(sys.argv[1]))["devices"] if d["id"] == sys.argv[2]][0])' \
+    "$SITE" "$1"
+}
+# The device routes the service answered, one line each: path, method, code
+# ("/atelon/v1/deviceManagement/devices method-1 code-0-0"); from line FROM
+# of its log on (1 when not given).
+device_routes() {
+  tail -n +"${ROUTES_FROM:-1}" "$BROVIN_LOG" 2>/dev/null |
+    sed -n 's|.*HTTP POST \(/atelon/v1/deviceManagement/[^ ]*\) \[route-[^]]*\] \[\(method-[0-9]\)\].*\[\(code-[0-9-]*\)\].*|\1 \2 \3|p' || true
+}
+route_count() { device_routes | grep -Ec -- "$1" || true; }
+ADD_OK='^/atelon/v1/deviceManagement/devices method-1 code-0-0$'
+ANY_ADD='^/atelon/v1/deviceManagement/devices method-1 '
+REMOVE_OK='^/atelon/v1/deviceManagement/devices method-3 code-0-0$'
+# Until the service logged COUNT answers matching PATTERN.
+wait_routes() { # pattern count bound what
+  local end=$((SECONDS + $3))
+  until [ "$(route_count "$1")" -ge "$2" ]; do
+    [ $SECONDS -lt $end ] || { shot "stuck-$4"; fail "$4: the service logged $(route_count "$1") of $2"; }
+    sleep 0.2
+  done
+}
+# A visible window of Calvia whose name matches the extended pattern; its
+# name in FOUND_NAME.
+wait_notice() { # pattern bound what
+  local end=$((SECONDS + $2)) w name
+  while [ $SECONDS -lt $end ]; do
+    for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do
+      name=$(xdotool getwindowname "$w" 2>/dev/null || true)
+      if printf '%s\n' "$name" | grep -Eq -- "$1"; then
+        FOUND_NAME=$name
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  shot "stuck-$3"
+  fail "no notice \"$1\" ($3) within ${2}s"
+}
+# calvia-demo, logged in as the super user: the service's device list.
+demo_list() { # output file
+  (cd "$WORK" && exec "$PREFIX/Client/calvia-demo" --user admin --password-file "$WORK/password" \
+     login list logout) >"$1" 2>"$1.err" &
+  DEMO_PID=$!
+  wait_exit "$DEMO_PID" 120 || fail "calvia-demo did not end within 120s"
+  DEMO_PID=""
+  [ "$WAIT_STATUS" -eq 0 ] || fail "calvia-demo exited with $WAIT_STATUS: $(tail -n 3 "$1")"
+}
+printf '%s\n' "$PASSWORD" >"$WORK/password"
+chmod 600 "$WORK/password"
+
+# Places inside the 1280 x 800 main window. The home panel's Device
+# management tile. The page's tool bar (Add, Online device, Remove) and the
+# first two rows of the device list (their check boxes and edit icons). The
+# pane's table, its count (a right click switches the discovery log) and its
+# Refresh button. The add dialog in the panel at the right edge: its mode
+# buttons, fields, the serial table's search icon and two rows, and its Add
+# button (the visible top of it, above the docked alarm bar).
+DEVICE_TILE="1098 196"
+TOOLBAR_AREA="182 80 560 26"
+ADD_BUTTON="244 92"
+ONLINE_BUTTON="351 92"
+REMOVE_BUTTON="472 92"
+ROW1_CHECK="224 158"
+ROW1_EDIT="1192 158"
+LIST_AREA="190 150 1090 200"
+PANE_TABLE_AREA="190 585 1090 150"
+PANE_COUNT="971 543"
+PANE_REFRESH="276 543"
+MODE_ADDRESS="841 63"
+MODE_SERIAL="1054 63"
+FIELD_NAME="998 114"
+FIELD_ADDRESS="998 158"
+FIELD_USER="998 246"
+FIELD_PASSWORD="998 290"
+ADDRESS_TIP_AREA="740 130 300 40"
+PANEL_AREA="660 40 600 300"
+SERIAL_SEARCH="1245 109"
+SERIAL_ROW1="751 129"
+SERIAL_ROW2="751 144"
+SERIAL_AREA="660 120 620 100"
+DIALOG_ADD="1107 761"
+
+D1_GUID=$(guid_of D1)
+
+# ---- 1. the tile opens the device page --------------------------------------
+away
+HOME=$(region $TOOLBAR_AREA)
+click_at "$DEVICE_TILE"
+wait_changed $TOOLBAR_AREA "$HOME" 30 "the device page"
+log "device page open"
+
+# ---- 2. Online device: the pane lists the site's devices, D6 inactive -------
+EMPTY_LIST=$(region $LIST_AREA)
+BEFORE=$(region $PANE_TABLE_AREA)
+click_at "$ONLINE_BUTTON"
+away
+wait_changed $PANE_TABLE_AREA "$BEFORE" 30 "the pane's found devices"
+# The discovery log, switched on from the pane's count, shows every
+# discoverable device of the site answering a new inquiry.
+xdotool mousemove --window "$MAIN_WINDOW" $PANE_COUNT click 3
+click_at "$PANE_REFRESH"
+away
+TAVO_LOG="$CLIENT_LOG_DIR/Tavo.log"
+for id in D1 D2 D5 D6 D7; do
+  serial=$(serial_of "$id")
+  end=$((SECONDS + 30))
+  until grep -q "answer $serial " "$TAVO_LOG" 2>/dev/null; do
+    [ $SECONDS -lt $end ] || { shot stuck-discovery; fail "discovery did not report $id"; }
+    sleep 0.2
+  done
+done
+# D6 is the one the site holds inactive.
+python3 -c 'import json,sys; d={x["id"]: x for x in json.load(open(sys.argv[1]))["devices"]}; sys.exit(0 if not d["D6"]["activated"] and all(d[i]["activated"] for i in ("D1","D2","D5","D7")) else 1)' \
+  "$ATELON_SIM_SITE" || fail "the site does not hold D6 as the only inactive device"
+shot calvia-device-page-pane
+log "the pane lists the site's devices"
+
+# ---- 3. D1 and D2 added from the add dialog; both show online --------------
+# Opens the panel with the widget of a click at X Y: the panel's area leaves
+# the look it had.
+open_panel() { # "x y" what
+  local before
+  away
+  before=$(region $PANEL_AREA)
+  click_at "$1"
+  away
+  wait_changed $PANEL_AREA "$before" 30 "$2"
+}
+add_by_address() { # name address
+  click_at "$MODE_ADDRESS"
+  type_at "$FIELD_NAME" "$1"
+  type_at "$FIELD_ADDRESS" "$2"
+  type_at "$FIELD_USER" admin
+  type_at "$FIELD_PASSWORD" Atelon12345
+}
+# Bad input first: without an address the dialog shows its tip at the field
+# and sends nothing.
+open_panel "$ADD_BUTTON" "the add dialog"
+add_by_address D1 ""
+away
+NO_TIP=$(region $ADDRESS_TIP_AREA)
+click_at "$DIALOG_ADD"
+away
+wait_changed $ADDRESS_TIP_AREA "$NO_TIP" 10 "the address tip of the add dialog"
+shot calvia-add-dialog-tip
+[ "$(route_count "$ANY_ADD")" -eq 0 ] || fail "the add dialog sent bad input"
+log "the add dialog's tip shows; nothing sent"
+add_by_address D1 127.0.10.11
+click_at "$DIALOG_ADD"
+wait_routes "$ADD_OK" 1 30 "the add of D1"
+open_panel "$ADD_BUTTON" "the add dialog"
+add_by_address D2 127.0.10.12
+click_at "$DIALOG_ADD"
+wait_routes "$ADD_OK" 2 30 "the add of D2"
+away
+wait_changed $LIST_AREA "$EMPTY_LIST" 30 "the added devices in the list"
+shot calvia-device-list-online
+log "D1 and D2 added"
+
+# ---- 4. D1 renamed, D2 removed; calvia-demo lists what the page shows -------
+# Rows are sorted by name: D1 above D2.
+open_panel "$ROW1_EDIT" "the modify dialog of D1"
+type_at "$FIELD_NAME" "Gate"
+click_at "$DIALOG_ADD"
+D1_PATH="/atelon/v1/deviceManagement/devices/%7B${D1_GUID:1:36}%7D"
+wait_routes "^$D1_PATH method-1 code-0-0\$" 1 30 "the rename of D1"
+log "D1 renamed"
+# Now D2 sorts above Gate.
+away
+click_at "$ROW1_CHECK"
+click_at "$REMOVE_BUTTON"
+wait_named_window "$CALVIA_PID" Confirm 10
+xdotool mousemove --window "$FOUND_WINDOW" 230 172 click 1
+wait_routes "$REMOVE_OK" 1 30 "the removal of D2"
+log "D2 removed"
+demo_list "$WORK/list1.txt"
+grep -Eq '^devices: 1 listed: D1 \(' "$WORK/list1.txt" ||
+  fail "calvia-demo does not list D1 alone: $(grep '^devices' "$WORK/list1.txt")"
+log "calvia-demo lists D1 alone"
+
+# ---- 5. D5's two devices searched on the bus and added ----------------------
+open_panel "$ADD_BUTTON" "the add dialog"
+click_at "$MODE_SERIAL"
+away
+BEFORE=$(region $SERIAL_AREA)
+click_at "$SERIAL_SEARCH"
+away
+wait_changed $SERIAL_AREA "$BEFORE" 30 "the devices found on the bus"
+click_at "$SERIAL_ROW1"
+click_at "$SERIAL_ROW2"
+click_at "$DIALOG_ADD"
+wait_routes "$ADD_OK" 4 30 "the adds of D5's devices"
+demo_list "$WORK/list2.txt"
+grep -Eq '^devices: 3 listed' "$WORK/list2.txt" || fail "calvia-demo does not list 3 devices: $(grep '^devices' "$WORK/list2.txt")"
+log "D5's two devices added"
+
+# ---- 6. reliability: Brovin stopped, an add started, Brovin killed ----------
+open_panel "$ADD_BUTTON" "the add dialog"
+add_by_address D7 127.0.10.17
+BROVIN_STOPPED=$(brovin_pid)
+kill -STOP "$BROVIN_STOPPED"
+log "Brovin stopped with SIGSTOP"
+click_at "$DIALOG_ADD"
+# The request waits in the stopped service's receive queue.
+end=$((SECONDS + 30))
+until ss -Htn "( sport = :$HTTP_PORT )" 2>/dev/null | awk '$2 > 0 { found = 1 } END { exit !found }'; do
+  [ $SECONDS -lt $end ] || { kill -CONT "$BROVIN_STOPPED"; fail "the add never reached the stopped service"; }
+  sleep 0.2
+done
+LOG_LINES=$(wc -l <"$BROVIN_LOG")
+kill -KILL "$BROVIN_STOPPED"
+log "Brovin killed with SIGKILL while it held the add"
+wait_notice '^ ?(Adding the device failed|Failed to add the device)' 60 "AddingDeviceFailed"
+log "notice: $FOUND_NAME"
+wait_window "$CALVIA_PID" 860x500 60 "connect page after the kill"
+CONNECT_WINDOW=$FOUND_WINDOW
+# The ConnectToServer button, then the log-in page once the service answers.
+xdotool mousemove --window "$CONNECT_WINDOW" 710 178 click 1
+end=$((SECONDS + 60))
+until [ -n "$(brovin_pid)" ] && [ "$(brovin_pid)" != "$BROVIN_STOPPED" ]; do
+  [ $SECONDS -lt $end ] || { shot devices-connect-stuck; fail "ConnectToServer did not start Brovin again"; }
+  sleep 0.2
+done
+# The log-in page follows once the new service listens; Brovin started this
+# way shows its own window above it.
+end=$((SECONDS + 60))
+until [ -n "$(ss -Hltn "( sport = :$HTTP_PORT )" 2>/dev/null)" ]; do
+  [ $SECONDS -lt $end ] || fail "the new Brovin does not listen on $HTTP_PORT"
+  sleep 0.2
+done
+xdotool windowraise "$CONNECT_WINDOW"
+xdotool windowfocus --sync "$CONNECT_WINDOW"
+xdotool mousemove --window "$CONNECT_WINDOW" 640 111 click 1
+xdotool key ctrl+a BackSpace
+xdotool type --delay 20 "admin"
+xdotool mousemove --window "$CONNECT_WINDOW" 640 154 click 1
+xdotool key ctrl+a BackSpace
+xdotool type --delay 20 "$PASSWORD"
+xdotool mousemove --window "$CONNECT_WINDOW" 699 244 click 1
+wait_window "$CALVIA_PID" 1280x800 60 "main window after the new log-in"
+MAIN_WINDOW=$FOUND_WINDOW
+demo_list "$WORK/list3.txt"
+grep -Eq '^devices: 3 listed' "$WORK/list3.txt" || fail "after the kill the service lists: $(grep '^devices' "$WORK/list3.txt")"
+if grep -Eq '(: |, )D7 \(' "$WORK/list3.txt"; then fail "D7 was added although the service was killed holding its add"; fi
+# The new service's log (appended to the old one, or a new file) holds no
+# device add.
+[ "$(wc -l <"$BROVIN_LOG")" -ge "$LOG_LINES" ] && ROUTES_FROM=$((LOG_LINES + 1))
+[ "$(route_count "$ANY_ADD")" -eq 0 ] || fail "the new service logged a device add"
+log "after the kill and a new log-in D7 is absent, nothing half added"
+
+FAILED=0
+log "passed"
