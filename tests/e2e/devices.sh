@@ -66,8 +66,9 @@ wait_routes() { # pattern count bound what
     sleep 0.2
   done
 }
-# A visible window of Calvia whose name matches the extended pattern; its
-# name in FOUND_NAME.
+# A visible window of Calvia whose name matches the extended pattern (a
+# notice or a field tip carries its text as its name); the name in
+# FOUND_NAME.
 wait_notice() { # pattern bound what
   local end=$((SECONDS + $2)) w name
   while [ $SECONDS -lt $end ]; do
@@ -119,7 +120,6 @@ FIELD_NAME="998 114"
 FIELD_ADDRESS="998 158"
 FIELD_USER="998 246"
 FIELD_PASSWORD="998 290"
-ADDRESS_TIP_AREA="740 130 300 40"
 PANEL_AREA="660 40 600 300"
 SERIAL_SEARCH="1245 109"
 SERIAL_ROW1="751 129"
@@ -184,11 +184,8 @@ add_by_address() { # name address
 # and sends nothing.
 open_panel "$ADD_BUTTON" "the add dialog"
 add_by_address D1 ""
-away
-NO_TIP=$(region $ADDRESS_TIP_AREA)
 click_at "$DIALOG_ADD"
-away
-wait_changed $ADDRESS_TIP_AREA "$NO_TIP" 10 "the address tip of the add dialog"
+wait_notice '^The address cannot be empty\.$' 10 "the address tip of the add dialog"
 shot calvia-add-dialog-tip
 [ "$(route_count "$ANY_ADD")" -eq 0 ] || fail "the add dialog sent bad input"
 log "the add dialog's tip shows; nothing sent"
