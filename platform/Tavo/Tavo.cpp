@@ -129,18 +129,14 @@ public:
             return fail(TAVO_PARAMETER_ERROR);
         if (m_running)
             return fail(TAVO_PARAMETER_ERROR);
-        if (m_worker.joinable())
-            m_worker.join(); // a thread that was stopped from its own callback
         m_callback = callback;
         m_userData = userData;
-        m_stopping = false;
-        m_stopFlag = false;
-        m_known.clear();
+        const std::uint64_t generation = ++m_generation;
         m_rounds = 1;
         m_sinceRound = 0;
         ++m_asked;
         try {
-            m_worker = std::thread([this] { run(); });
+            m_worker = std::thread([this, generation] { run(generation); });
         } catch (const std::system_error&) {
             return fail(TAVO_THREAD_FAILED);
         }
@@ -151,21 +147,26 @@ public:
 
     void stop()
     {
-        std::unique_lock<std::mutex> lk(m_mutex);
-        if (!m_running)
-            return;
-        m_running = false;
-        m_stopping = true;
-        m_stopFlag = true;
-        m_wake.notify_all();
-        m_done.notify_all();
-        lk.unlock();
-        if (m_worker.get_id() == std::this_thread::get_id()) {
+        std::thread worker;
+        {
+            std::lock_guard<std::mutex> lk(m_mutex);
+            if (!m_running)
+                return;
+            m_running = false;
+            ++m_generation;
+            // Taken out under the lock, so that a start right after this
+            // one finds no thread of the old generation to wait for.
+            worker = std::move(m_worker);
+            m_wake.notify_all();
+            m_done.notify_all();
+        }
+        if (worker.get_id() == std::this_thread::get_id()) {
             // Stopped from inside the callback: the thread ends when the
-            // callback returns and calls nothing more.
-            m_worker.detach();
-        } else if (m_worker.joinable()) {
-            m_worker.join();
+            // callback returns and calls nothing more; a later start runs a
+            // thread of its own generation.
+            worker.detach();
+        } else if (worker.joinable()) {
+            worker.join();
         }
         log().write("discovery stopped");
     }
@@ -225,13 +226,20 @@ public:
     }
 
 private:
-    bool hasWork() const { return m_stopping || m_rounds > 0 || m_asked > m_handled; }
-
-    void run()
+    bool hasWork(std::uint64_t generation) const
     {
+        return m_generation != generation || m_rounds > 0 || m_asked > m_handled;
+    }
+
+    // The thread of one start; it ends when its generation is over. The
+    // devices it has reported are its own.
+    void run(std::uint64_t generation)
+    {
+        std::map<std::string, TAVO_DEVICE_RECORD> known; // by GUID: the last report
         std::unique_lock<std::mutex> lk(m_mutex);
         auto last = std::chrono::steady_clock::now();
-        while (!m_stopping) {
+        const auto hasWork = [&] { return this->hasWork(generation); };
+        while (m_generation == generation) {
             if (!hasWork()) {
                 if (!m_manual && m_interval > 0) {
                     const auto due = last + std::chrono::seconds(m_interval);
@@ -245,7 +253,7 @@ private:
                 }
                 continue;
             }
-            if (m_stopping)
+            if (m_generation != generation)
                 break;
             m_sinceRound += m_elapsed;
             m_elapsed = 0;
@@ -266,27 +274,31 @@ private:
             void* const userData = m_userData;
             lk.unlock();
             if (clear)
-                m_known.clear();
+                known.clear();
             if (round)
-                runRound(callback, userData);
+                runRound(generation, known, callback, userData);
             else if (!changes.empty())
-                runChanges(callback, userData, changes);
+                runChanges(generation, known, callback, userData, changes);
             lk.lock();
-            m_handled = std::max(m_handled, ticket);
-            m_done.notify_all();
+            if (m_generation == generation) {
+                m_handled = std::max(m_handled, ticket);
+                m_done.notify_all();
+            }
         }
     }
 
-    void deliver(TavoDeviceFindCallBack callback, void* userData, const TAVO_DEVICE_RECORD& record)
+    void deliver(std::uint64_t generation, TavoDeviceFindCallBack callback, void* userData,
+                 const TAVO_DEVICE_RECORD& record)
     {
-        if (m_stopFlag)
+        if (m_generation != generation)
             return;
         callback(&record, userData);
     }
 
     // One answer per present device (found, or changed when it differs from
     // the last report), one gone notice per device that went.
-    void runRound(TavoDeviceFindCallBack callback, void* userData)
+    void runRound(std::uint64_t generation, std::map<std::string, TAVO_DEVICE_RECORD>& known,
+                  TavoDeviceFindCallBack callback, void* userData)
     {
         simsite::Site& site = simsite::Site::instance();
         const auto data = site.data();
@@ -296,14 +308,14 @@ private:
                 continue;
             present.insert(d.guid);
             TAVO_DEVICE_RECORD r = recordOf(site, d);
-            const auto known = m_known.find(d.guid);
-            if (known != m_known.end() && !sameReport(known->second, r))
+            const auto last = known.find(d.guid);
+            if (last != known.end() && !sameReport(last->second, r))
                 r.kind = TAVO_KIND_CHANGED;
-            m_known[d.guid] = r;
+            known[d.guid] = r;
             log().write("answer " + d.serial + " " + bounded(r.ipv4Address) + " kind " + std::to_string(r.kind));
-            deliver(callback, userData, r);
+            deliver(generation, callback, userData, r);
         }
-        for (auto it = m_known.begin(); it != m_known.end();) {
+        for (auto it = known.begin(); it != known.end();) {
             if (present.count(it->first)) {
                 ++it;
                 continue;
@@ -314,12 +326,13 @@ private:
             std::memcpy(gone.macAddress, it->second.macAddress, sizeof gone.macAddress);
             gone.kind = TAVO_KIND_GONE;
             log().write("gone " + bounded(gone.serialNumber));
-            it = m_known.erase(it);
-            deliver(callback, userData, gone);
+            it = known.erase(it);
+            deliver(generation, callback, userData, gone);
         }
     }
 
-    void runChanges(TavoDeviceFindCallBack callback, void* userData, const std::set<std::string>& guids)
+    void runChanges(std::uint64_t generation, std::map<std::string, TAVO_DEVICE_RECORD>& known,
+                    TavoDeviceFindCallBack callback, void* userData, const std::set<std::string>& guids)
     {
         simsite::Site& site = simsite::Site::instance();
         for (const std::string& guid : guids) {
@@ -328,19 +341,20 @@ private:
                 continue;
             TAVO_DEVICE_RECORD r = recordOf(site, *d.device);
             r.kind = TAVO_KIND_CHANGED;
-            m_known[guid] = r;
+            known[guid] = r;
             log().write("changed " + d->serial + " " + bounded(r.ipv4Address));
-            deliver(callback, userData, r);
+            deliver(generation, callback, userData, r);
         }
     }
 
-    std::mutex m_mutex; // guards every member but m_known (the worker's own) and m_stopFlag
+    std::mutex m_mutex; // guards every member; m_generation is also read without it
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::thread m_worker;
-    std::atomic<bool> m_stopFlag{false};
+    // Raised by every start and stop: a thread whose generation is over
+    // calls nothing more.
+    std::atomic<std::uint64_t> m_generation{0};
     bool m_running = false;
-    bool m_stopping = false;
     TavoDeviceFindCallBack m_callback = nullptr;
     void* m_userData = nullptr;
     int m_interval = kDefaultIntervalSeconds;
@@ -352,7 +366,6 @@ private:
     std::set<std::string> m_changes;
     std::uint64_t m_asked = 0;
     std::uint64_t m_handled = 0;
-    std::map<std::string, TAVO_DEVICE_RECORD> m_known; // by GUID: the last report
 };
 
 Library& library()

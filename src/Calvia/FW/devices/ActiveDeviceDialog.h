@@ -48,6 +48,8 @@ private:
     // Every character printable ASCII or white space; an empty text passes.
     static bool isPasswordCharsetValid(const QString& password);
     void showFieldTip(QWidget* field, const QString& text);
+    // The password rule, as the tip under the field and the refusal say it.
+    static QString ruleText();
     void applyCodeTexts();
 
     Ui::CActiveDeviceDialog* m_ui = nullptr;

@@ -9,12 +9,20 @@
 #include <QtWidgets/QFrame>
 
 struct TavoDeviceInfo;
+struct TAVO_NET_PARAM;
 
 namespace Ui {
 class CTavoNetinfoDlg;
 }
 
 namespace TavoCommDialog {
+
+// The shape of the discovery library's network-parameter call.
+using NetParamCall = int (*)(const char* macAddress, const char* password, const TAVO_NET_PARAM* param,
+    unsigned char* result, int resultSize);
+// Puts `call` in place of the library's call (null: the library's again),
+// so that a test sees the block exactly as it is handed over.
+void setNetParamCallForTesting(NetParamCall call);
 
 class CTavoNetinfoDlg final : public QFrame {
     Q_OBJECT

@@ -93,20 +93,17 @@ QString processingText()
 
 // A record text bounded by its field: a text that fills the field has no
 // terminator and must not run into the next field.
-template <std::size_t N>
-QString fieldText(const char (&field)[N])
+template <std::size_t N> QString fieldText(const char (&field)[N])
 {
     return QString::fromUtf8(field, static_cast<int>(strnlen(field, N)));
 }
 
-template <std::size_t N>
-QString fieldText(const unsigned char (&field)[N])
+template <std::size_t N> QString fieldText(const unsigned char (&field)[N])
 {
     return fieldText(reinterpret_cast<const char(&)[N]>(field));
 }
 
-template <std::size_t N>
-void copyField(char (&to)[N], const char (&from)[N])
+template <std::size_t N> void copyField(char (&to)[N], const char (&from)[N])
 {
     std::memset(to, 0, N);
     std::memcpy(to, from, strnlen(from, N));
@@ -201,8 +198,8 @@ TavoOnlineDevice::TavoOnlineDevice(QWidget* parent)
 {
     m_ui->setupUi(this);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(
-        Glimmet::CFile::ReadAll(QStringList { QStringLiteral("JustForOnlineDevice.qss") }, QLatin1String(kStyleFolder)));
+    setStyleSheet(Glimmet::CFile::ReadAll(
+        QStringList { QStringLiteral("JustForOnlineDevice.qss") }, QLatin1String(kStyleFolder)));
 
     m_pOnlineModel = new CCheckedOnlineDeviceModel(this);
     const QString headers[kColumnCount] = { QString(), tr("IP"), tr("DeviceModel"), tr("FirmwareVersion"),
@@ -229,8 +226,8 @@ TavoOnlineDevice::TavoOnlineDevice(QWidget* parent)
     view->setSortingEnabled(true);
     view->header()->setSortIndicator(kColumnAddress, Qt::AscendingOrder);
     view->header()->setSectionResizeMode(kColumnCheck, QHeaderView::Fixed);
-    const std::pair<int, int> widths[] = { { 0, 60 }, { 1, 80 }, { 2, 80 }, { 3, 80 }, { 4, 80 }, { 5, 80 },
-        { 6, 80 }, { 7, 80 }, { 8, 70 }, { 9, 80 }, { 10, 100 } };
+    const std::pair<int, int> widths[] = { { 0, 60 }, { 1, 80 }, { 2, 80 }, { 3, 80 }, { 4, 80 }, { 5, 80 }, { 6, 80 },
+        { 7, 80 }, { 8, 70 }, { 9, 80 }, { 10, 100 } };
     for (const auto& [column, width] : widths)
         view->setColumnWidth(column, width);
     view->setColumnHidden(kColumnHiddenModel, true);
@@ -258,8 +255,8 @@ TavoOnlineDevice::TavoOnlineDevice(QWidget* parent)
     connect(this, qOverload<QString, bool, int, int>(&TavoOnlineDevice::signalActiveDeviceFinish), this,
         &TavoOnlineDevice::onSignalActiveDeviceFinish);
     connect(this, &TavoOnlineDevice::signalSizeEvent, this, &TavoOnlineDevice::onResizeEvent);
-    connect(m_ui->m_pLabelAutoDiscoveryCount, &QWidget::customContextMenuRequested, this,
-        &TavoOnlineDevice::onSetTavoLog);
+    connect(
+        m_ui->m_pLabelAutoDiscoveryCount, &QWidget::customContextMenuRequested, this, &TavoOnlineDevice::onSetTavoLog);
     connect(&CPermissionController::Instance(), &CPermissionController::signalSwitchUser, this,
         &TavoOnlineDevice::onSwitchUser);
     m_ui->m_pBtnActivateTavo->setEnabled(false);
@@ -464,8 +461,8 @@ void TavoOnlineDevice::fillDeviceRow(int row, const TavoDeviceInfo& info)
         item(kColumnCheck)->setData(false, kRoleActive);
     }
     item(kColumnOperation)->setData(tr("ModifyNetinfo"), kRoleNetTip);
-    item(kColumnOperation)->setData(
-        QPixmap(QLatin1String(active && mayManageDevices() ? kNetIcon : kNetIconDisabled)), kRoleNetIcon);
+    item(kColumnOperation)
+        ->setData(QPixmap(QLatin1String(active && mayManageDevices() ? kNetIcon : kNetIconDisabled)), kRoleNetIcon);
     writeAddedState(row);
     item(kColumnHiddenModel)->setText(model);
     for (int column = 0; column < kColumnCount; ++column)
@@ -666,8 +663,8 @@ void TavoOnlineDevice::onModifyNetInfo()
     m_pNetinfoDlg.reset();
     m_pNetinfoRecord = std::move(record);
     m_pNetinfoDlg = std::make_unique<TavoCommDialog::CTavoNetinfoDlg>(nullptr, m_pNetinfoRecord.get());
-    connect(m_pNetinfoDlg.get(), &TavoCommDialog::CTavoNetinfoDlg::signalCancel, this,
-        &TavoOnlineDevice::onSignalCancel);
+    connect(
+        m_pNetinfoDlg.get(), &TavoCommDialog::CTavoNetinfoDlg::signalCancel, this, &TavoOnlineDevice::onSignalCancel);
     connect(m_pNetinfoDlg.get(), &TavoCommDialog::CTavoNetinfoDlg::signalConfirm, this,
         &TavoOnlineDevice::onModifyNetInfoSucc);
     emit signalShowShade(m_pNetinfoDlg.get(), tr("Modify"));
@@ -728,8 +725,8 @@ void TavoOnlineDevice::onActiveTavoBtnClicked()
     }
     wipe(result.password);
     m_bActivateByTavo = true;
-    Glimmet::CWaitWatcher::RunInChaseDialog(Glimmet::CWaitWatcher::kWithShade, this,
-        &TavoOnlineDevice::activateDevices, this, QLatin1String(kLoadingAnimation), processingText());
+    Glimmet::CWaitWatcher::RunInChaseDialog(Glimmet::CWaitWatcher::kWithShade, this, &TavoOnlineDevice::activateDevices,
+        this, QLatin1String(kLoadingAnimation), processingText());
     // The results are queued behind the run; once they are applied the
     // passwords are of no more use.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);

@@ -19,6 +19,7 @@
 #include "platform/Glimmet/File.h"
 #include "platform/Pemrose/Pemrose.h"
 #include "src/Calvia/FW/devices/DeviceFramePictures.h"
+#include "src/Calvia/FW/devices/TavoDialogPictures.h"
 #include "src/Calvia/FW/login/LoginPictures.h"
 #include "src/Calvia/FW/login/UserPictures.h"
 #include "src/Calvia/FW/shell/ShellPictures.h"
@@ -157,6 +158,7 @@ protected:
         InitUserPictures();
         Dorvane::InitDevicePictures();
         InitDeviceFramePictures();
+        InitTavoDialogPictures();
         InitShellPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();

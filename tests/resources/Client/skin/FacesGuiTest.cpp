@@ -16,6 +16,7 @@
 #include <QtCore/QResource>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -25,10 +26,15 @@
 #include "platform/Glimmet/CommandButton.h"
 #include "platform/Glimmet/LabelWithLeftPoint.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
+#include "src/Calvia/FW/devices/ActiveDeviceDialog.h"
 #include "src/Calvia/FW/devices/AddDeviceDialog.h"
+#include "src/Calvia/FW/devices/AddDeviceDialogTavo.h"
 #include "src/Calvia/FW/devices/DeviceLoginInfo.h"
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
 #include "src/Calvia/FW/devices/DeviceMgrModel.h"
+#include "src/Calvia/FW/devices/TavoDeviceInfo.h"
+#include "src/Calvia/FW/devices/TavoNetinfoDlg.h"
+#include "src/Calvia/FW/devices/TavoOnlineDevice.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientPropertyMgr.h"
@@ -180,7 +186,9 @@ protected:
         faults << loginWindow(tag);
         faults << mainWindow(tag);
         faults << addDeviceDialog(tag);
+        faults << discoveryDialogs(tag);
         faults << deviceList(tag);
+        faults << onlineDevices(tag);
         return faults;
     }
 
@@ -228,6 +236,23 @@ protected:
         return faults;
     }
 
+    // The online-device pane with the site's discoverable devices, one of
+    // them inactive, one row checked.
+    static QStringList onlineDevices(const QString& tag)
+    {
+        TavoOnlineDevice pane;
+        pane.resize(1014, 478);
+        pane.show();
+        QStandardItemModel* rows = pane.onlineModelForTesting();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (rows->rowCount() < 7 && std::chrono::steady_clock::now() < end)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_GE(rows->rowCount(), 7);
+        if (rows->rowCount() > 0)
+            rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        return check(&pane, tag + QStringLiteral("-online-devices"));
+    }
+
     // The add-device form in its adding modes, on its serial page, and
     // modifying a device of the cloud pass-through.
     static QStringList addDeviceDialog(const QString& tag)
@@ -259,6 +284,55 @@ protected:
         CAddDeviceDialog modify(nullptr, true, record.addMode, &record);
         modify.show();
         faults << check(&modify, tag + QStringLiteral("-modify-device"));
+        return faults;
+    }
+
+    // The dialogs of devices found on the local network: activation with a
+    // password of the middle strength, the single and the batch add, and
+    // the network parameters of a device that switches DHCP and IPv6.
+    static QStringList discoveryDialogs(const QString& tag)
+    {
+        QStringList faults;
+        {
+            TavoCommDialog::ActiveDeviceResult result;
+            TavoCommDialog::CActiveDeviceDialog activation(nullptr, &result);
+            useradmin::field(activation, "m_pPasswordLEdit")->setText(QLatin1String(kMediumPassword));
+            activation.show();
+            faults << check(&activation, tag + QStringLiteral("-activate-device"));
+        }
+        LDEVICE_LOGIN_INFO record;
+        record.name = QStringLiteral("127.0.10.11");
+        record.address = QStringLiteral("127.0.10.11");
+        {
+            AddDeviceDialogTavo single(nullptr, 0, &record);
+            single.show();
+            faults << check(&single, tag + QStringLiteral("-add-discovered-device"));
+        }
+        {
+            AddDeviceDialogTavoBatch batch(nullptr, 0, &record);
+            batch.show();
+            faults << check(&batch, tag + QStringLiteral("-add-discovered-devices"));
+        }
+        TavoDeviceInfo info {};
+        const auto put = [](char* field, std::size_t size, const char* text) { qstrncpy(field, text, size); };
+        put(info.serialNumber, sizeof info.serialNumber, "VA-D1-20240001");
+        put(info.macAddress, sizeof info.macAddress, "02:00:7f:0a:00:0b");
+        put(info.firmwareVersion, sizeof info.firmwareVersion, "V5.5.3 build 240101");
+        put(info.ipv4Address, sizeof info.ipv4Address, "127.0.10.11");
+        put(info.ipv4SubnetMask, sizeof info.ipv4SubnetMask, "255.255.255.0");
+        put(info.ipv4Gateway, sizeof info.ipv4Gateway, "127.0.10.1");
+        put(info.ipv6Address, sizeof info.ipv6Address, "fd00::11");
+        info.ipv6PrefixLength = 64;
+        info.port = 8000;
+        info.httpPort = 80;
+        info.gatewayFlag = 1;
+        info.supportFlags = 7;
+        info.validMark = 1;
+        TavoCommDialog::CTavoNetinfoDlg network(nullptr, &info);
+        useradmin::part<QCheckBox>(network, "m_pCheckBox_IPv6")->setChecked(true);
+        network.resize(660, 794);
+        network.show();
+        faults << check(&network, tag + QStringLiteral("-network-parameters"));
         return faults;
     }
 

@@ -16,12 +16,12 @@
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Glimmet/FilterLineEdit.h"
 #include "platform/Harrowin/UserDataPath.h"
-#include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
 #include "platform/Tavo/Tavo.h"
 #include "src/Calvia/FW/devices/ActiveDeviceDialog.h"
 #include "src/Calvia/FW/devices/TavoDeviceInfo.h"
 #include "src/Calvia/FW/devices/TavoNetinfoDlg.h"
 #include "src/Calvia/FW/devices/TavoOnlineDevice.h"
+#include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
 #include "tests/src/Calvia/FW/devices/frame/DeviceFrameFixture.h"
 
 using namespace devframe;
@@ -46,8 +46,7 @@ struct Found {
     const char* model = "TB-2560";
 };
 
-template <std::size_t N>
-void put(char (&field)[N], const char* text)
+template <std::size_t N> void put(char (&field)[N], const char* text)
 {
     std::memset(field, 0, N);
     std::strncpy(field, text, N - 1);
@@ -385,8 +384,8 @@ TEST_F(TavoOnlineDeviceTest, ActivationRunsLastRowFirstWithANoticeEachAndApplies
     // rows below move up.
     const Found y { "VA-Y", "02:00:00:00:00:22", "127.0.10.40", true };
     bool moved = false;
-    QObject::connect(&pane(), qOverload<QString, bool, int, int>(&TavoOnlineDevice::signalActiveDeviceFinish),
-        &pane(),
+    QObject::connect(
+        &pane(), qOverload<QString, bool, int, int>(&TavoOnlineDevice::signalActiveDeviceFinish), &pane(),
         [&](QString, bool, int, int) {
             if (moved)
                 return;
@@ -410,7 +409,7 @@ TEST_F(TavoOnlineDeviceTest, ActivationRunsLastRowFirstWithANoticeEachAndApplies
     const auto& errors = Base::CSingleton<Dorvane::CErrorInfoMgr>::Instance();
     EXPECT_TRUE(m_notices[0].startsWith(QStringLiteral("127.0.10.30OperationFailed"))) << m_notices[0].toStdString();
     EXPECT_TRUE(m_notices[1].startsWith(QStringLiteral("127.0.10.20OperationFailed"))) << m_notices[1].toStdString();
-    EXPECT_EQ(m_notices[2], QStringLiteral("127.0.10.16DeviceActivatedRememberYourPassword"));
+    EXPECT_EQ(m_notices[2].toStdString(), "127.0.10.16DeviceActivatedRememberYourPassword");
     const QString refusal = m_notices[0].mid(QStringLiteral("127.0.10.30OperationFailed").size());
     EXPECT_FALSE(refusal.isEmpty());
     bool known = false;
@@ -421,7 +420,7 @@ TEST_F(TavoOnlineDeviceTest, ActivationRunsLastRowFirstWithANoticeEachAndApplies
     EXPECT_EQ(rowOf(x), -1);
     ASSERT_GE(rowOf(y), 0);
     EXPECT_TRUE(model().index(rowOf(a), 0).data(kRoleActive).toBool());
-    EXPECT_EQ(cell(rowOf(a), 4), QStringLiteral("Active"));
+    EXPECT_EQ(cell(rowOf(a), 4).toStdString(), "Active");
     for (const Found& f : { b, c, y })
         EXPECT_FALSE(model().index(rowOf(f), 0).data(kRoleActive).toBool()) << f.serial;
     EXPECT_TRUE(simsite::Site::instance().deviceById("D6")->activated);
@@ -448,6 +447,72 @@ TEST_F(TavoOnlineDeviceTest, AConfirmAfterTheDevicesGoneNoticeUpdatesNoRow)
     settle();
     EXPECT_EQ(cell(rowOf(kD1), 1), QStringLiteral("127.0.10.60")) << "the new row is not the dialog's";
     emit dialog->signalCancel();
+}
+
+TEST_F(TavoOnlineDeviceTest, AddingHandsOneOrEveryCheckedDeviceToTheDeviceList)
+{
+    makeFrame();
+    makePane().setDeviceModel(frame().deviceModel());
+    QObject::connect(
+        &pane(), &TavoOnlineDevice::signalAddDevice, &frame(), &clientframework::CDeviceMgrFrame::OnAddTavoDevice);
+    const Found d2 { "VA-D2-20240002", "02:00:7f:0a:00:0c", "127.0.10.12" };
+    const Found d3 { "VA-D3-20240003", "02:00:7f:0a:00:0d", "127.0.10.13" };
+    for (const Found& f : { kD1, d2, d3 })
+        notify(1, f);
+    auto adds = [] {
+        std::vector<QJsonObject> bodies;
+        for (const RecordedRequest& r : recorder().to("deviceManagement/devices"))
+            if (r.method == 1)
+                bodies.push_back(bodyOf(r, "deviceAddReq"));
+        return bodies;
+    };
+    auto typeInto = [](QDialog& dialog, const char* name, const QString& text) {
+        QLineEdit* edit = dialog.findChild<QLineEdit*>(QLatin1String(name));
+        EXPECT_NE(edit, nullptr) << name;
+        if (edit)
+            edit->setText(text);
+    };
+
+    // A cancelled dialog adds nothing.
+    checkRow(kD1);
+    Glimmet::PushDialogResultForTesting(QDialog::Rejected);
+    paneButton("m_pBtnAddTavo")->click();
+    settle();
+    EXPECT_TRUE(adds().empty());
+
+    Glimmet::PushDialogAnswerForTesting([&](QDialog& dialog) {
+        typeInto(dialog, "m_pEditDeviceNickname", QStringLiteral("Gate"));
+        typeInto(dialog, "m_pEditDeviceUserName", QStringLiteral("admin"));
+        typeInto(dialog, "m_pEditDevicePassword", QStringLiteral("Atelon12345"));
+        QMetaObject::invokeMethod(&dialog, "OnAddDevice");
+        return dialog.result();
+    });
+    paneButton("m_pBtnAddTavo")->click();
+    settle();
+    std::vector<QJsonObject> sent = adds();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value(QStringLiteral("alias")).toString(), QStringLiteral("Gate"));
+    EXPECT_EQ(texts(sent[0].value(QStringLiteral("addressList"))), QStringList { kD1.address });
+    ASSERT_TRUE(waitUntil([&] { return cell(rowOf(kD1), 9) == QStringLiteral("Yes"); }));
+
+    recorder().clear();
+    checkRow(kD1, false);
+    checkRow(d2);
+    checkRow(d3);
+    Glimmet::PushDialogAnswerForTesting([&](QDialog& dialog) {
+        typeInto(dialog, "m_pEditDeviceUserName", QStringLiteral("admin"));
+        typeInto(dialog, "m_pEditDevicePassword", QStringLiteral("Atelon12345"));
+        QMetaObject::invokeMethod(&dialog, "OnAddBatchDevice");
+        return dialog.result();
+    });
+    paneButton("m_pBtnAddTavo")->click();
+    ASSERT_TRUE(waitUntil([&] { return adds().size() == 2u; }));
+    sent = adds();
+    EXPECT_EQ(texts(sent[0].value(QStringLiteral("addressList"))), QStringList { d2.address });
+    EXPECT_EQ(texts(sent[1].value(QStringLiteral("addressList"))), QStringList { d3.address });
+    for (const QJsonObject& body : sent)
+        EXPECT_EQ(body.value(QStringLiteral("username")).toString(), QStringLiteral("admin"));
+    EXPECT_TRUE(waitUntil([&] { return cell(rowOf(d2), 9) == "Yes" && cell(rowOf(d3), 9) == "Yes"; }));
 }
 
 } // namespace
