@@ -102,7 +102,8 @@ chmod 600 "$WORK/password"
 # pane's table, its count (a right click switches the discovery log) and its
 # Refresh button. The add dialog in the panel at the right edge: its mode
 # buttons, fields, the serial table's search icon and two rows, and its Add
-# button (the visible top of it, above the docked alarm bar).
+# button (the visible top of it, above the docked alarm bar). Fields are
+# clicked right of a tip that may still stand at their left corner.
 DEVICE_TILE="1098 196"
 TOOLBAR_AREA="182 80 560 26"
 ADD_BUTTON="244 92"
@@ -116,10 +117,10 @@ PANE_COUNT="971 543"
 PANE_REFRESH="276 543"
 MODE_ADDRESS="841 63"
 MODE_SERIAL="1054 63"
-FIELD_NAME="998 114"
-FIELD_ADDRESS="998 158"
-FIELD_USER="998 246"
-FIELD_PASSWORD="998 290"
+FIELD_NAME="1120 114"
+FIELD_ADDRESS="1120 158"
+FIELD_USER="1120 246"
+FIELD_PASSWORD="1120 290"
 PANEL_AREA="660 40 600 300"
 SERIAL_SEARCH="1245 109"
 SERIAL_ROW1="751 129"
@@ -162,7 +163,7 @@ python3 -c 'import json,sys; d={x["id"]: x for x in json.load(open(sys.argv[1]))
 shot calvia-device-page-pane
 log "the pane lists the site's devices"
 
-# ---- 3. D1 and D2 added from the add dialog; both show online --------------
+# ---- 3. D6 activated and added singly, D1 and D2 as a batch ---------------
 # Opens the panel with the widget of a click at X Y: the panel's area leaves
 # the look it had.
 open_panel() { # "x y" what
@@ -173,43 +174,83 @@ open_panel() { # "x y" what
   away
   wait_changed $PANEL_AREA "$before" 30 "$2"
 }
-add_by_address() { # name address
-  click_at "$MODE_ADDRESS"
-  type_at "$FIELD_NAME" "$1"
-  type_at "$FIELD_ADDRESS" "$2"
-  type_at "$FIELD_USER" admin
-  type_at "$FIELD_PASSWORD" Atelon12345
+# Empties the field at X Y of WINDOW and types TEXT into it.
+type_in() { # window "x y" text
+  xdotool mousemove --window "$1" $2 click 1
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 10 "$3"
 }
-# Bad input first: without an address the dialog shows its tip at the field
-# and sends nothing.
-open_panel "$ADD_BUTTON" "the add dialog"
-add_by_address D1 ""
-click_at "$DIALOG_ADD"
-wait_notice '^The address cannot be empty\.$' 10 "the address tip of the add dialog"
-shot calvia-add-dialog-tip
-[ "$(route_count "$ANY_ADD")" -eq 0 ] || fail "the add dialog sent bad input"
-log "the add dialog's tip shows; nothing sent"
-add_by_address D1 127.0.10.11
-click_at "$DIALOG_ADD"
-wait_routes "$ADD_OK" 1 30 "the add of D1"
-open_panel "$ADD_BUTTON" "the add dialog"
-add_by_address D2 127.0.10.12
-click_at "$DIALOG_ADD"
-wait_routes "$ADD_OK" 2 30 "the add of D2"
+PANE_ROW_D1="226 597"
+PANE_ROW_D2="226 612"
+PANE_ROW_D6="226 642"
+PANE_ACTIVATE="1008 739"
+PANE_ADD="1113 739"
+D6_PASSWORD="Atelon2024x"
+click_at "$PANE_ROW_D6"
+click_at "$PANE_ACTIVATE"
+wait_named_window "$CALVIA_PID" Activate 30
+ACTIVATE=$FOUND_WINDOW
+# A confirmation unlike the password: the dialog's tip, no activation.
+type_in "$ACTIVATE" "260 147" "$D6_PASSWORD"
+type_in "$ACTIVATE" "260 244" "${D6_PASSWORD}y"
+xdotool mousemove --window "$ACTIVATE" 289 461 click 1
+wait_notice '^(PasswordsDontMatch|.*(do not|don.t) match.*)$' 10 "the mismatch tip of the activation dialog"
+shot calvia-activation-tip
+grep -q "activate $(serial_of D6)" "$TAVO_LOG" && fail "a mismatched confirmation activated D6"
+type_in "$ACTIVATE" "260 244" "$D6_PASSWORD"
+xdotool mousemove --window "$ACTIVATE" 289 461 click 1
+end=$((SECONDS + 30))
+until grep -q "activate $(serial_of D6): done" "$TAVO_LOG"; do
+  [ $SECONDS -lt $end ] || { shot stuck-activation; fail "D6 was not activated"; }
+  sleep 0.2
+done
+log "D6 activated"
+# D6 alone checked: the single add dialog, bad input first (no name).
+click_at "$PANE_ADD"
+wait_named_window "$CALVIA_PID" Add 30
+SINGLE=$FOUND_WINDOW
+type_in "$SINGLE" "247 72" ""
+type_in "$SINGLE" "247 204" admin
+type_in "$SINGLE" "247 248" "$D6_PASSWORD"
+xdotool mousemove --window "$SINGLE" 251 373 click 1
+wait_notice '^(TheNameIsRequired|.*[Nn]ame.*)$' 10 "the name tip of the single add dialog"
+[ "$(route_count "$ANY_ADD")" -eq 0 ] || fail "the single add dialog sent bad input"
+type_in "$SINGLE" "247 72" D6
+xdotool mousemove --window "$SINGLE" 251 373 click 1
+wait_routes "$ADD_OK" 1 30 "the add of D6"
+log "D6 added"
+# D1 and D2 checked: the batch dialog, bad input first (no password).
+click_at "$PANE_ROW_D6"
+click_at "$PANE_ROW_D1"
+click_at "$PANE_ROW_D2"
+click_at "$PANE_ADD"
+end=$((SECONDS + 30))
+until BATCH=$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '^Add$' 2>/dev/null | head -n1) &&
+      [ -n "$BATCH" ] && xdotool getwindowgeometry "$BATCH" | grep -q 'Geometry: 422x270$'; do
+  [ $SECONDS -lt $end ] || { shot stuck-batch; fail "no batch add dialog"; }
+  sleep 0.2
+done
+type_in "$BATCH" "247 116" ""
+xdotool mousemove --window "$BATCH" 251 242 click 1
+wait_notice '^(ThePasswordCannotBeEmpty|.*[Pp]assword.*)$' 10 "the password tip of the batch dialog"
+[ "$(route_count "$ANY_ADD")" -eq 1 ] || fail "the batch dialog sent bad input"
+type_in "$BATCH" "247 116" Atelon12345
+xdotool mousemove --window "$BATCH" 251 242 click 1
+wait_routes "$ADD_OK" 3 30 "the batch add of D1 and D2"
 away
 wait_changed $LIST_AREA "$EMPTY_LIST" 30 "the added devices in the list"
 shot calvia-device-list-online
-log "D1 and D2 added"
+log "D1 and D2 added as a batch; the list shows them online"
 
 # ---- 4. D1 renamed, D2 removed; calvia-demo lists what the page shows -------
-# Rows are sorted by name: D1 above D2.
+# Rows are sorted by name: D1, D2, D6.
 open_panel "$ROW1_EDIT" "the modify dialog of D1"
 type_at "$FIELD_NAME" "Gate"
 click_at "$DIALOG_ADD"
 D1_PATH="/atelon/v1/deviceManagement/devices/%7B${D1_GUID:1:36}%7D"
 wait_routes "^$D1_PATH method-1 code-0-0\$" 1 30 "the rename of D1"
 log "D1 renamed"
-# Now D2 sorts above Gate.
+# Now D2 sorts first.
 away
 click_at "$ROW1_CHECK"
 click_at "$REMOVE_BUTTON"
@@ -218,12 +259,25 @@ xdotool mousemove --window "$FOUND_WINDOW" 230 172 click 1
 wait_routes "$REMOVE_OK" 1 30 "the removal of D2"
 log "D2 removed"
 demo_list "$WORK/list1.txt"
-grep -Eq '^devices: 1 listed: D1 \(' "$WORK/list1.txt" ||
-  fail "calvia-demo does not list D1 alone: $(grep '^devices' "$WORK/list1.txt")"
-log "calvia-demo lists D1 alone"
+grep -Eq '^devices: 2 listed: D1 \([0-9]+ channels\), D6 \([0-9]+ channels\)$' "$WORK/list1.txt" ||
+  fail "calvia-demo does not list D1 and D6: $(grep '^devices' "$WORK/list1.txt")"
+log "calvia-demo lists D1 and D6"
 
-# ---- 5. D5's two devices searched on the bus and added ----------------------
+add_by_address() { # name address
+  click_at "$MODE_ADDRESS"
+  type_at "$FIELD_NAME" "$1"
+  type_at "$FIELD_ADDRESS" "$2"
+  type_at "$FIELD_USER" admin
+  type_at "$FIELD_PASSWORD" Atelon12345
+}
+# ---- 5. the add dialog: bad input shows its tip; D5's two devices added ----
 open_panel "$ADD_BUTTON" "the add dialog"
+add_by_address D7 ""
+click_at "$DIALOG_ADD"
+wait_notice '^The address cannot be empty\.$' 10 "the address tip of the add dialog"
+shot calvia-add-dialog-tip
+[ "$(route_count "$ANY_ADD")" -eq 3 ] || fail "the add dialog sent bad input"
+log "the add dialog's tip shows; nothing sent"
 click_at "$MODE_SERIAL"
 away
 BEFORE=$(region $SERIAL_AREA)
@@ -233,9 +287,9 @@ wait_changed $SERIAL_AREA "$BEFORE" 30 "the devices found on the bus"
 click_at "$SERIAL_ROW1"
 click_at "$SERIAL_ROW2"
 click_at "$DIALOG_ADD"
-wait_routes "$ADD_OK" 4 30 "the adds of D5's devices"
+wait_routes "$ADD_OK" 5 30 "the adds of D5's devices"
 demo_list "$WORK/list2.txt"
-grep -Eq '^devices: 3 listed' "$WORK/list2.txt" || fail "calvia-demo does not list 3 devices: $(grep '^devices' "$WORK/list2.txt")"
+grep -Eq '^devices: 4 listed' "$WORK/list2.txt" || fail "calvia-demo does not list 4 devices: $(grep '^devices' "$WORK/list2.txt")"
 log "D5's two devices added"
 
 # ---- 6. reliability: Brovin stopped, an add started, Brovin killed ----------
@@ -266,10 +320,12 @@ until [ -n "$(brovin_pid)" ] && [ "$(brovin_pid)" != "$BROVIN_STOPPED" ]; do
   sleep 0.2
 done
 # The log-in page follows once the new service listens; Brovin started this
-# way shows its own window above it.
+# way shows its own window above it, so the log-in window is raised after
+# that window showed.
 end=$((SECONDS + 60))
-until [ -n "$(ss -Hltn "( sport = :$HTTP_PORT )" 2>/dev/null)" ]; do
-  [ $SECONDS -lt $end ] || fail "the new Brovin does not listen on $HTTP_PORT"
+until [ -n "$(ss -Hltn "( sport = :$HTTP_PORT )" 2>/dev/null)" ] &&
+      [ -n "$(xdotool search --all --onlyvisible --pid "$(brovin_pid)" --name '.' 2>/dev/null || true)" ]; do
+  [ $SECONDS -lt $end ] || fail "the new Brovin does not listen on $HTTP_PORT or shows no window"
   sleep 0.2
 done
 xdotool windowraise "$CONNECT_WINDOW"
@@ -280,11 +336,12 @@ xdotool type --delay 20 "admin"
 xdotool mousemove --window "$CONNECT_WINDOW" 640 154 click 1
 xdotool key ctrl+a BackSpace
 xdotool type --delay 20 "$PASSWORD"
+shot devices-relogin
 xdotool mousemove --window "$CONNECT_WINDOW" 699 244 click 1
 wait_window "$CALVIA_PID" 1280x800 60 "main window after the new log-in"
 MAIN_WINDOW=$FOUND_WINDOW
 demo_list "$WORK/list3.txt"
-grep -Eq '^devices: 3 listed' "$WORK/list3.txt" || fail "after the kill the service lists: $(grep '^devices' "$WORK/list3.txt")"
+grep -Eq '^devices: 4 listed' "$WORK/list3.txt" || fail "after the kill the service lists: $(grep '^devices' "$WORK/list3.txt")"
 if grep -Eq '(: |, )D7 \(' "$WORK/list3.txt"; then fail "D7 was added although the service was killed holding its add"; fi
 # The new service's log (appended to the old one, or a new file) holds no
 # device add.
