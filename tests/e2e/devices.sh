@@ -259,8 +259,14 @@ xdotool mousemove --window "$FOUND_WINDOW" 230 172 click 1
 wait_routes "$REMOVE_OK" 1 30 "the removal of D2"
 log "D2 removed"
 demo_list "$WORK/list1.txt"
-grep -Eq '^devices: 2 listed: D1 \([0-9]+ channels\), D6 \([0-9]+ channels\)$' "$WORK/list1.txt" ||
-  fail "calvia-demo does not list D1 and D6: $(grep '^devices' "$WORK/list1.txt")"
+# calvia-demo names the devices it knows by their site id, the others by GUID.
+LISTED=$(grep '^devices:' "$WORK/list1.txt" | tail -n1)
+case "$LISTED" in
+  "devices: 2 listed: "*) ;;
+  *) fail "calvia-demo does not list two devices: $LISTED" ;;
+esac
+printf '%s\n' "$LISTED" | grep -qF -- "D1 (" || fail "calvia-demo does not list D1: $LISTED"
+printf '%s\n' "$LISTED" | grep -qF -e "D6 (" -e "$(guid_of D6) (" || fail "calvia-demo does not list D6: $LISTED"
 log "calvia-demo lists D1 and D6"
 
 add_by_address() { # name address
@@ -312,6 +318,11 @@ wait_notice '^ ?(Adding the device failed|Failed to add the device)' 60 "AddingD
 log "notice: $FOUND_NAME"
 wait_window "$CALVIA_PID" 860x500 60 "connect page after the kill"
 CONNECT_WINDOW=$FOUND_WINDOW
+# The connect page's form, read out of the log-in window.
+MAIN_WINDOW=$CONNECT_WINDOW
+FORM_AREA="500 60 340 300"
+wait_changed $FORM_AREA "$(region 0 0 1 1)" 30 "the connect page"
+CONNECT_LOOK=$SETTLED
 # The ConnectToServer button, then the log-in page once the service answers.
 xdotool mousemove --window "$CONNECT_WINDOW" 710 178 click 1
 end=$((SECONDS + 60))
@@ -329,6 +340,7 @@ until [ -n "$(ss -Hltn "( sport = :$HTTP_PORT )" 2>/dev/null)" ] &&
   sleep 0.2
 done
 xdotool windowraise "$CONNECT_WINDOW"
+wait_changed $FORM_AREA "$CONNECT_LOOK" 60 "the log-in page after the connect page"
 xdotool windowfocus --sync "$CONNECT_WINDOW"
 xdotool mousemove --window "$CONNECT_WINDOW" 640 111 click 1
 xdotool key ctrl+a BackSpace
@@ -342,7 +354,7 @@ wait_window "$CALVIA_PID" 1280x800 60 "main window after the new log-in"
 MAIN_WINDOW=$FOUND_WINDOW
 demo_list "$WORK/list3.txt"
 grep -Eq '^devices: 4 listed' "$WORK/list3.txt" || fail "after the kill the service lists: $(grep '^devices' "$WORK/list3.txt")"
-if grep -Eq '(: |, )D7 \(' "$WORK/list3.txt"; then fail "D7 was added although the service was killed holding its add"; fi
+if grep '^devices:' "$WORK/list3.txt" | grep -qF -e " D7 (" -e "$(guid_of D7) ("; then fail "D7 was added although the service was killed holding its add"; fi
 # The new service's log (appended to the old one, or a new file) holds no
 # device add.
 [ "$(wc -l <"$BROVIN_LOG")" -ge "$LOG_LINES" ] && ROUTES_FROM=$((LOG_LINES + 1))
