@@ -694,6 +694,18 @@ struct CDeviceRoutes::Impl {
         }
         return live;
     }
+    // The voice channels the site gives the device (numbered from 1); none
+    // for a device on a serial bus or of the RS-485 category, and none for a
+    // device the site does not describe.
+    static int VoiceChannelsOf(const DeviceRow& row)
+    {
+        if (row.addMode == protocol::kAddBySerial || row.category == static_cast<int>(simsite::Category::RS485))
+            return 0;
+        const auto device = simsite::Site::instance().deviceByGuid(row.guid);
+        if (!device || device->category == simsite::Category::RS485)
+            return 0;
+        return std::max(device->voiceChannels, 0);
+    }
     protocol::DeviceResponse ResponseOf(const DeviceRow& row, const std::vector<const ChannelRow*>& channels) const
     {
         return ResponseOf(row, channels, LiveOf(row));
@@ -720,6 +732,8 @@ struct CDeviceRoutes::Impl {
         r.loginFailParam.retryTimes = live.retryTimes;
         r.loginFailParam.lockTime = live.lockTime;
         r.startChanNo = channels.empty() ? 0 : channels.front()->no;
+        r.audioChanNum = VoiceChannelsOf(row);
+        r.startTalkDChan = r.audioChanNum > 0 ? 1 : 0;
         r.softwareVersion = row.softwareVersion;
         r.support = row.support;
         r.support1 = row.support1;

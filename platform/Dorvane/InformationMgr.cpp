@@ -45,4 +45,10 @@ void CInformationMgr::ShowLastErrorInfo(const QString& errorText, const QString&
         heading, message, parent, Glimmet::CWarningDlg::getPixmap(Glimmet::CWarningDlg::kPixmapError));
 }
 
+void CInformationMgr::ShowInfoAtRightBottomANDAddEvent(const QString& text, QWidget* parent)
+{
+    ShowInformationAtScreenRightBottom(text, parent);
+    emit SignalAddEvent(text);
+}
+
 } // namespace Dorvane

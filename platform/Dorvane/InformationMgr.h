@@ -22,6 +22,10 @@ public:
     void ShowInformationAtScreenRightBottom(const QString& text, QWidget* parent = nullptr, bool flag1 = false,
         bool flag2 = false, bool flag3 = false, bool flag4 = false);
 
+    // A notice as above that also enters the event list: emits the notice
+    // signal and SignalAddEvent with the text.
+    void ShowInfoAtRightBottomANDAddEvent(const QString& text, QWidget* parent = nullptr);
+
     // The last-error display: a message dialog with `heading` as its title
     // and the error text (then, on its own line, the second text when there
     // is one) as its message; waits until it is closed. GUI thread.
@@ -33,6 +37,8 @@ signals:
     // four presentation flags of the notice window.
     void SignalShowInformationAtScreenRightBottom(const QString& text, QWidget* parent, bool flag1, bool flag2,
         bool flag3, bool flag4);
+    // A notice for the event list.
+    void SignalAddEvent(const QString& text);
 
 private:
     friend class Glimmet::CUiSingleton<CInformationMgr>;

@@ -23,6 +23,8 @@ struct DeviceRecord {
     std::string userName;
     int deviceCategory = 0;
     int encryptLevel = 0;
+    int audioChanNum = 0;
+    int startTalkDChan = 0;
     std::vector<orvo7731::AbstractChannel> channels;
 };
 
@@ -45,6 +47,8 @@ public:
     int getDeviceCategory() const override { return m_record.deviceCategory; }
     int getEncryptLevel() const override { return m_record.encryptLevel; }
     std::vector<orvo7731::AbstractChannel> getChannels() const override { return m_record.channels; }
+    int getAudioChanNum() const override { return m_record.audioChanNum; }
+    int getStartTalkDChan() const override { return m_record.startTalkDChan; }
 
     // The device SDK log-in handle the library holds for the device now
     // (CDeviceUserIDManager), -1 when it has none.

@@ -99,6 +99,17 @@ bool CDeviceManagerDelegate::getAllAbstractDeviceStructs(std::vector<AbstractDev
     std::vector<DeviceRecord> records;
     if (!readList(records))
         return false;
+    {
+        // The pushes do not carry the voice channels: a device added by a
+        // push takes them from this fresh read.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const DeviceRecord& r : records) {
+            if (DeviceRecord* held = findLocked(r.guid)) {
+                held->audioChanNum = r.audioChanNum;
+                held->startTalkDChan = r.startTalkDChan;
+            }
+        }
+    }
     for (const DeviceRecord& r : records) {
         AbstractDeviceStruct s;
         s.strDeviceGuid = r.guid;

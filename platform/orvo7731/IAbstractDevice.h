@@ -56,6 +56,11 @@ public:
     virtual int getEncryptLevel() const = 0;
     // The channels, in the service's order.
     virtual std::vector<AbstractChannel> getChannels() const = 0;
+    // The service's "audioChanNum": the device's voice (talk) channels, 0
+    // when it takes no voice (every RS-485 device).
+    virtual int getAudioChanNum() const = 0;
+    // The service's "startTalkDChan": the number of the first voice channel.
+    virtual int getStartTalkDChan() const = 0;
 };
 
 } // namespace orvo7731

@@ -47,10 +47,10 @@ TEST_F(DravexBroadcastTest, AudioEncodingComesFromTheSite)
         int encoding; // -1: the query fails
         unsigned int error;
     } cases[] = {
-        {1001, 1, MIXEP_NOERROR}, // D1
-        {1002, 0, MIXEP_NOERROR}, // D2
-        {-1, -1, MIXEP_USER_NOT_EXIST},
-        {4711, -1, MIXEP_USER_NOT_EXIST},
+        { 1001, 1, MIXEP_NOERROR }, // D1
+        { 1002, 0, MIXEP_NOERROR }, // D2
+        { -1, -1, MIXEP_USER_NOT_EXIST },
+        { 4711, -1, MIXEP_USER_NOT_EXIST },
     };
     for (const auto& c : cases) {
         std::uint8_t buffer[MIXEP_AUDIO_COMPRESS_SIZE];

@@ -49,6 +49,8 @@ bool provideDevices(std::vector<quarrin::DeviceRecord>& devices)
         record.userName = device.username;
         record.deviceCategory = device.deviceCategory;
         record.encryptLevel = device.encryptLevel;
+        record.audioChanNum = device.audioChanNum;
+        record.startTalkDChan = device.startTalkDChan;
         for (const protocol::Channel& channel : device.channelList) {
             orvo7731::AbstractChannel c;
             c.guid = channel.guid;

@@ -5,6 +5,7 @@
 // removal with its element and emptied group.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -341,3 +342,37 @@ TEST_F(DeviceQueryTest, TheNextListShowsEveryChange)
 }
 
 } // namespace
+
+TEST_F(DeviceQueryTest, VoiceChannelsComeFromTheSiteAndSerialDevicesHaveNone)
+{
+    protocol::DeviceResultListData out;
+    ASSERT_TRUE(clientframework::CAddDevice::request(out, addRequest({"127.0.10.14", "127.0.10.15"}, false)));
+    ASSERT_EQ(out.deviceResultList.size(), 2u);
+    protocol::DeviceAddReq serial;
+    serial.alias = "serial 1";
+    serial.addMode = protocol::kAddBySerial;
+    serial.comPort = "/dev/ttyUSB0";
+    serial.comDevAddr = 1;
+    protocol::DeviceResultListData serialOut;
+    ASSERT_TRUE(tirel::CAddDevice::request(serialOut, serial));
+    ASSERT_EQ(serialOut.deviceResultList.size(), 1u);
+
+    protocol::DeviceResponseListData list;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(list, query(1)));
+    std::map<std::string, std::pair<int, int>> voice; // alias or address -> (count, first)
+    for (const protocol::DeviceResponse& device : list.deviceResponseList)
+        voice[device.addMode == protocol::kAddBySerial ? device.alias : device.address] = {
+            device.audioChanNum, device.startTalkDChan};
+    const std::map<std::string, std::pair<int, int>> expected = {
+        {kD1, {1, 1}},            // camera
+        {"127.0.10.12", {1, 1}}, // dual camera
+        {"127.0.10.14", {1, 1}}, // pyrometer gateway
+        {"127.0.10.15", {0, 0}}, // the RS-485 bus device, though the site names a channel
+        {"serial 1", {0, 0}},    // a device on the bus
+    };
+    EXPECT_EQ(voice, expected);
+
+    protocol::DeviceResponseData single;
+    ASSERT_TRUE(clientframework::CGetSingleDeviceComm::Request(single, query(3), kD1Guid));
+    EXPECT_EQ(single.deviceResponse.audioChanNum, 1);
+}

@@ -15,6 +15,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QResource>
 #include <QtGui/QFont>
+#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -29,6 +30,7 @@
 #include "src/Calvia/FW/devices/ActiveDeviceDialog.h"
 #include "src/Calvia/FW/devices/AddDeviceDialog.h"
 #include "src/Calvia/FW/devices/AddDeviceDialogTavo.h"
+#include "src/Calvia/FW/devices/BroadcastDlg.h"
 #include "src/Calvia/FW/devices/DeviceLoginInfo.h"
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
 #include "src/Calvia/FW/devices/DeviceMgrModel.h"
@@ -189,6 +191,7 @@ protected:
         faults << discoveryDialogs(tag);
         faults << deviceList(tag);
         faults << onlineDevices(tag);
+        faults << broadcastDialog(tag);
         return faults;
     }
 
@@ -251,6 +254,17 @@ protected:
         if (rows->rowCount() > 0)
             rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
         return check(&pane, tag + QStringLiteral("-online-devices"));
+    // The voice broadcast window over the devices the device list added, the
+    // first one checked.
+    static QStringList broadcastDialog(const QString& tag)
+    {
+        CBroadcastDlg dialog;
+        dialog.show();
+        QStandardItemModel* model = dialog.modelForTesting();
+        EXPECT_GE(model->rowCount(), 1);
+        if (model->rowCount() > 0)
+            model->item(0)->setData(Qt::Checked, Qt::CheckStateRole);
+        return check(&dialog, tag + QStringLiteral("-broadcast"));
     }
 
     // The add-device form in its adding modes, on its serial page, and
