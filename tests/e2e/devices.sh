@@ -3,12 +3,16 @@
 # Xvfb (1600 x 900), driven with xdotool as a new user would: the super user
 # registers, the home panel's DeviceManagement tile opens the page, its
 # Online device button shows the discovery pane with the site's devices (D6
-# inactive), devices are added from the add dialog and the serial bus, D1 is
-# renamed and D2 removed, and calvia-demo, logged in as the same user, lists
-# what the page shows. Then reliability: with Brovin stopped (SIGSTOP) an add
-# is started and Brovin killed (SIGKILL); the page tells that the add failed,
-# and after the connect page and a new log-in the device is not there. Bad
-# input in the add dialog shows its tip and sends nothing.
+# inactive); D6 is activated and added singly, D1 and D2 as a batch, and they
+# show online; D1 is renamed and D2 removed, and calvia-demo, logged in as
+# the same user, lists what the page shows; D5's two devices are searched on
+# the bus and added; voice broadcast from the tool menu to D1 starts. Then
+# reliability: with Brovin stopped (SIGSTOP) an add is started and Brovin
+# killed (SIGKILL); the page tells that the add failed, and after the connect
+# page and a new log-in the device is not there and the new service logged
+# no add. Bad input in the activation, discovered-add and add dialogs shows
+# the dialog's tip and sends nothing. Notices and tips are read by their
+# window names.
 #
 #   devices.sh BUILD_DIR SOURCE_DIR
 #
@@ -297,6 +301,32 @@ wait_routes "$ADD_OK" 5 30 "the adds of D5's devices"
 demo_list "$WORK/list2.txt"
 grep -Eq '^devices: 4 listed' "$WORK/list2.txt" || fail "calvia-demo does not list 4 devices: $(grep '^devices' "$WORK/list2.txt")"
 log "D5's two devices added"
+
+# ---- 5b. voice broadcast from the tool menu to D1 (now "Gate") -------------
+# The title bar's main menu, its Tool entry, and Voice broadcast; the window
+# opens at the screen's top right, its device rows below "All", its Confirm
+# button under the list (screen places). Devices without a voice channel
+# (the RS-485 ones) are not listed.
+away
+CONFIRM_AREA="1250 370 110 30"
+BEFORE=$(region $CONFIRM_AREA)
+click_at "1054 18"
+click_at "1078 76"
+click_at "1190 76"
+away
+wait_changed $CONFIRM_AREA "$BEFORE" 30 "the broadcast window"
+broadcast_to() { # screen y of the row
+  xdotool mousemove 1205 "$1" click 1
+  xdotool mousemove 1465 436 click 1
+  wait_notice '(StartingBroadcastingSucceeded|[Bb]roadcasting started)' 30 "StartingBroadcastingSucceeded"
+}
+# The rows: D6, then Gate (D1).
+broadcast_to 102
+case "$FOUND_NAME" in Gate*) ;; *) fail "the broadcast went to another device: $FOUND_NAME" ;; esac
+shot calvia-broadcast
+log "broadcast to D1: $FOUND_NAME"
+# The window's close button (the broadcast goes on).
+xdotool mousemove 1518 20 click 1
 
 # ---- 6. reliability: Brovin stopped, an add started, Brovin killed ----------
 open_panel "$ADD_BUTTON" "the add dialog"
