@@ -63,6 +63,9 @@ void CInformationDlg::ShowInformationAtScreenRightBottom(
     auto* dialog = new CInformationDlg(window);
     current() = dialog;
     dialog->m_pTextLabel->setText(text);
+    // The frameless notice shows no title; as its window name the text is
+    // readable by assistive tools and by the end-to-end runs.
+    dialog->setWindowTitle(text);
     dialog->setProperty("noticeKind", error ? "error" : (success ? "success" : "normal"));
     if (onTop)
         dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -23,6 +23,9 @@ void CToolTipWindow::ShowAt(const QPoint& globalPos, const QString& text, int mi
         return;
     }
     setText(text);
+    // Frameless, the tip shows no title; as its window name the text is
+    // readable by assistive tools and by the end-to-end runs.
+    setWindowTitle(text);
     adjustSize();
     QPoint pos = globalPos;
     if (QScreen* screen = QGuiApplication::screenAt(globalPos)) {

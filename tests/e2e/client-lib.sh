@@ -1,5 +1,6 @@
-# Shared by the end-to-end runs of the real client (calvia.sh, users.sh):
-# the run's folders, clean-up and helpers, and the set-up of a run. The
+# Shared by the end-to-end runs of the real client (calvia.sh, users.sh,
+# devices.sh): the run's folders, clean-up and helpers, the screen read-outs
+# of the main window, and the set-up of a run. The
 # sourcing script sets E2E_NAME and passes its two arguments:
 #
 #   E2E_NAME=name; . "$(dirname "$0")/client-lib.sh" BUILD_DIR SOURCE_DIR
@@ -113,6 +114,50 @@ close_until_quit_dialog() {
 }
 
 shot() { import -display "$DISPLAY" -window root "$SHOTS/$1.png" && log "screenshot $1"; }
+
+# Screen read-outs of the main window (MAIN_WINDOW, set by the script).
+# The area X Y W H inside the main window, cut from a picture of the screen.
+region() { # x y w h -> file name on stdout
+  local x=$1 y=$2 w=$3 h=$4 pos ox oy out
+  pos=$(xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+  read -r ox oy <<<"$pos"
+  # Called in a subshell: each look gets a file of its own.
+  out=$(mktemp --suffix=.png "$WORK/region.XXXXXX")
+  import -display "$DISPLAY" -window root "$out.screen.png"
+  convert "$out.screen.png" -crop "${w}x${h}+$((ox + x))+$((oy + y))" +repage "$out"
+  rm -f "$out.screen.png"
+  echo "$out"
+}
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
+# Until the area differs from BEFORE and two looks in a row agree; the last
+# look in SETTLED.
+wait_changed() { # x y w h before bound what
+  local before=$5 bound=$6 what=$7 last now
+  local end=$((SECONDS + bound))
+  last=$before
+  while [ $SECONDS -lt $end ]; do
+    sleep 0.3
+    now=$(region "$1" "$2" "$3" "$4")
+    if ! same "$now" "$before" && same "$now" "$last"; then
+      SETTLED=$now
+      return 0
+    fi
+    last=$now
+  done
+  shot "stuck-$what"
+  fail "$what did not show within ${bound}s"
+}
+# Until the area looks like REF.
+wait_same() { # x y w h ref bound what
+  local end=$((SECONDS + $6)) now
+  while [ $SECONDS -lt $end ]; do
+    now=$(region "$1" "$2" "$3" "$4")
+    same "$now" "$5" && return 0
+    sleep 0.3
+  done
+  shot "stuck-$7"
+  fail "$7 within ${6}s"
+}
 
 # Each text must stand in a line after the line the previous one stood in.
 check_order() { check_order_by -F "$@"; }

@@ -41,49 +41,6 @@ DEMO_PID=""
 grep -Eq '^devices: 2 listed' "$WORK/demo.txt" || fail "calvia-demo did not add D1 and D2: $(cat "$WORK/demo.txt")"
 log "site devices added"
 
-# ---- screen read-outs -------------------------------------------------------
-# The area X Y W H inside the main window, cut from a picture of the screen.
-region() { # x y w h -> file name on stdout
-  local x=$1 y=$2 w=$3 h=$4 pos ox oy out
-  pos=$(xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-  read -r ox oy <<<"$pos"
-  # Called in a subshell: each look gets a file of its own.
-  out=$(mktemp --suffix=.png "$WORK/region.XXXXXX")
-  import -display "$DISPLAY" -window root "$out.screen.png"
-  convert "$out.screen.png" -crop "${w}x${h}+$((ox + x))+$((oy + y))" +repage "$out"
-  rm -f "$out.screen.png"
-  echo "$out"
-}
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
-# Until the area differs from BEFORE and two looks in a row agree; the last
-# look in SETTLED.
-wait_changed() { # x y w h before bound what
-  local before=$5 bound=$6 what=$7 last now
-  local end=$((SECONDS + bound))
-  last=$before
-  while [ $SECONDS -lt $end ]; do
-    sleep 0.3
-    now=$(region "$1" "$2" "$3" "$4")
-    if ! same "$now" "$before" && same "$now" "$last"; then
-      SETTLED=$now
-      return 0
-    fi
-    last=$now
-  done
-  shot "stuck-$what"
-  fail "$what did not show within ${bound}s"
-}
-# Until the area looks like REF.
-wait_same() { # x y w h ref bound what
-  local end=$((SECONDS + $6)) now
-  while [ $SECONDS -lt $end ]; do
-    now=$(region "$1" "$2" "$3" "$4")
-    same "$now" "$5" && return 0
-    sleep 0.3
-  done
-  shot "stuck-$7"
-  fail "$7 within ${6}s"
-}
 away() { xdotool mousemove 0 0; }
 
 # Places inside the 1280 x 800 main window. The home panel's Account

@@ -234,6 +234,12 @@ TEST(ToolTips, ShowReplaceAndHide)
     EXPECT_EQ(Glimmet::CToolTip::GetText(), QStringLiteral("UserNameCannotBeEmpty"));
     Glimmet::CToolTip::ShowText(at, QStringLiteral("ThePasswordCannotBeEmpty"), &field);
     EXPECT_EQ(Glimmet::CToolTip::GetText(), QStringLiteral("ThePasswordCannotBeEmpty"));
+    const QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QStringLiteral("GlimmetToolTip"))
+            tip = w;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->windowTitle(), QStringLiteral("ThePasswordCannotBeEmpty")) << "the window's name carries the text";
     // The two kinds are separate windows.
     Glimmet::CToolTipNormal::ShowText(at, QStringLiteral("help"));
     EXPECT_EQ(Glimmet::CToolTip::GetText(), QStringLiteral("ThePasswordCannotBeEmpty"));
@@ -260,6 +266,7 @@ TEST(InformationDlg, NoticeSitsAtTheBottomRightAndReplacesTheLastOne)
     Glimmet::CInformationDlg* second = Glimmet::CInformationDlg::Current();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetText(), QStringLiteral("PleaseChooseTheItemToCopy"));
+    EXPECT_EQ(second->windowTitle(), second->GetText()) << "the window's name carries the text";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

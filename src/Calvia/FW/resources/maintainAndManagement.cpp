@@ -3,6 +3,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/Glimmet/BaseCentralWidget.h"
+#include "platform/Quarrin/DeviceManagerDelegate.h"
+#include "src/Calvia/FW/devices/DeviceManagement.h"
 #include "src/Calvia/FW/logical/ClientConfigManager.h"
 #include "src/Calvia/FW/login/UserManagement.h"
 
@@ -38,8 +40,9 @@ CmaintainAndManagement::CmaintainAndManagement(QWidget* parent) : QWidget(parent
     m_pSideMenu = new Glimmet::CBaseCentralWidget(Glimmet::SideMenuStyleTree, this);
     m_pSideMenu->setSkinType(CClientConfigManager::getInstance()->getSkin());
     layout->addWidget(m_pSideMenu);
+    m_pDevicePlaceholder = new QWidget(this);
     m_pSideMenu->add(action(tr("DeviceManagement"), 1),
-                     {{action(tr("Device"), 2), new QWidget(this)}, {action(tr("Group"), 2), new QWidget(this)}});
+                     {{action(tr("Device"), 2), m_pDevicePlaceholder}, {action(tr("Group"), 2), new QWidget(this)}});
     m_pSideMenu->add(action(tr("AccountManagement"), 0), new QWidget(this));
     m_pSideMenu->add(action(tr("SystemParamConfig"), 0), new QWidget(this));
     m_pSideMenu->add(action(tr("LogManagement"), 0), new QWidget(this));
@@ -50,11 +53,36 @@ CmaintainAndManagement::CmaintainAndManagement(QWidget* parent) : QWidget(parent
 
 void CmaintainAndManagement::onActionClicked(const QString& text)
 {
+    // The device entry and its page report on their own: the module selects
+    // the page at construction, before anyone opened it.
+    if (text == tr("DeviceManagement") || text == tr("Device")) {
+        if (isVisible())
+            openDevicePage();
+        return;
+    }
     if (m_pUserManagement || text != tr("AccountManagement"))
         return;
     m_pUserManagement = new CUserManagement(this);
     m_pSideMenu->setWidget(kAccountEntry, m_pUserManagement);
     m_pSideMenu->setTriggered(kAccountEntry);
+}
+
+void CmaintainAndManagement::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_pSideMenu->currentWidget() == m_pDevicePlaceholder)
+        openDevicePage();
+}
+
+void CmaintainAndManagement::openDevicePage()
+{
+    if (m_pDeviceManagement)
+        return;
+    // The page talks to the service through a delegate of its own.
+    m_pDeviceManagement = new DeviceManagement(std::make_shared<quarrin::CDeviceManagerDelegate>(), this);
+    m_pSideMenu->setWidget(kDeviceEntry, 0, m_pDeviceManagement);
+    m_pDevicePlaceholder = nullptr;
+    m_pSideMenu->setTriggered(kDeviceEntry, 0);
 }
 
 QString CmaintainAndManagement::getName()

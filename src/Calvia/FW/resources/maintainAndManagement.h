@@ -16,6 +16,7 @@ class CBaseCentralWidget;
 namespace clientframework {
 
 class CUserManagement;
+class DeviceManagement;
 
 class CmaintainAndManagement final : public QWidget, public orvo7731::IAbstractWidget {
     Q_OBJECT
@@ -52,15 +53,28 @@ public:
     Glimmet::CBaseCentralWidget* sideMenu() const { return m_pSideMenu; }
     // The user management page, made on the first opening of its entry.
     CUserManagement* userManagementPage() const { return m_pUserManagement; }
+    // The device management page, made on the first opening of its entry
+    // while the module shows (or on the module's first showing with that
+    // entry current).
+    DeviceManagement* deviceManagementPage() const { return m_pDeviceManagement; }
 
     // Side-menu index of the account entry.
     static constexpr int kAccountEntry = 1;
+    // Side-menu index of the device entry; its device page is child 0.
+    static constexpr int kDeviceEntry = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void onActionClicked(const QString& text);
+    void openDevicePage();
 
     Glimmet::CBaseCentralWidget* m_pSideMenu = nullptr;
     CUserManagement* m_pUserManagement = nullptr;
+    DeviceManagement* m_pDeviceManagement = nullptr;
+    // The side menu's placeholder of the device page until the page exists.
+    QWidget* m_pDevicePlaceholder = nullptr;
 };
 
 } // namespace clientframework

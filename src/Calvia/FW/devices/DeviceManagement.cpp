@@ -1,0 +1,150 @@
+#include "src/Calvia/FW/devices/DeviceManagement.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QSplitter>
+
+#include "platform/Glimmet/File.h"
+#include "platform/Glimmet/ShadeFrame.h"
+#include "platform/Quarrin/DeviceManagerDelegate.h"
+#include "src/Calvia/FW/devices/DeviceMgrFrame.h"
+#include "src/Calvia/FW/devices/TavoOnlineDevice.h"
+#include "src/Calvia/FW/shell/MainWindowManager.h"
+#include "src/Calvia/FW/shell/OverlayFrame.h"
+
+namespace clientframework {
+
+namespace {
+
+QString styleSheet()
+{
+    return Glimmet::CFile::ReadAll(QStringLiteral(":/Orvo7731/Qss/Qss/TavoCommDialog/TavoComm.qss"))
+        + Glimmet::CFile::ReadAll(QStringLiteral(":/Orvo7731/Qss/Qss/Device/OnlineDevice.qss"));
+}
+
+QWidget* mainWindow()
+{
+    return CMainWindowManager::Instance()->getMainWindow();
+}
+
+} // namespace
+
+DeviceManagement::DeviceManagement(std::shared_ptr<quarrin::CDeviceManagerDelegate> delegate, QWidget* parent)
+    : QFrame(parent, Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("DeviceManagement"));
+    m_pSplitter = new QSplitter(this);
+    m_pSplitter->setObjectName(QStringLiteral("m_splitter"));
+    m_pSplitter->setOrientation(Qt::Vertical);
+    m_pSplitter->setHandleWidth(1);
+
+    m_pDeviceFrame = new CDeviceMgrFrame(std::move(delegate), m_pSplitter);
+    m_pSplitter->addWidget(m_pDeviceFrame);
+
+    // The pane marks the found devices that the list already holds.
+    m_pOnlineDevice = new TavoOnlineDevice(m_pSplitter);
+    m_pOnlineDevice->setDeviceModel(m_pDeviceFrame->deviceModel());
+
+    setStyleSheet(styleSheet());
+
+    m_pSplitter->addWidget(m_pOnlineDevice);
+    m_pSplitter->setStretchFactor(0, 1);
+    m_pSplitter->setStretchFactor(1, 1);
+    m_pLayout = new QGridLayout(this);
+    m_pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLayout->addWidget(m_pSplitter, 0, 0);
+    m_pOnlineDevice->hide();
+    m_pSplitter->setChildrenCollapsible(false);
+
+    connect(m_pOnlineDevice, &TavoOnlineDevice::signalShowShade, this, &DeviceManagement::showShade);
+    connect(m_pDeviceFrame, &CDeviceMgrFrame::signalShowShade, this, &DeviceManagement::showShade);
+    connect(m_pOnlineDevice, &TavoOnlineDevice::signalHideShade, this, &DeviceManagement::hideShade);
+    connect(m_pDeviceFrame, &CDeviceMgrFrame::signalHideShade, this, &DeviceManagement::hideShade);
+    connect(m_pDeviceFrame, &CDeviceMgrFrame::SignalOnOnlineBtnClicked, this, &DeviceManagement::OnShowOnlineDevice);
+    // Default connection: a record emitted from a worker thread reaches the
+    // frame queued on the GUI thread.
+    connect(m_pOnlineDevice, &TavoOnlineDevice::signalAddDevice, m_pDeviceFrame, &CDeviceMgrFrame::OnAddTavoDevice);
+}
+
+DeviceManagement::~DeviceManagement()
+{
+    // The panel and its shade serve this page only; the panel goes first,
+    // with the widget it shows, while the frame that made it still exists.
+    delete m_pOverlay.data();
+    delete m_pShade.data();
+}
+
+Glimmet::CShadeFrame* DeviceManagement::shadeForTesting() const
+{
+    return m_pShade;
+}
+
+COverlayFrame* DeviceManagement::overlayForTesting() const
+{
+    return m_pOverlay;
+}
+
+void DeviceManagement::showShade(QWidget* pWidget, QString strTitle)
+{
+    if (!pWidget)
+        return;
+    if (!m_pShade) {
+        if (QWidget* window = mainWindow()) {
+            m_pShade = new Glimmet::CShadeFrame(window);
+            m_pShade->setGeometry(window->rect());
+            m_pShade->hide();
+            m_pOverlay = new COverlayFrame(m_pShade, window);
+            m_pOverlay->setGeometry(geometry());
+            m_pOverlay->hide();
+        }
+    }
+    if (!m_pOverlay)
+        return;
+    // The width is the widget's own: once in the panel's stack it takes the
+    // stack's.
+    const int width = pWidget->width();
+    m_pOverlayContent = pWidget;
+    m_pOverlay->setContent(strTitle, pWidget);
+    m_pOverlay->setFixedWidth(width);
+    resizeOverlayFrame();
+    m_pOverlay->onShowFrame();
+}
+
+void DeviceManagement::hideShade()
+{
+    if (m_pOverlay)
+        m_pOverlay->onHideFrame();
+}
+
+void DeviceManagement::resizeOverlayFrame()
+{
+    QWidget* window = mainWindow();
+    if (!m_pShade || !window)
+        return;
+    m_pShade->setGeometry(0, 0, window->width(), window->height());
+    if (!m_pOverlay)
+        return;
+    const QPoint place(window->width() - m_pOverlay->width(), 0);
+    m_pOverlay->setGeometry(QRect(place, QSize(m_pOverlay->width(), window->height())));
+    // A slide still under way ends at the new place, not where the panel
+    // stood when it began.
+    for (auto* slide : m_pOverlay->findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (slide->propertyName() == "pos" && slide->state() == QAbstractAnimation::Running)
+            slide->setEndValue(place);
+    }
+}
+
+void DeviceManagement::OnShowOnlineDevice()
+{
+    m_pOnlineDevice->setVisible(m_pOnlineDevice->isHidden());
+}
+
+void DeviceManagement::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    // Only once a widget was shown: the shade and the panel exist then.
+    if (m_pOverlay)
+        resizeOverlayFrame();
+}
+
+} // namespace clientframework
