@@ -1,6 +1,7 @@
 #include "platform/Glimmet/ToolTip.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
 
 #include "platform/Glimmet/ToolTipWindow.h"
 
@@ -33,6 +34,12 @@ bool CToolTip::IsVisible()
 QString CToolTip::GetText()
 {
     return IsVisible() ? tipSlot()->text() : QString();
+}
+
+void CToolTip::ShowAtField(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    ShowText(field->mapToGlobal(QPoint(0, 0)), text, field);
 }
 
 } // namespace Glimmet

@@ -19,6 +19,9 @@ public:
     // tip to that widget's window; an empty text hides the tip.
     static void ShowText(const QPoint& globalPos, const QString& text, QWidget* parent = nullptr,
         int milliseconds = kDefaultDisplayMs);
+    // The input-error form: puts the focus on `field` and shows `text` at the
+    // field's top-left corner, tied to the field.
+    static void ShowAtField(QWidget* field, const QString& text);
     static void HideText();
     static bool IsVisible();
     // The text of the tip on show; empty when none is.

@@ -138,8 +138,7 @@ bool CActiveDeviceDialog::isPasswordCharsetValid(const QString& password)
 
 void CActiveDeviceDialog::showFieldTip(QWidget* field, const QString& text)
 {
-    field->setFocus();
-    Glimmet::CToolTip::ShowText(field->mapToGlobal(QPoint(0, 0)), text, field);
+    Glimmet::CToolTip::ShowAtField(field, text);
 }
 
 QString CActiveDeviceDialog::ruleText()

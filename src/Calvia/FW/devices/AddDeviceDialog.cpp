@@ -405,8 +405,7 @@ void CAddDeviceDialog::addAddressRange()
 
 void CAddDeviceDialog::showFieldTip(QWidget* field, const QString& text)
 {
-    field->setFocus();
-    Glimmet::CToolTip::ShowText(field->mapToGlobal(QPoint(0, 0)), text, field);
+    Glimmet::CToolTip::ShowAtField(field, text);
 }
 
 void CAddDeviceDialog::rememberValues()

@@ -44,8 +44,7 @@ void remember(const char* key, const QVariant& value)
 
 void showFieldTip(QWidget* field, const QString& text)
 {
-    field->setFocus();
-    Glimmet::CToolTip::ShowText(field->mapToGlobal(QPoint(0, 0)), text, field);
+    Glimmet::CToolTip::ShowAtField(field, text);
 }
 
 // The import-to-group option is offered only with the group-creation right;

@@ -70,9 +70,7 @@ void ModifyComDeviceWgt::onModifyBtnClick()
     // The name as typed: surrounding blanks are part of it.
     const QString text = m_ui->m_pLineEditDevName->text();
     if (text.isEmpty()) {
-        m_ui->m_pLineEditDevName->setFocus();
-        Glimmet::CToolTip::ShowText(
-            m_ui->m_pLineEditDevName->mapToGlobal(QPoint(0, 0)), tr("TheNameIsRequired"), m_ui->m_pLineEditDevName);
+        Glimmet::CToolTip::ShowAtField(m_ui->m_pLineEditDevName, tr("TheNameIsRequired"));
         return;
     }
     const std::string name = text.toStdString();

@@ -434,8 +434,7 @@ void CTavoNetinfoDlg::setIPv6ControlsVisible(bool visible)
 
 void CTavoNetinfoDlg::showFieldTip(QWidget* field, const QString& text)
 {
-    field->setFocus();
-    Glimmet::CToolTip::ShowText(field->mapToGlobal(QPoint(0, 0)), text, field);
+    Glimmet::CToolTip::ShowAtField(field, text);
 }
 
 void CTavoNetinfoDlg::copyToClipboard(const QString& text)
