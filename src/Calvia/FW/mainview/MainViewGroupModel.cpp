@@ -61,6 +61,7 @@ CMainViewGroupModel::CMainViewGroupModel(
     std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, bool containElements)
     : Dorvane::CEncodeLogicModel(std::move(groupManager), parent, nodeParam(containElements))
 {
+    qRegisterMetaType<std::string>("std::string");
     connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, &CMainViewGroupModel::OnRowsAboutToBeRemoved);
     connect(this, &QAbstractItemModel::rowsInserted, this, &CMainViewGroupModel::OnGroupRowsAdd);
     connect(this, &QAbstractItemModel::dataChanged, this,

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QMetaType>
 #include <QtCore/QModelIndex>
 #include <QtCore/QString>
 
 #include "platform/Dorvane/EncodeLogicModel.h"
+// Declares std::string as a meta type: SignalCameraStateChanged carries the
+// camera ID over queued connections too.
+#include "platform/orvo7731/IAbstractDevice.h"
 
 namespace orvo7731 {
 class IGroupManager;

@@ -195,7 +195,7 @@ TEST_F(GroupTreeModelTest, EveryRemovedCameraIsToldAndTheGroupIconCountsOnlyTheS
 
         QSignalSpy removed(model.get(), &CMainViewGroupModel::SignalCameraRemoved);
         std::vector<std::string> seen;
-        connect(model.get(), &CMainViewGroupModel::SignalCameraRemoved, model.get(),
+        QObject::connect(model.get(), &CMainViewGroupModel::SignalCameraRemoved, model.get(),
             [&](const QModelIndex& i) { seen.push_back(model->CameraIdOf(i)); });
         manager->removeElements(g1, {"C1", "C2"});
         ASSERT_TRUE(waitForRows("G1", 1));
@@ -218,7 +218,7 @@ TEST_F(GroupTreeModelTest, ElementEventsTellStateChangesOfTypesOneToFourOnly)
 TEST_F(GroupTreeModelTest, EveryCameraRowOfAChangedRangeIsTold)
 {
     std::vector<std::string> seen;
-    connect(model.get(), &CMainViewGroupModel::SignalCameraDataChanged, model.get(),
+    QObject::connect(model.get(), &CMainViewGroupModel::SignalCameraDataChanged, model.get(),
         [&](const QModelIndex& i) { seen.push_back(model->CameraIdOf(i)); });
     emit model->dataChanged(cameraRow("C1"), cameraRow("C3"));
     emit model->dataChanged(groupRow("G1"), groupRow("G2")); // groups: nothing
