@@ -72,6 +72,9 @@ private slots:
 
 private:
     int KindOf(const QModelIndex& index) const;
+    // Group rows under `parent` take the group picture, camera rows the
+    // picture of their availability, and so on down the tree.
+    void SetInitialIcons(const QModelIndex& parent);
     // The IDs of the group's camera elements, in the group's order.
     std::vector<std::string> CameraIdsOfGroup(const std::string& groupId) const;
     // Whether a camera of the group not in `cameraIds` holds alarms.
