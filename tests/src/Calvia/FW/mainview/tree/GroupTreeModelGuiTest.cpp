@@ -108,6 +108,23 @@ TEST_F(GroupTreeModelTest, TheCameraIconFollowsItsStateFirstRuleFirst)
     EXPECT_EQ(imageOf(groupRow("G1").data(Qt::DecorationRole)), imageOf(groupIcon));
 }
 
+TEST_F(GroupTreeModelTest, RowsReadAtTheStartOrWithANewGroupTakeTheirIcons)
+{
+    c2->online = false;
+    model = std::make_unique<CMainViewGroupModel>(manager, nullptr, true);
+    for (const char* id : {"G1", "G2"})
+        EXPECT_EQ(imageOf(groupRow(id).data(Qt::DecorationRole)), picture(kTree + "Group.svg")) << id;
+    EXPECT_EQ(imageOf(cameraRow("C1").data(Qt::DecorationRole)), picture(kTree + "Camera.svg"));
+    EXPECT_EQ(imageOf(cameraRow("C2").data(Qt::DecorationRole)), picture(kTree + "CameraOffline.svg"));
+
+    auto g3 = manager->addGroup("G3");
+    manager->addCamera(g3, "C7")->online = false;
+    manager->tell(Observer::NOTICE_GROUP_ADDED, "G3");
+    ASSERT_TRUE(waitForRows("G3", 1));
+    EXPECT_EQ(imageOf(groupRow("G3").data(Qt::DecorationRole)), picture(kTree + "Group.svg"));
+    EXPECT_EQ(imageOf(cameraRow("C7").data(Qt::DecorationRole)), picture(kTree + "CameraOffline.svg"));
+}
+
 TEST_F(GroupTreeModelTest, TheAlarmTextEntersTheTipOnlyWhileTheAlarmIsActive)
 {
     const QModelIndex row = cameraRow("C2");
