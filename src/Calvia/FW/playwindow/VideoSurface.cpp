@@ -4,7 +4,8 @@
 
 namespace OrvoPlayWindow {
 
-CVideoSurface::CVideoSurface(QWidget* parent) : QLabel(parent)
+CVideoSurface::CVideoSurface(QWidget* parent)
+    : QLabel(parent)
 {
     setObjectName(QStringLiteral("m_pLiveViewWindow"));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
