@@ -361,6 +361,18 @@ bool CStreamPlayWindow::ZeroChannelZoomOut() const
         && m_pLiveViewController->IsZeroChannelZoomBlocked();
 }
 
+bool CStreamPlayWindow::ZoomZeroChannelAt(int x, int y, bool zoomIn)
+{
+    if (!zoomIn) {
+        return m_pLiveViewController->ZeroChannelZoom(0, 0, false);
+    }
+    if (m_rcVideo.width() <= 0 || m_rcVideo.height() <= 0) {
+        return false;
+    }
+    return m_pLiveViewController->ZeroChannelZoom(
+        static_cast<float>(x) / m_rcVideo.width(), static_cast<float>(y) / m_rcVideo.height(), true);
+}
+
 void CStreamPlayWindow::LayoutVideo()
 {
     const int w = width() - 2;

@@ -211,6 +211,20 @@ TEST_F(StreamPlayWindowTest, StartPreviewStartsKnownLiveCamerasAndShowsTheSitesP
     EXPECT_EQ(states.first().at(0).value<CLiveViewEvent>().GetState(), 1);
     EXPECT_EQ(states.first().at(0).value<CLiveViewEvent>().GetCameraID(), "cam-live");
     EXPECT_TRUE(Surface()->GetFrame().isNull());
+
+    // The stream asked for, the camera's own (100), and always the main
+    // stream of a zero channel.
+    m_live.m_config.iStreamType = 1;
+    struct Case {
+        const char* camera;
+        unsigned asked;
+        int streamed;
+    };
+    for (const Case& c : { Case { "cam-live", 0, 0 }, Case { "cam-live", 100, 1 }, Case { "cam-zero", 1, 0 } }) {
+        SCOPED_TRACE(std::string(c.camera) + " " + std::to_string(c.asked));
+        ASSERT_TRUE(m_tile->StartPreview(c.camera, c.asked));
+        EXPECT_EQ(m_tile->GetLiveViewController()->GetPreview()->GetStreamType(), c.streamed);
+    }
 }
 
 TEST_F(StreamPlayWindowTest, ATemperatureModeCameraGetsTheTableInsteadOfAStream)
