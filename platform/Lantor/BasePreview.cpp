@@ -407,6 +407,9 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
     std::int64_t startMs = 0;
     std::int64_t frameNo = 0;
     double periodMs = 40;
+    QImage cached;
+    std::int64_t cachedSecond = 0;
+    QSize cachedSize;
     while (!stream->stop) {
         reportPending();
 
@@ -458,7 +461,16 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
             if (params.w > 0 && params.h > 0) {
                 options.size = QSize(params.w, params.h);
             }
-            const QImage frame = simsite::renderFrame(*stream->channel, siteMs, options);
+            // An optical picture changes only with the second: it is drawn
+            // once a second and handed on again in between.
+            const std::int64_t second = siteMs >= 0 ? siteMs / 1000 : (siteMs - 999) / 1000;
+            const bool optical = stream->channel->kind == "optical";
+            if (!optical || second != cachedSecond || options.size != cachedSize || cached.isNull()) {
+                cached = simsite::renderFrame(*stream->channel, siteMs, options);
+                cachedSecond = second;
+                cachedSize = options.size;
+            }
+            const QImage frame = cached;
             ++stream->framesInFlight;
             QMetaObject::invokeMethod(
                 m_receiver.get(), [this, stream, frame] { DeliverFrame(stream, frame); }, Qt::QueuedConnection);

@@ -76,7 +76,13 @@ CStreamPlayWindow::CStreamPlayWindow(const QList<int>& menuActions, const QList<
         &CStreamPlayWindow::SignalRecordFinishFileState, Qt::QueuedConnection);
 }
 
-CStreamPlayWindow::~CStreamPlayWindow() = default;
+CStreamPlayWindow::~CStreamPlayWindow()
+{
+    // The stream ends while the tile is still whole; its last reports are
+    // no longer passed to the tile.
+    disconnect(m_pLiveViewController, nullptr, this, nullptr);
+    delete m_pLiveViewController;
+}
 
 QWidget* CStreamPlayWindow::GetVideoSurface() const
 {
