@@ -125,6 +125,11 @@ bool CStreamPlayWindow::StartPreview(const std::string& cameraGuid, unsigned str
             return false;
         }
         if (camera->GetPreviewConfig().iPreviewMode == 1) {
+            // Another camera's temperatures give way first; the same camera
+            // stays as it is.
+            if (m_pLiveViewController->IsAttachedWithoutStream() && GetPreviewCamera() != camera) {
+                StopPreview();
+            }
             SwitchToTemperatureMode(camera);
             return false;
         }

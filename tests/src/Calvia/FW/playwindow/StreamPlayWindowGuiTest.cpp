@@ -175,6 +175,7 @@ protected:
     FakeCamera m_live { "cam-live", "dev-a", 1 };
     FakeCamera m_temp { "cam-temp", "dev-a", 1 };
     FakeCamera m_zero { "cam-zero", "dev-a", 1 };
+    FakeCamera m_temp2 { "cam-temp2", "dev-a", 1 };
     std::unique_ptr<CStreamPlayWindow> m_tile;
 };
 
@@ -250,6 +251,19 @@ TEST_F(StreamPlayWindowTest, ATemperatureModeCameraGetsTheTableInsteadOfAStream)
     EXPECT_EQ(table->CellText(0, 0), "P1");
     EXPECT_EQ(table->CellText(0, 1), QStringLiteral("37.0\u2103"));
     EXPECT_EQ(table->CellText(1, 1), QStringLiteral("-3.0\u2103"));
+
+    // Another temperature camera takes the tile over with an empty table;
+    // the same one again keeps it.
+    m_host.m_cameras["cam-temp2"] = &m_temp2;
+    m_temp2.m_config.iPreviewMode = 1;
+    EXPECT_FALSE(m_tile->StartPreview("cam-temp2"));
+    EXPECT_EQ(m_tile->GetPreviewCamera(), &m_temp2);
+    EXPECT_TRUE(m_tile->IsTempTableVisible());
+    EXPECT_EQ(table->RowCount(), 0);
+    m_tile->UpdateTempTable({ "P1", 30.0f, 20.0f, 25.0f });
+    EXPECT_FALSE(m_tile->StartPreview("cam-temp2"));
+    EXPECT_EQ(m_tile->GetPreviewCamera(), &m_temp2);
+    EXPECT_EQ(table->RowCount(), 1);
 
     // Stopping hides and empties it; rows are then ignored.
     m_tile->StopPreview();
