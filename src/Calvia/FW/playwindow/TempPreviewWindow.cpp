@@ -4,20 +4,32 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include "platform/orvo7731/ISystemConfig.h"
+#include "src/Calvia/FW/playwindow/PlayWindowContext.h"
+
 namespace OrvoPlayWindow {
 namespace {
 
-const QString kUnit = QStringLiteral("\u2103");
-
-QString Temperature(float value)
+// The user's unit from the system options: 0 Celsius (also without
+// options), 1 Fahrenheit, 2 Kelvin.
+QString UnitSuffix()
 {
-    return QString::number(static_cast<double>(value), 'f', 1) + kUnit;
+    orvo7731::ISystemConfig* config = CPlayWindowContext::Instance()->GetSystemConfig();
+    switch (config ? config->getServiceTempUnit() : 0) {
+    case 1:
+        return QStringLiteral("\u2109");
+    case 2:
+        return QStringLiteral("K");
+    default:
+        return QStringLiteral("\u2103");
+    }
 }
 
 } // namespace
 
 CTempPreviewWindow::CTempPreviewWindow(QWidget* parent)
     : QFrame(parent)
+    , m_unit(UnitSuffix())
 {
     setObjectName(QStringLiteral("UiTempPreviewWindow"));
     auto* layout = new QGridLayout(this);
@@ -55,8 +67,9 @@ void CTempPreviewWindow::UpdateRuleRow(const TempPreviewRow& row)
     } else {
         number = it->second;
     }
-    const QString texts[] = { QString::fromLocal8Bit(row.strRuleName.c_str()), Temperature(row.fMax),
-        Temperature(row.fMin), Temperature(row.fAvg) };
+    auto temperature = [&](float value) { return QString::number(static_cast<double>(value), 'f', 1) + m_unit; };
+    const QString texts[] = { QString::fromLocal8Bit(row.strRuleName.c_str()), temperature(row.fMax),
+        temperature(row.fMin), temperature(row.fAvg) };
     for (int column = 0; column < 4; ++column) {
         m_pTable->setItem(number, column, new QTableWidgetItem(texts[column]));
     }

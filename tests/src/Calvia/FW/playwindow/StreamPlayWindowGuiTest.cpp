@@ -19,8 +19,11 @@
 #include "platform/SimSite/Render.h"
 #include "platform/SimSite/Site.h"
 #include "platform/orvo7731/ICamera.h"
+#include "platform/orvo7731/ILocalDataManager.h"
+#include "platform/orvo7731/ISystemConfig.h"
 #include "platform/orvo7731/IUserConfig.h"
 #include "src/Calvia/FW/playwindow/LiveViewControllerPlugin.h"
+#include "src/Calvia/FW/playwindow/PlayWindowContext.h"
 #include "src/Calvia/FW/playwindow/SelectBoderWnd.h"
 #include "src/Calvia/FW/playwindow/VideoSurface.h"
 
@@ -490,8 +493,6 @@ TEST(LiveViewEvent, DefaultsAndTheLibrarysReportCarryTheirValues)
     EXPECT_EQ(QMetaType::type("CLiveViewEvent"), QMetaType::type("OrvoPlayWindow::CLiveViewEvent"));
 }
 
-} // namespace
-
 TEST(SelectBoderWnd, FramesTheAttachedTileAndFollowsItsResizes)
 {
     QWidget page;
@@ -513,3 +514,68 @@ TEST(SelectBoderWnd, FramesTheAttachedTileAndFollowsItsResizes)
     second.resize(60, 40);
     EXPECT_EQ(frame.geometry(), QRect(119, 9, 62, 42));
 }
+
+// System options that give a temperature unit.
+class UnitConfig final : public orvo7731::ISystemConfig {
+public:
+    int getLogRetentionTime() override { return 0; }
+    int getTempDataSaveInterval() override { return 0; }
+    int getApplicationMaximizationType() override { return 0; }
+    int getNetworkPerformance() override { return 0; }
+    bool isEnableAutoLogin() override { return false; }
+    int getServiceTempUnit() override { return m_unit; }
+    int getSnapshotPicType() override { return 0; }
+    int getDisplayScale() override { return 0; }
+    int getPlayPerformance() override { return 0; }
+    bool isEnableHardDecode() override { return false; }
+    std::string getVideoSavedPath() override { return {}; }
+    std::string getPictureSavedPath() override { return {}; }
+    bool isEnableAlarmPicSave() override { return false; }
+    std::string getDiskName() override { return {}; }
+    std::string getAlarmSoundSavedPath() override { return {}; }
+    bool RegisterObserver(orvo7731::ISystemConfigObserver*) override { return true; }
+    bool AsyncUnregisterObserver(orvo7731::ISystemConfigObserver*) override { return true; }
+    bool SyncUnregisterObserver(orvo7731::ISystemConfigObserver*) override { return true; }
+    int m_unit = 0;
+};
+
+class UnitData final : public orvo7731::ILocalDataManager {
+public:
+    orvo7731::ILocalFile* getLocalFile() override { return nullptr; }
+    orvo7731::ISystemConfig* getSystemConfig() override { return &m_config; }
+    UnitConfig m_config;
+};
+
+TEST(TempPreviewWindow, RowsKeepTheirPlaceAndShowTheUnitOfTheOptions)
+{
+    struct Case {
+        int unit;
+        bool withOptions;
+        QString value;
+    };
+    const Case cases[] = {
+        { 0, false, QStringLiteral("36.5\u2103") },
+        { 1, true, QStringLiteral("36.5\u2109") },
+        { 2, true, QStringLiteral("36.5K") },
+        { 7, true, QStringLiteral("36.5\u2103") },
+    };
+    UnitData data;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        data.m_config.m_unit = c.unit;
+        CPlayWindowContext::Instance()->SetLocalDataManager(c.withOptions ? &data : nullptr);
+        OrvoPlayWindow::CTempPreviewWindow table;
+        table.UpdateRuleRow({ "P1", 36.54f, 1.0f, 2.0f });
+        table.UpdateRuleRow({ "L2", 1.0f, 1.0f, 1.0f });
+        table.UpdateRuleRow({ "P1", 36.46f, 1.0f, 2.0f });
+        ASSERT_EQ(table.RowCount(), 2);
+        EXPECT_EQ(table.CellText(0, 0), "P1");
+        EXPECT_EQ(table.CellText(0, 1), c.value);
+        EXPECT_EQ(table.CellText(1, 0), "L2");
+        table.ClearRows();
+        table.UpdateRuleRow({ "L2", 1.0f, 1.0f, 1.0f });
+        EXPECT_EQ(table.CellText(0, 0), "L2");
+    }
+    CPlayWindowContext::Instance()->SetLocalDataManager(nullptr);
+}
+} // namespace
