@@ -295,7 +295,16 @@ TEST_F(LayoutMgr, UserDefinedDivisionsAreReadAgainAndShownByTheirNewForm)
     EXPECT_EQ(custom, QVector<SplitType>{Split_Custom_1});
     EXPECT_EQ(m_mgr.GetWndCountByType(Split_Custom_2), 0);
     EXPECT_EQ(m_mgr.GetWndCountByType(Split_2_4), 4); // the built-in ones stay
-    EXPECT_EQ(widgets[3]->geometry(), QRect(600, 0, 200, 600));
+    // The page keeps what it shows, also through a resize, until redisplayed.
+    m_area.resize(800, 601);
+    EXPECT_EQ(widgets[0]->geometry(), QRect(0, 0, 800, 299));
+    EXPECT_FALSE(widgets[3]->isVisibleTo(&m_area));
+    int rows = 0;
+    int columns = 0;
+    EXPECT_TRUE(m_mgr.GetWidgetSpan(widgets[0], rows, columns));
+    EXPECT_EQ(QSize(columns, rows), QSize(2, 1));
+    ASSERT_TRUE(m_mgr.ReDisplay(Split_Custom_1));
+    EXPECT_EQ(widgets[3]->geometry(), QRect(600, 0, 200, 601));
     EXPECT_TRUE(widgets[3]->isVisibleTo(&m_area));
 
     // A file that cannot be read keeps what is known.
