@@ -110,7 +110,7 @@ TEST_F(CustomLayoutEditor, RefusedInputShowsATipAndWritesNothing)
         const char* name;
         const char* tip;
     };
-    const Row rows[] = {{"   ", "PleaseEnterTheName"}, {"Desk", "TheNameAlreadyExists"}};
+    const Row rows[] = { { "   ", "PleaseEnterTheName" }, { "Desk", "TheNameAlreadyExists" } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tip);
         editor.SetMode(CAddCustomLayoutWidget::ModeAdd);
@@ -167,12 +167,12 @@ TEST_F(CustomLayoutEditor, EditingAndDeletingAnnounceTheirNumber)
     QVector<SplitLayout> layouts = fileLayouts();
     ASSERT_EQ(layouts.size(), 2);
     EXPECT_EQ(layouts[1].name, QStringLiteral("Right"));
-    EXPECT_EQ(layouts[1].windows, (QVector<QRect>{QRect(0, 0, 2, 2), QRect(2, 0, 1, 1), QRect(2, 1, 1, 1)}));
+    EXPECT_EQ(layouts[1].windows, (QVector<QRect> { QRect(0, 0, 2, 2), QRect(2, 0, 1, 1), QRect(2, 1, 1, 1) }));
 
     ASSERT_TRUE(editor.SelectLayout(static_cast<SplitType>(203)));
     ASSERT_TRUE(editor.DeleteCurrent());
-    EXPECT_EQ(changed.last()[0].value<CAddCustomLayoutWidget::ConfigChangedType>(),
-              CAddCustomLayoutWidget::ConfigDeleted);
+    EXPECT_EQ(
+        changed.last()[0].value<CAddCustomLayoutWidget::ConfigChangedType>(), CAddCustomLayoutWidget::ConfigDeleted);
     EXPECT_EQ(changed.last()[1].value<SplitType>(), static_cast<SplitType>(203));
     layouts = fileLayouts();
     ASSERT_EQ(layouts.size(), 1);
@@ -200,17 +200,17 @@ TEST_F(CustomLayoutEditor, MergingNeedsWholeWindowsAndSplittingUndoesIt)
         bool merges;
     };
     const Row rows[] = {
-        {1, 1, 2, 2, false}, // cuts the merged window
-        {2, 2, 2, 2, false}, // a single cell
-        {0, 0, 1, 1, false}, // that window already
-        {0, 0, 2, 2, true},  // takes it whole
+        { 1, 1, 2, 2, false }, // cuts the merged window
+        { 2, 2, 2, 2, false }, // a single cell
+        { 0, 0, 1, 1, false }, // that window already
+        { 0, 0, 2, 2, true }, // takes it whole
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.row << "," << row.column << " to " << row.row2 << "," << row.column2);
         editor.SelectCells(row.row, row.column, row.row2, row.column2);
         EXPECT_EQ(editor.MergeSelection(), row.merges);
     }
-    EXPECT_EQ(editor.GetEditedLayout().windows, QVector<QRect>{QRect(0, 0, 3, 3)});
+    EXPECT_EQ(editor.GetEditedLayout().windows, QVector<QRect> { QRect(0, 0, 3, 3) });
 
     editor.SelectCells(1, 1, 1, 1);
     ASSERT_TRUE(editor.SplitSelection());

@@ -34,7 +34,7 @@ QString componentFolder()
 } // namespace
 
 CMWController::CMWController(QObject* owner, QWidget* layoutParent, Glimmet::CWidgetLayoutMgr* layoutMgr,
-                             const QVector<SplitTypeData::SplitType>& supportedSplitTypes)
+    const QVector<SplitTypeData::SplitType>& supportedSplitTypes)
     : QObject(owner)
     , m_pOwner(owner)
     , m_pLayoutParent(layoutParent)
@@ -77,8 +77,9 @@ void CMWController::SetPlayWindows(const QVector<CStreamPlayWindow*>& playWindow
         if (initial == SplitTypeData::Split_None || count == 0 || count > m_playWindows.size())
             initial = SplitTypeData::Split_2_4;
         const QString folder = componentFolder();
-        m_pLayoutMgr->Init({folder + QLatin1String(kWidgetLayoutFile), folder + QLatin1String(kCustomWidgetLayoutFile)},
-                           m_pLayoutParent, widgets, initial);
+        m_pLayoutMgr->Init(
+            { folder + QLatin1String(kWidgetLayoutFile), folder + QLatin1String(kCustomWidgetLayoutFile) },
+            m_pLayoutParent, widgets, initial);
     }
     RefreshCustomSplitTypes();
     SetCurrentPlayWindow(m_playWindows.first());
@@ -128,8 +129,13 @@ void CMWController::SetCurrentPlayWindow(CStreamPlayWindow* playWindow)
     if (previous && previous != playWindow)
         previous->SetSelected(false);
     m_pCurrentPlayWindow = playWindow;
-    if (previous != playWindow)
+    if (previous != playWindow) {
+        // The tile announces its selection back (SignalPlayWindowSelected);
+        // that echo is not a second selection.
+        m_bSelecting = true;
         playWindow->SetSelected(true);
+        m_bSelecting = false;
+    }
     if (m_pSelectFrame)
         m_pSelectFrame->AttachTo(playWindow);
     emit SignalUpdateSoundState();
@@ -255,11 +261,10 @@ void CMWController::OnCustomLayoutChanged(int changeKind, SplitTypeData::SplitTy
 
 void CMWController::RefreshCustomSplitTypes()
 {
-    m_supportedSplitTypes.erase(std::remove_if(m_supportedSplitTypes.begin(), m_supportedSplitTypes.end(),
-                                               [](SplitTypeData::SplitType type) {
-                                                   return Glimmet::IsConfigurableCustomSplitType(type);
-                                               }),
-                                m_supportedSplitTypes.end());
+    m_supportedSplitTypes.erase(
+        std::remove_if(m_supportedSplitTypes.begin(), m_supportedSplitTypes.end(),
+            [](SplitTypeData::SplitType type) { return Glimmet::IsConfigurableCustomSplitType(type); }),
+        m_supportedSplitTypes.end());
     if (!m_pLayoutMgr)
         return;
     QVector<SplitTypeData::SplitType> custom;
@@ -375,7 +380,7 @@ void CMWController::OnPlayTypeChange(bool)
 void CMWController::OnPlayWindowSelected()
 {
     CStreamPlayWindow* playWindow = SenderPlayWindow();
-    if (ContainsPlayWindow(playWindow))
+    if (!m_bSelecting && ContainsPlayWindow(playWindow))
         SetCurrentPlayWindow(playWindow);
 }
 
@@ -399,12 +404,11 @@ void CMWController::Connect(CStreamPlayWindow* playWindow)
     connect(playWindow, &CStreamPlayWindow::SignalExchangePlayWindow, this, &CMWController::SignalExchangePlayWindow);
     connect(playWindow, &CStreamPlayWindow::SignalPlayTypeChanged, this, &CMWController::OnPlayTypeChange);
     connect(playWindow, &CStreamPlayWindow::SignalDropEvent, this, &CMWController::OnPlayWindowDropEvent);
-    connect(playWindow, &CStreamPlayWindow::SignalUpdateLiveViewState, this,
-            &CMWController::SignalUpdateLiveViewState);
-    connect(playWindow, &CStreamPlayWindow::SignalUpdatePlaybackSoundState, this,
-            &CMWController::SignalUpdateSoundState);
+    connect(playWindow, &CStreamPlayWindow::SignalUpdateLiveViewState, this, &CMWController::SignalUpdateLiveViewState);
+    connect(
+        playWindow, &CStreamPlayWindow::SignalUpdatePlaybackSoundState, this, &CMWController::SignalUpdateSoundState);
     connect(playWindow, &CStreamPlayWindow::SignalLiveViewPlayWindowDoubleClick, this,
-            &CMWController::OnDoubleClickedPlayWnd);
+        &CMWController::OnDoubleClickedPlayWnd);
     connect(playWindow, &CStreamPlayWindow::signalGetMaximized, this, &CMWController::OnGetMaximized);
 }
 
