@@ -9,8 +9,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleFactory>
 
-#include "platform/Base/CodePage.h"
 #include "platform/Base/FileUtil.h"
+#include "platform/Base/CodePage.h"
 #include "platform/Dorvane/SystemStatusMonitor.h"
 #include "platform/Glimmet/ColorManager.h"
 #include "platform/Glimmet/File.h"
@@ -35,7 +35,7 @@ const char* const kClientStyleSheet = ":/Orvo7731/Qss/Qss/Quelvo/Quelvo.qss";
 
 namespace {
 
-const char* const kSkinPrefixes[] = { "Glimmet", "ClientCommon", "ClientFramework" };
+const char* const kSkinPrefixes[] = {"Glimmet", "ClientCommon", "ClientFramework"};
 
 QString componentFolder()
 {
