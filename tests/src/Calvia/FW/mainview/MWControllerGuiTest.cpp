@@ -23,6 +23,9 @@
 #include "src/Calvia/FW/playwindow/SelectBoderWnd.h"
 #include "src/Calvia/FW/playwindow/StreamPlayWindow.h"
 
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(orvo7731::ICamera*)
+
 using namespace SplitTypeData;
 using clientframework::CMWController;
 
@@ -102,6 +105,9 @@ class MWController : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        qRegisterMetaType<std::string>();
+        qRegisterMetaType<orvo7731::ICamera*>();
+        qRegisterMetaType<SplitType>();
         static QTemporaryDir dir;
         ASSERT_TRUE(harrowin::CUserDataPath::Instance().init(
             dir.filePath(QStringLiteral("program")).toStdString(), "Calvia", "Brovin"));
