@@ -64,11 +64,17 @@ void CMWController::SetPlayWindows(const QVector<CStreamPlayWindow*>& playWindow
     if (playWindows.isEmpty())
         return;
 
+    // Null entries are skipped, so that positions in the list are the
+    // layout manager's window positions.
     QList<QWidget*> widgets;
     for (CStreamPlayWindow* playWindow : playWindows) {
+        if (!playWindow)
+            continue;
         m_playWindows.append(playWindow);
         widgets.append(playWindow);
     }
+    if (m_playWindows.isEmpty())
+        return;
 
     SplitTypeData::SplitType initial = SplitTypeData::Split_None;
     if (m_pLayoutMgr) {
@@ -204,7 +210,10 @@ bool CMWController::SelectSplitType(SplitTypeData::SplitType type)
     }
 
     const int count = m_pLayoutMgr->GetWndCountByType(type);
-    const bool shown = m_pLayoutMgr->ReDisplay(type);
+    // A division the layout manager does not know (a resident button of a
+    // deleted user-defined one) would otherwise hide every tile.
+    if (!m_pLayoutMgr->ReDisplay(type))
+        return false;
     emit SignalReDisplay(type);
     for (int i = 0; i < m_playWindows.size(); ++i) {
         CStreamPlayWindow* playWindow = m_playWindows[i];
@@ -221,7 +230,7 @@ bool CMWController::SelectSplitType(SplitTypeData::SplitType type)
     }
     if (current)
         emit SignalUpdateHideWnd(current->GetWindowIndex());
-    return shown;
+    return true;
 }
 
 void CMWController::OnCustomLayoutChanged(int changeKind, SplitTypeData::SplitType type, bool pageActive)

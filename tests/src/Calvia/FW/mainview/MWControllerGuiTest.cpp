@@ -343,8 +343,14 @@ TEST_F(MWController, SwitchingDivisions)
     ASSERT_TRUE(m_controller->SelectSplitType(Split_Custom_1));
     EXPECT_EQ(redisplay.size(), 2);
     EXPECT_FALSE(tile(3)->isVisibleTo(&m_area));
-    // An unknown user-defined number is passed on and fails there.
+    // An unknown user-defined number (a resident button of a deleted one)
+    // fails and leaves the page as it was, not empty.
+    redisplay.clear();
     EXPECT_FALSE(m_controller->SelectSplitType(Split_Custom_4));
+    EXPECT_TRUE(redisplay.isEmpty());
+    EXPECT_EQ(m_controller->GetSplitType(), Split_Custom_1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(tile(i)->isVisibleTo(&m_area)) << i;
 }
 
 TEST_F(MWController, DoubleClickMaximizesWorkingTilesOnlyWhereThereAreSeveral)
