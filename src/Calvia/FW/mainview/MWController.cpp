@@ -247,8 +247,11 @@ void CMWController::OnCustomLayoutChanged(int changeKind, SplitTypeData::SplitTy
     case kCustomLayoutEdited:
         m_pLayoutMgr->ReLoadCustomLayout(path);
         if (pageActive && type == current) {
+            // Redisplayed through SelectSplitType so that the tiles ask for
+            // their new stream types, a tile no longer shown stops being the
+            // current one and the page hears of the redisplay.
             if (m_pLayoutMgr->GetWndCountByType(type) <= m_playWindows.size()) {
-                m_pLayoutMgr->ReDisplay(type);
+                SelectSplitType(type);
             } else {
                 // The page keeps what it shows; the operator learns why the
                 // edit did not take effect here.
@@ -260,8 +263,10 @@ void CMWController::OnCustomLayoutChanged(int changeKind, SplitTypeData::SplitTy
     case kCustomLayoutDeleted:
         m_pLayoutMgr->ReLoadCustomLayout(path);
         RefreshCustomSplitTypes();
+        // At least four windows and room for the last previewing tile; the
+        // switch goes through SelectSplitType as above.
         if (pageActive && type == current)
-            m_pLayoutMgr->ReDisplay(GetSuitableSplitType(std::max(4, GetHighestPreviewPosition())));
+            SelectSplitType(GetSuitableSplitType(std::max(4, GetHighestPreviewPosition())));
         break;
     default:
         break;

@@ -532,8 +532,10 @@ TEST_F(MWController, UserDefinedDivisionsAddedEditedAndDeleted)
             "<Config version='2'><Layout type='201' name='Desk' " + edit.form
                 + "/><Layout type='202' name='Wall' rows='2' columns='3'/>"
                   "</Config>"));
+        QSignalSpy redisplay(m_controller.get(), &CMWController::SignalReDisplay);
         m_controller->OnCustomLayoutChanged(CMWController::kCustomLayoutEdited, Split_Custom_1, edit.active);
         EXPECT_EQ(tile(0)->geometry() != before, edit.redisplayed);
+        EXPECT_EQ(redisplay.size(), edit.redisplayed ? 1 : 0);
         if (!edit.redisplayed)
             EXPECT_EQ(tile(2)->isVisibleTo(&m_area), secondVisible);
         ASSERT_EQ(notices.size(), edit.notice ? 1 : 0);
@@ -566,9 +568,16 @@ TEST_F(MWController, UserDefinedDivisionsAddedEditedAndDeleted)
         if (deletion.previewing >= 0)
             ASSERT_TRUE(work(deletion.previewing, "thermal"));
         EXPECT_EQ(m_controller->GetHighestPreviewPosition(), deletion.previewing + 1);
+        m_controller->SetCurrentPlayWindow(tile(5));
+        QSignalSpy redisplay(m_controller.get(), &CMWController::SignalReDisplay);
         ASSERT_TRUE(writeFile(customFile(), "<Config version='2'/>"));
         m_controller->OnCustomLayoutChanged(CMWController::kCustomLayoutDeleted, Split_Custom_2, true);
         EXPECT_EQ(m_controller->GetSplitType(), deletion.expected);
+        ASSERT_EQ(redisplay.size(), 1) << "the page checks the new division's button";
+        EXPECT_EQ(redisplay[0][0].value<SplitType>(), deletion.expected);
+        // A current tile that is no longer shown hands over to the first.
+        const int shown = m_controller->GetWndCountByType(deletion.expected);
+        EXPECT_EQ(m_controller->GetCurrentPlayWindow(), shown > 5 ? tile(5) : tile(0));
         EXPECT_EQ(m_controller->GetSupportedSplitTypes(), m_offered);
     }
 
