@@ -2,8 +2,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -216,6 +218,20 @@ TEST_F(CustomLayoutEditor, MergingNeedsWholeWindowsAndSplittingUndoesIt)
     ASSERT_TRUE(editor.SplitSelection());
     EXPECT_EQ(editor.GetEditedLayout().windows.size(), 9);
     EXPECT_FALSE(editor.SplitSelection());
+
+    // The cells are chosen by dragging over the grid.
+    QWidget* grid = editor.findChild<QWidget*>(QStringLiteral("m_pLayoutGrid"));
+    ASSERT_NE(grid, nullptr);
+    grid->resize(300, 300);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(280, 150), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(280, 150), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &press);
+    QApplication::sendEvent(grid, &move);
+    QApplication::sendEvent(grid, &release);
+    ASSERT_TRUE(editor.MergeSelection());
+    EXPECT_TRUE(editor.GetEditedLayout().windows.contains(QRect(0, 0, 3, 2)));
+    ASSERT_TRUE(editor.SplitSelection());
 
     // A new grid size starts over with single cells.
     editor.SelectCells(0, 0, 0, 1);
