@@ -228,8 +228,12 @@ bool CMWController::SelectSplitType(SplitTypeData::SplitType type)
             SetCurrentPlayWindow(m_playWindows.first());
         current = GetCurrentPlayWindow();
     }
-    if (current)
+    if (current) {
+        // The frame follows its tile's resizes only; a tile can also move.
+        if (m_pSelectFrame)
+            m_pSelectFrame->AttachTo(current);
         emit SignalUpdateHideWnd(current->GetWindowIndex());
+    }
     return true;
 }
 
