@@ -13,6 +13,7 @@
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -38,6 +39,11 @@ QImage imageOf(const QVariant& value)
 QImage picture(const QString& path)
 {
     return QIcon(path).pixmap(16, 16).toImage();
+}
+// The hover buttons are pixmaps at the pictures' own size.
+QImage button(const QString& path)
+{
+    return QIcon(QPixmap(path)).pixmap(16, 16).toImage();
 }
 
 class GroupTreeModelTest : public ::testing::Test {
@@ -140,16 +146,16 @@ TEST_F(GroupTreeModelTest, TheAlarmTextEntersTheTipOnlyWhileTheAlarmIsActive)
 TEST_F(GroupTreeModelTest, RowsAnswerTheirHoverButtonsAndTips)
 {
     const QModelIndex camera = cameraRow("C1");
-    EXPECT_EQ(imageOf(camera.data(Glimmet::OperationIcon1Role)), picture(kMain + "PlaywithBg.svg"));
-    EXPECT_EQ(imageOf(camera.data(Glimmet::OperationIcon2Role)), picture(kTree + "MorewithBg.svg"));
+    EXPECT_EQ(imageOf(camera.data(Glimmet::OperationIcon1Role)), button(kMain + "PlaywithBg.svg"));
+    EXPECT_EQ(imageOf(camera.data(Glimmet::OperationIcon2Role)), button(kTree + "MorewithBg.svg"));
     EXPECT_EQ(camera.data(Glimmet::OperationTip1Role).toString(), QStringLiteral("Preview"));
     EXPECT_EQ(camera.data(Glimmet::OperationTip2Role).toString(), QStringLiteral("More"));
 
     const QModelIndex full = groupRow("G1");
     EXPECT_TRUE(imageOf(full.data(Glimmet::OperationIcon1Role)).isNull());
-    EXPECT_EQ(imageOf(full.data(Glimmet::OperationIcon2Role)), picture(kMain + "PlaywithBg.svg"));
+    EXPECT_EQ(imageOf(full.data(Glimmet::OperationIcon2Role)), button(kMain + "PlaywithBg.svg"));
     EXPECT_EQ(full.data(Glimmet::OperationTip2Role).toString(), QStringLiteral("ViewAllCamerasInGroup"));
-    EXPECT_EQ(imageOf(groupRow("G2").data(Glimmet::OperationIcon2Role)), picture(kMain + "Play_dis.svg"));
+    EXPECT_EQ(imageOf(groupRow("G2").data(Glimmet::OperationIcon2Role)), button(kMain + "Play_dis.svg"));
 
     for (const QModelIndex& row : {camera, full}) {
         EXPECT_EQ(row.data(372), QVariant(true));
@@ -161,7 +167,7 @@ TEST_F(GroupTreeModelTest, RowsAnswerTheirHoverButtonsAndTips)
     manager->addCamera(g2, "C4");
     manager->tell(Observer::NOTICE_ELEMENT_ADDED, "G2", "C4");
     ASSERT_TRUE(waitForRows("G2", 1));
-    EXPECT_EQ(imageOf(groupRow("G2").data(Glimmet::OperationIcon2Role)), picture(kMain + "PlaywithBg.svg"));
+    EXPECT_EQ(imageOf(groupRow("G2").data(Glimmet::OperationIcon2Role)), button(kMain + "PlaywithBg.svg"));
 }
 
 TEST_F(GroupTreeModelTest, EveryInsertedRowIsTreatedNotOnlyTheFirst)

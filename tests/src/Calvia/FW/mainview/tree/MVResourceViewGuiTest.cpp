@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QtCore/QMimeData>
+#include <QtCore/QResource>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
@@ -42,6 +43,7 @@ protected:
     void SetUp() override
     {
         DeviceFrameTest::SetUp();
+        QResource::registerResource(QStringLiteral(ATELON_TREE_PICTURES));
         Dorvane::InstallGroupSource();
         for (const char* id : {"D1", "D2", "D3", "D4"})
             m_devices[id] = addSite(id, true);
