@@ -10,7 +10,6 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAction>
 
-
 namespace Glimmet {
 
 class CAction : public QAction {

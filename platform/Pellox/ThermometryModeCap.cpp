@@ -40,7 +40,7 @@ const Json::Value* channelCapabilities(
 
 } // namespace
 
-ThermometryModeCap::ThermometryModeCap(const std::string& /*text*/) {}
+ThermometryModeCap::ThermometryModeCap(const std::string& /*text*/) { }
 
 bool ThermometryModeCap::GetThermalCapability(ThermometryModeCap& cap, unsigned int& status, long userId, int channel)
 {

@@ -7,12 +7,12 @@
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPixmap>
 #include <QtGui/QStandardItemModel>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeView>
-#include <QtTest/QSignalSpy>
-#include <QtTest/QTest>
 
 #include "platform/Glimmet/Action.h"
 #include "platform/Glimmet/ItemDataRole.h"

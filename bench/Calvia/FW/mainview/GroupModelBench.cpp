@@ -25,7 +25,7 @@ namespace {
 constexpr int kDevices = 1000;
 constexpr int kChannels = 4;
 constexpr int kGroups = 64;
-const int kReadRoles[] = {Qt::DisplayRole, Qt::DecorationRole, 436, 437, 466};
+const int kReadRoles[] = { Qt::DisplayRole, Qt::DecorationRole, 436, 437, 466 };
 
 const QString kTree = QStringLiteral(":/Orvo7731/Tree/Images/Public/Control/Tree/");
 const QString kMain = QStringLiteral(":/Orvo7731/MainView/Images/MainView/");
@@ -37,7 +37,8 @@ std::shared_ptr<treefake::Manager> site()
         manager->addGroup("G" + std::to_string(g));
     for (int d = 0; d < kDevices; ++d) {
         for (int c = 0; c < kChannels; ++c) {
-            auto camera = manager->addCamera(manager->groups[d % kGroups], "D" + std::to_string(d) + "-" + std::to_string(c));
+            auto camera
+                = manager->addCamera(manager->groups[d % kGroups], "D" + std::to_string(d) + "-" + std::to_string(c));
             camera->online = (d % 7) != 0;
         }
     }

@@ -81,8 +81,8 @@ void CMVResourceViewPrivate::BuildMenus()
     m_pCameraMenu.reset(new Glimmet::CMenu(view));
 
     m_pModeMenu.reset(new Glimmet::CMenu(view));
-    m_pModeAction.reset(new Glimmet::CAction(
-        QIcon(QString::fromLatin1(kStreamIcon)), CMVResourceView::tr("DisplayMode"), view));
+    m_pModeAction.reset(
+        new Glimmet::CAction(QIcon(QString::fromLatin1(kStreamIcon)), CMVResourceView::tr("DisplayMode"), view));
     m_pModeAction->setMenu(m_pModeMenu.data());
     m_pCameraMenu->addAction(m_pModeAction.data());
     m_pLiveViewMode = checkEntry(CMVResourceView::tr("LiveViewMode"));
@@ -92,10 +92,10 @@ void CMVResourceViewPrivate::BuildMenus()
 
     m_pCameraMenu->addSeparator();
 
-    m_pModifyName.reset(new Glimmet::CAction(
-        QIcon(QString::fromLatin1(kEditIcon)), CMVResourceView::tr("ModifyCameraName"), view));
-    m_pRemoteConfig.reset(new Glimmet::CAction(
-        QIcon(QString::fromLatin1(kEditIcon)), CMVResourceView::tr("RemoteConfiguration"), view));
+    m_pModifyName.reset(
+        new Glimmet::CAction(QIcon(QString::fromLatin1(kEditIcon)), CMVResourceView::tr("ModifyCameraName"), view));
+    m_pRemoteConfig.reset(
+        new Glimmet::CAction(QIcon(QString::fromLatin1(kEditIcon)), CMVResourceView::tr("RemoteConfiguration"), view));
     m_pModifyName->setEnabled(true);
     m_pRemoteConfig->setEnabled(true);
     m_pCameraMenu->addAction(m_pModifyName.data());
@@ -113,16 +113,16 @@ void CMVResourceViewPrivate::BuildMenus()
     m_pStreamMenu->addAction(m_pSubStream.data());
     m_pStreamMenu->addAction(m_pAutoStream.data());
 
-    for (QAction* entry : std::initializer_list<QAction*>{m_pLiveViewMode.data(), m_pTemperatureMode.data(),
-             m_pModifyName.data(), m_pRemoteConfig.data(), m_pMainStream.data(), m_pSubStream.data(),
-             m_pAutoStream.data()})
+    for (QAction* entry :
+        std::initializer_list<QAction*> { m_pLiveViewMode.data(), m_pTemperatureMode.data(), m_pModifyName.data(),
+            m_pRemoteConfig.data(), m_pMainStream.data(), m_pSubStream.data(), m_pAutoStream.data() })
         QObject::connect(entry, &QAction::triggered, view, &CMVResourceView::onCameraMenuTriggered);
 }
 
 QModelIndex CMVResourceViewPrivate::SingleSelection() const
 {
-    const QModelIndexList selected = m_pView->selectionModel() ? m_pView->selectionModel()->selectedIndexes()
-                                                               : QModelIndexList();
+    const QModelIndexList selected
+        = m_pView->selectionModel() ? m_pView->selectionModel()->selectedIndexes() : QModelIndexList();
     return selected.size() == 1 ? selected.front() : QModelIndex();
 }
 
@@ -188,8 +188,7 @@ CMVResourceView::CMVResourceView(QWidget* parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     d->BuildMenus();
-    connect(delegate, &Glimmet::CTreeViewWithRightPixmapDelegate::SignalClicked, this,
-        &CMVResourceView::onItemClicked);
+    connect(delegate, &Glimmet::CTreeViewWithRightPixmapDelegate::SignalClicked, this, &CMVResourceView::onItemClicked);
 }
 
 CMVResourceView::~CMVResourceView() = default;

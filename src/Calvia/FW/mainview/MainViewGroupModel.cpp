@@ -129,8 +129,8 @@ QVariant CMainViewGroupModel::data(const QModelIndex& index, int role) const
         break;
     }
     const QVariant base = Dorvane::CEncodeLogicModel::data(index, role);
-    if (role != Glimmet::OperationIcon1Role && role != Glimmet::OperationIcon2Role
-        && role != Glimmet::OperationTip1Role && role != Glimmet::OperationTip2Role)
+    if (role != Glimmet::OperationIcon1Role && role != Glimmet::OperationIcon2Role && role != Glimmet::OperationTip1Role
+        && role != Glimmet::OperationTip2Role)
         return base;
     switch (KindOf(index)) {
     case kCameraKind:
@@ -167,9 +167,8 @@ void CMainViewGroupModel::OnDataChanged(QModelIndex miTopLeft, QModelIndex miBot
     if (!miTopLeft.isValid() || miTopLeft.column() != 0)
         return;
     // Every camera row of the changed range, not only the first.
-    const int last = miBottomRight.isValid() && miBottomRight.parent() == miTopLeft.parent()
-        ? miBottomRight.row()
-        : miTopLeft.row();
+    const int last = miBottomRight.isValid() && miBottomRight.parent() == miTopLeft.parent() ? miBottomRight.row()
+                                                                                             : miTopLeft.row();
     const QModelIndex parent = miTopLeft.parent();
     for (int row = miTopLeft.row(); row <= last; ++row) {
         const QModelIndex changed = index(row, 0, parent);
@@ -233,7 +232,7 @@ std::vector<std::string> CMainViewGroupModel::CameraIdsOfGroup(const std::string
 
 bool CMainViewGroupModel::GroupHasOtherAlarm(const std::string& groupId, const std::string& cameraId) const
 {
-    return GroupHasAlarmBesides(groupId, {cameraId});
+    return GroupHasAlarmBesides(groupId, { cameraId });
 }
 
 bool CMainViewGroupModel::GroupHasAlarmBesides(
@@ -266,8 +265,8 @@ void CMainViewGroupModel::OnCameraEvent(const Dorvane::CElementEvent& eventCamer
         emit SignalCameraStateChanged(guid);
 }
 
-void CMainViewGroupModel::UpdateCameraState(const QModelIndex& index, bool previewing, bool recording,
-    bool alarmInfo, bool alarmActive, const QString& alarmText)
+void CMainViewGroupModel::UpdateCameraState(const QModelIndex& index, bool previewing, bool recording, bool alarmInfo,
+    bool alarmActive, const QString& alarmText)
 {
     const std::string cameraId = CameraIdOf(index);
     if (cameraId.empty())

@@ -35,8 +35,7 @@ public:
 
     // `containElements` (groups carry their cameras) is the second field of
     // the node parameters the base is built with; the main view passes true.
-    CMainViewGroupModel(
-        std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, bool containElements);
+    CMainViewGroupModel(std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, bool containElements);
     ~CMainViewGroupModel() override;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -45,8 +44,8 @@ public:
     // Sets the camera row's icon from its state and, when alarmInfo and
     // alarmActive both hold, its tip to the camera's name and alarmText.
     // Rows that are no camera are left alone.
-    void UpdateCameraState(const QModelIndex& index, bool previewing, bool recording, bool alarmInfo,
-        bool alarmActive, const QString& alarmText);
+    void UpdateCameraState(const QModelIndex& index, bool previewing, bool recording, bool alarmInfo, bool alarmActive,
+        const QString& alarmText);
 
     // The group picture (or its alarm variant) as the icon of a group row.
     void SetGroupIcon(const QModelIndex& index, bool alarm);

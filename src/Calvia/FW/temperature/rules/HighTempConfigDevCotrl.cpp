@@ -18,7 +18,7 @@ CHighTempConfigDevCotrl& CHighTempConfigDevCotrl::Instance()
 
 bool CHighTempConfigDevCotrl::getThermometryModeCap(long userId, int channel, unsigned char& mode)
 {
-    Pellox::ThermometryModeCap cap{std::string()};
+    Pellox::ThermometryModeCap cap { std::string() };
     unsigned int status = 0;
     if (!Pellox::ThermometryModeCap::GetThermalCapability(cap, status, userId, channel)) {
         Base::Error::SetLastError(kDeviceSdkModule, static_cast<int>(status));

@@ -19,7 +19,9 @@ namespace treefake {
 class Camera final : public orvo7731::ICamera {
 public:
     Camera(std::string id, std::string name, std::string group)
-        : id(std::move(id)), name(std::move(name)), group(std::move(group))
+        : id(std::move(id))
+        , name(std::move(name))
+        , group(std::move(group))
     {
     }
 
@@ -44,9 +46,18 @@ public:
     orvo7731::CameraDeviceInfo GetDeviceInfo() const override { return orvo7731::CameraDeviceInfo(); }
     orvo7731::CameraParam GetCameraParam() const override { return orvo7731::CameraParam(); }
     int GetDeviceUserID() const override { return userId; }
-    bool SetPreviewStreamType(int streamType) override { return write([&] { preview.iStreamType = streamType; }); }
-    bool SetPreviewMode(int previewMode) override { return write([&] { preview.iPreviewMode = previewMode; }); }
-    bool SetAutoStream(bool autoStream) override { return write([&] { preview.bAutoStream = autoStream; }); }
+    bool SetPreviewStreamType(int streamType) override
+    {
+        return write([&] { preview.iStreamType = streamType; });
+    }
+    bool SetPreviewMode(int previewMode) override
+    {
+        return write([&] { preview.iPreviewMode = previewMode; });
+    }
+    bool SetAutoStream(bool autoStream) override
+    {
+        return write([&] { preview.bAutoStream = autoStream; });
+    }
     bool SetRVStreamOpen(bool open) override { return rawOpen = open, true; }
     bool IsRVStreamOpen() const override { return rawOpen; }
     orvo7731::PtzState* GetPtzState() override { return &ptz; }
@@ -62,8 +73,7 @@ public:
     int writes = 0;
 
 private:
-    template <typename F>
-    bool write(F change)
+    template <typename F> bool write(F change)
     {
         ++writes;
         if (!writable)
@@ -75,7 +85,11 @@ private:
 
 class Group final : public orvo7731::IGroup {
 public:
-    Group(std::string id, std::string name) : id(std::move(id)), name(std::move(name)) {}
+    Group(std::string id, std::string name)
+        : id(std::move(id))
+        , name(std::move(name))
+    {
+    }
     std::string GetID() const override { return id; }
     std::string GetName() const override { return name; }
     int GetSequence() const override { return 0; }

@@ -91,15 +91,15 @@ TEST_F(GroupTreeModelTest, TheCameraIconFollowsItsStateFirstRuleFirst)
         bool online, enabled, previewing, recording, alarm;
         const char* picture;
     };
-    const std::vector<Row> rows{
-        {"offline over everything", false, true, true, true, true, "CameraOffline.svg"},
-        {"disabled is offline", true, false, true, false, false, "CameraOffline.svg"},
-        {"recording over previewing", true, true, true, true, false, "CameraRecording.svg"},
-        {"recording in alarm", true, true, true, true, true, "CameraRecordingAlarm.svg"},
-        {"previewing", true, true, true, false, false, "CameraPlaying.svg"},
-        {"previewing in alarm", true, true, true, false, true, "CameraPlayingAlarm.svg"},
-        {"alarm only", true, true, false, false, true, "CameraAlarm.svg"},
-        {"idle", true, true, false, false, false, "Camera.svg"},
+    const std::vector<Row> rows {
+        { "offline over everything", false, true, true, true, true, "CameraOffline.svg" },
+        { "disabled is offline", true, false, true, false, false, "CameraOffline.svg" },
+        { "recording over previewing", true, true, true, true, false, "CameraRecording.svg" },
+        { "recording in alarm", true, true, true, true, true, "CameraRecordingAlarm.svg" },
+        { "previewing", true, true, true, false, false, "CameraPlaying.svg" },
+        { "previewing in alarm", true, true, true, false, true, "CameraPlayingAlarm.svg" },
+        { "alarm only", true, true, false, false, true, "CameraAlarm.svg" },
+        { "idle", true, true, false, false, false, "Camera.svg" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -118,7 +118,7 @@ TEST_F(GroupTreeModelTest, RowsReadAtTheStartOrWithANewGroupTakeTheirIcons)
 {
     c2->online = false;
     model = std::make_unique<CMainViewGroupModel>(manager, nullptr, true);
-    for (const char* id : {"G1", "G2"})
+    for (const char* id : { "G1", "G2" })
         EXPECT_EQ(imageOf(groupRow(id).data(Qt::DecorationRole)), picture(kTree + "Group.svg")) << id;
     EXPECT_EQ(imageOf(cameraRow("C1").data(Qt::DecorationRole)), picture(kTree + "Camera.svg"));
     EXPECT_EQ(imageOf(cameraRow("C2").data(Qt::DecorationRole)), picture(kTree + "CameraOffline.svg"));
@@ -157,7 +157,7 @@ TEST_F(GroupTreeModelTest, RowsAnswerTheirHoverButtonsAndTips)
     EXPECT_EQ(full.data(Glimmet::OperationTip2Role).toString(), QStringLiteral("ViewAllCamerasInGroup"));
     EXPECT_EQ(imageOf(groupRow("G2").data(Glimmet::OperationIcon2Role)), button(kMain + "Play_dis.svg"));
 
-    for (const QModelIndex& row : {camera, full}) {
+    for (const QModelIndex& row : { camera, full }) {
         EXPECT_EQ(row.data(372), QVariant(true));
         EXPECT_EQ(row.data(377), QVariant(64));
         EXPECT_TRUE(model->flags(row) & Qt::ItemIsEditable);
@@ -187,7 +187,7 @@ TEST_F(GroupTreeModelTest, EveryInsertedRowIsTreatedNotOnlyTheFirst)
     manager->addGroup("G4");
     manager->tell(Observer::NOTICE_GROUP_ADDED, "G3");
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 4; }, 5000));
-    for (const char* id : {"G3", "G4"})
+    for (const char* id : { "G3", "G4" })
         EXPECT_EQ(imageOf(groupRow(id).data(Qt::DecorationRole)), picture(kTree + "Group.svg")) << id;
     EXPECT_EQ(added.count(), 2); // groups are no cameras
 }
@@ -200,16 +200,16 @@ TEST_F(GroupTreeModelTest, EveryRemovedCameraIsToldAndTheGroupIconCountsOnlyTheS
         const char* groupPicture;
     };
     // C1 and C2 leave together; C3 stays.
-    const std::vector<Row> rows{
-        {"no alarms anywhere", {}, "Group.svg"},
-        {"the staying camera has alarms", {"C3"}, "GroupAlarm.svg"},
-        {"only leaving cameras had alarms", {"C1", "C2"}, "Group.svg"},
+    const std::vector<Row> rows {
+        { "no alarms anywhere", {}, "Group.svg" },
+        { "the staying camera has alarms", { "C3" }, "GroupAlarm.svg" },
+        { "only leaving cameras had alarms", { "C1", "C2" }, "Group.svg" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
         for (const auto& id : row.alarmed)
-            manager->alarms[id] = {"A-" + id};
+            manager->alarms[id] = { "A-" + id };
         for (const auto& id : row.alarmed) {
             manager->tell(Observer::NOTICE_ELEMENT_ALARM, "G1", id);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !cameraRow(id).data(679).toList().isEmpty(); }, 5000));
@@ -220,9 +220,9 @@ TEST_F(GroupTreeModelTest, EveryRemovedCameraIsToldAndTheGroupIconCountsOnlyTheS
         std::vector<std::string> seen;
         QObject::connect(model.get(), &CMainViewGroupModel::SignalCameraRemoved, model.get(),
             [&](const QModelIndex& i) { seen.push_back(model->CameraIdOf(i)); });
-        manager->removeElements(g1, {"C1", "C2"});
+        manager->removeElements(g1, { "C1", "C2" });
         ASSERT_TRUE(waitForRows("G1", 1));
-        EXPECT_EQ(seen, (std::vector<std::string>{"C1", "C2"}));
+        EXPECT_EQ(seen, (std::vector<std::string> { "C1", "C2" }));
         EXPECT_EQ(imageOf(groupRow("G1").data(Qt::DecorationRole)), picture(kTree + row.groupPicture));
     }
 }
@@ -245,7 +245,7 @@ TEST_F(GroupTreeModelTest, EveryCameraRowOfAChangedRangeIsTold)
         [&](const QModelIndex& i) { seen.push_back(model->CameraIdOf(i)); });
     emit model->dataChanged(cameraRow("C1"), cameraRow("C3"));
     emit model->dataChanged(groupRow("G1"), groupRow("G2")); // groups: nothing
-    EXPECT_EQ(seen, (std::vector<std::string>{"C1", "C2", "C3"}));
+    EXPECT_EQ(seen, (std::vector<std::string> { "C1", "C2", "C3" }));
 }
 
 TEST_F(GroupTreeModelTest, TheResourceModelMapsGroupRowsThroughItsFilter)
@@ -291,10 +291,10 @@ TEST_F(GroupTreeModelTest, ThePlugInFindsOnlyCamerasOfTheTree)
 
     clientframework::CMainViewLiveViewPlugin plugin(model.get());
     EXPECT_EQ(plugin.GetCamera("C1"), c1.get());
-    for (const char* guid : {"", "G1", "DEV-C1", "E1", "nothing"})
+    for (const char* guid : { "", "G1", "DEV-C1", "E1", "nothing" })
         EXPECT_EQ(plugin.GetCamera(guid), nullptr) << guid;
 
-    manager->removeElements(g1, {"C1"});
+    manager->removeElements(g1, { "C1" });
     ASSERT_TRUE(waitForRows("G1", 2));
     EXPECT_EQ(plugin.GetCamera("C1"), nullptr); // left its last group
     EXPECT_EQ(clientframework::CMainViewLiveViewPlugin(nullptr).GetCamera("C2"), nullptr);

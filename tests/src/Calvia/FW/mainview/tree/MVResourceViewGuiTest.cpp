@@ -13,8 +13,8 @@
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
-#include <QtWidgets/QMenu>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QMenu>
 
 #include "platform/Dorvane/GroupSource.h"
 #include "platform/Dorvane/InformationMgr.h"
@@ -45,7 +45,7 @@ protected:
         DeviceFrameTest::SetUp();
         QResource::registerResource(QStringLiteral(ATELON_TREE_PICTURES));
         Dorvane::InstallGroupSource();
-        for (const char* id : {"D1", "D2", "D3", "D4"})
+        for (const char* id : { "D1", "D2", "D3", "D4" })
             m_devices[id] = addSite(id, true);
         m_delegate = std::make_unique<quarrin::CGroupManagerDeletage>();
         m_model = std::make_unique<CMainViewGroupModel>(m_delegate->GetSharedManager(), nullptr, true);
@@ -57,8 +57,8 @@ protected:
         m_view->show();
         // D1 one, D2 two, D3 three, D4 two channels.
         ASSERT_TRUE(waitUntil([&] { return cameraRows() == 8; })) << cameraRows();
-        m_notices = std::make_unique<QSignalSpy>(Dorvane::CInformationMgr::Instance(),
-            &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+        m_notices = std::make_unique<QSignalSpy>(
+            Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
     }
     void TearDown() override
     {
@@ -83,7 +83,8 @@ protected:
         for (int g = 0; g < m_model->rowCount(); ++g) {
             const QModelIndex group = m_model->index(g, 0);
             for (int r = 0; r < m_model->rowCount(group); ++r) {
-                auto* c = dynamic_cast<orvo7731::ICamera*>(m_model->FindElementByElementIndex(m_model->index(r, 0, group)));
+                auto* c
+                    = dynamic_cast<orvo7731::ICamera*>(m_model->FindElementByElementIndex(m_model->index(r, 0, group)));
                 if (c && c->GetDeviceID() == m_devices.at(device) && c->GetChannelNo() == channel)
                     return c;
             }
@@ -127,10 +128,10 @@ protected:
             if (!popup)
                 return;
             seen.opened = true;
-            for (const char* text : {"LiveViewMode", "TemperatureModeffuNoeFgTa", "MainStream", "Sub-stream",
-                     "Auto-switch"})
+            for (const char* text :
+                { "LiveViewMode", "TemperatureModeffuNoeFgTa", "MainStream", "Sub-stream", "Auto-switch" })
                 seen.checked[text] = entry(text)->isChecked();
-            for (const char* text : {"DisplayMode", "Stream", "RemoteConfiguration", "ModifyCameraName"})
+            for (const char* text : { "DisplayMode", "Stream", "RemoteConfiguration", "ModifyCameraName" })
                 seen.visible[text] = entry(text)->isVisible();
             popup->close();
         });
@@ -187,7 +188,7 @@ TEST_F(ResourceTreeTest, MenuChecksFollowTheCameraAndHighTemperatureChannelsHide
     EXPECT_EQ(seen.checked["Sub-stream"], !config.bAutoStream && config.iStreamType == 1);
     EXPECT_EQ(seen.checked["LiveViewMode"], config.iPreviewMode == 0);
     EXPECT_EQ(seen.checked["TemperatureModeffuNoeFgTa"], config.iPreviewMode == 1);
-    for (const char* text : {"DisplayMode", "Stream", "RemoteConfiguration", "ModifyCameraName"})
+    for (const char* text : { "DisplayMode", "Stream", "RemoteConfiguration", "ModifyCameraName" })
         EXPECT_TRUE(seen.visible[text]) << text;
 
     ASSERT_FALSE(choose(d1, "Sub-stream").isEmpty());
@@ -201,7 +202,7 @@ TEST_F(ResourceTreeTest, MenuChecksFollowTheCameraAndHighTemperatureChannelsHide
     ASSERT_NE(pyrometer->GetHighTempType(), 0);
     seen = menuOf(pyrometer);
     ASSERT_TRUE(seen.opened);
-    for (const char* text : {"DisplayMode", "Stream", "RemoteConfiguration"})
+    for (const char* text : { "DisplayMode", "Stream", "RemoteConfiguration" })
         EXPECT_FALSE(seen.visible[text]) << text;
     EXPECT_TRUE(seen.visible["ModifyCameraName"]);
 }
@@ -221,22 +222,22 @@ TEST_F(ResourceTreeTest, EachEntryWritesTheExtensionTextThatAReReadReturns)
     if (!d1->GetPreviewConfig().bAutoStream) {
         ASSERT_TRUE(d1->SetAutoStream(true));
     }
-    const std::vector<Step> steps{
-        {"MainStream", true, 0, false, 0},
-        {"MainStream", false, 0, false, 0}, // already so: nothing written
-        {"Sub-stream", true, 1, false, 0},
-        {"Auto-switch", true, 1, true, 0},
-        {"Auto-switch", false, 1, true, 0}, // already on: stays on
-        {"Sub-stream", true, 1, false, 0}, // the type stays, the switch goes off
-        {"TemperatureModeffuNoeFgTa", true, 1, false, 1},
-        {"TemperatureModeffuNoeFgTa", false, 1, false, 1},
-        {"LiveViewMode", true, 1, false, 0},
+    const std::vector<Step> steps {
+        { "MainStream", true, 0, false, 0 },
+        { "MainStream", false, 0, false, 0 }, // already so: nothing written
+        { "Sub-stream", true, 1, false, 0 },
+        { "Auto-switch", true, 1, true, 0 },
+        { "Auto-switch", false, 1, true, 0 }, // already on: stays on
+        { "Sub-stream", true, 1, false, 0 }, // the type stays, the switch goes off
+        { "TemperatureModeffuNoeFgTa", true, 1, false, 1 },
+        { "TemperatureModeffuNoeFgTa", false, 1, false, 1 },
+        { "LiveViewMode", true, 1, false, 0 },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.entry);
         const QStringList notices = choose(d1, step.entry);
-        EXPECT_EQ(notices, step.saved ? QStringList{kSaved} : QStringList());
-        for (const orvo7731::PreviewConfig& config : {d1->GetPreviewConfig(), reread(d1)}) {
+        EXPECT_EQ(notices, step.saved ? QStringList { kSaved } : QStringList());
+        for (const orvo7731::PreviewConfig& config : { d1->GetPreviewConfig(), reread(d1) }) {
             EXPECT_EQ(config.iStreamType, step.streamType);
             EXPECT_EQ(config.bAutoStream, step.autoStream);
             EXPECT_EQ(config.iPreviewMode, step.mode);
@@ -252,7 +253,7 @@ TEST_F(ResourceTreeTest, AFailingCapabilityQueryTellsNotSupportedAndChangesNothi
     ASSERT_EQ(optical->GetTempDeviceType(), 0);
     const orvo7731::PreviewConfig before = optical->GetPreviewConfig();
     ASSERT_EQ(before.iPreviewMode, 0);
-    EXPECT_EQ(choose(optical, "TemperatureModeffuNoeFgTa"), QStringList{kNotSupported});
+    EXPECT_EQ(choose(optical, "TemperatureModeffuNoeFgTa"), QStringList { kNotSupported });
     EXPECT_EQ(optical->GetPreviewConfig().iPreviewMode, 0);
     EXPECT_EQ(reread(optical).iPreviewMode, 0);
     ASSERT_EQ(m_notices->count(), 1);
@@ -262,8 +263,8 @@ TEST_F(ResourceTreeTest, AFailingCapabilityQueryTellsNotSupportedAndChangesNothi
     orvo7731::ICamera* thermal = camera("D2", 2);
     ASSERT_NE(thermal, nullptr);
     simsite::Site::instance().scheduleForTesting(
-        {simsite::Clock::nowMs(), simsite::Site::instance().deviceById("D2")->guid, simsite::EventKind::Offline});
-    EXPECT_EQ(choose(thermal, "TemperatureModeffuNoeFgTa"), QStringList{kNotSupported});
+        { simsite::Clock::nowMs(), simsite::Site::instance().deviceById("D2")->guid, simsite::EventKind::Offline });
+    EXPECT_EQ(choose(thermal, "TemperatureModeffuNoeFgTa"), QStringList { kNotSupported });
     EXPECT_EQ(reread(thermal).iPreviewMode, 0);
 }
 
@@ -274,14 +275,14 @@ TEST_F(ResourceTreeTest, AnOperatorWithoutGroupRightsGetsTheRefusalAndTheSetting
     const orvo7731::PreviewConfig before = d1->GetPreviewConfig();
     const std::string d1Device = m_devices.at("D1");
     ASSERT_TRUE(createUser("watcher", useradmin::kOperatorPassword, kLocalOperator,
-        {useradmin::code(17), d1Device + "," + useradmin::code(17)}));
+        { useradmin::code(17), d1Device + "," + useradmin::code(17) }));
     ASSERT_TRUE(relogin("watcher", useradmin::kOperatorPassword));
 
     const char* other = before.iStreamType == 0 && !before.bAutoStream ? "Sub-stream" : "MainStream";
     const QStringList notices = choose(d1, other);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_NE(notices[0], kSaved); // the service's refusal
-    for (const orvo7731::PreviewConfig& config : {d1->GetPreviewConfig(), reread(d1)}) {
+    for (const orvo7731::PreviewConfig& config : { d1->GetPreviewConfig(), reread(d1) }) {
         EXPECT_EQ(config.iStreamType, before.iStreamType);
         EXPECT_EQ(config.bAutoStream, before.bAutoStream);
     }

@@ -46,17 +46,17 @@ TEST_F(ThermometryModeCapTest, ModeFollowsTheChannelsCapabilities)
         unsigned char mode; // kKept: the caller's value stays
         int errorCode; // of module 50 when !ok
     };
-    const std::vector<Row> rows{
-        {"both modes: expert wins", 3001, 1, true, 1, 0},
-        {"normal only", 3001, 2, true, 0, 0},
-        {"expert only", 3001, 3, true, 1, 0},
-        {"neither keeps the value", 3001, 4, true, kKept, 0},
-        {"channel without thermometry", 3001, 5, false, kKept, 1000},
-        {"device refuses", 3001, 6, false, kKept, 1000},
-        {"no such channel", 3001, 9, false, kKept, 23},
-        {"offline device", 3002, 1, false, kKept, 7},
-        {"unknown log-in", 4711, 1, false, kKept, 7},
-        {"no log-in", -1, 1, false, kKept, 7},
+    const std::vector<Row> rows {
+        { "both modes: expert wins", 3001, 1, true, 1, 0 },
+        { "normal only", 3001, 2, true, 0, 0 },
+        { "expert only", 3001, 3, true, 1, 0 },
+        { "neither keeps the value", 3001, 4, true, kKept, 0 },
+        { "channel without thermometry", 3001, 5, false, kKept, 1000 },
+        { "device refuses", 3001, 6, false, kKept, 1000 },
+        { "no such channel", 3001, 9, false, kKept, 23 },
+        { "offline device", 3002, 1, false, kKept, 7 },
+        { "unknown log-in", 4711, 1, false, kKept, 7 },
+        { "no log-in", -1, 1, false, kKept, 7 },
     };
     auto& control = clientframework::CHighTempConfigDevCotrl::Instance();
     for (const Row& row : rows) {
