@@ -77,7 +77,7 @@ protected:
     void SetUp() override
     {
         sg::install();
-        sg::setGroups({sg::group("{G1}", "G1", 0, "ab"), sg::group("{G2}", "G2", 1, "c")});
+        sg::setGroups({ sg::group("{G1}", "G1", 0, "ab"), sg::group("{G2}", "G2", 1, "c") });
         m_delegate = std::make_unique<quarrin::CGroupManagerDeletage>();
         m_delegate->SetClock([this] { return m_now.load(); });
     }
@@ -97,13 +97,13 @@ protected:
     {
         dropModel();
         m_model = std::make_unique<CEncodeLogicModel>(m_delegate->GetSharedManager(), nullptr, node);
-        m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(),
-                                                              QAbstractItemModelTester::FailureReportingMode::Fatal);
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         return *m_model;
     }
     QModelIndex row(const std::string& element) { return m_model->GetElementIndexByElementID(element); }
 
-    std::atomic<std::int64_t> m_now{5000000};
+    std::atomic<std::int64_t> m_now { 5000000 };
     std::unique_ptr<quarrin::CGroupManagerDeletage> m_delegate;
     std::unique_ptr<CEncodeLogicModel> m_model;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
@@ -123,20 +123,20 @@ TEST_F(EncodeLogicModelTest, GroupAndCameraRowsAnswerTheirRoles)
         QVariant value;
     };
     const Row rows[] = {
-        {g1, Dorvane::LogicElementKindRole, 1},
-        {g1, Dorvane::LogicGroupIdRole, QStringLiteral("{G1}")},
-        {g1, Dorvane::LogicElementIdRole, QVariant()},
-        {g1, Dorvane::LogicFilterRole, QStringLiteral("G1")},
-        {b, Qt::DisplayRole, QStringLiteral("b")},
-        {b, Dorvane::LogicElementKindRole, 2},
-        {b, Dorvane::LogicGroupIdRole, QStringLiteral("{G1}")},
-        {b, Dorvane::LogicElementIdRole, QStringLiteral("b")},
-        {b, Dorvane::LogicElementNameRole, QStringLiteral("b")},
-        {b, Dorvane::LogicElementTypeRole, 1},
-        {b, Dorvane::LogicAlarmListRole, QStringList()},
-        {b, Dorvane::LogicFilterRole, QStringLiteral("b")},
-        {b, Qt::DecorationRole, QVariant()},
-        {b, 436, QVariant()},
+        { g1, Dorvane::LogicElementKindRole, 1 },
+        { g1, Dorvane::LogicGroupIdRole, QStringLiteral("{G1}") },
+        { g1, Dorvane::LogicElementIdRole, QVariant() },
+        { g1, Dorvane::LogicFilterRole, QStringLiteral("G1") },
+        { b, Qt::DisplayRole, QStringLiteral("b") },
+        { b, Dorvane::LogicElementKindRole, 2 },
+        { b, Dorvane::LogicGroupIdRole, QStringLiteral("{G1}") },
+        { b, Dorvane::LogicElementIdRole, QStringLiteral("b") },
+        { b, Dorvane::LogicElementNameRole, QStringLiteral("b") },
+        { b, Dorvane::LogicElementTypeRole, 1 },
+        { b, Dorvane::LogicAlarmListRole, QStringList() },
+        { b, Dorvane::LogicFilterRole, QStringLiteral("b") },
+        { b, Qt::DecorationRole, QVariant() },
+        { b, 436, QVariant() },
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.index.data(r.role), r.value) << r.index.data().toString().toStdString() << " role " << r.role;
@@ -164,30 +164,32 @@ TEST_F(EncodeLogicModelTest, RowsFollowThePushesAndAnnounceWholeRangesAtOnce)
         int moves;
     };
     const Row rows[] = {
-        {"two cameras removed together",
-         {sg::pushOf(P::kElementRemoved, "{G1}", "a"), sg::pushOf(P::kElementRemoved, "{G1}", "b")},
-         "G1[] G2[c]", {{"G1", 0, 1}}, {}, 0},
-        {"two cameras added together",
-         {cameraAdded("{G2}", "d", 1), cameraAdded("{G2}", "e", 2)}, "G1[a,b] G2[c,d,e]", {}, {{"G2", 1, 2}}, 0},
-        {"a group with its camera",
-         {sequenced(named(sg::pushOf(P::kGroupAdded, "{G3}"), "G3"), 2), cameraAdded("{G3}", "f", 0)},
-         "G1[a,b] G2[c] G3[f]", {}, {{"", 2, 2}}, 0},
-        {"a group removed", {sg::pushOf(P::kGroupRemoved, "{G1}")}, "G2[c]", {{"", 0, 0}}, {}, 0},
-        {"groups reordered",
-         {sequenced(sg::pushOf(P::kGroupOrderChanged, "{G2}"), 0), sequenced(sg::pushOf(P::kGroupOrderChanged, "{G1}"), 1)},
-         "G2[c] G1[a,b]", {}, {}, 1},
-        {"cameras reordered",
-         {sequenced(sg::pushOf(P::kElementOrderChanged, "{G1}", "b"), 0),
-          sequenced(sg::pushOf(P::kElementOrderChanged, "{G1}", "a"), 1)},
-         "G1[b,a] G2[c]", {}, {}, 1},
-        {"a group renamed", {named(sg::pushOf(P::kGroupNameChanged, "{G2}"), "Yard")}, "G1[a,b] Yard[c]", {}, {}, 0},
-        {"a camera renamed", {named(sg::pushOf(P::kElementNameChanged, "{G1}", "a"), "A")}, "G1[A,b] G2[c]", {},
-         {}, 0},
+        { "two cameras removed together",
+            { sg::pushOf(P::kElementRemoved, "{G1}", "a"), sg::pushOf(P::kElementRemoved, "{G1}", "b") }, "G1[] G2[c]",
+            { { "G1", 0, 1 } }, {}, 0 },
+        { "two cameras added together", { cameraAdded("{G2}", "d", 1), cameraAdded("{G2}", "e", 2) },
+            "G1[a,b] G2[c,d,e]", {}, { { "G2", 1, 2 } }, 0 },
+        { "a group with its camera",
+            { sequenced(named(sg::pushOf(P::kGroupAdded, "{G3}"), "G3"), 2), cameraAdded("{G3}", "f", 0) },
+            "G1[a,b] G2[c] G3[f]", {}, { { "", 2, 2 } }, 0 },
+        { "a group removed", { sg::pushOf(P::kGroupRemoved, "{G1}") }, "G2[c]", { { "", 0, 0 } }, {}, 0 },
+        { "groups reordered",
+            { sequenced(sg::pushOf(P::kGroupOrderChanged, "{G2}"), 0),
+                sequenced(sg::pushOf(P::kGroupOrderChanged, "{G1}"), 1) },
+            "G2[c] G1[a,b]", {}, {}, 1 },
+        { "cameras reordered",
+            { sequenced(sg::pushOf(P::kElementOrderChanged, "{G1}", "b"), 0),
+                sequenced(sg::pushOf(P::kElementOrderChanged, "{G1}", "a"), 1) },
+            "G1[b,a] G2[c]", {}, {}, 1 },
+        { "a group renamed", { named(sg::pushOf(P::kGroupNameChanged, "{G2}"), "Yard") }, "G1[a,b] Yard[c]", {}, {},
+            0 },
+        { "a camera renamed", { named(sg::pushOf(P::kElementNameChanged, "{G1}", "a"), "A") }, "G1[A,b] G2[c]", {}, {},
+            0 },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         sg::install();
-        sg::setGroups({sg::group("{G1}", "G1", 0, "ab"), sg::group("{G2}", "G2", 1, "c")});
+        sg::setGroups({ sg::group("{G1}", "G1", 0, "ab"), sg::group("{G2}", "G2", 1, "c") });
         dropModel();
         m_delegate = std::make_unique<quarrin::CGroupManagerDeletage>();
         CEncodeLogicModel& model = makeModel();
@@ -195,12 +197,12 @@ TEST_F(EncodeLogicModelTest, RowsFollowThePushesAndAnnounceWholeRangesAtOnce)
         std::vector<Span> inserted;
         int moves = 0;
         auto span = [](const QModelIndex& parent, int first, int last) {
-            return Span{parent.isValid() ? parent.data().toString().toStdString() : std::string(), first, last};
+            return Span { parent.isValid() ? parent.data().toString().toStdString() : std::string(), first, last };
         };
         QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved,
-                         [&](const QModelIndex& p, int f, int l) { removed.push_back(span(p, f, l)); });
+            [&](const QModelIndex& p, int f, int l) { removed.push_back(span(p, f, l)); });
         QObject::connect(&model, &QAbstractItemModel::rowsInserted,
-                         [&](const QModelIndex& p, int f, int l) { inserted.push_back(span(p, f, l)); });
+            [&](const QModelIndex& p, int f, int l) { inserted.push_back(span(p, f, l)); });
         QObject::connect(&model, &QAbstractItemModel::rowsMoved, [&] { ++moves; });
         for (const GroupPush& p : r.pushes)
             sg::push(p);
@@ -253,20 +255,20 @@ TEST_F(EncodeLogicModelTest, StateChangesTellTheRowAndAnElementEventWithTheirTyp
 {
     CEncodeLogicModel& model = makeModel();
     std::vector<std::pair<int, std::string>> events;
-    QObject::connect(&model, &CEncodeLogicModel::SignalElementEvent, [&](const Dorvane::CElementEvent& e) {
-        events.emplace_back(e.GetStateType(), e.GetElementGUID());
-    });
+    QObject::connect(&model, &CEncodeLogicModel::SignalElementEvent,
+        [&](const Dorvane::CElementEvent& e) { events.emplace_back(e.GetStateType(), e.GetElementGUID()); });
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     GroupPush offline = sg::pushOf(GroupPush::kElementOnlineChanged, "{G1}", "b");
     GroupPush disabled = sg::pushOf(GroupPush::kElementEnableChanged, "{G1}", "b");
     GroupPush renamed = named(sg::pushOf(GroupPush::kElementNameChanged, "{G2}", "c"), "C");
     GroupPush ext = sg::pushOf(GroupPush::kElementExtInfoChanged, "{G1}", "a");
     GroupPush channel = sg::pushOf(GroupPush::kElementResourceNoChanged, "{G1}", "a");
-    for (const GroupPush& p : {offline, disabled, renamed, ext, channel})
+    for (const GroupPush& p : { offline, disabled, renamed, ext, channel })
         sg::push(p);
     EXPECT_TRUE(events.empty()); // carried over to the GUI thread's turn
     settle();
-    const std::vector<std::pair<int, std::string>> expected = {{1, "b"}, {2, "b"}, {3, "c"}, {4, "a"}, {0, "a"}};
+    const std::vector<std::pair<int, std::string>> expected
+        = { { 1, "b" }, { 2, "b" }, { 3, "c" }, { 4, "a" }, { 0, "a" } };
     EXPECT_EQ(events, expected);
     ASSERT_EQ(changed.count(), 5);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex(), row("b"));
@@ -298,12 +300,12 @@ TEST_F(EncodeLogicModelTest, LookupsAnswerForRowsThatAreThereOnly)
     std::vector<std::string> ids;
     for (orvo7731::IElement* e : model.GetAllElementsByAreaID("{G1}"))
         ids.push_back(e->GetID());
-    EXPECT_EQ(ids, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ids, (std::vector<std::string> { "a", "b" }));
     EXPECT_TRUE(model.GetAllElementsByAreaID("{G9}").empty());
     std::vector<std::string> areas;
     for (const Dorvane::LogicAreaModel& area : model.GetAllAreaModels())
         areas.push_back(area.strAreaID);
-    EXPECT_EQ(areas, (std::vector<std::string>{"{G1}", "{G2}"}));
+    EXPECT_EQ(areas, (std::vector<std::string> { "{G1}", "{G2}" }));
     Dorvane::LogicAreaModel found;
     EXPECT_TRUE(model.FindAreaModelByAreaID("{G2}", found));
     EXPECT_EQ(found.strAreaID, "{G2}");
@@ -331,11 +333,11 @@ TEST_F(EncodeLogicModelTest, TheAlarmRoleHoldsTheAlarmsOfTheLastTenSeconds)
     settle();
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex(), row("b"));
-    EXPECT_EQ(changed.at(0).at(2).value<QVector<int>>(), QVector<int>{Dorvane::LogicAlarmListRole});
-    EXPECT_EQ(row("b").data(Dorvane::LogicAlarmListRole).toStringList(), QStringList{"AL-1"});
+    EXPECT_EQ(changed.at(0).at(2).value<QVector<int>>(), QVector<int> { Dorvane::LogicAlarmListRole });
+    EXPECT_EQ(row("b").data(Dorvane::LogicAlarmListRole).toStringList(), QStringList { "AL-1" });
     EXPECT_TRUE(row("a").data(Dorvane::LogicAlarmListRole).toStringList().isEmpty());
     m_now += 9999;
-    EXPECT_EQ(row("b").data(Dorvane::LogicAlarmListRole).toStringList(), QStringList{"AL-1"});
+    EXPECT_EQ(row("b").data(Dorvane::LogicAlarmListRole).toStringList(), QStringList { "AL-1" });
     m_now += 1;
     EXPECT_TRUE(row("b").data(Dorvane::LogicAlarmListRole).toStringList().isEmpty());
 }
@@ -346,7 +348,7 @@ TEST_F(EncodeLogicModelTest, NodeParametersChooseTheElementsShown)
     quarrin::GroupElementRecord other = sg::camera("x", "bx", 2);
     other.type = 4;
     mixed.elements.push_back(other);
-    sg::setGroups({mixed, sg::group("{G2}", "G2", 1, "c")});
+    sg::setGroups({ mixed, sg::group("{G2}", "G2", 1, "c") });
     struct Row {
         int contain;
         int type;
@@ -354,10 +356,10 @@ TEST_F(EncodeLogicModelTest, NodeParametersChooseTheElementsShown)
         std::string listing;
     };
     const Row rows[] = {
-        {1, 1, "", "G1[a,b] G2[c]"},
-        {1, 0, "", "G1[a,b,bx] G2[c]"},
-        {1, 0, "b", "G1[b,bx] G2[]"},
-        {0, 1, "", "G1[] G2[]"},
+        { 1, 1, "", "G1[a,b] G2[c]" },
+        { 1, 0, "", "G1[a,b,bx] G2[c]" },
+        { 1, 0, "b", "G1[b,bx] G2[]" },
+        { 0, 1, "", "G1[] G2[]" },
     };
     for (const Row& r : rows) {
         Dorvane::LogicNodeParam node;
@@ -379,7 +381,7 @@ TEST_F(EncodeLogicModelTest, NodeParametersChooseTheElementsShown)
 TEST_F(EncodeLogicModelTest, NoticesFromAnotherThreadChangeRowsOnTheGuiThreadOnly)
 {
     CEncodeLogicModel& model = makeModel();
-    std::atomic<bool> offGuiThread{false};
+    std::atomic<bool> offGuiThread { false };
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] {
         if (QThread::currentThread() != model.thread())
             offGuiThread = true;

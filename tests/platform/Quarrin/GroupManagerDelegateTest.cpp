@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         sg::install();
-        sg::setGroups({sg::group("{G1}", "G1", 0, "ab"), sg::group("{G2}", "G2", 1, "c")});
+        sg::setGroups({ sg::group("{G1}", "G1", 0, "ab"), sg::group("{G2}", "G2", 1, "c") });
     }
     void TearDown() override
     {
@@ -78,30 +78,31 @@ TEST_F(GroupManagerDelegateTest, EachPushChangesTheListAndTellsTheObserversOnce)
         int stateType;
     };
     const Row rows[] = {
-        {"group added at its place", {named(sequenced(sg::pushOf(P::kGroupAdded, "{G3}"), 0), "G3")},
-         "G1[a,b] G3[] G2[c]", Notice::NOTICE_GROUP_ADDED, 0},
-        {"a known group again", {named(sg::pushOf(P::kGroupAdded, "{G1}"), "other")}, "G1[a,b] G2[c]", -1, 0},
-        {"group removed", {sg::pushOf(P::kGroupRemoved, "{G1}")}, "G2[c]", Notice::NOTICE_GROUP_REMOVED, 0},
-        {"group renamed", {named(sg::pushOf(P::kGroupNameChanged, "{G2}"), "Yard")}, "G1[a,b] Yard[c]",
-         Notice::NOTICE_GROUP_RENAMED, 0},
-        {"groups reordered as the service renumbers them",
-         {sequenced(sg::pushOf(P::kGroupOrderChanged, "{G2}"), 0), sequenced(sg::pushOf(P::kGroupOrderChanged, "{G1}"), 1)},
-         "G2[c] G1[a,b]", Notice::NOTICE_GROUP_ORDER_CHANGED, 0},
-        {"element removed", {sg::pushOf(P::kElementRemoved, "{G1}", "a")}, "G1[b] G2[c]",
-         Notice::NOTICE_ELEMENT_REMOVED, 0},
-        {"element renamed", {named(sg::pushOf(P::kElementNameChanged, "{G1}", "b"), "B")}, "G1[a,B] G2[c]",
-         Notice::NOTICE_ELEMENT_CHANGED, Notice::STATE_NAME},
-        {"elements reordered",
-         {sequenced(sg::pushOf(P::kElementOrderChanged, "{G1}", "b"), 0),
-          sequenced(sg::pushOf(P::kElementOrderChanged, "{G1}", "a"), 1)},
-         "G1[b,a] G2[c]", Notice::NOTICE_ELEMENT_ORDER_CHANGED, 0},
-        {"an element of another group", {sg::pushOf(P::kElementRemoved, "{G2}", "a")}, "G1[a,b] G2[c]", -1, 0},
-        {"an unknown group", {named(sg::pushOf(P::kGroupNameChanged, "{G9}"), "x")}, "G1[a,b] G2[c]", -1, 0},
+        { "group added at its place", { named(sequenced(sg::pushOf(P::kGroupAdded, "{G3}"), 0), "G3") },
+            "G1[a,b] G3[] G2[c]", Notice::NOTICE_GROUP_ADDED, 0 },
+        { "a known group again", { named(sg::pushOf(P::kGroupAdded, "{G1}"), "other") }, "G1[a,b] G2[c]", -1, 0 },
+        { "group removed", { sg::pushOf(P::kGroupRemoved, "{G1}") }, "G2[c]", Notice::NOTICE_GROUP_REMOVED, 0 },
+        { "group renamed", { named(sg::pushOf(P::kGroupNameChanged, "{G2}"), "Yard") }, "G1[a,b] Yard[c]",
+            Notice::NOTICE_GROUP_RENAMED, 0 },
+        { "groups reordered as the service renumbers them",
+            { sequenced(sg::pushOf(P::kGroupOrderChanged, "{G2}"), 0),
+                sequenced(sg::pushOf(P::kGroupOrderChanged, "{G1}"), 1) },
+            "G2[c] G1[a,b]", Notice::NOTICE_GROUP_ORDER_CHANGED, 0 },
+        { "element removed", { sg::pushOf(P::kElementRemoved, "{G1}", "a") }, "G1[b] G2[c]",
+            Notice::NOTICE_ELEMENT_REMOVED, 0 },
+        { "element renamed", { named(sg::pushOf(P::kElementNameChanged, "{G1}", "b"), "B") }, "G1[a,B] G2[c]",
+            Notice::NOTICE_ELEMENT_CHANGED, Notice::STATE_NAME },
+        { "elements reordered",
+            { sequenced(sg::pushOf(P::kElementOrderChanged, "{G1}", "b"), 0),
+                sequenced(sg::pushOf(P::kElementOrderChanged, "{G1}", "a"), 1) },
+            "G1[b,a] G2[c]", Notice::NOTICE_ELEMENT_ORDER_CHANGED, 0 },
+        { "an element of another group", { sg::pushOf(P::kElementRemoved, "{G2}", "a") }, "G1[a,b] G2[c]", -1, 0 },
+        { "an unknown group", { named(sg::pushOf(P::kGroupNameChanged, "{G9}"), "x") }, "G1[a,b] G2[c]", -1, 0 },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         sg::install();
-        sg::setGroups({sg::group("{G1}", "G1", 0, "ab"), sg::group("{G2}", "G2", 1, "c")});
+        sg::setGroups({ sg::group("{G1}", "G1", 0, "ab"), sg::group("{G2}", "G2", 1, "c") });
         CGroupManagerDeletage delegate;
         NoticeLog log;
         ASSERT_TRUE(delegate.registerObserver(&log));
@@ -141,7 +142,7 @@ TEST_F(GroupManagerDelegateTest, ElementStatePushesChangeTheElementAndNameWhatCh
     ext.preview.iPreviewMode = 1;
     GroupPush channel = sg::pushOf(GroupPush::kElementResourceNoChanged, "{G1}", "a");
     channel.resourceNo = 3;
-    for (const GroupPush& p : {offline, disabled, ext, channel})
+    for (const GroupPush& p : { offline, disabled, ext, channel })
         sg::push(p);
 
     EXPECT_FALSE(a->IsOnline());
@@ -157,8 +158,8 @@ TEST_F(GroupManagerDelegateTest, ElementStatePushesChangeTheElementAndNameWhatCh
         EXPECT_EQ(n.kind, Notice::NOTICE_ELEMENT_CHANGED);
         states.push_back(n.stateType);
     }
-    EXPECT_EQ(states, (std::vector<int>{Notice::STATE_ONLINE, Notice::STATE_ENABLED, Notice::STATE_EXT_INFO,
-                                        Notice::STATE_NONE}));
+    EXPECT_EQ(states,
+        (std::vector<int> { Notice::STATE_ONLINE, Notice::STATE_ENABLED, Notice::STATE_EXT_INFO, Notice::STATE_NONE }));
 }
 
 TEST_F(GroupManagerDelegateTest, PushesBeforeTheFirstReadChangeNothingAndAFailedReadIsTriedAgain)
@@ -207,7 +208,7 @@ TEST_F(GroupManagerDelegateTest, ObjectsKeepTheirIdentityAcrossRemovalReloadAndR
     EXPECT_EQ(a->GetGroupID(), "{G2}");
     EXPECT_EQ(listing(), "G1[b] G2[c,a]");
 
-    sg::setGroups({sg::group("{G1}", "Renamed", 0, "abc")});
+    sg::setGroups({ sg::group("{G1}", "Renamed", 0, "abc") });
     ASSERT_TRUE(m_delegate.Reload());
     EXPECT_EQ(m_log.notices.back().kind, Notice::NOTICE_LIST_RELOADED);
     EXPECT_EQ(m_delegate.getGroup("{G1}"), g1);
@@ -253,7 +254,7 @@ TEST_F(GroupManagerDelegateTest, ANewElementIsReadFromTheServiceElseTakenFromIts
 
 TEST_F(GroupManagerDelegateTest, RecentAlarmsAreThoseOfTheLastTenSeconds)
 {
-    std::atomic<std::int64_t> now{1000000};
+    std::atomic<std::int64_t> now { 1000000 };
     m_delegate.SetClock([&now] { return now.load(); });
     observe();
     ASSERT_EQ(listing(), "G1[a,b] G2[c]");
@@ -275,11 +276,11 @@ TEST_F(GroupManagerDelegateTest, RecentAlarmsAreThoseOfTheLastTenSeconds)
         std::vector<std::string> a;
     };
     const Step steps[] = {
-        {4000, {"A1", "A2"}},
-        {9999, {"A1", "A2"}},
-        {10000, {"A2"}}, // exactly ten seconds old: gone
-        {13999, {"A2"}},
-        {14000, {}},
+        { 4000, { "A1", "A2" } },
+        { 9999, { "A1", "A2" } },
+        { 10000, { "A2" } }, // exactly ten seconds old: gone
+        { 13999, { "A2" } },
+        { 14000, {} },
     };
     for (const Step& s : steps) {
         now = 1000000 + s.at;
@@ -305,14 +306,14 @@ TEST_F(GroupManagerDelegateTest, PreviewWritesNameTheirKeyAndApplyOnlyWhenTheSer
         std::function<bool(const orvo7731::PreviewConfig&)> applied;
     };
     const Row rows[] = {
-        {"sub-stream", [&] { return camera->SetPreviewStreamType(1); }, quarrin::ExtInfoWrite::kStreamType, 1, true,
-         [](const orvo7731::PreviewConfig& c) { return c.iStreamType == 1; }},
-        {"no automatic stream", [&] { return camera->SetAutoStream(false); }, quarrin::ExtInfoWrite::kAutoStream, 0,
-         true, [](const orvo7731::PreviewConfig& c) { return !c.bAutoStream; }},
-        {"temperature mode", [&] { return camera->SetPreviewMode(1); }, quarrin::ExtInfoWrite::kPreviewMode, 1, true,
-         [](const orvo7731::PreviewConfig& c) { return c.iPreviewMode == 1; }},
-        {"a refused write", [&] { return camera->SetPreviewMode(0); }, quarrin::ExtInfoWrite::kPreviewMode, 0, false,
-         [](const orvo7731::PreviewConfig& c) { return c.iPreviewMode == 1; }},
+        { "sub-stream", [&] { return camera->SetPreviewStreamType(1); }, quarrin::ExtInfoWrite::kStreamType, 1, true,
+            [](const orvo7731::PreviewConfig& c) { return c.iStreamType == 1; } },
+        { "no automatic stream", [&] { return camera->SetAutoStream(false); }, quarrin::ExtInfoWrite::kAutoStream, 0,
+            true, [](const orvo7731::PreviewConfig& c) { return !c.bAutoStream; } },
+        { "temperature mode", [&] { return camera->SetPreviewMode(1); }, quarrin::ExtInfoWrite::kPreviewMode, 1, true,
+            [](const orvo7731::PreviewConfig& c) { return c.iPreviewMode == 1; } },
+        { "a refused write", [&] { return camera->SetPreviewMode(0); }, quarrin::ExtInfoWrite::kPreviewMode, 0, false,
+            [](const orvo7731::PreviewConfig& c) { return c.iPreviewMode == 1; } },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -366,8 +367,8 @@ TEST_F(GroupManagerDelegateTest, ACameraAnswersFromItsElementTheSiteAndTheDevice
         return e;
     };
     quarrin::GroupRecord g = sg::group("{G1}", "Yard", 0);
-    g.elements = {element("p1", "{P}", "{P1}", 1), element("p2", "{P}", "{P2}", 2), element("r1", "{R}", "{R1}", 1)};
-    sg::setGroups({g});
+    g.elements = { element("p1", "{P}", "{P1}", 1), element("p2", "{P}", "{P2}", 2), element("r1", "{R}", "{R1}", 1) };
+    sg::setGroups({ g });
     quarrin::CDeviceUserIDManager::Instance().SetDeviceUserID("{P}", 1042);
 
     auto camera = [this](const std::string& guid) {

@@ -18,8 +18,11 @@
 namespace scriptedgroups {
 
 struct Body final : protocol::IWebsocketData {
-    explicit Body(quarrin::GroupPush p) : push(std::move(p)) {}
-    void Parse(const cJSON*) override {}
+    explicit Body(quarrin::GroupPush p)
+        : push(std::move(p))
+    {
+    }
+    void Parse(const cJSON*) override { }
     cJSON* Build() const override { return nullptr; }
     quarrin::GroupPush push;
 };
@@ -93,8 +96,8 @@ inline void uninstall()
     quarrin::SetGroupSource(quarrin::GroupSource());
 }
 
-inline quarrin::GroupElementRecord camera(const std::string& guid, const std::string& name, int sequence,
-                                          bool online = true)
+inline quarrin::GroupElementRecord camera(
+    const std::string& guid, const std::string& name, int sequence, bool online = true)
 {
     quarrin::GroupElementRecord e;
     e.guid = guid;
@@ -110,8 +113,8 @@ inline quarrin::GroupElementRecord camera(const std::string& guid, const std::st
 }
 
 // A group whose cameras are named by the letters of `cameras` ("ab": a, b).
-inline quarrin::GroupRecord group(const std::string& guid, const std::string& name, int sequence,
-                                  const std::string& cameras = std::string())
+inline quarrin::GroupRecord group(
+    const std::string& guid, const std::string& name, int sequence, const std::string& cameras = std::string())
 {
     quarrin::GroupRecord g;
     g.guid = guid;
@@ -141,8 +144,8 @@ inline void push(const quarrin::GroupPush& p)
     quarrin::CNotifyCenterManager::Instance().addNotify(std::make_shared<Body>(p));
 }
 
-inline quarrin::GroupPush pushOf(quarrin::GroupPush::Type type, const std::string& group,
-                                 const std::string& element = std::string())
+inline quarrin::GroupPush pushOf(
+    quarrin::GroupPush::Type type, const std::string& group, const std::string& element = std::string())
 {
     quarrin::GroupPush p;
     p.type = type;

@@ -38,12 +38,11 @@ TEST(SiteCameraValues, TheDemoSiteDerivesTheValuesOfEveryChannelFromItsDevice)
         bool capabilities;
     };
     const Row rows[] = {
-        {"D1", 1, 0, 0, 1, 1, 0, true}, // thermal bullet
-        {"D2", 1, 0, 0, 0, 2, 2, false}, // dual: the optical channel measures on channel 2
-        {"D2", 2, 0, 0, 1, 2, 2, true},
-        {"D3", 0, 2, 0, 0, 0, 0, false}, // the recorder's zero channel
-        {"D3", 33, 1, 0, 0, 0, 0, false}, // an IP channel of the recorder
-        {"D4", 1, 3, 1, 1, 1, 0, true}, // pyrometer gateway: no video
+        { "D1", 1, 0, 0, 1, 1, 0, true }, // thermal bullet
+        { "D2", 1, 0, 0, 0, 2, 2, false }, // dual: the optical channel measures on channel 2
+        { "D2", 2, 0, 0, 1, 2, 2, true }, { "D3", 0, 2, 0, 0, 0, 0, false }, // the recorder's zero channel
+        { "D3", 33, 1, 0, 0, 0, 0, false }, // an IP channel of the recorder
+        { "D4", 1, 3, 1, 1, 1, 0, true }, // pyrometer gateway: no video
     };
     for (const Row& r : rows) {
         const Channel& ch = channelOf(r.id, r.no);

@@ -74,7 +74,7 @@ protected:
     static protocol::CameraExtInfo storedExtInfo(const std::string& group, const std::string& element)
     {
         protocol::QuerySingleElementCondition cond;
-        cond.additionalFieldList = {"extInfo"};
+        cond.additionalFieldList = { "extInfo" };
         protocol::Element read;
         EXPECT_TRUE(tirel::CGetGroupSingleElementComm::request(read, group, element, cond));
         protocol::CameraExtInfo ext;
@@ -94,9 +94,8 @@ TEST_F(GroupDataTest, TheModelFollowsTheServiceAndCamerasAnswerFromTheirDeviceAn
     CEncodeLogicModel& model = makeModel();
     ASSERT_EQ(listing(model), "D1[Thermal]");
     std::vector<std::pair<int, std::string>> events;
-    QObject::connect(&model, &CEncodeLogicModel::SignalElementEvent, [&](const Dorvane::CElementEvent& e) {
-        events.emplace_back(e.GetStateType(), e.GetElementGUID());
-    });
+    QObject::connect(&model, &CEncodeLogicModel::SignalElementEvent,
+        [&](const Dorvane::CElementEvent& e) { events.emplace_back(e.GetStateType(), e.GetElementGUID()); });
 
     // A device added elsewhere with its group: the rows come with the pushes.
     const std::string d2 = addSite("D2", true);
@@ -129,13 +128,13 @@ TEST_F(GroupDataTest, TheModelFollowsTheServiceAndCamerasAnswerFromTheirDeviceAn
     const std::string cameraId = thermal->GetID();
     Dorvane::CGroupMgrInterface groups(nullptr, nullptr);
     ASSERT_TRUE(groups.modifyElementName(groupId, cameraId, orvo7731::IElement::ELEMENT_TYPE_CAMERA,
-                                         QStringLiteral("Furnace"), QStringLiteral("Thermal"), false));
+        QStringLiteral("Furnace"), QStringLiteral("Thermal"), false));
     ASSERT_TRUE(waitUntil([&] { return listing(model) == "D1[Thermal] D2[Optical,Furnace]"; })) << listing(model);
-    EXPECT_EQ(events, (std::vector<std::pair<int, std::string>>{{3, cameraId}}));
+    EXPECT_EQ(events, (std::vector<std::pair<int, std::string>> { { 3, cameraId } }));
     const std::string opticalId = camera(1, 0)->GetID();
-    ASSERT_TRUE(groups.deleteElements(
-        groupId, {{opticalId, orvo7731::IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Optical"), d2},
-                  {cameraId, orvo7731::IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Furnace"), d2}}));
+    ASSERT_TRUE(groups.deleteElements(groupId,
+        { { opticalId, orvo7731::IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Optical"), d2 },
+            { cameraId, orvo7731::IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Furnace"), d2 } }));
     ASSERT_TRUE(waitUntil([&] { return listing(model) == "D1[Thermal] D2[]"; })) << listing(model);
     EXPECT_EQ(model.FindElementByElementID(cameraId), nullptr);
     EXPECT_EQ(thermal->GetName(), "Furnace"); // the object lives on for whoever holds it
@@ -155,27 +154,26 @@ TEST_F(GroupDataTest, PreviewSettingsAreMergedIntoTheElementsExtInfoAndReadBackB
     // A key the preview settings do not touch, written first, stays.
     protocol::CameraExtInfo rotate;
     rotate.mode = 1;
-    rotate.items = {"rotateType"};
+    rotate.items = { "rotateType" };
     rotate.rotateType = 2;
     Dorvane::CGroupMgrInterface groups(nullptr, nullptr);
     ASSERT_TRUE(groups.modifyCameraExtInfo(group, element, protocol::BuildRequestText(rotate), "Thermal"));
 
     std::vector<int> events;
     QObject::connect(&model, &CEncodeLogicModel::SignalElementEvent,
-                     [&](const Dorvane::CElementEvent& e) { events.push_back(e.GetStateType()); });
+        [&](const Dorvane::CElementEvent& e) { events.push_back(e.GetStateType()); });
     devframe::recorder().clear();
     ASSERT_TRUE(cam->SetPreviewStreamType(1));
     // Only the one key went to the service.
-    const std::vector<devframe::RecordedRequest> sent = devframe::recorder().to(protocol::routes::PercentEncode(element));
+    const std::vector<devframe::RecordedRequest> sent
+        = devframe::recorder().to(protocol::routes::PercentEncode(element));
     ASSERT_EQ(sent.size(), 1u);
-    const QJsonObject ext = QJsonDocument::fromJson(devframe::bodyOf(sent[0], "elementModify")
-                                                        .value(QStringLiteral("extInfo"))
-                                                        .toString()
-                                                        .toUtf8())
+    const QJsonObject ext = QJsonDocument::fromJson(
+        devframe::bodyOf(sent[0], "elementModify").value(QStringLiteral("extInfo")).toString().toUtf8())
                                 .object()
                                 .value(QStringLiteral("cameraExtInfo"))
                                 .toObject();
-    EXPECT_EQ(devframe::keysOf(ext), QStringList{"streamType"});
+    EXPECT_EQ(devframe::keysOf(ext), QStringList { "streamType" });
     ASSERT_TRUE(cam->SetPreviewMode(1));
     ASSERT_TRUE(cam->SetAutoStream(false));
     EXPECT_EQ(cam->GetPreviewConfig().iStreamType, 1); // at once, before the pushes
@@ -207,7 +205,7 @@ TEST_F(GroupDataTest, AnOperatorWithoutGroupManagementIsRefusedWithTheServicesNo
     ASSERT_EQ(elements.size(), 1u);
     const std::string previewCode = useradmin::code(kPreview);
     ASSERT_TRUE(createUser("watcher", useradmin::kOperatorPassword, clientframework::kLocalOperator,
-                           {previewCode, clientframework::makeResourceKey(elements[0], previewCode)}));
+        { previewCode, clientframework::makeResourceKey(elements[0], previewCode) }));
     ASSERT_TRUE(relogin("watcher", useradmin::kOperatorPassword));
 
     makeModel();
