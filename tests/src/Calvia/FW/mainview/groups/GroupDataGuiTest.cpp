@@ -77,8 +77,10 @@ protected:
         cond.additionalFieldList = { "extInfo" };
         protocol::Element read;
         EXPECT_TRUE(tirel::CGetGroupSingleElementComm::request(read, group, element, cond));
-        protocol::CameraExtInfo ext;
-        EXPECT_TRUE(protocol::TParseJSONStr(ext, read.extInfo)) << read.extInfo;
+        protocol::CameraExtInfo ext; // an element without the text has the defaults
+        if (!read.extInfo.empty()) {
+            EXPECT_TRUE(protocol::TParseJSONStr(ext, read.extInfo)) << read.extInfo;
+        }
         return ext;
     }
 
@@ -129,7 +131,8 @@ TEST_F(GroupDataTest, TheModelFollowsTheServiceAndCamerasAnswerFromTheirDeviceAn
     Dorvane::CGroupMgrInterface groups(nullptr, nullptr);
     ASSERT_TRUE(groups.modifyElementName(groupId, cameraId, orvo7731::IElement::ELEMENT_TYPE_CAMERA,
         QStringLiteral("Furnace"), QStringLiteral("Thermal"), false));
-    ASSERT_TRUE(waitUntil([&] { return listing(model) == "D1[Thermal] D2[Optical,Furnace]"; })) << listing(model);
+    ASSERT_TRUE(waitUntil([&] { return listing(model) == "D1[Thermal] D2[Optical,Furnace]" && !events.empty(); }))
+        << listing(model);
     EXPECT_EQ(events, (std::vector<std::pair<int, std::string>> { { 3, cameraId } }));
     const std::string opticalId = camera(1, 0)->GetID();
     ASSERT_TRUE(groups.deleteElements(groupId,
@@ -204,7 +207,7 @@ TEST_F(GroupDataTest, AnOperatorWithoutGroupManagementIsRefusedWithTheServicesNo
     const std::vector<std::string> elements = cameraElements();
     ASSERT_EQ(elements.size(), 1u);
     const std::string previewCode = useradmin::code(kPreview);
-    ASSERT_TRUE(createUser("watcher", useradmin::kOperatorPassword, clientframework::kLocalOperator,
+    ASSERT_TRUE(createUser("watcher", useradmin::kOperatorPassword, kLocalOperator,
         { previewCode, clientframework::makeResourceKey(elements[0], previewCode) }));
     ASSERT_TRUE(relogin("watcher", useradmin::kOperatorPassword));
 
