@@ -11,7 +11,6 @@
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
 #include "Common/Protocol/JSONStruct/WebSocket/AlarmNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
-#include "platform/Dorvane/GroupListCopy.h"
 #include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/Quarrin/GroupManagerDeletage.h"
 #include "platform/Vextor/GroupComm.h"
@@ -61,11 +60,14 @@ bool readGroups(std::vector<quarrin::GroupRecord>& groups)
     cond.containElements = true;
     cond.elementType = orvo7731::IElement::ELEMENT_TYPE_CAMERA;
     cond.additionalFieldList = { "extInfo" };
-    const std::shared_ptr<const protocol::GroupListData> list = CGroupListCopy::Instance().read(cond);
-    if (!list)
+    // Read afresh, not through the client's kept copy: a page reads the
+    // groups once and follows the pushes, and right after this client's own
+    // write the copy may still hold the list from before it.
+    protocol::GroupListData list;
+    if (!tirel::CGetAllGroupsComm::request(list, cond))
         return false;
     groups.clear();
-    for (const protocol::Group& g : list->groupList) {
+    for (const protocol::Group& g : list.groupList) {
         quarrin::GroupRecord group;
         group.guid = g.guid;
         group.name = g.name;

@@ -80,9 +80,37 @@ public:
         edit(m_record);
     }
 
+    // The preview settings as the service holds them reach the element by
+    // reads that may overtake each other (a push's read and a write's). A
+    // write counts a generation; a read started before that write applies
+    // nothing, so the element never falls back behind a write that went
+    // through.
+    std::uint64_t startWrite()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return ++m_writes;
+    }
+    std::uint64_t writes() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_writes;
+    }
+    // Takes the extension text and settings when no write started since
+    // `writes`; false otherwise.
+    bool applyExtInfo(std::uint64_t writes, const std::string& extInfo, const orvo7731::PreviewConfig& preview)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (writes != m_writes)
+            return false;
+        m_record.extInfo = extInfo;
+        m_record.preview = preview;
+        return true;
+    }
+
 protected:
-    mutable std::mutex m_mutex; // guards m_record
+    mutable std::mutex m_mutex; // guards the two members below
     GroupElementRecord m_record;
+    std::uint64_t m_writes = 0;
 };
 
 template <typename Interface> class TElement : public Interface, public ElementState {
@@ -171,6 +199,7 @@ private:
     };
 
     void onNotify(const INotifyCenterObserver::Param& param) override;
+    void applyExtInfoPush(const GroupSource& source, const GroupPush& push);
     bool ensureLoadedLocked();
     void loadLocked(const std::vector<GroupRecord>& groups);
     std::vector<Notice> applyLocked(const GroupPush& push, const GroupElementRecord* added);
@@ -589,6 +618,7 @@ bool CGroupManagerDeletage::Core::writePreview(const std::string& elementGuid, E
     const GroupSource source = currentSource();
     if (record.groupGuid.empty() || !source.writeExtInfo)
         return false;
+    const std::uint64_t writes = state->startWrite();
     ExtInfoWrite write;
     write.groupGuid = record.groupGuid;
     write.elementGuid = record.guid;
@@ -597,8 +627,8 @@ bool CGroupManagerDeletage::Core::writePreview(const std::string& elementGuid, E
     write.value = value;
     if (!source.writeExtInfo(write))
         return false;
-    // The service merged the key; the element answers it at once, before
-    // the push with the merged text comes in.
+    // The service merged the key; the element answers it at once, then the
+    // merged text as the service holds it now (unless a later write began).
     state->edit([key, value](GroupElementRecord& r) {
         switch (key) {
         case ExtInfoWrite::kStreamType:
@@ -612,6 +642,9 @@ bool CGroupManagerDeletage::Core::writePreview(const std::string& elementGuid, E
             break;
         }
     });
+    GroupElementRecord stored;
+    if (source.readElement && source.readElement(record.groupGuid, record.guid, stored) && stored.guid == record.guid)
+        state->applyExtInfo(writes, stored.extInfo, stored.preview);
     Notice notice;
     notice.kind = Observer::NOTICE_ELEMENT_CHANGED;
     notice.groupGuid = record.groupGuid;
@@ -651,12 +684,49 @@ void CGroupManagerDeletage::Core::onNotify(const INotifyCenterObserver::Param& p
         added.sequence = push.sequence;
         haveAdded = true;
     }
+    if (push.type == GroupPush::kElementExtInfoChanged) {
+        applyExtInfoPush(source, push);
+        return;
+    }
     std::vector<Notice> notices;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         notices = applyLocked(push, haveAdded ? &added : nullptr);
     }
     deliver(notices);
+}
+
+void CGroupManagerDeletage::Core::applyExtInfoPush(const GroupSource& source, const GroupPush& push)
+{
+    ElementState* state = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto group = groupLocked(push.groupGuid);
+        const auto it = m_elementObjects.find(push.elementGuid);
+        if (!group || it == m_elementObjects.end() || it->second.object->GetGroupID() != push.groupGuid)
+            return;
+        state = it->second.state;
+    }
+    // Pushes of several writes may come in after a later write went
+    // through: the element takes the text the service holds now, read
+    // after the push, and only when no write of this client began since.
+    const std::uint64_t writes = state->writes();
+    std::string extInfo = push.extInfo;
+    orvo7731::PreviewConfig preview = push.preview;
+    GroupElementRecord stored;
+    if (source.readElement && source.readElement(push.groupGuid, push.elementGuid, stored)
+        && stored.guid == push.elementGuid) {
+        extInfo = stored.extInfo;
+        preview = stored.preview;
+    }
+    if (!state->applyExtInfo(writes, extInfo, preview))
+        return;
+    Notice notice;
+    notice.kind = Observer::NOTICE_ELEMENT_CHANGED;
+    notice.groupGuid = push.groupGuid;
+    notice.elementGuid = push.elementGuid;
+    notice.stateType = Observer::STATE_EXT_INFO;
+    deliver({ notice });
 }
 
 std::vector<orvo7731::IGroupManagerObserver::Param> CGroupManagerDeletage::Core::applyLocked(
@@ -784,13 +854,6 @@ std::vector<orvo7731::IGroupManagerObserver::Param> CGroupManagerDeletage::Core:
     case GroupPush::kElementOnlineChanged:
         state->edit([&push](GroupElementRecord& r) { r.online = push.flag; });
         notice.stateType = Observer::STATE_ONLINE;
-        break;
-    case GroupPush::kElementExtInfoChanged:
-        state->edit([&push](GroupElementRecord& r) {
-            r.extInfo = push.extInfo;
-            r.preview = push.preview;
-        });
-        notice.stateType = Observer::STATE_EXT_INFO;
         break;
     case GroupPush::kElementResourceNoChanged:
         state->edit([&push](GroupElementRecord& r) { r.resourceNo = push.resourceNo; });

@@ -443,3 +443,58 @@ TEST_F(GroupManagerDelegateTest, ASharedHandleOutlivesTheDelegateAndReadsMayRunB
     pusher.join();
     EXPECT_EQ(a->GetName(), "odd");
 }
+
+TEST_F(GroupManagerDelegateTest, TheServicesTextWinsOverAStalePushAndAReadThatAWriteOvertook)
+{
+    observe();
+    ASSERT_EQ(listing(), "G1[a,b] G2[c]");
+    auto* camera = dynamic_cast<orvo7731::ICamera*>(m_delegate.getElement("b").get());
+    ASSERT_NE(camera, nullptr);
+    auto stored = [](bool autoStream, int mode) {
+        quarrin::GroupElementRecord r = sg::camera("b", "b", 1);
+        r.groupGuid = "{G1}";
+        r.extInfo = "merged";
+        r.preview.bAutoStream = autoStream;
+        r.preview.iPreviewMode = mode;
+        std::lock_guard<std::mutex> lock(sg::service().mutex);
+        sg::service().elements["b"] = r;
+    };
+    auto extPush = [](bool autoStream, int mode) {
+        GroupPush p = sg::pushOf(GroupPush::kElementExtInfoChanged, "{G1}", "b");
+        p.extInfo = "stale";
+        p.preview.bAutoStream = autoStream;
+        p.preview.iPreviewMode = mode;
+        return p;
+    };
+
+    // Two writes; the push of the first comes in after the second went
+    // through: the service's present text, read after the push, is kept.
+    stored(false, 0);
+    ASSERT_TRUE(camera->SetAutoStream(false));
+    stored(true, 0);
+    ASSERT_TRUE(camera->SetAutoStream(true));
+    sg::push(extPush(false, 0));
+    EXPECT_TRUE(camera->GetPreviewConfig().bAutoStream);
+    EXPECT_EQ(camera->GetExtInfo(), "merged");
+
+    // A push's read that a write overtakes applies nothing.
+    {
+        std::lock_guard<std::mutex> lock(sg::service().mutex);
+        sg::service().beforeNextRead = [camera, &stored] {
+            stored(true, 1);
+            EXPECT_TRUE(camera->SetPreviewMode(1));
+            stored(true, 0); // what the overtaken read then answers
+        };
+    }
+    sg::push(extPush(true, 0));
+    EXPECT_EQ(camera->GetPreviewConfig().iPreviewMode, 1);
+
+    // Without an answer from the service the push's own text is taken.
+    {
+        std::lock_guard<std::mutex> lock(sg::service().mutex);
+        sg::service().elements.clear();
+    }
+    sg::push(extPush(false, 0));
+    EXPECT_FALSE(camera->GetPreviewConfig().bAutoStream);
+    EXPECT_EQ(camera->GetExtInfo(), "stale");
+}

@@ -5,6 +5,7 @@
 // records what it was asked to write. Pushes go through the library's
 // notification centre like the client's, on the calling thread.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,8 @@ struct Service {
     std::map<std::string, quarrin::GroupElementRecord> elements;
     bool writeAnswer = true;
     std::vector<quarrin::ExtInfoWrite> writes;
+    // Runs (once, without the lock) at the start of the next element read.
+    std::function<void()> beforeNextRead;
 };
 
 inline Service& service()
@@ -55,6 +58,7 @@ inline void install()
         s.elements.clear();
         s.writeAnswer = true;
         s.writes.clear();
+        s.beforeNextRead = nullptr;
     }
     quarrin::GroupSource source;
     source.readGroups = [](std::vector<quarrin::GroupRecord>& out) {
@@ -68,6 +72,13 @@ inline void install()
     };
     source.readElement = [](const std::string&, const std::string& elementGuid, quarrin::GroupElementRecord& out) {
         Service& s = service();
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            hook.swap(s.beforeNextRead);
+        }
+        if (hook)
+            hook();
         std::lock_guard<std::mutex> lock(s.mutex);
         const auto it = s.elements.find(elementGuid);
         if (!s.answers || it == s.elements.end())

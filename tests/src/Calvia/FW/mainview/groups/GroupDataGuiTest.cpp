@@ -167,12 +167,15 @@ TEST_F(GroupDataTest, PreviewSettingsAreMergedIntoTheElementsExtInfoAndReadBackB
         [&](const Dorvane::CElementEvent& e) { events.push_back(e.GetStateType()); });
     devframe::recorder().clear();
     ASSERT_TRUE(cam->SetPreviewStreamType(1));
-    // Only the one key went to the service.
-    const std::vector<devframe::RecordedRequest> sent
-        = devframe::recorder().to(protocol::routes::PercentEncode(element));
-    ASSERT_EQ(sent.size(), 1u);
-    const QJsonObject ext = QJsonDocument::fromJson(
-        devframe::bodyOf(sent[0], "elementModify").value(QStringLiteral("extInfo")).toString().toUtf8())
+    // One change went to the service, with only the one key.
+    std::vector<QJsonObject> changes;
+    for (const devframe::RecordedRequest& r : devframe::recorder().to(protocol::routes::PercentEncode(element))) {
+        const QJsonObject body = devframe::bodyOf(r, "elementModify");
+        if (!body.isEmpty())
+            changes.push_back(body);
+    }
+    ASSERT_EQ(changes.size(), 1u);
+    const QJsonObject ext = QJsonDocument::fromJson(changes[0].value(QStringLiteral("extInfo")).toString().toUtf8())
                                 .object()
                                 .value(QStringLiteral("cameraExtInfo"))
                                 .toObject();
@@ -189,8 +192,8 @@ TEST_F(GroupDataTest, PreviewSettingsAreMergedIntoTheElementsExtInfoAndReadBackB
     EXPECT_FALSE(stored.enableAutoSwitchStreamType);
     EXPECT_EQ(stored.rotateType, 2);
 
-    // The service's pushes reach the model too; a second client reads the same.
-    ASSERT_TRUE(waitUntil([&] { return events.size() >= 6u; })) << events.size();
+    // The model hears of each write; a second client reads the same.
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3u; })) << events.size();
     for (int type : events)
         EXPECT_EQ(type, 4);
     quarrin::CGroupManagerDeletage other;
