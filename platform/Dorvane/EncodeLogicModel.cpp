@@ -80,8 +80,6 @@ bool CEncodeLogicModel::keepElement(const orvo7731::IElement& element) const
 {
     if (m_node.iContainElement == 0)
         return false;
-    if (m_node.iElementType != 0 && element.GetElementType() != m_node.iElementType)
-        return false;
     return m_node.strFilter.empty() || element.GetName().find(m_node.strFilter) != std::string::npos;
 }
 

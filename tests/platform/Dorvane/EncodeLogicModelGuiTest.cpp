@@ -356,9 +356,9 @@ TEST_F(EncodeLogicModelTest, NodeParametersChooseTheElementsShown)
         std::string listing;
     };
     const Row rows[] = {
-        { 1, 1, "", "G1[a,b] G2[c]" },
+        { 1, 1, "", "G1[a,b,bx] G2[c]" }, // an element of another type is shown too
         { 1, 0, "", "G1[a,b,bx] G2[c]" },
-        { 1, 0, "b", "G1[b,bx] G2[]" },
+        { 1, 1, "b", "G1[b,bx] G2[]" },
         { 0, 1, "", "G1[] G2[]" },
     };
     for (const Row& r : rows) {
