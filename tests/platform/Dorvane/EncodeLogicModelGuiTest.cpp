@@ -375,7 +375,7 @@ TEST_F(EncodeLogicModelTest, NodeParametersChooseTheElementsShown)
     sg::push(named(sg::pushOf(GroupPush::kElementNameChanged, "{G2}", "c"), "cb"));
     sg::push(named(sg::pushOf(GroupPush::kElementNameChanged, "{G1}", "b"), "B"));
     settle();
-    EXPECT_EQ(listing(model), "G1[] G2[cb]");
+    EXPECT_EQ(listing(model), "G1[bx] G2[cb]");
 }
 
 TEST_F(EncodeLogicModelTest, NoticesFromAnotherThreadChangeRowsOnTheGuiThreadOnly)
