@@ -103,7 +103,7 @@ bool CMWLiveViewController::StartLiveView(orvo7731::ICamera* camera, CStreamPlay
     const QString name = QString::fromStdString(camera->GetName());
     if (camera->GetDeviceUserID() == -1 && !force) {
         Dorvane::CInformationMgr::Instance()->ShowLastErrorInfo(
-            Dorvane::CErrorInfoMgr::Instance()->GetErrorInfo(), name, tr("FailedToLogOnToDevice"), m_pParentPage);
+            Dorvane::CErrorInfoMgr::Instance().GetErrorInfo(), name, tr("FailedToLogOnToDevice"), m_pParentPage);
         return false;
     }
     const int streamType = m_pLayoutController->ChooseStreamType(tile, camera);

@@ -161,6 +161,30 @@ TEST_F(LiveViewGuiTest, AnOfflineDeviceWithoutForceNamesTheCamera)
         << Glimmet::AnsweredDialogTextsForTesting().at(0).toStdString();
 }
 
+// Starts that name no camera or no tile of the layout touch nothing; the
+// camera of a device channel is found by the device and temperature channel.
+TEST_F(LiveViewGuiTest, StartsWithoutCameraOrLayoutTileChangeNothing)
+{
+    ASSERT_TRUE(waitForCamera("D1", 1));
+    ASSERT_TRUE(waitForCamera("D2", 2));
+    ICamera* cam = camera("D1", 1);
+    show(cam, 0);
+    CStreamPlayWindow foreign({}, {}, nullptr);
+
+    EXPECT_FALSE(controller().StartCameraLiveView(nullptr, tile(0), false));
+    EXPECT_FALSE(controller().StartCameraLiveView(camera("D2", 2), nullptr, true));
+    EXPECT_FALSE(controller().StartCameraLiveView(camera("D2", 2), &foreign, true));
+    EXPECT_FALSE(controller().StartGroupLiveView(nullptr));
+    EXPECT_EQ(tile(0)->GetPreviewCamera(), cam);
+    EXPECT_FALSE(foreign.IsWorking());
+
+    ICamera* thermal = camera("D2", 2);
+    EXPECT_EQ(controller().FindCameraByDeviceChannel(thermal->GetDeviceID(), thermal->GetCameraInfo().iChannelNo),
+        thermal);
+    EXPECT_EQ(controller().FindCameraByDeviceChannel(thermal->GetDeviceID(), 77), nullptr);
+    EXPECT_EQ(controller().FindCameraByDeviceChannel(std::string(), 1), nullptr);
+}
+
 // The camera of a recording tile moves to an empty tile and records there.
 TEST_F(LiveViewGuiTest, ARecordingTileExchangedWithAnEmptyOneRecordsInItsNewPlace)
 {
