@@ -1,5 +1,7 @@
 #include "platform/Dorvane/ExpandTreeView.h"
 
+#include <QtGui/QContextMenuEvent>
+
 namespace Dorvane {
 
 CExpandTreeView::CExpandTreeView(QWidget* parent) : QTreeView(parent)
@@ -26,6 +28,20 @@ void CExpandTreeView::reset()
 {
     QTreeView::reset();
     expandAll();
+}
+
+void CExpandTreeView::CloseDefaultContextMenu(bool close)
+{
+    m_bDefaultMenuClosed = close;
+}
+
+void CExpandTreeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_bDefaultMenuClosed) {
+        event->accept();
+        return;
+    }
+    QTreeView::contextMenuEvent(event);
 }
 
 } // namespace Dorvane

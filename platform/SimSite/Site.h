@@ -116,6 +116,43 @@ struct Stream {
     int fps = 25;
 };
 
+// What a camera interface answers of a channel beyond the service's record
+// (the channel's "camera" object; defaults follow the device category and
+// the channel kind, see Site.cpp).
+struct CameraValues {
+    // "cameraInfo": the channel's ten device-side texts; text 2 is the
+    // camera's second identity text, texts 2 and 7 with the channel number
+    // key the capability cache.
+    std::vector<std::string> texts;
+    int highTempType = 0; // non-zero on a high-temperature (pyrometer) channel
+    int tempDeviceType = 0; // 1: thermometry without a capability query
+    // 0 own channel, 1 IP channel of a recorder, 2 zero channel, 3 no video.
+    int deviceInfoKind = 0;
+    int thermometryChannel = 0; // the channel number measuring temperatures (0 none)
+    int deviceModelKind = 0; // 2: channel 1 optical, channel 2 thermal
+    int thermalFlag = 0; // 1 on a thermometry (thermal) channel
+};
+
+// A closed range of a capability.
+struct CapabilityRange {
+    double lo = 0;
+    double hi = 0;
+};
+
+// What a thermometry channel can do ("capabilities"); `present` is false on
+// channels without the description.
+struct Capabilities {
+    bool present = false;
+    bool normalMode = false;
+    bool expertMode = false;
+    CapabilityRange alert, alarm, emissivity, reflective, distance; // basic ranges
+    int maxPoints = 0, maxLines = 0, maxAreas = 0; // scene limits
+    CapabilityRange ruleAlert, ruleAlarm; // alarm-rule ranges
+    std::vector<std::string> conditions; // "highestGreater" ... "diffTempLess"
+    bool ptz = false;
+    bool threeD = false;
+};
+
 struct Channel {
     int no = 1;
     std::string guid;
@@ -132,6 +169,8 @@ struct Channel {
     std::map<int, std::vector<Rule>> rules; // by preset
     std::map<int, std::vector<AlarmRule>> alarmRules; // by preset
     Scene scene;
+    CameraValues camera;
+    Capabilities capabilities;
     Json::Value raw; // the whole description, for fields no layer reads yet
 };
 

@@ -1,0 +1,150 @@
+#pragma once
+
+// The groups of the service with their camera elements as a Qt item model
+// that follows the service's pushes: groups are top-level rows in the
+// service's order, each with its elements as child rows (one column). The
+// model reads the group manager once when made and then applies every
+// notice of it on the GUI thread (the manager calls on the Notify loop; the
+// model carries each notice over by a queued call and brings the changed
+// group in line with the manager's current state), so rows appear, go, move
+// and change with the pushes. Several rows removed or inserted by one change
+// are announced in one call with the whole range.
+//
+// Icons (role 1) and tool tips (role 3) set through setData are kept per row
+// until set again or the row goes. Element pointers handed out stay valid
+// while the model lives (the group manager keeps them).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QHash>
+#include <QtCore/QMetaType>
+#include <QtCore/QVariant>
+
+#include "platform/Dorvane/LogicModel.h"
+#include "platform/orvo7731/IGroupManager.h"
+
+namespace Dorvane {
+
+// Item-data roles the logic models answer.
+enum LogicRole : int {
+    LogicElementKindRole = 657, // LogicNodeKind
+    LogicGroupIdRole = 659, // a group row's GUID; an element row's group GUID
+    LogicElementIdRole = 662, // an element row's GUID
+    LogicElementNameRole = 663, // an element row's name
+    LogicElementTypeRole = 664, // an element row's type (orvo7731::IElement::ElementType)
+    LogicAlarmListRole = 679, // an element row's alarm GUIDs of the last 10 s (QStringList)
+    LogicFilterRole = 737, // the text a filter proxy matches: the row's name
+};
+
+// What role 657 answers.
+enum LogicNodeKind : int {
+    LogicNodeGroup = 1,
+    LogicNodeElement = 2,
+    LogicNodeDevice = 4,
+};
+
+// What happened to one element, as SignalElementEvent tells it.
+class CCommonElementEvent {
+public:
+    CCommonElementEvent() = default;
+    CCommonElementEvent(int stateType, std::string elementGuid, std::string groupGuid)
+        : m_stateType(stateType), m_elementGuid(std::move(elementGuid)), m_groupGuid(std::move(groupGuid))
+    {
+    }
+    // orvo7731::IGroupManagerObserver::StateType: 1 online, 2 enabled, 3 name, 4 extInfo.
+    int GetStateType() const { return m_stateType; }
+    const std::string& GetElementGUID() const { return m_elementGuid; }
+    const std::string& GetGroupGUID() const { return m_groupGuid; }
+
+private:
+    int m_stateType = 0;
+    std::string m_elementGuid;
+    std::string m_groupGuid;
+};
+
+// The value SignalElementEvent carries.
+class CElementEvent : public CCommonElementEvent {
+public:
+    using CCommonElementEvent::CCommonElementEvent;
+};
+
+class CEncodeLogicModel : public QAbstractItemModel, private orvo7731::IGroupManagerObserver {
+    Q_OBJECT
+
+public:
+    // Reads the manager's groups (the manager may be null: no rows). The
+    // node parameters: iContainElement 0 leaves groups without children,
+    // strFilter keeps only elements whose name contains it, iElementType
+    // keeps elements of that type (0: all); the other fields are not read.
+    CEncodeLogicModel(std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent,
+                      const LogicNodeParam& node);
+    // Returns only when no notice is being delivered to this model.
+    ~CEncodeLogicModel() override;
+    CEncodeLogicModel(const CEncodeLogicModel&) = delete;
+    CEncodeLogicModel& operator=(const CEncodeLogicModel&) = delete;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    // Roles 0 (name), 1 and 3 (as set), LogicRole; nothing else.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Keeps roles 1 (decoration) and 3 (tool tip) per row and tells
+    // dataChanged; false for any other role or an invalid index.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The element (any type) of that GUID while it has a row; null otherwise.
+    orvo7731::IElement* FindElementByElementID(const std::string& elementId) const;
+    // The element row of that GUID (column 0); invalid when it has none.
+    QModelIndex GetElementIndexByElementID(const std::string& elementId) const;
+    // The element of an element row (of this model); null for a group row
+    // or an invalid index.
+    orvo7731::IElement* FindElementByElementIndex(const QModelIndex& index) const;
+    // The group of that GUID while it has a row; null otherwise.
+    orvo7731::IGroup* FindAreaByAreaID(const std::string& areaId) const;
+    // The group row of that GUID (column 0); invalid when it has none.
+    QModelIndex GetAreaIndexByAreaID(const std::string& areaId) const;
+    // The elements of a group's rows in row order; empty for an unknown id.
+    std::vector<orvo7731::IElement*> GetAllElementsByAreaID(const std::string& areaId) const;
+    // One entry per group row, in row order.
+    std::vector<LogicAreaModel> GetAllAreaModels() const;
+    // The entry of a group row; false when the model has no such group.
+    bool FindAreaModelByAreaID(const std::string& areaId, LogicAreaModel& area) const;
+
+    std::shared_ptr<orvo7731::IGroupManager> GetGroupManager() const { return m_groupManager; }
+    // Reads every group afresh (a model reset); kept icons and tips go.
+    void Refresh();
+
+signals:
+    // An element changed state (online, enabled, name, extension text); the
+    // row's dataChanged has been told before.
+    void SignalElementEvent(const Dorvane::CElementEvent& event);
+
+private:
+    struct GroupRow;
+    struct ElementRow;
+
+    void onGroupNotify(const orvo7731::IGroupManagerObserver::Param& param) override;
+    void applyNotice(const orvo7731::IGroupManagerObserver::Param& param);
+    void syncGroups();
+    void syncElements(int groupRow);
+    bool keepElement(const orvo7731::IElement& element) const;
+    void rebuildLookups();
+    GroupRow* groupOf(const QModelIndex& index) const;
+    ElementRow* elementOf(const QModelIndex& index) const;
+
+    std::shared_ptr<orvo7731::IGroupManager> m_groupManager;
+    LogicNodeParam m_node;
+    std::vector<std::unique_ptr<GroupRow>> m_groups;
+    QHash<QString, int> m_groupRowOf; // group GUID -> row
+    QHash<QString, QPair<int, int>> m_elementRowOf; // element GUID -> (group row, row)
+    bool m_observing = false;
+};
+
+} // namespace Dorvane
+
+Q_DECLARE_METATYPE(Dorvane::CElementEvent)
