@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QtCore/QModelIndex>
 #include <QtCore/QString>
@@ -28,9 +29,10 @@ public:
         kMaxChildrenRole = 377,
     };
 
-    // `showOffline` is the second field of the node parameters the base is
-    // built with; the main view passes true.
-    CMainViewGroupModel(std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, bool showOffline);
+    // `containElements` (groups carry their cameras) is the second field of
+    // the node parameters the base is built with; the main view passes true.
+    CMainViewGroupModel(
+        std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, bool containElements);
     ~CMainViewGroupModel() override;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -66,4 +68,8 @@ private slots:
 
 private:
     int KindOf(const QModelIndex& index) const;
+    // The IDs of the group's camera elements, in the group's order.
+    std::vector<std::string> CameraIdsOfGroup(const std::string& groupId) const;
+    // Whether a camera of the group not in `cameraIds` holds alarms.
+    bool GroupHasAlarmBesides(const std::string& groupId, const std::vector<std::string>& cameraIds) const;
 };
