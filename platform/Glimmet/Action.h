@@ -7,9 +7,9 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QIcon>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAction>
 
-class QAbstractButton;
 
 namespace Glimmet {
 

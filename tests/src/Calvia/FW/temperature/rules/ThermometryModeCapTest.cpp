@@ -65,8 +65,9 @@ TEST_F(ThermometryModeCapTest, ModeFollowsTheChannelsCapabilities)
         unsigned char mode = kKept;
         EXPECT_EQ(control.getThermometryModeCap(row.userId, row.channel, mode), row.ok);
         EXPECT_EQ(mode, row.mode);
-        if (!row.ok)
+        if (!row.ok) {
             EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(50, row.errorCode));
+        }
     }
 }
 
