@@ -2,6 +2,7 @@
 
 #include <QtCore/QVector>
 
+#include "platform/Base/Error.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/PermissionManager.h"
@@ -17,6 +18,9 @@ namespace {
 // Resource kind 1 (a camera), permission 6: live view.
 constexpr int kResourceCamera = 1;
 constexpr int kPermissionLiveView = 6;
+// The error pair "device offline or not logged in" of the error table.
+constexpr int kErrorModuleDevice = 4;
+constexpr int kErrorNotLoggedOn = 4524;
 
 bool isValidCamera(const orvo7731::ICamera* camera)
 {
@@ -102,6 +106,9 @@ bool CMWLiveViewController::StartLiveView(orvo7731::ICamera* camera, CStreamPlay
         return false;
     const QString name = QString::fromStdString(camera->GetName());
     if (camera->GetDeviceUserID() == -1 && !force) {
+        // The notice names why: the device is not logged on (the camera's
+        // handle read sets no error of its own).
+        Base::Error::SetLastError(kErrorModuleDevice, kErrorNotLoggedOn);
         Dorvane::CInformationMgr::Instance()->ShowLastErrorInfo(
             Dorvane::CErrorInfoMgr::Instance().GetErrorInfo(), name, tr("FailedToLogOnToDevice"), m_pParentPage);
         return false;
