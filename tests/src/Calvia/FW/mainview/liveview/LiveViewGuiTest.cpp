@@ -157,8 +157,12 @@ TEST_F(LiveViewGuiTest, AnOfflineDeviceWithoutForceNamesTheCamera)
     EXPECT_EQ(tile(0)->GetPreviewCamera(), camera("D1", 1));
     EXPECT_FALSE(tile(1)->IsWorking());
     ASSERT_EQ(Glimmet::AnsweredDialogCountForTesting(), 2);
-    EXPECT_TRUE(Glimmet::AnsweredDialogTextsForTesting().at(0).contains(QString::fromStdString(offline->GetName())))
-        << Glimmet::AnsweredDialogTextsForTesting().at(0).toStdString();
+    const QString text = Glimmet::AnsweredDialogTextsForTesting().at(0);
+    EXPECT_TRUE(text.contains(QString::fromStdString(offline->GetName()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QCoreApplication::translate("ErrorInfo", "DeviceOfflineOrNotLoggedIn")))
+        << text.toStdString();
+    EXPECT_EQ(Glimmet::AnsweredDialogTitlesForTesting().at(0),
+        QCoreApplication::translate("clientframework::CMWLiveViewController", "FailedToLogOnToDevice"));
 }
 
 // Starts that name no camera or no tile of the layout touch nothing; the
