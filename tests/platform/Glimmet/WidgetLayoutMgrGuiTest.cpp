@@ -11,6 +11,12 @@
 #include "platform/Glimmet/SplitType.h"
 #include "platform/Glimmet/WidgetLayoutMgr.h"
 
+// Readable rectangles in failure messages.
+void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height() << ")";
+}
+
 using namespace SplitTypeData;
 using Glimmet::CWidgetLayoutMgr;
 using Glimmet::SplitLayout;
@@ -37,6 +43,7 @@ protected:
         m_custom = m_dir.filePath(QStringLiteral("CustomWidgetLayout.xml"));
         ASSERT_TRUE(writeFile(m_custom, "<Config/>"));
         m_area.resize(800, 600);
+        m_area.show(); // a hidden widget's resizes arrive only when shown
     }
     QList<QWidget*> makeWidgets(int count)
     {

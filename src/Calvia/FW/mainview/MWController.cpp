@@ -25,8 +25,6 @@ const char* const kCustomWidgetLayoutFile = "CustomWidgetLayout.xml";
 constexpr int kStreamOfCamera = 100;
 constexpr int kMainStream = 0;
 constexpr int kSubStream = 1;
-// Device kind of a zero-channel camera in its device description.
-constexpr int kZeroChannelDevice = 2;
 
 QString componentFolder()
 {
@@ -284,7 +282,7 @@ int CMWController::ChooseStreamType(CStreamPlayWindow* playWindow, orvo7731::ICa
         return kStreamOfCamera;
     if (!camera)
         camera = playWindow->GetPreviewCamera();
-    if (!camera || !camera->GetPreviewConfig().enableAutoSwitchStreamType)
+    if (!camera || !camera->GetPreviewConfig().bAutoStream)
         return kStreamOfCamera;
     int rows = 0;
     int columns = 0;
@@ -318,7 +316,7 @@ void CMWController::OnDoubleClickedPlayWnd(int iClickX, int iClickY, bool bZeroC
     bool blocked = false;
     if (working) {
         orvo7731::ICamera* camera = playWindow->GetPreviewCamera();
-        zero = camera && camera->GetDeviceInfo().deviceType == kZeroChannelDevice;
+        zero = camera && camera->GetDeviceInfo().iDeviceKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL;
         if (zero) {
             zoomedIn = playWindow->ZeroChannelZoomIn();
             blocked = playWindow->ZeroChannelZoomOut();
@@ -327,12 +325,12 @@ void CMWController::OnDoubleClickedPlayWnd(int iClickX, int iClickY, bool bZeroC
     const bool maximized = m_pLayoutMgr->Maximized(playWindow);
     if (bZeroChannelDisplayCtrl && zero && !blocked) {
         if (zoomedIn) {
-            playWindow->ZoomZeroChannelAt(0, 0, false);
+            ZoomZeroChannelAt(playWindow, 0, 0, false);
         } else {
-            const QRect video = playWindow->GetVideoAreaRect();
+            const QRect video = playWindow->GetSavedRect();
             const double x = video.width() > 0 ? static_cast<double>(iClickX) / video.width() : 0;
             const double y = video.height() > 0 ? static_cast<double>(iClickY) / video.height() : 0;
-            playWindow->ZoomZeroChannelAt(x, y, true);
+            ZoomZeroChannelAt(playWindow, x, y, true);
         }
     } else if (count >= 2 && maximized) {
         m_pLayoutMgr->ShowNormal();
@@ -413,6 +411,16 @@ void CMWController::Connect(CStreamPlayWindow* playWindow)
 void CMWController::Disconnect(CStreamPlayWindow* playWindow)
 {
     disconnect(playWindow, nullptr, this, nullptr);
+}
+
+bool CMWController::ZoomZeroChannelAt(CStreamPlayWindow* playWindow, double x, double y, bool on)
+{
+    // TODO(tiles): the tile offers no ZoomZeroChannelAt of its own yet; its
+    // rule (a working tile's controller zooms) is applied here meanwhile.
+    CLiveViewController* controller = playWindow->GetLiveViewController();
+    if (!controller || !playWindow->IsWorking())
+        return false;
+    return controller->ZeroChannelZoom(static_cast<float>(x), static_cast<float>(y), on);
 }
 
 CStreamPlayWindow* CMWController::SenderPlayWindow() const

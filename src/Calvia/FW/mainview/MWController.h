@@ -131,6 +131,7 @@ private:
     void Connect(CStreamPlayWindow* playWindow);
     void Disconnect(CStreamPlayWindow* playWindow);
     CStreamPlayWindow* SenderPlayWindow() const;
+    bool ZoomZeroChannelAt(CStreamPlayWindow* playWindow, double x, double y, bool on);
     QString CustomLayoutPath() const;
 
     QObject* m_pOwner = nullptr;
