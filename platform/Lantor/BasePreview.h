@@ -177,14 +177,20 @@ private:
     struct Shared;
     struct Stream;
 
-    void Notify(const PreviewState& state);
     void RunStream(std::shared_ptr<Stream> stream);
+    // GUI thread: a frame of the stream arrives.
+    void DeliverFrame(const std::shared_ptr<Stream>& stream, const QImage& frame);
     void SetError(int module, int code);
 
     std::shared_ptr<Shared> m_shared;
+    // Lives on the GUI thread: the frames' queued hand-over runs in its
+    // context, and its end drops those still queued.
+    std::unique_ptr<QObject> m_receiver;
     std::shared_ptr<Stream> m_stream;
     std::thread m_thread;
-    std::pair<int, int> m_lastError { 0, 0 };
+    QImage m_lastFrame;
+    int m_frameCount = 0;
+    std::pair<int, int> m_lastError{0, 0};
 };
 
 } // namespace Lantor
