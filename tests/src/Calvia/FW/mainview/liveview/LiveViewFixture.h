@@ -5,8 +5,8 @@
 // 64 tiles, a play area arranged by the layout manager with the page's
 // layout controller, and the live-view facade over both, beside a tree of
 // the group model. D1, D2 and D3 are added with a group of their own each.
-// The site clock stands still at a whole second, so every frame of a tile is
-// the renderer's picture of that second.
+// The site clock stands still (the service's test clock) at a whole second,
+// so every frame of a tile is the renderer's picture of that second.
 
 #include <algorithm>
 #include <memory>
@@ -21,7 +21,9 @@
 #include <QtWidgets/QWidget>
 
 #include "platform/Base/CodePage.h"
+#include "platform/Caddon/Control.h"
 #include "platform/Dorvane/EncodeLogicModel.h"
+#include "platform/Dorvane/GroupSource.h"
 #include "platform/Glimmet/SplitType.h"
 #include "platform/Glimmet/WidgetLayoutMgr.h"
 #include "platform/Harrowin/UserDataPath.h"
@@ -47,15 +49,15 @@ using clientframework::CMainViewContainer;
 using clientframework::CMainViewController;
 using clientframework::CMWController;
 
-// A whole second of the site clock (2026-03-01 10:00:00 UTC).
-constexpr std::int64_t kSiteMs = 1772359200000;
 
 class LiveViewTest : public devframe::DeviceFrameTest {
 protected:
     void SetUp() override
     {
-        simsite::Clock::fix(kSiteMs);
         DeviceFrameTest::SetUp();
+        m_siteMs = simsite::Clock::nowMs();
+        // The client's start installs the group source of the group manager.
+        Dorvane::InstallGroupSource();
         addSite("D1", true);
         addSite("D2", true);
         addSite("D3", true);
@@ -70,7 +72,7 @@ protected:
     void TearDown() override
     {
         tearDownPage();
-        simsite::Clock::set(nullptr);
+        Dorvane::UninstallGroupSource();
         DeviceFrameTest::TearDown();
     }
 
@@ -149,6 +151,18 @@ protected:
     {
         return cam ? model()->FindAreaByAreaID(cam->GetGroupID()) : nullptr;
     }
+    // Takes the device off the site (or back) by its timeline one second
+    // on, and lets the service see it.
+    void timeline(const char* deviceId, simsite::EventKind kind)
+    {
+        simsite::TimelineEvent event;
+        event.atMs = simsite::Clock::nowMs() + 1000;
+        event.target = deviceId;
+        event.kind = kind;
+        simsite::Site::instance().scheduleForTesting(event);
+        caddon::control::setClockMs(event.atMs + 1000);
+        caddon::control::runSiteTick();
+    }
     bool waitForCamera(const char* deviceId, int channelNo)
     {
         return waitUntil([&] { return camera(deviceId, channelNo) != nullptr; });
@@ -172,7 +186,7 @@ protected:
     }
     // The renderer's picture of the camera's channel at the site's second,
     // at the size of `like`.
-    static QImage siteFrame(orvo7731::ICamera* cam, const QImage& like)
+    QImage siteFrame(orvo7731::ICamera* cam, const QImage& like) const
     {
         const simsite::Site::DeviceRef site = simsite::Site::instance().deviceByGuid(cam->GetDeviceID());
         if (!site)
@@ -181,7 +195,7 @@ protected:
             if (channel.no == cam->GetChannelNo()) {
                 simsite::RenderOptions options;
                 options.size = like.size();
-                return simsite::renderFrame(channel, kSiteMs, options);
+                return simsite::renderFrame(channel, m_siteMs, options);
             }
         return QImage();
     }
@@ -201,6 +215,7 @@ protected:
     }
     int shownWindowCount() { return layout().GetWndCountByType(layout().GetSplitType()); }
 
+    std::int64_t m_siteMs = 0;
     std::unique_ptr<QWidget> m_page;
     QTreeView* m_tree = nullptr;
     QWidget* m_playArea = nullptr;

@@ -148,7 +148,7 @@ TEST_F(LiveViewGuiTest, AnOfflineDeviceWithoutForceNamesTheCamera)
     ASSERT_TRUE(waitForCamera("D2", 2));
     ICamera* offline = camera("D2", 2);
     show(camera("D1", 1), 0);
-    simsite::Site::instance().scheduleForTesting({ kSiteMs, "D2", simsite::EventKind::Offline });
+    timeline("D2", simsite::EventKind::Offline);
     ASSERT_TRUE(waitUntil([&] { return offline->GetDeviceUserID() == -1; }));
     Glimmet::ResetDialogAnswersForTesting();
 
@@ -182,9 +182,12 @@ TEST_F(LiveViewGuiTest, StartsWithoutCameraOrLayoutTileChangeNothing)
     EXPECT_EQ(tile(0)->GetPreviewCamera(), cam);
     EXPECT_FALSE(foreign.IsWorking());
 
+    EXPECT_EQ(controller().FindCameraByDeviceChannel(cam->GetDeviceID(), cam->GetCameraInfo().iChannelNo), cam);
+    // Both channels of the dual camera measure on the thermal one: the first
+    // of them in the tree answers.
     ICamera* thermal = camera("D2", 2);
     EXPECT_EQ(controller().FindCameraByDeviceChannel(thermal->GetDeviceID(), thermal->GetCameraInfo().iChannelNo),
-        thermal);
+        camera("D2", 1));
     EXPECT_EQ(controller().FindCameraByDeviceChannel(thermal->GetDeviceID(), 77), nullptr);
     EXPECT_EQ(controller().FindCameraByDeviceChannel(std::string(), 1), nullptr);
 }

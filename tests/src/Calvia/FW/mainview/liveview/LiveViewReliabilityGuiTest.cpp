@@ -61,7 +61,7 @@ TEST_F(LiveViewReliabilityGuiTest, ADeviceGoingOfflineInTwoTilesLeavesTheOthersR
     show(staying, 2);
     recordStates({ 0, 1, 2 });
 
-    simsite::Site::instance().scheduleForTesting({ kSiteMs, "D2", simsite::EventKind::Offline });
+    timeline("D2", simsite::EventKind::Offline);
     EXPECT_TRUE(waitUntil([&] { return reported(0, 8) && reported(1, 8); }));
     EXPECT_TRUE(waitUntil([&] { return treeShowsOffline(leaving); }));
     EXPECT_FALSE(treeShowsOffline(staying));
@@ -69,9 +69,8 @@ TEST_F(LiveViewReliabilityGuiTest, ADeviceGoingOfflineInTwoTilesLeavesTheOthersR
     EXPECT_TRUE(waitUntil([&] { return frames(tile(2)) > before + 5; })) << "the other tile renders on";
     EXPECT_FALSE(reported(2, 8));
 
-    // Back online one second later: a new start shows the device again.
-    simsite::Clock::fix(kSiteMs + 1000);
-    simsite::Site::instance().scheduleForTesting({ kSiteMs + 1000, "D2", simsite::EventKind::Online });
+    // Back online: a new start shows the device again.
+    timeline("D2", simsite::EventKind::Online);
     ASSERT_TRUE(waitUntil([&] { return leaving->GetDeviceUserID() != -1; }));
     controller().StopPlayWindowLiveView(tile(0));
     EXPECT_TRUE(controller().StartCameraLiveView(leaving, tile(0), false));
