@@ -15,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QResource>
 #include <QtGui/QImage>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QTreeView>
@@ -52,6 +53,13 @@ using clientframework::CMWController;
 
 class LiveViewTest : public devframe::DeviceFrameTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        DeviceFrameTest::SetUpTestSuite();
+        // The skin's tree pictures, as the client loads its skin.
+        QResource::registerResource(QStringLiteral(ATELON_TREE_PICTURES));
+    }
+
     void SetUp() override
     {
         DeviceFrameTest::SetUp();
@@ -87,7 +95,10 @@ protected:
         row->addWidget(m_playArea, 3);
 
         m_container = CMainViewContainer::CreateInstance(nullptr);
-        m_container->InitUi(new quarrin::CGroupManagerDeletage(), m_page.get());
+        // The container's own page stays apart; the group model is a child
+        // of the holder.
+        m_modelOwner = std::make_unique<QObject>();
+        m_container->InitUi(new quarrin::CGroupManagerDeletage(), m_modelOwner.get());
         ASSERT_TRUE(m_container->IsInitialised());
         m_tree->setModel(model());
         m_tree->expandAll();
@@ -98,8 +109,11 @@ protected:
             builtIn << type;
         m_layout = new CMWController(m_page.get(), m_playArea, m_layoutMgr, builtIn);
         QVector<CStreamPlayWindow*> tiles;
-        for (int i = 0; i < CMainViewContainer::kPlayWindowCount; ++i)
+        // The page adopts the tiles into its play area, as the live-view page does.
+        for (int i = 0; i < CMainViewContainer::kPlayWindowCount; ++i) {
+            m_container->GetPlayWindow(i)->setParent(m_playArea);
             tiles << m_container->GetPlayWindow(i);
+        }
         m_layout->SetPlayWindows(tiles);
         m_controller = new CMainViewController(m_layout, m_page.get());
         m_controller->SetGroupModel(model());
@@ -123,6 +137,7 @@ protected:
             m_container = nullptr;
         }
         m_page.reset();
+        m_modelOwner.reset();
         settle();
     }
 
@@ -216,6 +231,7 @@ protected:
     int shownWindowCount() { return layout().GetWndCountByType(layout().GetSplitType()); }
 
     std::int64_t m_siteMs = 0;
+    std::unique_ptr<QObject> m_modelOwner;
     std::unique_ptr<QWidget> m_page;
     QTreeView* m_tree = nullptr;
     QWidget* m_playArea = nullptr;
