@@ -309,6 +309,36 @@ void CMVResourceView::mouseReleaseEvent(QMouseEvent* event)
     Dorvane::CExpandTreeView::mouseReleaseEvent(event);
 }
 
+QMimeData* CMVResourceView::CreateDragMimeData(const QModelIndex& node) const
+{
+    if (!qobject_cast<CMVResourceModel*>(model()) || !node.isValid() || !node.data(kKindRole).isValid())
+        return nullptr;
+    QString groupGuid;
+    QString cameraGuid;
+    switch (node.data(kKindRole).toInt()) {
+    case kGroupKind:
+        if (!node.data(kGroupIdRole).isValid())
+            return nullptr;
+        groupGuid = node.data(kGroupIdRole).toString();
+        cameraGuid = QLatin1String(""); // valid and empty: the whole group
+        break;
+    case kCameraKind: {
+        orvo7731::ICamera* camera = CameraOf(node);
+        if (!camera)
+            return nullptr;
+        groupGuid = QString::fromStdString(camera->GetGroupID());
+        cameraGuid = QString::fromStdString(camera->GetID());
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    auto* mime = new QMimeData;
+    mime->setProperty("GroupGUID", groupGuid);
+    mime->setProperty("CameraGUID", cameraGuid);
+    return mime;
+}
+
 void CMVResourceView::startDrag(Qt::DropActions supportedActions)
 {
     Q_UNUSED(supportedActions);
@@ -316,36 +346,12 @@ void CMVResourceView::startDrag(Qt::DropActions supportedActions)
         return;
     const QModelIndex node = indexAt(d->m_ptPress);
     d->m_ptPress = QPoint();
-    if (!node.isValid() || !node.data(kKindRole).isValid())
+    QMimeData* mime = CreateDragMimeData(node);
+    if (!mime)
         return;
-    QString groupGuid;
-    QString cameraGuid;
-    const char* picture = nullptr;
-    switch (node.data(kKindRole).toInt()) {
-    case kGroupKind:
-        if (!node.data(kGroupIdRole).isValid())
-            return;
-        groupGuid = node.data(kGroupIdRole).toString();
-        cameraGuid = QLatin1String("");
-        picture = kGroupPixmap;
-        break;
-    case kCameraKind: {
-        orvo7731::ICamera* camera = CameraOf(node);
-        if (!camera)
-            return;
-        groupGuid = QString::fromStdString(camera->GetGroupID());
-        cameraGuid = QString::fromStdString(camera->GetID());
-        picture = kCameraPixmap;
-        break;
-    }
-    default:
-        return;
-    }
-    auto* mime = new QMimeData;
-    mime->setProperty("GroupGUID", groupGuid);
-    mime->setProperty("CameraGUID", cameraGuid);
+    const bool group = node.data(kKindRole).toInt() == kGroupKind;
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
-    drag->setPixmap(QPixmap(QString::fromLatin1(picture)));
+    drag->setPixmap(QPixmap(QString::fromLatin1(group ? kGroupPixmap : kCameraPixmap)));
     drag->exec(Qt::MoveAction);
 }

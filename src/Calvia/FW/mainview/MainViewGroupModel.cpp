@@ -61,11 +61,34 @@ CMainViewGroupModel::CMainViewGroupModel(
     std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, bool containElements)
     : Dorvane::CEncodeLogicModel(std::move(groupManager), parent, nodeParam(containElements))
 {
+    qRegisterMetaType<std::string>("std::string");
     connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, &CMainViewGroupModel::OnRowsAboutToBeRemoved);
     connect(this, &QAbstractItemModel::rowsInserted, this, &CMainViewGroupModel::OnGroupRowsAdd);
     connect(this, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) { OnDataChanged(topLeft, bottomRight); });
     connect(this, &Dorvane::CEncodeLogicModel::SignalElementEvent, this, &CMainViewGroupModel::OnCameraEvent);
+    // The rows read at construction and after a reset arrive without an
+    // insert: they take their icons here.
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { SetInitialIcons(QModelIndex()); });
+    SetInitialIcons(QModelIndex());
+}
+
+void CMainViewGroupModel::SetInitialIcons(const QModelIndex& parent)
+{
+    for (int row = 0; row < rowCount(parent); ++row) {
+        const QModelIndex item = index(row, 0, parent);
+        switch (KindOf(item)) {
+        case kGroupKind:
+            SetGroupIcon(item, false);
+            SetInitialIcons(item);
+            break;
+        case kCameraKind:
+            UpdateCameraState(item, false, false, false, false, QString());
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 CMainViewGroupModel::~CMainViewGroupModel() = default;
@@ -164,8 +187,10 @@ void CMainViewGroupModel::OnGroupRowsAdd(QModelIndex miParent, int iStart, int i
         switch (KindOf(added)) {
         case kGroupKind:
             SetGroupIcon(added, false);
+            SetInitialIcons(added); // its cameras came with it
             break;
         case kCameraKind:
+            UpdateCameraState(added, false, false, false, false, QString());
             emit SignalCameraAdd(added, row);
             break;
         default:

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QMetaType>
 #include <QtCore/QModelIndex>
 #include <QtCore/QString>
 
 #include "platform/Dorvane/EncodeLogicModel.h"
+// Declares std::string as a meta type: SignalCameraStateChanged carries the
+// camera ID over queued connections too.
+#include "platform/orvo7731/IAbstractDevice.h"
 
 namespace orvo7731 {
 class IGroupManager;
@@ -68,6 +72,9 @@ private slots:
 
 private:
     int KindOf(const QModelIndex& index) const;
+    // Group rows under `parent` take the group picture, camera rows the
+    // picture of their availability, and so on down the tree.
+    void SetInitialIcons(const QModelIndex& parent);
     // The IDs of the group's camera elements, in the group's order.
     std::vector<std::string> CameraIdsOfGroup(const std::string& groupId) const;
     // Whether a camera of the group not in `cameraIds` holds alarms.

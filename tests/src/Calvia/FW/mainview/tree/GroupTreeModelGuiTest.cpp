@@ -108,6 +108,23 @@ TEST_F(GroupTreeModelTest, TheCameraIconFollowsItsStateFirstRuleFirst)
     EXPECT_EQ(imageOf(groupRow("G1").data(Qt::DecorationRole)), imageOf(groupIcon));
 }
 
+TEST_F(GroupTreeModelTest, RowsReadAtTheStartOrWithANewGroupTakeTheirIcons)
+{
+    c2->online = false;
+    model = std::make_unique<CMainViewGroupModel>(manager, nullptr, true);
+    for (const char* id : {"G1", "G2"})
+        EXPECT_EQ(imageOf(groupRow(id).data(Qt::DecorationRole)), picture(kTree + "Group.svg")) << id;
+    EXPECT_EQ(imageOf(cameraRow("C1").data(Qt::DecorationRole)), picture(kTree + "Camera.svg"));
+    EXPECT_EQ(imageOf(cameraRow("C2").data(Qt::DecorationRole)), picture(kTree + "CameraOffline.svg"));
+
+    auto g3 = manager->addGroup("G3");
+    manager->addCamera(g3, "C7")->online = false;
+    manager->tell(Observer::NOTICE_GROUP_ADDED, "G3");
+    ASSERT_TRUE(waitForRows("G3", 1));
+    EXPECT_EQ(imageOf(groupRow("G3").data(Qt::DecorationRole)), picture(kTree + "Group.svg"));
+    EXPECT_EQ(imageOf(cameraRow("C7").data(Qt::DecorationRole)), picture(kTree + "CameraOffline.svg"));
+}
+
 TEST_F(GroupTreeModelTest, TheAlarmTextEntersTheTipOnlyWhileTheAlarmIsActive)
 {
     const QModelIndex row = cameraRow("C2");
@@ -195,7 +212,7 @@ TEST_F(GroupTreeModelTest, EveryRemovedCameraIsToldAndTheGroupIconCountsOnlyTheS
 
         QSignalSpy removed(model.get(), &CMainViewGroupModel::SignalCameraRemoved);
         std::vector<std::string> seen;
-        connect(model.get(), &CMainViewGroupModel::SignalCameraRemoved, model.get(),
+        QObject::connect(model.get(), &CMainViewGroupModel::SignalCameraRemoved, model.get(),
             [&](const QModelIndex& i) { seen.push_back(model->CameraIdOf(i)); });
         manager->removeElements(g1, {"C1", "C2"});
         ASSERT_TRUE(waitForRows("G1", 1));
@@ -218,7 +235,7 @@ TEST_F(GroupTreeModelTest, ElementEventsTellStateChangesOfTypesOneToFourOnly)
 TEST_F(GroupTreeModelTest, EveryCameraRowOfAChangedRangeIsTold)
 {
     std::vector<std::string> seen;
-    connect(model.get(), &CMainViewGroupModel::SignalCameraDataChanged, model.get(),
+    QObject::connect(model.get(), &CMainViewGroupModel::SignalCameraDataChanged, model.get(),
         [&](const QModelIndex& i) { seen.push_back(model->CameraIdOf(i)); });
     emit model->dataChanged(cameraRow("C1"), cameraRow("C3"));
     emit model->dataChanged(groupRow("G1"), groupRow("G2")); // groups: nothing
