@@ -38,9 +38,11 @@ struct CEncodeLogicModel::GroupRow {
     QVariant toolTip;
 };
 
-CEncodeLogicModel::CEncodeLogicModel(std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent,
-                                     const LogicNodeParam& node)
-    : QAbstractItemModel(parent), m_groupManager(std::move(groupManager)), m_node(node)
+CEncodeLogicModel::CEncodeLogicModel(
+    std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, const LogicNodeParam& node)
+    : QAbstractItemModel(parent)
+    , m_groupManager(std::move(groupManager))
+    , m_node(node)
 {
     qRegisterMetaType<Dorvane::CElementEvent>("Dorvane::CElementEvent");
     if (!m_groupManager)
@@ -217,7 +219,7 @@ bool CEncodeLogicModel::setData(const QModelIndex& index, const QVariant& value,
     if (!slot)
         return false;
     *slot = value;
-    emit dataChanged(index, index, {role});
+    emit dataChanged(index, index, { role });
     return true;
 }
 
@@ -282,7 +284,7 @@ std::vector<LogicAreaModel> CEncodeLogicModel::GetAllAreaModels() const
     std::vector<LogicAreaModel> areas;
     areas.reserve(m_groups.size());
     for (const auto& group : m_groups)
-        areas.push_back({group->guid.toStdString()});
+        areas.push_back({ group->guid.toStdString() });
     return areas;
 }
 
@@ -325,7 +327,8 @@ void CEncodeLogicModel::Refresh()
 void CEncodeLogicModel::onGroupNotify(const Observer::Param& param)
 {
     // Called on the manager's thread: the rows change on the GUI thread.
-    QMetaObject::invokeMethod(this, [this, param] { applyNotice(param); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, param] { applyNotice(param); }, Qt::QueuedConnection);
 }
 
 void CEncodeLogicModel::applyNotice(const Observer::Param& param)
@@ -345,13 +348,13 @@ void CEncodeLogicModel::applyNotice(const Observer::Param& param)
         const QModelIndex row = GetElementIndexByElementID(param.elementGuid);
         if (!row.isValid())
             return;
-        emit dataChanged(row, row, {LogicAlarmListRole});
+        emit dataChanged(row, row, { LogicAlarmListRole });
         // The alarm leaves the recent list after its window: tell the views.
         const std::string guid = param.elementGuid;
         QTimer::singleShot(static_cast<int>(quarrin::CGroupManagerDeletage::kRecentAlarmMs) + 1, this, [this, guid] {
             const QModelIndex again = GetElementIndexByElementID(guid);
             if (again.isValid())
-                emit dataChanged(again, again, {LogicAlarmListRole});
+                emit dataChanged(again, again, { LogicAlarmListRole });
         });
         return;
     }

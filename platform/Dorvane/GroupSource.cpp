@@ -60,7 +60,7 @@ bool readGroups(std::vector<quarrin::GroupRecord>& groups)
     protocol::QueryGroupCondition cond;
     cond.containElements = true;
     cond.elementType = orvo7731::IElement::ELEMENT_TYPE_CAMERA;
-    cond.additionalFieldList = {"extInfo"};
+    cond.additionalFieldList = { "extInfo" };
     const std::shared_ptr<const protocol::GroupListData> list = CGroupListCopy::Instance().read(cond);
     if (!list)
         return false;
@@ -81,7 +81,7 @@ bool readGroups(std::vector<quarrin::GroupRecord>& groups)
 bool readElement(const std::string& groupGuid, const std::string& elementGuid, quarrin::GroupElementRecord& out)
 {
     protocol::QuerySingleElementCondition cond;
-    cond.additionalFieldList = {"extInfo"};
+    cond.additionalFieldList = { "extInfo" };
     protocol::Element element;
     if (!tirel::CGetGroupSingleElementComm::request(element, groupGuid, elementGuid, cond))
         return false;
@@ -173,21 +173,21 @@ bool writeExtInfo(const quarrin::ExtInfoWrite& write)
     ext.mode = kWhiteList;
     switch (write.key) {
     case quarrin::ExtInfoWrite::kStreamType:
-        ext.items = {"streamType"};
+        ext.items = { "streamType" };
         ext.streamType = write.value;
         break;
     case quarrin::ExtInfoWrite::kAutoStream:
-        ext.items = {"enableAutoSwitchStreamType"};
+        ext.items = { "enableAutoSwitchStreamType" };
         ext.enableAutoSwitchStreamType = write.value != 0;
         break;
     case quarrin::ExtInfoWrite::kPreviewMode:
-        ext.items = {"previewMode"};
+        ext.items = { "previewMode" };
         ext.previewMode = write.value;
         break;
     }
     CGroupMgrInterface writer(nullptr, nullptr);
-    return writer.modifyCameraExtInfo(write.groupGuid, write.elementGuid, protocol::BuildRequestText(ext),
-                                      QString::fromStdString(write.cameraName));
+    return writer.modifyCameraExtInfo(
+        write.groupGuid, write.elementGuid, protocol::BuildRequestText(ext), QString::fromStdString(write.cameraName));
 }
 
 } // namespace

@@ -31,8 +31,7 @@ GroupSource currentSource()
 
 std::int64_t steadyMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -95,8 +94,7 @@ public:
     std::string GetExtInfo() const override { return record().extInfo; }
 };
 
-class CPlainElement final : public TElement<orvo7731::IElement> {
-};
+class CPlainElement final : public TElement<orvo7731::IElement> { };
 
 } // namespace
 
@@ -161,7 +159,10 @@ namespace {
 
 class CCameraElement final : public TElement<orvo7731::ICamera> {
 public:
-    explicit CCameraElement(std::weak_ptr<CGroupManagerDeletage::Core> core) : m_core(std::move(core)) {}
+    explicit CCameraElement(std::weak_ptr<CGroupManagerDeletage::Core> core)
+        : m_core(std::move(core))
+    {
+    }
 
     std::string GetSourceText() const override
     {
@@ -410,7 +411,7 @@ void CGroupManagerDeletage::Core::loadLocked(const std::vector<GroupRecord>& rec
             elements.push_back(entry.object);
         }
         std::stable_sort(elements.begin(), elements.end(),
-                         [](const auto& a, const auto& b) { return a->GetSequence() < b->GetSequence(); });
+            [](const auto& a, const auto& b) { return a->GetSequence() < b->GetSequence(); });
         std::lock_guard<std::mutex> lock(group->m_mutex);
         group->guid = record.guid;
         group->name = record.name;
@@ -441,8 +442,8 @@ CGroupManagerDeletage::Core::ElementEntry& CGroupManagerDeletage::Core::elementE
     return entry;
 }
 
-std::shared_ptr<CGroupManagerDeletage::Core::CGroupObject>
-CGroupManagerDeletage::Core::groupLocked(const std::string& guid) const
+std::shared_ptr<CGroupManagerDeletage::Core::CGroupObject> CGroupManagerDeletage::Core::groupLocked(
+    const std::string& guid) const
 {
     for (const auto& group : m_groups) {
         if (group->guid == guid)
@@ -453,8 +454,8 @@ CGroupManagerDeletage::Core::groupLocked(const std::string& guid) const
 
 void CGroupManagerDeletage::Core::sortGroupsLocked()
 {
-    std::stable_sort(m_groups.begin(), m_groups.end(),
-                     [](const auto& a, const auto& b) { return a->sequence < b->sequence; });
+    std::stable_sort(
+        m_groups.begin(), m_groups.end(), [](const auto& a, const auto& b) { return a->sequence < b->sequence; });
 }
 
 bool CGroupManagerDeletage::Core::reload()
@@ -469,7 +470,7 @@ bool CGroupManagerDeletage::Core::reload()
     }
     Notice notice;
     notice.kind = Observer::NOTICE_LIST_RELOADED;
-    deliver({notice});
+    deliver({ notice });
     return true;
 }
 
@@ -576,7 +577,7 @@ bool CGroupManagerDeletage::Core::writePreview(const std::string& elementGuid, E
     notice.groupGuid = record.groupGuid;
     notice.elementGuid = record.guid;
     notice.stateType = Observer::STATE_EXT_INFO;
-    deliver({notice});
+    deliver({ notice });
     return true;
 }
 
@@ -598,8 +599,8 @@ void CGroupManagerDeletage::Core::onNotify(const INotifyCenterObserver::Param& p
     GroupElementRecord added;
     bool haveAdded = false;
     if (push.type == GroupPush::kElementAdded) {
-        haveAdded = source.readElement && source.readElement(push.groupGuid, push.elementGuid, added) &&
-            added.guid == push.elementGuid;
+        haveAdded = source.readElement && source.readElement(push.groupGuid, push.elementGuid, added)
+            && added.guid == push.elementGuid;
         if (!haveAdded) {
             added = GroupElementRecord();
             added.guid = push.elementGuid;
@@ -618,8 +619,8 @@ void CGroupManagerDeletage::Core::onNotify(const INotifyCenterObserver::Param& p
     deliver(notices);
 }
 
-std::vector<orvo7731::IGroupManagerObserver::Param>
-CGroupManagerDeletage::Core::applyLocked(const GroupPush& push, const GroupElementRecord* added)
+std::vector<orvo7731::IGroupManagerObserver::Param> CGroupManagerDeletage::Core::applyLocked(
+    const GroupPush& push, const GroupElementRecord* added)
 {
     Notice notice;
     notice.groupGuid = push.groupGuid;
@@ -637,7 +638,7 @@ CGroupManagerDeletage::Core::applyLocked(const GroupPush& push, const GroupEleme
         if (it != m_elementObjects.end())
             notice.groupGuid = it->second.object->GetGroupID();
         notice.kind = Observer::NOTICE_ELEMENT_ALARM;
-        return {notice};
+        return { notice };
     }
 
     switch (push.type) {
@@ -658,7 +659,7 @@ CGroupManagerDeletage::Core::applyLocked(const GroupPush& push, const GroupEleme
         m_groups.push_back(group);
         sortGroupsLocked();
         notice.kind = Observer::NOTICE_GROUP_ADDED;
-        return {notice};
+        return { notice };
     }
     case GroupPush::kGroupRemoved: {
         const auto group = groupLocked(push.groupGuid);
@@ -670,7 +671,7 @@ CGroupManagerDeletage::Core::applyLocked(const GroupPush& push, const GroupEleme
             m_elementObjects[element->GetID()].state->edit([](GroupElementRecord& r) { r.groupGuid.clear(); });
         group->elements.clear();
         notice.kind = Observer::NOTICE_GROUP_REMOVED;
-        return {notice};
+        return { notice };
     }
     case GroupPush::kGroupNameChanged: {
         const auto group = groupLocked(push.groupGuid);
@@ -679,7 +680,7 @@ CGroupManagerDeletage::Core::applyLocked(const GroupPush& push, const GroupEleme
         std::lock_guard<std::mutex> lock(group->m_mutex);
         group->name = push.name;
         notice.kind = Observer::NOTICE_GROUP_RENAMED;
-        return {notice};
+        return { notice };
     }
     case GroupPush::kGroupOrderChanged: {
         const auto group = groupLocked(push.groupGuid);
@@ -691,7 +692,7 @@ CGroupManagerDeletage::Core::applyLocked(const GroupPush& push, const GroupEleme
         }
         sortGroupsLocked();
         notice.kind = Observer::NOTICE_GROUP_ORDER_CHANGED;
-        return {notice};
+        return { notice };
     }
     default:
         break;
@@ -703,8 +704,8 @@ CGroupManagerDeletage::Core::applyLocked(const GroupPush& push, const GroupEleme
         return {};
     std::lock_guard<std::mutex> groupLock(group->m_mutex);
     auto& elements = group->elements;
-    const auto at = std::find_if(elements.begin(), elements.end(),
-                                 [&push](const auto& e) { return e->GetID() == push.elementGuid; });
+    const auto at = std::find_if(
+        elements.begin(), elements.end(), [&push](const auto& e) { return e->GetID() == push.elementGuid; });
     if (push.type == GroupPush::kElementAdded) {
         if (at != elements.end() || !added)
             return {};
@@ -712,9 +713,9 @@ CGroupManagerDeletage::Core::applyLocked(const GroupPush& push, const GroupEleme
         entry.state->assign(*added);
         elements.push_back(entry.object);
         std::stable_sort(elements.begin(), elements.end(),
-                         [](const auto& a, const auto& b) { return a->GetSequence() < b->GetSequence(); });
+            [](const auto& a, const auto& b) { return a->GetSequence() < b->GetSequence(); });
         notice.kind = Observer::NOTICE_ELEMENT_ADDED;
-        return {notice};
+        return { notice };
     }
     if (at == elements.end())
         return {};
@@ -733,7 +734,7 @@ CGroupManagerDeletage::Core::applyLocked(const GroupPush& push, const GroupEleme
     case GroupPush::kElementOrderChanged:
         state->edit([&push](GroupElementRecord& r) { r.sequence = push.sequence; });
         std::stable_sort(elements.begin(), elements.end(),
-                         [](const auto& a, const auto& b) { return a->GetSequence() < b->GetSequence(); });
+            [](const auto& a, const auto& b) { return a->GetSequence() < b->GetSequence(); });
         notice.kind = Observer::NOTICE_ELEMENT_ORDER_CHANGED;
         break;
     case GroupPush::kElementEnableChanged:
@@ -757,7 +758,7 @@ CGroupManagerDeletage::Core::applyLocked(const GroupPush& push, const GroupEleme
     default:
         return {};
     }
-    return {notice};
+    return { notice };
 }
 
 void CGroupManagerDeletage::Core::deliver(const std::vector<Notice>& notices)
@@ -772,7 +773,10 @@ void SetGroupSource(GroupSource source)
     g_source = std::move(source);
 }
 
-CGroupManagerDeletage::CGroupManagerDeletage() : m_core(std::make_shared<Core>()) {}
+CGroupManagerDeletage::CGroupManagerDeletage()
+    : m_core(std::make_shared<Core>())
+{
+}
 
 CGroupManagerDeletage::~CGroupManagerDeletage() = default;
 
