@@ -18,9 +18,8 @@ namespace {
 // Windows in reading order of their top-left cells.
 void sortWindows(QVector<QRect>& windows)
 {
-    std::sort(windows.begin(), windows.end(), [](const QRect& a, const QRect& b) {
-        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-    });
+    std::sort(windows.begin(), windows.end(),
+        [](const QRect& a, const QRect& b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
 }
 
 QVector<QRect> singleCells(int rows, int columns)
@@ -148,8 +147,8 @@ private:
     {
         auto x = [&](int column) { return column * width() / std::max(1, m_columns); };
         auto y = [&](int row) { return row * height() / std::max(1, m_rows); };
-        return QRect(QPoint(x(cells.left()), y(cells.top())),
-                     QPoint(x(cells.right() + 1) - 1, y(cells.bottom() + 1) - 1));
+        return QRect(
+            QPoint(x(cells.left()), y(cells.top())), QPoint(x(cells.right() + 1) - 1, y(cells.bottom() + 1) - 1));
     }
     QPoint CellAt(const QPoint& pos) const
     {
@@ -179,11 +178,11 @@ CAddCustomLayoutWidget::CAddCustomLayoutWidget(const QString& path, QWidget* par
     holder->addWidget(m_pGrid);
 
     connect(m_ui->m_pSpinRows, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &CAddCustomLayoutWidget::OnGridSizeChanged);
+        &CAddCustomLayoutWidget::OnGridSizeChanged);
     connect(m_ui->m_pSpinColumns, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &CAddCustomLayoutWidget::OnGridSizeChanged);
+        &CAddCustomLayoutWidget::OnGridSizeChanged);
     connect(m_ui->m_pComboLayouts, QOverload<int>::of(&QComboBox::activated), this,
-            &CAddCustomLayoutWidget::OnLayoutChosen);
+        &CAddCustomLayoutWidget::OnLayoutChosen);
     connect(m_ui->m_pBtnMerge, &QPushButton::clicked, this, [this] { MergeSelection(); });
     connect(m_ui->m_pBtnSplit, &QPushButton::clicked, this, [this] { SplitSelection(); });
     connect(m_ui->m_pBtnSave, &QPushButton::clicked, this, [this] { Save(); });
@@ -219,7 +218,8 @@ void CAddCustomLayoutWidget::SetMode(int mode)
     fresh.windows = singleCells(fresh.rows, fresh.columns);
     const SplitTypeData::SplitType type = FreeType();
     if (type != SplitTypeData::Split_None)
-        fresh.name = tr("CustomWindowDivision") + QString::number(type - SplitTypeData::Split_Custom_1 + 1);
+        fresh.name
+            = tr("CustomWindowDivision") + QLatin1Char(' ') + QString::number(type - SplitTypeData::Split_Custom_1 + 1);
     ShowLayout(fresh);
 }
 
@@ -287,8 +287,8 @@ bool CAddCustomLayoutWidget::Save()
         layouts << layout;
         change = ConfigAdded;
     } else {
-        auto it = std::find_if(layouts.begin(), layouts.end(),
-                               [&](const SplitLayout& other) { return other.type == layout.type; });
+        auto it = std::find_if(
+            layouts.begin(), layouts.end(), [&](const SplitLayout& other) { return other.type == layout.type; });
         if (it == layouts.end())
             return false;
         *it = layout;
@@ -311,9 +311,9 @@ bool CAddCustomLayoutWidget::DeleteCurrent()
         return false;
     const SplitTypeData::SplitType type = m_editedType;
     QVector<SplitLayout> layouts = m_layouts;
-    layouts.erase(std::remove_if(layouts.begin(), layouts.end(),
-                                 [&](const SplitLayout& layout) { return layout.type == type; }),
-                  layouts.end());
+    layouts.erase(
+        std::remove_if(layouts.begin(), layouts.end(), [&](const SplitLayout& layout) { return layout.type == type; }),
+        layouts.end());
     if (!WriteFile(layouts)) {
         CToolTip::ShowAtField(m_ui->m_pBtnDelete, tr("FailedToSaveTheCustomWindowDivision"));
         return false;
@@ -383,8 +383,8 @@ void CAddCustomLayoutWidget::ShowLayout(const SplitLayout& layout)
 SplitTypeData::SplitType CAddCustomLayoutWidget::FreeType() const
 {
     for (int type = SplitTypeData::Split_Custom_1; type <= SplitTypeData::Split_Custom_5; ++type) {
-        const bool used = std::any_of(m_layouts.begin(), m_layouts.end(),
-                                      [&](const SplitLayout& layout) { return layout.type == type; });
+        const bool used = std::any_of(
+            m_layouts.begin(), m_layouts.end(), [&](const SplitLayout& layout) { return layout.type == type; });
         if (!used)
             return static_cast<SplitTypeData::SplitType>(type);
     }

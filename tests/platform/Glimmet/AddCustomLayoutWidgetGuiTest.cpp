@@ -2,8 +2,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -110,7 +112,7 @@ TEST_F(CustomLayoutEditor, RefusedInputShowsATipAndWritesNothing)
         const char* name;
         const char* tip;
     };
-    const Row rows[] = {{"   ", "PleaseEnterTheName"}, {"Desk", "TheNameAlreadyExists"}};
+    const Row rows[] = { { "   ", "PleaseEnterTheName" }, { "Desk", "TheNameAlreadyExists" } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tip);
         editor.SetMode(CAddCustomLayoutWidget::ModeAdd);
@@ -167,12 +169,12 @@ TEST_F(CustomLayoutEditor, EditingAndDeletingAnnounceTheirNumber)
     QVector<SplitLayout> layouts = fileLayouts();
     ASSERT_EQ(layouts.size(), 2);
     EXPECT_EQ(layouts[1].name, QStringLiteral("Right"));
-    EXPECT_EQ(layouts[1].windows, (QVector<QRect>{QRect(0, 0, 2, 2), QRect(2, 0, 1, 1), QRect(2, 1, 1, 1)}));
+    EXPECT_EQ(layouts[1].windows, (QVector<QRect> { QRect(0, 0, 2, 2), QRect(2, 0, 1, 1), QRect(2, 1, 1, 1) }));
 
     ASSERT_TRUE(editor.SelectLayout(static_cast<SplitType>(203)));
     ASSERT_TRUE(editor.DeleteCurrent());
-    EXPECT_EQ(changed.last()[0].value<CAddCustomLayoutWidget::ConfigChangedType>(),
-              CAddCustomLayoutWidget::ConfigDeleted);
+    EXPECT_EQ(
+        changed.last()[0].value<CAddCustomLayoutWidget::ConfigChangedType>(), CAddCustomLayoutWidget::ConfigDeleted);
     EXPECT_EQ(changed.last()[1].value<SplitType>(), static_cast<SplitType>(203));
     layouts = fileLayouts();
     ASSERT_EQ(layouts.size(), 1);
@@ -200,22 +202,36 @@ TEST_F(CustomLayoutEditor, MergingNeedsWholeWindowsAndSplittingUndoesIt)
         bool merges;
     };
     const Row rows[] = {
-        {1, 1, 2, 2, false}, // cuts the merged window
-        {2, 2, 2, 2, false}, // a single cell
-        {0, 0, 1, 1, false}, // that window already
-        {0, 0, 2, 2, true},  // takes it whole
+        { 1, 1, 2, 2, false }, // cuts the merged window
+        { 2, 2, 2, 2, false }, // a single cell
+        { 0, 0, 1, 1, false }, // that window already
+        { 0, 0, 2, 2, true }, // takes it whole
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.row << "," << row.column << " to " << row.row2 << "," << row.column2);
         editor.SelectCells(row.row, row.column, row.row2, row.column2);
         EXPECT_EQ(editor.MergeSelection(), row.merges);
     }
-    EXPECT_EQ(editor.GetEditedLayout().windows, QVector<QRect>{QRect(0, 0, 3, 3)});
+    EXPECT_EQ(editor.GetEditedLayout().windows, QVector<QRect> { QRect(0, 0, 3, 3) });
 
     editor.SelectCells(1, 1, 1, 1);
     ASSERT_TRUE(editor.SplitSelection());
     EXPECT_EQ(editor.GetEditedLayout().windows.size(), 9);
     EXPECT_FALSE(editor.SplitSelection());
+
+    // The cells are chosen by dragging over the grid.
+    QWidget* grid = editor.findChild<QWidget*>(QStringLiteral("m_pLayoutGrid"));
+    ASSERT_NE(grid, nullptr);
+    grid->resize(300, 300);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(280, 150), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(280, 150), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &press);
+    QApplication::sendEvent(grid, &move);
+    QApplication::sendEvent(grid, &release);
+    ASSERT_TRUE(editor.MergeSelection());
+    EXPECT_TRUE(editor.GetEditedLayout().windows.contains(QRect(0, 0, 3, 2)));
+    ASSERT_TRUE(editor.SplitSelection());
 
     // A new grid size starts over with single cells.
     editor.SelectCells(0, 0, 0, 1);

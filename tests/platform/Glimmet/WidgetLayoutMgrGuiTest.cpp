@@ -54,7 +54,7 @@ protected:
         }
         return widgets;
     }
-    QStringList files() const { return {shippedFile(), m_custom}; }
+    QStringList files() const { return { shippedFile(), m_custom }; }
 
     QTemporaryDir m_dir;
     QString m_custom;
@@ -92,12 +92,12 @@ TEST(SplitTypes, ShippedDivisionsFollowTheirPicturesNames)
         EXPECT_EQ(cells, rows * columns);
     }
     // The thirteen-window division: one window of 2 x 2 cells, the rest single.
-    const auto thirteen = std::find_if(layouts.begin(), layouts.end(),
-                                       [](const SplitLayout& layout) { return layout.type == Split_4_13; });
+    const auto thirteen = std::find_if(
+        layouts.begin(), layouts.end(), [](const SplitLayout& layout) { return layout.type == Split_4_13; });
     ASSERT_NE(thirteen, layouts.end());
     EXPECT_EQ(std::count_if(thirteen->windows.begin(), thirteen->windows.end(),
-                            [](const QRect& window) { return window.size() == QSize(2, 2); }),
-              1);
+                  [](const QRect& window) { return window.size() == QSize(2, 2); }),
+        1);
 }
 
 TEST(SplitTypes, NumbersPicturesAndUserDefinedRange)
@@ -109,16 +109,16 @@ TEST(SplitTypes, NumbersPicturesAndUserDefinedRange)
         bool configurable;
     };
     const Row rows[] = {
-        {0, "", false, false},
-        {2, "Cut_2_4.svg", false, false},
-        {6, "", false, false},
-        {18, "Cut_6_36.svg", false, false},
-        {107, "Cut_6_36.svg", false, false},
-        {200, "", false, false},
-        {201, "UserDefined.svg", true, true},
-        {205, "UserDefined.svg", true, true},
-        {206, "", true, false},
-        {300, "", false, false},
+        { 0, "", false, false },
+        { 2, "Cut_2_4.svg", false, false },
+        { 6, "", false, false },
+        { 18, "Cut_6_36.svg", false, false },
+        { 107, "Cut_6_36.svg", false, false },
+        { 200, "", false, false },
+        { 201, "UserDefined.svg", true, true },
+        { 205, "UserDefined.svg", true, true },
+        { 206, "", true, false },
+        { 300, "", false, false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
@@ -133,16 +133,17 @@ TEST(SplitTypes, NumbersPicturesAndUserDefinedRange)
 TEST_F(LayoutMgr, UnsoundEntriesOfAFileAreLeftOut)
 {
     const QString path = m_dir.filePath(QStringLiteral("layouts.xml"));
-    ASSERT_TRUE(writeFile(path, "<Config>"
-                                "<Layout type='201' name='ok' rows='2' columns='3'/>"
-                                "<Layout name='no type' rows='2' columns='2'/>"
-                                "<Layout type='202' name='too wide' rows='1' columns='9'/>"
-                                "<Layout type='203' name='outside'><Window row='1' column='1'/></Layout>"
-                                "<Layout type='204' name='overlap' rows='2' columns='2'>"
-                                "<Window row='0' column='0' rows='2' columns='2'/><Window row='1' column='1'/></Layout>"
-                                "<Layout type='205' name='spans' rows='2' columns='2'>"
-                                "<Window row='0' column='0' columns='2'/><Window row='1' column='1'/></Layout>"
-                                "</Config>"));
+    ASSERT_TRUE(writeFile(path,
+        "<Config>"
+        "<Layout type='201' name='ok' rows='2' columns='3'/>"
+        "<Layout name='no type' rows='2' columns='2'/>"
+        "<Layout type='202' name='too wide' rows='1' columns='9'/>"
+        "<Layout type='203' name='outside'><Window row='1' column='1'/></Layout>"
+        "<Layout type='204' name='overlap' rows='2' columns='2'>"
+        "<Window row='0' column='0' rows='2' columns='2'/><Window row='1' column='1'/></Layout>"
+        "<Layout type='205' name='spans' rows='2' columns='2'>"
+        "<Window row='0' column='0' columns='2'/><Window row='1' column='1'/></Layout>"
+        "</Config>"));
     QVector<SplitLayout> layouts;
     int version = -1;
     ASSERT_TRUE(Glimmet::ReadSplitLayouts(path, layouts, &version));
@@ -150,7 +151,7 @@ TEST_F(LayoutMgr, UnsoundEntriesOfAFileAreLeftOut)
     ASSERT_EQ(layouts.size(), 2);
     EXPECT_EQ(layouts[0].windows.size(), 6);
     EXPECT_EQ(layouts[0].windows[4], QRect(1, 1, 1, 1)); // row order
-    EXPECT_EQ(layouts[1].windows, (QVector<QRect>{QRect(0, 0, 2, 1), QRect(1, 1, 1, 1)}));
+    EXPECT_EQ(layouts[1].windows, (QVector<QRect> { QRect(0, 0, 2, 1), QRect(1, 1, 1, 1) }));
 
     // What is written reads back the same.
     ASSERT_TRUE(writeFile(path, Glimmet::WriteSplitLayouts(layouts, 7)));
@@ -197,7 +198,7 @@ TEST_F(LayoutMgr, DivisionsPlaceTheWidgetsAndHideTheRest)
     EXPECT_EQ(widgets[0]->geometry(), QRect(0, 0, 599, 399));
 
     // Unknown divisions change nothing.
-    for (SplitType unknown : {Split_None, static_cast<SplitType>(6), Split_Custom_1}) {
+    for (SplitType unknown : { Split_None, static_cast<SplitType>(6), Split_Custom_1 }) {
         EXPECT_FALSE(m_mgr.ReDisplay(unknown));
         EXPECT_EQ(m_mgr.GetSplitType(), Split_3_6);
         EXPECT_EQ(m_mgr.GetWndCountByType(unknown), 0);
@@ -216,7 +217,7 @@ TEST_F(LayoutMgr, OneWidgetMaximizedAndBack)
     EXPECT_TRUE(m_mgr.Maximized(widgets[2]));
     EXPECT_FALSE(m_mgr.Maximized(widgets[1]));
     EXPECT_EQ(widgets[2]->geometry(), m_area.rect());
-    for (int i : {0, 1, 3})
+    for (int i : { 0, 1, 3 })
         EXPECT_FALSE(widgets[i]->isVisibleTo(&m_area)) << i;
     m_area.resize(1000, 500);
     EXPECT_EQ(widgets[2]->geometry(), m_area.rect());
@@ -247,20 +248,13 @@ TEST_F(LayoutMgr, SuitableDivisionForACameraCount)
         SplitType expected;
     };
     const Row rows[] = {
-        {0, 64, all, Split_1_1},
-        {1, 64, all, Split_1_1},
-        {4, 64, all, Split_2_4}, // before the 3 x 4 grid of four
-        {5, 64, all, Split_3_6},
-        {10, 64, all, Split_3_4_12},
-        {14, 64, all, Split_4_16},
-        {33, 64, all, Split_6_36},
-        {64, 64, all, Split_8_64},
-        {100, 64, all, Split_8_64},
-        {30, 16, all, Split_4_16}, // no more windows than tiles
-        {5, 64, {Split_2_4, Split_3_9}, Split_3_9},
-        {40, 64, {Split_2_4, Split_3_9}, Split_3_9},
-        {5, 64, {}, Split_None},
-        {5, 64, {Split_Custom_1}, Split_None}, // not known
+        { 0, 64, all, Split_1_1 }, { 1, 64, all, Split_1_1 },
+        { 4, 64, all, Split_2_4 }, // before the 3 x 4 grid of four
+        { 5, 64, all, Split_3_6 }, { 10, 64, all, Split_3_4_12 }, { 14, 64, all, Split_4_16 },
+        { 33, 64, all, Split_6_36 }, { 64, 64, all, Split_8_64 }, { 100, 64, all, Split_8_64 },
+        { 30, 16, all, Split_4_16 }, // no more windows than tiles
+        { 5, 64, { Split_2_4, Split_3_9 }, Split_3_9 }, { 40, 64, { Split_2_4, Split_3_9 }, Split_3_9 },
+        { 5, 64, {}, Split_None }, { 5, 64, { Split_Custom_1 }, Split_None }, // not known
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.cameras << " cameras, " << row.tiles << " tiles");
@@ -270,32 +264,43 @@ TEST_F(LayoutMgr, SuitableDivisionForACameraCount)
 
 TEST_F(LayoutMgr, UserDefinedDivisionsAreReadAgainAndShownByTheirNewForm)
 {
-    ASSERT_TRUE(writeFile(m_custom, "<Config version='2'>"
-                                    "<Layout type='202' name='Wall' rows='1' columns='2'/>"
-                                    "<Layout type='201' name='Desk' rows='2' columns='2'>"
-                                    "<Window row='0' column='0' columns='2'/><Window row='1' column='0'/>"
-                                    "<Window row='1' column='1'/></Layout>"
-                                    "</Config>"));
+    ASSERT_TRUE(writeFile(m_custom,
+        "<Config version='2'>"
+        "<Layout type='202' name='Wall' rows='1' columns='2'/>"
+        "<Layout type='201' name='Desk' rows='2' columns='2'>"
+        "<Window row='0' column='0' columns='2'/><Window row='1' column='0'/>"
+        "<Window row='1' column='1'/></Layout>"
+        "</Config>"));
     const QList<QWidget*> widgets = makeWidgets(4);
     ASSERT_TRUE(m_mgr.Init(files(), &m_area, widgets, Split_Custom_1));
     QVector<SplitType> custom;
     m_mgr.GetCustomLayoutType(custom);
-    EXPECT_EQ(custom, (QVector<SplitType>{Split_Custom_2, Split_Custom_1}));
+    EXPECT_EQ(custom, (QVector<SplitType> { Split_Custom_2, Split_Custom_1 }));
     EXPECT_EQ(m_mgr.GetLayoutNameByType(Split_Custom_1), QStringLiteral("Desk"));
     EXPECT_EQ(m_mgr.GetLayoutNameByType(Split_2_4), QStringLiteral("Cut_2_4"));
     EXPECT_EQ(m_mgr.GetSplitType(), Split_Custom_1);
     EXPECT_EQ(widgets[0]->geometry(), QRect(0, 0, 800, 299));
     EXPECT_FALSE(widgets[3]->isVisibleTo(&m_area));
 
-    ASSERT_TRUE(writeFile(m_custom, "<Config version='2'>"
-                                    "<Layout type='201' name='Desk 2' rows='1' columns='4'/>"
-                                    "</Config>"));
+    ASSERT_TRUE(writeFile(m_custom,
+        "<Config version='2'>"
+        "<Layout type='201' name='Desk 2' rows='1' columns='4'/>"
+        "</Config>"));
     ASSERT_TRUE(m_mgr.ReLoadCustomLayout(m_custom));
     m_mgr.GetCustomLayoutType(custom);
-    EXPECT_EQ(custom, QVector<SplitType>{Split_Custom_1});
+    EXPECT_EQ(custom, QVector<SplitType> { Split_Custom_1 });
     EXPECT_EQ(m_mgr.GetWndCountByType(Split_Custom_2), 0);
     EXPECT_EQ(m_mgr.GetWndCountByType(Split_2_4), 4); // the built-in ones stay
-    EXPECT_EQ(widgets[3]->geometry(), QRect(600, 0, 200, 600));
+    // The page keeps what it shows, also through a resize, until redisplayed.
+    m_area.resize(800, 601);
+    EXPECT_EQ(widgets[0]->geometry(), QRect(0, 0, 800, 299));
+    EXPECT_FALSE(widgets[3]->isVisibleTo(&m_area));
+    int rows = 0;
+    int columns = 0;
+    EXPECT_TRUE(m_mgr.GetWidgetSpan(widgets[0], rows, columns));
+    EXPECT_EQ(QSize(columns, rows), QSize(2, 1));
+    ASSERT_TRUE(m_mgr.ReDisplay(Split_Custom_1));
+    EXPECT_EQ(widgets[3]->geometry(), QRect(600, 0, 200, 601));
     EXPECT_TRUE(widgets[3]->isVisibleTo(&m_area));
 
     // A file that cannot be read keeps what is known.

@@ -34,7 +34,7 @@ QString componentFolder()
 } // namespace
 
 CMWController::CMWController(QObject* owner, QWidget* layoutParent, Glimmet::CWidgetLayoutMgr* layoutMgr,
-                             const QVector<SplitTypeData::SplitType>& supportedSplitTypes)
+    const QVector<SplitTypeData::SplitType>& supportedSplitTypes)
     : QObject(owner)
     , m_pOwner(owner)
     , m_pLayoutParent(layoutParent)
@@ -64,11 +64,17 @@ void CMWController::SetPlayWindows(const QVector<CStreamPlayWindow*>& playWindow
     if (playWindows.isEmpty())
         return;
 
+    // Null entries are skipped, so that positions in the list are the
+    // layout manager's window positions.
     QList<QWidget*> widgets;
     for (CStreamPlayWindow* playWindow : playWindows) {
+        if (!playWindow)
+            continue;
         m_playWindows.append(playWindow);
         widgets.append(playWindow);
     }
+    if (m_playWindows.isEmpty())
+        return;
 
     SplitTypeData::SplitType initial = SplitTypeData::Split_None;
     if (m_pLayoutMgr) {
@@ -77,8 +83,9 @@ void CMWController::SetPlayWindows(const QVector<CStreamPlayWindow*>& playWindow
         if (initial == SplitTypeData::Split_None || count == 0 || count > m_playWindows.size())
             initial = SplitTypeData::Split_2_4;
         const QString folder = componentFolder();
-        m_pLayoutMgr->Init({folder + QLatin1String(kWidgetLayoutFile), folder + QLatin1String(kCustomWidgetLayoutFile)},
-                           m_pLayoutParent, widgets, initial);
+        m_pLayoutMgr->Init(
+            { folder + QLatin1String(kWidgetLayoutFile), folder + QLatin1String(kCustomWidgetLayoutFile) },
+            m_pLayoutParent, widgets, initial);
     }
     RefreshCustomSplitTypes();
     SetCurrentPlayWindow(m_playWindows.first());
@@ -128,8 +135,13 @@ void CMWController::SetCurrentPlayWindow(CStreamPlayWindow* playWindow)
     if (previous && previous != playWindow)
         previous->SetSelected(false);
     m_pCurrentPlayWindow = playWindow;
-    if (previous != playWindow)
+    if (previous != playWindow) {
+        // The tile announces its selection back (SignalPlayWindowSelected);
+        // that echo is not a second selection.
+        m_bSelecting = true;
         playWindow->SetSelected(true);
+        m_bSelecting = false;
+    }
     if (m_pSelectFrame)
         m_pSelectFrame->AttachTo(playWindow);
     emit SignalUpdateSoundState();
@@ -198,7 +210,10 @@ bool CMWController::SelectSplitType(SplitTypeData::SplitType type)
     }
 
     const int count = m_pLayoutMgr->GetWndCountByType(type);
-    const bool shown = m_pLayoutMgr->ReDisplay(type);
+    // A division the layout manager does not know (a resident button of a
+    // deleted user-defined one) would otherwise hide every tile.
+    if (!m_pLayoutMgr->ReDisplay(type))
+        return false;
     emit SignalReDisplay(type);
     for (int i = 0; i < m_playWindows.size(); ++i) {
         CStreamPlayWindow* playWindow = m_playWindows[i];
@@ -213,9 +228,13 @@ bool CMWController::SelectSplitType(SplitTypeData::SplitType type)
             SetCurrentPlayWindow(m_playWindows.first());
         current = GetCurrentPlayWindow();
     }
-    if (current)
+    if (current) {
+        // The frame follows its tile's resizes only; a tile can also move.
+        if (m_pSelectFrame)
+            m_pSelectFrame->AttachTo(current);
         emit SignalUpdateHideWnd(current->GetWindowIndex());
-    return shown;
+    }
+    return true;
 }
 
 void CMWController::OnCustomLayoutChanged(int changeKind, SplitTypeData::SplitType type, bool pageActive)
@@ -232,8 +251,11 @@ void CMWController::OnCustomLayoutChanged(int changeKind, SplitTypeData::SplitTy
     case kCustomLayoutEdited:
         m_pLayoutMgr->ReLoadCustomLayout(path);
         if (pageActive && type == current) {
+            // Redisplayed through SelectSplitType so that the tiles ask for
+            // their new stream types, a tile no longer shown stops being the
+            // current one and the page hears of the redisplay.
             if (m_pLayoutMgr->GetWndCountByType(type) <= m_playWindows.size()) {
-                m_pLayoutMgr->ReDisplay(type);
+                SelectSplitType(type);
             } else {
                 // The page keeps what it shows; the operator learns why the
                 // edit did not take effect here.
@@ -245,8 +267,10 @@ void CMWController::OnCustomLayoutChanged(int changeKind, SplitTypeData::SplitTy
     case kCustomLayoutDeleted:
         m_pLayoutMgr->ReLoadCustomLayout(path);
         RefreshCustomSplitTypes();
+        // At least four windows and room for the last previewing tile; the
+        // switch goes through SelectSplitType as above.
         if (pageActive && type == current)
-            m_pLayoutMgr->ReDisplay(GetSuitableSplitType(std::max(4, GetHighestPreviewPosition())));
+            SelectSplitType(GetSuitableSplitType(std::max(4, GetHighestPreviewPosition())));
         break;
     default:
         break;
@@ -255,11 +279,10 @@ void CMWController::OnCustomLayoutChanged(int changeKind, SplitTypeData::SplitTy
 
 void CMWController::RefreshCustomSplitTypes()
 {
-    m_supportedSplitTypes.erase(std::remove_if(m_supportedSplitTypes.begin(), m_supportedSplitTypes.end(),
-                                               [](SplitTypeData::SplitType type) {
-                                                   return Glimmet::IsConfigurableCustomSplitType(type);
-                                               }),
-                                m_supportedSplitTypes.end());
+    m_supportedSplitTypes.erase(
+        std::remove_if(m_supportedSplitTypes.begin(), m_supportedSplitTypes.end(),
+            [](SplitTypeData::SplitType type) { return Glimmet::IsConfigurableCustomSplitType(type); }),
+        m_supportedSplitTypes.end());
     if (!m_pLayoutMgr)
         return;
     QVector<SplitTypeData::SplitType> custom;
@@ -375,7 +398,7 @@ void CMWController::OnPlayTypeChange(bool)
 void CMWController::OnPlayWindowSelected()
 {
     CStreamPlayWindow* playWindow = SenderPlayWindow();
-    if (ContainsPlayWindow(playWindow))
+    if (!m_bSelecting && ContainsPlayWindow(playWindow))
         SetCurrentPlayWindow(playWindow);
 }
 
@@ -399,12 +422,11 @@ void CMWController::Connect(CStreamPlayWindow* playWindow)
     connect(playWindow, &CStreamPlayWindow::SignalExchangePlayWindow, this, &CMWController::SignalExchangePlayWindow);
     connect(playWindow, &CStreamPlayWindow::SignalPlayTypeChanged, this, &CMWController::OnPlayTypeChange);
     connect(playWindow, &CStreamPlayWindow::SignalDropEvent, this, &CMWController::OnPlayWindowDropEvent);
-    connect(playWindow, &CStreamPlayWindow::SignalUpdateLiveViewState, this,
-            &CMWController::SignalUpdateLiveViewState);
-    connect(playWindow, &CStreamPlayWindow::SignalUpdatePlaybackSoundState, this,
-            &CMWController::SignalUpdateSoundState);
+    connect(playWindow, &CStreamPlayWindow::SignalUpdateLiveViewState, this, &CMWController::SignalUpdateLiveViewState);
+    connect(
+        playWindow, &CStreamPlayWindow::SignalUpdatePlaybackSoundState, this, &CMWController::SignalUpdateSoundState);
     connect(playWindow, &CStreamPlayWindow::SignalLiveViewPlayWindowDoubleClick, this,
-            &CMWController::OnDoubleClickedPlayWnd);
+        &CMWController::OnDoubleClickedPlayWnd);
     connect(playWindow, &CStreamPlayWindow::signalGetMaximized, this, &CMWController::OnGetMaximized);
 }
 

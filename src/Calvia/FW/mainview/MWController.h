@@ -143,6 +143,7 @@ private:
     QVector<SplitTypeData::SplitType> m_supportedSplitTypes;
     std::string m_idView;
     QString m_name;
+    bool m_bSelecting = false; // a tile is being marked selected
 };
 
 } // namespace clientframework
