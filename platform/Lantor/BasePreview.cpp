@@ -23,20 +23,22 @@ public:
     std::int64_t NowMs() override
     {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
+            std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
 
     bool WaitUntil(std::int64_t dueMs, const std::atomic<bool>& cancelled) override
     {
-        const std::chrono::steady_clock::time_point due{std::chrono::milliseconds(dueMs)};
+        const std::chrono::steady_clock::time_point due { std::chrono::milliseconds(dueMs) };
         std::unique_lock<std::mutex> lock(m_mutex);
         return !m_wake.wait_until(lock, due, [&] { return cancelled.load(); });
     }
 
     void Wake() override
     {
-        { std::lock_guard<std::mutex> lock(m_mutex); }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+        }
         m_wake.notify_all();
     }
 
@@ -106,13 +108,13 @@ struct CBasePreview::Stream {
     const simsite::Channel* channel = nullptr;
     std::shared_ptr<IPreviewClock> clock;
 
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop { false };
     // Set with stop or a pending code: cuts the thread's wait short.
-    std::atomic<bool> attention{false};
-    std::atomic<int> streamType{0};
-    std::atomic<bool> recording{false};
-    std::atomic<bool> sound{false};
-    std::atomic<int> framesInFlight{0};
+    std::atomic<bool> attention { false };
+    std::atomic<int> streamType { 0 };
+    std::atomic<bool> recording { false };
+    std::atomic<bool> sound { false };
+    std::atomic<int> framesInFlight { 0 };
 
     std::mutex pendingMutex; // guards pending
     std::vector<int> pending; // codes of GUI-thread operations, reported by the thread
@@ -148,13 +150,20 @@ struct CBasePreview::Stream {
     }
 };
 
-CBasePreview::CBasePreview() : m_shared(std::make_shared<Shared>()), m_receiver(std::make_unique<QObject>()) {}
+CBasePreview::CBasePreview()
+    : m_shared(std::make_shared<Shared>())
+    , m_receiver(std::make_unique<QObject>())
+{
+}
 
-CBasePreview::~CBasePreview() { StopPreview(); }
+CBasePreview::~CBasePreview()
+{
+    StopPreview();
+}
 
 void CBasePreview::SetError(int module, int code)
 {
-    m_lastError = {module, code};
+    m_lastError = { module, code };
     if (module != 0) {
         Base::Error::SetLastError(module, code);
     }
@@ -234,7 +243,10 @@ void CBasePreview::StopPreview()
     m_stream.reset();
 }
 
-bool CBasePreview::IsPreview() const { return m_stream != nullptr; }
+bool CBasePreview::IsPreview() const
+{
+    return m_stream != nullptr;
+}
 
 bool CBasePreview::SetStreamType(int streamType)
 {
@@ -252,13 +264,25 @@ bool CBasePreview::SetStreamType(int streamType)
     return true;
 }
 
-int CBasePreview::GetStreamType() const { return m_stream ? m_stream->streamType.load() : kMainStream; }
+int CBasePreview::GetStreamType() const
+{
+    return m_stream ? m_stream->streamType.load() : kMainStream;
+}
 
-void CBasePreview::ClearAllBuffer() { m_lastFrame = QImage(); }
+void CBasePreview::ClearAllBuffer()
+{
+    m_lastFrame = QImage();
+}
 
-QImage CBasePreview::GetLastFrame() const { return m_lastFrame; }
+QImage CBasePreview::GetLastFrame() const
+{
+    return m_lastFrame;
+}
 
-int CBasePreview::GetFrameCount() const { return m_frameCount; }
+int CBasePreview::GetFrameCount() const
+{
+    return m_frameCount;
+}
 
 bool CBasePreview::StartRecord()
 {
@@ -281,7 +305,10 @@ bool CBasePreview::StopRecord()
     return true;
 }
 
-bool CBasePreview::IsRecord() const { return m_stream && m_stream->recording.load(); }
+bool CBasePreview::IsRecord() const
+{
+    return m_stream && m_stream->recording.load();
+}
 
 bool CBasePreview::OpenSound()
 {
@@ -304,9 +331,15 @@ bool CBasePreview::CloseSound()
     return true;
 }
 
-bool CBasePreview::IsOpenSound() const { return m_stream && m_stream->sound.load(); }
+bool CBasePreview::IsOpenSound() const
+{
+    return m_stream && m_stream->sound.load();
+}
 
-int CBasePreview::GetVolume() const { return IsOpenSound() ? kDefaultVolume : 0; }
+int CBasePreview::GetVolume() const
+{
+    return IsOpenSound() ? kDefaultVolume : 0;
+}
 
 void CBasePreview::RegisterObserver(CPreviewObserver* observer)
 {
@@ -327,7 +360,10 @@ void CBasePreview::AsyncUnregisterObserver(CPreviewObserver* observer)
     list.erase(std::remove(list.begin(), list.end(), observer), list.end());
 }
 
-std::pair<int, int> CBasePreview::GetLastError() const { return m_lastError; }
+std::pair<int, int> CBasePreview::GetLastError() const
+{
+    return m_lastError;
+}
 
 void CBasePreview::DeliverFrame(const std::shared_ptr<Stream>& stream, const QImage& frame)
 {
@@ -371,6 +407,9 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
     std::int64_t startMs = 0;
     std::int64_t frameNo = 0;
     double periodMs = 40;
+    QImage cached;
+    std::int64_t cachedSecond = 0;
+    QSize cachedSize;
     while (!stream->stop) {
         reportPending();
 
@@ -422,7 +461,16 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
             if (params.w > 0 && params.h > 0) {
                 options.size = QSize(params.w, params.h);
             }
-            const QImage frame = simsite::renderFrame(*stream->channel, siteMs, options);
+            // An optical picture changes only with the second: it is drawn
+            // once a second and handed on again in between.
+            const std::int64_t second = siteMs >= 0 ? siteMs / 1000 : (siteMs - 999) / 1000;
+            const bool optical = stream->channel->kind == "optical";
+            if (!optical || second != cachedSecond || options.size != cachedSize || cached.isNull()) {
+                cached = simsite::renderFrame(*stream->channel, siteMs, options);
+                cachedSecond = second;
+                cachedSize = options.size;
+            }
+            const QImage frame = cached;
             ++stream->framesInFlight;
             QMetaObject::invokeMethod(
                 m_receiver.get(), [this, stream, frame] { DeliverFrame(stream, frame); }, Qt::QueuedConnection);

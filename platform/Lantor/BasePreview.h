@@ -190,7 +190,7 @@ private:
     std::thread m_thread;
     QImage m_lastFrame;
     int m_frameCount = 0;
-    std::pair<int, int> m_lastError{0, 0};
+    std::pair<int, int> m_lastError { 0, 0 };
 };
 
 } // namespace Lantor

@@ -4,9 +4,15 @@
 
 namespace Lantor {
 
-void CPreviewICamera::SetParam(orvo7731::ICamera* camera) { m_pCamera = camera; }
+void CPreviewICamera::SetParam(orvo7731::ICamera* camera)
+{
+    m_pCamera = camera;
+}
 
-orvo7731::ICamera* CPreviewICamera::GetPreviewCamera() const { return m_pCamera; }
+orvo7731::ICamera* CPreviewICamera::GetPreviewCamera() const
+{
+    return m_pCamera;
+}
 
 bool CPreviewICamera::GetTarget(Target& target) const
 {

@@ -58,8 +58,8 @@ public:
     bool WaitForWaitAt(std::int64_t dueMs)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kTimeout,
-                                  [&] { return std::find(m_dues.begin(), m_dues.end(), dueMs) != m_dues.end(); });
+        return m_changed.wait_for(
+            lock, kTimeout, [&] { return std::find(m_dues.begin(), m_dues.end(), dueMs) != m_dues.end(); });
     }
 
     std::vector<std::int64_t> Dues()
@@ -105,9 +105,8 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, kTimeout, [&] {
             return static_cast<std::size_t>(std::count_if(m_states.begin(), m_states.end(),
-                                                          [&](const Lantor::PreviewState& s) {
-                                                              return s.iCode == code;
-                                                          })) >= count;
+                       [&](const Lantor::PreviewState& s) { return s.iCode == code; }))
+                >= count;
         });
     }
 
@@ -187,7 +186,7 @@ protected:
         ASSERT_TRUE(simsite::Site::instance().loadText(kSite));
         m_clock = std::make_shared<ManualClock>();
         Lantor::SetPreviewClock(m_clock);
-        m_preview.m_target = {"cam-a1", "dev-a", 1, 1};
+        m_preview.m_target = { "cam-a1", "dev-a", 1, 1 };
         m_preview.RegisterObserver(&m_recorder);
     }
 
@@ -205,7 +204,7 @@ protected:
         return *m_holder->channel(no);
     }
 
-    std::atomic<std::int64_t> m_siteMs{kSiteMs};
+    std::atomic<std::int64_t> m_siteMs { kSiteMs };
     std::shared_ptr<ManualClock> m_clock;
     TargetPreview m_preview;
     Recorder m_recorder;
@@ -223,17 +222,17 @@ TEST_F(BasePreviewTest, FramesAreTheRenderersPicturesOfThatSecondAtTheStreamsRat
         int periodMs;
     };
     const Case cases[] = {
-        {"main stream", 1, 1, 0, {64, 48}, 200},
-        {"sub-stream", 1, 0, 1, {32, 24}, 500},
-        {"the camera's setting: sub", 1, 1, 100, {32, 24}, 500},
-        {"the camera's setting: main", 1, 0, 100, {64, 48}, 200},
-        {"optical channel", 2, 0, 0, {40, 30}, 250},
+        { "main stream", 1, 1, 0, { 64, 48 }, 200 },
+        { "sub-stream", 1, 0, 1, { 32, 24 }, 500 },
+        { "the camera's setting: sub", 1, 1, 100, { 32, 24 }, 500 },
+        { "the camera's setting: main", 1, 0, 100, { 64, 48 }, 200 },
+        { "optical channel", 2, 0, 0, { 40, 30 }, 250 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_clock = std::make_shared<ManualClock>();
         Lantor::SetPreviewClock(m_clock);
-        m_preview.m_target = {"cam", "dev-a", c.channelNo, c.cameraSetting};
+        m_preview.m_target = { "cam", "dev-a", c.channelNo, c.cameraSetting };
         CountingSurface surface;
         const std::int64_t t0 = m_clock->NowMs();
         ASSERT_TRUE(m_preview.StartPreview(&surface, c.asked));
@@ -253,7 +252,7 @@ TEST_F(BasePreviewTest, FramesAreTheRenderersPicturesOfThatSecondAtTheStreamsRat
         ASSERT_TRUE(m_clock->WaitForWaitAt(t0 + 2 * c.periodMs));
         ASSERT_TRUE(ProcessUntil([&] { return surface.m_count == 2; }));
         EXPECT_EQ(surface.m_last, simsite::renderFrame(Channel("A", c.channelNo), m_siteMs, options));
-        EXPECT_EQ(m_clock->Dues(), (std::vector<std::int64_t>{t0 + c.periodMs, t0 + 2 * c.periodMs}));
+        EXPECT_EQ(m_clock->Dues(), (std::vector<std::int64_t> { t0 + c.periodMs, t0 + 2 * c.periodMs }));
         EXPECT_EQ(m_preview.GetFrameCount(), 2);
 
         m_preview.ClearAllBuffer();
@@ -274,18 +273,18 @@ TEST_F(BasePreviewTest, ARefusedStartSetsItsErrorAndRunsNothing)
         int error;
     };
     const Case cases[] = {
-        {"no camera", false, "dev-a", 1, 0, Lantor::kErrorParameter},
-        {"unknown device", true, "dev-x", 1, 0, Lantor::kErrorParameter},
-        {"missing channel", true, "dev-a", 7, 0, Lantor::kErrorParameter},
-        {"gateway channel without video", true, "dev-p", 1, 0, Lantor::kErrorNotSupported},
-        {"device offline", true, "dev-o", 1, 0, Lantor::kErrorDeviceOffline},
-        {"unknown stream type", true, "dev-a", 1, 2, Lantor::kErrorParameter},
-        {"device by its site id", true, "A", 1, 0, 0},
+        { "no camera", false, "dev-a", 1, 0, Lantor::kErrorParameter },
+        { "unknown device", true, "dev-x", 1, 0, Lantor::kErrorParameter },
+        { "missing channel", true, "dev-a", 7, 0, Lantor::kErrorParameter },
+        { "gateway channel without video", true, "dev-p", 1, 0, Lantor::kErrorNotSupported },
+        { "device offline", true, "dev-o", 1, 0, Lantor::kErrorDeviceOffline },
+        { "unknown stream type", true, "dev-a", 1, 2, Lantor::kErrorParameter },
+        { "device by its site id", true, "A", 1, 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_preview.m_hasTarget = c.hasCamera;
-        m_preview.m_target = {"cam", c.device, c.channelNo, 0};
+        m_preview.m_target = { "cam", c.device, c.channelNo, 0 };
         const bool started = m_preview.StartPreview(nullptr, c.streamType);
         EXPECT_EQ(started, c.error == 0);
         EXPECT_EQ(m_preview.IsPreview(), started);
@@ -293,7 +292,7 @@ TEST_F(BasePreviewTest, ARefusedStartSetsItsErrorAndRunsNothing)
         m_preview.StopPreview();
     }
     // Only the started stream reported anything.
-    EXPECT_EQ(m_recorder.Codes(), (std::vector<int>{Lantor::kPreviewStarted, Lantor::kPreviewStopped}));
+    EXPECT_EQ(m_recorder.Codes(), (std::vector<int> { Lantor::kPreviewStarted, Lantor::kPreviewStopped }));
 }
 
 TEST_F(BasePreviewTest, StatesAreReportedInOrderOnThePreviewsThreadAndNothingAfterTheStop)
@@ -326,9 +325,9 @@ TEST_F(BasePreviewTest, StatesAreReportedInOrderOnThePreviewsThreadAndNothingAft
     EXPECT_FALSE(m_preview.IsRecord());
     EXPECT_FALSE(m_preview.IsOpenSound());
 
-    EXPECT_EQ(m_recorder.Codes(), (std::vector<int>{Lantor::kPreviewStarted, Lantor::kRecordStarted,
-                                                    Lantor::kSoundOpened, Lantor::kRecordStopped,
-                                                    Lantor::kSoundClosed, Lantor::kPreviewStopped}));
+    EXPECT_EQ(m_recorder.Codes(),
+        (std::vector<int> { Lantor::kPreviewStarted, Lantor::kRecordStarted, Lantor::kSoundOpened,
+            Lantor::kRecordStopped, Lantor::kSoundClosed, Lantor::kPreviewStopped }));
     for (const auto& id : m_recorder.Threads()) {
         EXPECT_NE(id, std::this_thread::get_id());
     }
@@ -340,10 +339,10 @@ TEST_F(BasePreviewTest, StatesAreReportedInOrderOnThePreviewsThreadAndNothingAft
 TEST_F(BasePreviewTest, TheTimelinesStreamLossAndOfflineGiveSevenAndEight)
 {
     simsite::Site& site = simsite::Site::instance();
-    site.scheduleForTesting({kSiteMs + 1000, "A", simsite::EventKind::StreamLost});
-    site.scheduleForTesting({kSiteMs + 2000, "dev-a", simsite::EventKind::Reconnected});
-    site.scheduleForTesting({kSiteMs + 3000, "A", simsite::EventKind::Offline});
-    site.scheduleForTesting({kSiteMs + 4000, "A", simsite::EventKind::Online});
+    site.scheduleForTesting({ kSiteMs + 1000, "A", simsite::EventKind::StreamLost });
+    site.scheduleForTesting({ kSiteMs + 2000, "dev-a", simsite::EventKind::Reconnected });
+    site.scheduleForTesting({ kSiteMs + 3000, "A", simsite::EventKind::Offline });
+    site.scheduleForTesting({ kSiteMs + 4000, "A", simsite::EventKind::Online });
     CountingSurface surface;
     const std::int64_t t0 = m_clock->NowMs();
     ASSERT_TRUE(m_preview.StartPreview(&surface, 0));
@@ -367,13 +366,13 @@ TEST_F(BasePreviewTest, TheTimelinesStreamLossAndOfflineGiveSevenAndEight)
     m_preview.StopPreview();
 
     EXPECT_EQ(m_recorder.Codes(),
-              (std::vector<int>{Lantor::kPreviewStarted, Lantor::kStreamLost, Lantor::kStreamConnected,
-                                Lantor::kDeviceLost, Lantor::kStreamConnected, Lantor::kPreviewStopped}));
+        (std::vector<int> { Lantor::kPreviewStarted, Lantor::kStreamLost, Lantor::kStreamConnected, Lantor::kDeviceLost,
+            Lantor::kStreamConnected, Lantor::kPreviewStopped }));
     const auto states = m_recorder.States();
     EXPECT_EQ(std::make_pair(states[1].iFirstErrorCode, states[1].iSecondErrorCode),
-              std::make_pair(Lantor::kErrorModule, Lantor::kErrorStreamLost));
+        std::make_pair(Lantor::kErrorModule, Lantor::kErrorStreamLost));
     EXPECT_EQ(std::make_pair(states[3].iFirstErrorCode, states[3].iSecondErrorCode),
-              std::make_pair(Lantor::kErrorModule, Lantor::kErrorDeviceOffline));
+        std::make_pair(Lantor::kErrorModule, Lantor::kErrorDeviceOffline));
 }
 
 // Blocks in its first report until released.
@@ -424,11 +423,11 @@ TEST_F(BasePreviewTest, ARemovedObserverHearsNothingOnceTheRemovalReturned)
 
     m_preview.StartRecord();
     m_preview.StopPreview();
-    EXPECT_EQ(blocking.m_codes, std::vector<int>{Lantor::kPreviewStarted});
+    EXPECT_EQ(blocking.m_codes, std::vector<int> { Lantor::kPreviewStarted });
     // The other observer heard everything.
     EXPECT_EQ(m_recorder.Codes(),
-              (std::vector<int>{Lantor::kPreviewStarted, Lantor::kRecordStarted, Lantor::kRecordStopped,
-                                Lantor::kPreviewStopped}));
+        (std::vector<int> {
+            Lantor::kPreviewStarted, Lantor::kRecordStarted, Lantor::kRecordStopped, Lantor::kPreviewStopped }));
 }
 
 } // namespace

@@ -27,24 +27,24 @@ constexpr int kErrorUnknownCamera = 202;
 bool Permitted(int code, const std::string& cameraId, QWidget* parent)
 {
     Dorvane::CPermissionManager* manager = Dorvane::CPermissionManager::Instance();
-    return manager && manager->verityResPermission(kResourceCamera, code, cameraId, parent,
-                                                   Dorvane::kShowNoPrivilegeNotice);
+    return manager
+        && manager->verityResPermission(kResourceCamera, code, cameraId, parent, Dorvane::kShowNoPrivilegeNotice);
 }
 
 void WriteLog(int type, const orvo7731::ICamera& camera)
 {
     const orvo7731::CameraParam param = camera.GetCameraParam();
     Dorvane::CLocalLogManager::Instance().writeOperationLog(type, param.strDeviceName, param.iDeviceCategory,
-                                                            camera.GetSourceText(), camera.GetName(), 0,
-                                                            camera.GetID(), std::string(), std::string(),
-                                                            std::string());
+        camera.GetSourceText(), camera.GetName(), 0, camera.GetID(), std::string(), std::string(), std::string());
 }
 
 } // namespace
 
 CLiveViewController::CLiveViewController(QObject* parent, QWidget* videoSurface, CLiveViewControllerPlugin* host)
-    : QObject(parent), m_pVideoSurface(videoSurface), m_pPreview(std::make_unique<Lantor::CPreviewICamera>()),
-      m_pHost(host)
+    : QObject(parent)
+    , m_pVideoSurface(videoSurface)
+    , m_pPreview(std::make_unique<Lantor::CPreviewICamera>())
+    , m_pHost(host)
 {
     OrvoPlayWindow::CLiveViewEvent::RegisterMetaType();
     m_pPreview->RegisterObserver(this);
@@ -61,16 +61,22 @@ CLiveViewController::~CLiveViewController()
     m_pPreview->AsyncUnregisterObserver(this);
 }
 
-QWidget* CLiveViewController::ParentWidget() const { return qobject_cast<QWidget*>(parent()); }
+QWidget* CLiveViewController::ParentWidget() const
+{
+    return qobject_cast<QWidget*>(parent());
+}
 
 void CLiveViewController::ShowFailure(const char* key, orvo7731::ICamera* camera, int module, int code)
 {
     const QString error = Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(module, code);
-    Dorvane::CInformationMgr::Instance()->ShowLastErrorInfo(error, QString::fromStdString(camera->GetName()), tr(key),
-                                                            ParentWidget());
+    Dorvane::CInformationMgr::Instance()->ShowLastErrorInfo(
+        error, QString::fromStdString(camera->GetName()), tr(key), ParentWidget());
 }
 
-bool CLiveViewController::IsActive() const { return m_pPreview->IsPreview() || m_bAttachedWithoutStream; }
+bool CLiveViewController::IsActive() const
+{
+    return m_pPreview->IsPreview() || m_bAttachedWithoutStream;
+}
 
 orvo7731::ICamera* CLiveViewController::GetPreviewCamera() const
 {
@@ -94,8 +100,8 @@ bool CLiveViewController::StartPreview(const std::string& cameraId, int streamTy
         return false;
     }
     m_pPreview->SetParam(camera);
-    const bool zeroChannel =
-        camera->GetDeviceInfo().iDeviceKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL;
+    const bool zeroChannel
+        = camera->GetDeviceInfo().iDeviceKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL;
     if (!m_pPreview->StartPreview(m_pVideoSurface, zeroChannel ? Lantor::CBasePreview::kMainStream : streamType)) {
         // The camera stays set until the next start or stop.
         const std::pair<int, int> error = m_pPreview->GetLastError();
@@ -155,7 +161,10 @@ void CLiveViewController::ReleaseCamera(const std::string& cameraId)
     m_bAttachedWithoutStream = false;
 }
 
-bool CLiveViewController::IsRecord() const { return m_pPreview->IsRecord(); }
+bool CLiveViewController::IsRecord() const
+{
+    return m_pPreview->IsRecord();
+}
 
 bool CLiveViewController::StartRecord()
 {
@@ -200,19 +209,40 @@ bool CLiveViewController::OpenSound()
     return false;
 }
 
-bool CLiveViewController::CloseSound() { return m_pPreview->CloseSound(); }
+bool CLiveViewController::CloseSound()
+{
+    return m_pPreview->CloseSound();
+}
 
-bool CLiveViewController::IsOpenSound() const { return m_pPreview->IsOpenSound(); }
+bool CLiveViewController::IsOpenSound() const
+{
+    return m_pPreview->IsOpenSound();
+}
 
-bool CLiveViewController::SetStreamType(int streamType) { return m_pPreview->SetStreamType(streamType); }
+bool CLiveViewController::SetStreamType(int streamType)
+{
+    return m_pPreview->SetStreamType(streamType);
+}
 
-void CLiveViewController::ClearAllBuffer() { m_pPreview->ClearAllBuffer(); }
+void CLiveViewController::ClearAllBuffer()
+{
+    m_pPreview->ClearAllBuffer();
+}
 
-bool CLiveViewController::ZeroChannelZoom(float, float, bool) { return false; }
+bool CLiveViewController::ZeroChannelZoom(float, float, bool)
+{
+    return false;
+}
 
-bool CLiveViewController::IsZeroChannelZoomed() const { return false; }
+bool CLiveViewController::IsZeroChannelZoomed() const
+{
+    return false;
+}
 
-bool CLiveViewController::IsZeroChannelZoomBlocked() const { return false; }
+bool CLiveViewController::IsZeroChannelZoomBlocked() const
+{
+    return false;
+}
 
 void CLiveViewController::OnPreviewStateChanged(const Lantor::PreviewState& state)
 {
@@ -253,8 +283,8 @@ void CLiveViewController::OnUpdateLiveViewState(CLiveViewEvent eventLiveView)
             const QString error = Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(
                 eventLiveView.GetFirstErrorCode(), eventLiveView.GetSecondErrorCode());
             Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
-                QString::fromStdString(camera->GetName()) + QStringLiteral(" ") +
-                    tr("FailedToGetStreamStartReconnection") + error,
+                QString::fromStdString(camera->GetName()) + QStringLiteral(" ")
+                    + tr("FailedToGetStreamStartReconnection") + error,
                 ParentWidget());
         }
         break;

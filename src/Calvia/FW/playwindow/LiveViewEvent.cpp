@@ -15,29 +15,33 @@ void CLiveViewEvent::RegisterMetaType()
     });
 }
 
-CLiveViewEvent::CLiveViewEvent() : QEvent(kType) { RegisterMetaType(); }
-
-CLiveViewEvent::CLiveViewEvent(const Lantor::PreviewState& state)
-    : QEvent(kType),
-      m_iState(state.iCode),
-      m_strCameraId(state.strCameraId),
-      m_strText(state.strText),
-      m_iOrigin(state.iOrigin),
-      m_iFirstErrorCode(state.iFirstErrorCode),
-      m_iSecondErrorCode(state.iSecondErrorCode)
+CLiveViewEvent::CLiveViewEvent()
+    : QEvent(kType)
 {
     RegisterMetaType();
 }
 
-CLiveViewEvent::CLiveViewEvent(int state, const std::string& cameraId, const std::string& text, int firstErrorCode,
-                               int secondErrorCode)
-    : QEvent(kType),
-      m_iState(state),
-      m_strCameraId(cameraId),
-      m_strText(text),
-      m_iOrigin(1),
-      m_iFirstErrorCode(firstErrorCode),
-      m_iSecondErrorCode(secondErrorCode)
+CLiveViewEvent::CLiveViewEvent(const Lantor::PreviewState& state)
+    : QEvent(kType)
+    , m_iState(state.iCode)
+    , m_strCameraId(state.strCameraId)
+    , m_strText(state.strText)
+    , m_iOrigin(state.iOrigin)
+    , m_iFirstErrorCode(state.iFirstErrorCode)
+    , m_iSecondErrorCode(state.iSecondErrorCode)
+{
+    RegisterMetaType();
+}
+
+CLiveViewEvent::CLiveViewEvent(
+    int state, const std::string& cameraId, const std::string& text, int firstErrorCode, int secondErrorCode)
+    : QEvent(kType)
+    , m_iState(state)
+    , m_strCameraId(cameraId)
+    , m_strText(text)
+    , m_iOrigin(1)
+    , m_iFirstErrorCode(firstErrorCode)
+    , m_iSecondErrorCode(secondErrorCode)
 {
     RegisterMetaType();
 }

@@ -4,7 +4,11 @@
 
 namespace OrvoPlayWindow {
 
-CSelectBoderWnd::CSelectBoderWnd(QWidget* parent) : QFrame(parent) { setObjectName(QStringLiteral("m_pSelectBoderWnd")); }
+CSelectBoderWnd::CSelectBoderWnd(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("m_pSelectBoderWnd"));
+}
 
 CSelectBoderWnd::~CSelectBoderWnd()
 {
@@ -34,6 +38,9 @@ bool CSelectBoderWnd::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-void CSelectBoderWnd::FollowAttached() { setGeometry(m_pAttached->geometry().adjusted(-1, -1, 1, 1)); }
+void CSelectBoderWnd::FollowAttached()
+{
+    setGeometry(m_pAttached->geometry().adjusted(-1, -1, 1, 1));
+}
 
 } // namespace OrvoPlayWindow

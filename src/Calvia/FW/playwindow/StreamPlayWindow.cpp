@@ -24,8 +24,11 @@ constexpr int kCloseButtonSide = 24;
 } // namespace
 
 CStreamPlayWindow::CStreamPlayWindow(const QList<int>& menuActions, const QList<int>& toolButtons,
-                                     CLiveViewControllerPlugin* host, QWidget* parent, bool /*flag*/)
-    : QFrame(parent), m_pHost(host), m_listMenuActions(menuActions), m_listToolButtons(toolButtons)
+    CLiveViewControllerPlugin* host, QWidget* parent, bool /*flag*/)
+    : QFrame(parent)
+    , m_pHost(host)
+    , m_listMenuActions(menuActions)
+    , m_listToolButtons(toolButtons)
 {
     setObjectName(QStringLiteral("m_pStreamPlayWindow_NotSelected"));
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -68,27 +71,48 @@ CStreamPlayWindow::CStreamPlayWindow(const QList<int>& menuActions, const QList<
     // Made after the controller's own connection, so the controller handles
     // each event first.
     connect(m_pLiveViewController, &CLiveViewController::SignalUpdateLiveViewState, this,
-            &CStreamPlayWindow::OnUpdateLiveViewState, Qt::QueuedConnection);
+        &CStreamPlayWindow::OnUpdateLiveViewState, Qt::QueuedConnection);
     connect(m_pLiveViewController, &CLiveViewController::SignalRecordFinishFileState, this,
-            &CStreamPlayWindow::SignalRecordFinishFileState, Qt::QueuedConnection);
+        &CStreamPlayWindow::SignalRecordFinishFileState, Qt::QueuedConnection);
 }
 
-CStreamPlayWindow::~CStreamPlayWindow() = default;
+CStreamPlayWindow::~CStreamPlayWindow()
+{
+    // The stream ends while the tile is still whole; its last reports are
+    // no longer passed to the tile.
+    disconnect(m_pLiveViewController, nullptr, this, nullptr);
+    delete m_pLiveViewController;
+}
 
-QWidget* CStreamPlayWindow::GetVideoSurface() const { return m_pLiveViewWindow; }
+QWidget* CStreamPlayWindow::GetVideoSurface() const
+{
+    return m_pLiveViewWindow;
+}
 
-bool CStreamPlayWindow::HasCamera() const { return m_pLiveViewController->GetPreviewCamera() != nullptr; }
+bool CStreamPlayWindow::HasCamera() const
+{
+    return m_pLiveViewController->GetPreviewCamera() != nullptr;
+}
 
-bool CStreamPlayWindow::IsTempTableVisible() const { return m_pTempPreviewWindow->isVisibleTo(this); }
+bool CStreamPlayWindow::IsTempTableVisible() const
+{
+    return m_pTempPreviewWindow->isVisibleTo(this);
+}
 
-bool CStreamPlayWindow::IsWorking() const { return m_pLiveViewController->IsActive() || IsTempTableVisible(); }
+bool CStreamPlayWindow::IsWorking() const
+{
+    return m_pLiveViewController->IsActive() || IsTempTableVisible();
+}
 
 bool CStreamPlayWindow::IsLivePreviewActive() const
 {
     return m_pLiveViewController->IsActive() && !m_pLiveViewController->IsReconnecting();
 }
 
-orvo7731::ICamera* CStreamPlayWindow::GetPreviewCamera() const { return m_pLiveViewController->GetPreviewCamera(); }
+orvo7731::ICamera* CStreamPlayWindow::GetPreviewCamera() const
+{
+    return m_pLiveViewController->GetPreviewCamera();
+}
 
 bool CStreamPlayWindow::StartPreview(const std::string& cameraGuid, unsigned streamType, bool keepCurrent)
 {
@@ -101,6 +125,11 @@ bool CStreamPlayWindow::StartPreview(const std::string& cameraGuid, unsigned str
             return false;
         }
         if (camera->GetPreviewConfig().iPreviewMode == 1) {
+            // Another camera's temperatures give way first; the same camera
+            // stays as it is.
+            if (m_pLiveViewController->IsAttachedWithoutStream() && GetPreviewCamera() != camera) {
+                StopPreview();
+            }
             SwitchToTemperatureMode(camera);
             return false;
         }
@@ -120,6 +149,10 @@ void CStreamPlayWindow::StopPreview()
     const bool tableShown = IsTempTableVisible();
     const bool singleShown = m_pSingleTempPreviewWindow->isVisibleTo(this);
     if (m_pLiveViewController->IsAttachedWithoutStream() && !tableShown && !singleShown) {
+        return;
+    }
+    // An empty tile has nothing to stop and reports nothing.
+    if (!m_pLiveViewController->IsActive() && !tableShown && !singleShown) {
         return;
     }
     if (tableShown) {
@@ -230,11 +263,11 @@ void CStreamPlayWindow::HandleStopped()
     update();
 }
 
-void CStreamPlayWindow::ShowConnectionTip(const char* key, const CLiveViewEvent& eventLiveView,
-                                          orvo7731::ICamera* camera)
+void CStreamPlayWindow::ShowConnectionTip(
+    const char* key, const CLiveViewEvent& eventLiveView, orvo7731::ICamera* camera)
 {
-    const QString error = Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(eventLiveView.GetFirstErrorCode(),
-                                                                                 eventLiveView.GetSecondErrorCode());
+    const QString error = Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(
+        eventLiveView.GetFirstErrorCode(), eventLiveView.GetSecondErrorCode());
     m_pEventTip->setText(tr(key) + error);
     m_pEventTip->setGeometry(rect());
     m_pEventTip->show();
@@ -249,7 +282,10 @@ void CStreamPlayWindow::ClearTip()
     m_pEventTip->hide();
 }
 
-QString CStreamPlayWindow::GetEventTipText() const { return m_pEventTip->isVisibleTo(this) ? m_pEventTip->text() : QString(); }
+QString CStreamPlayWindow::GetEventTipText() const
+{
+    return m_pEventTip->isVisibleTo(this) ? m_pEventTip->text() : QString();
+}
 
 void CStreamPlayWindow::ClearAllBuffer()
 {
@@ -259,7 +295,10 @@ void CStreamPlayWindow::ClearAllBuffer()
     }
 }
 
-void CStreamPlayWindow::ClearTempTable() { m_pTempPreviewWindow->ClearRows(); }
+void CStreamPlayWindow::ClearTempTable()
+{
+    m_pTempPreviewWindow->ClearRows();
+}
 
 void CStreamPlayWindow::UpdateTempTable(const OrvoPlayWindow::TempPreviewRow& row)
 {
@@ -270,20 +309,29 @@ void CStreamPlayWindow::UpdateTempTable(const OrvoPlayWindow::TempPreviewRow& ro
 
 void CStreamPlayWindow::ShowSingleTemperature(const float& value, const std::string& ruleName)
 {
-    m_pSingleTempPreviewWindow->setText(QString::number(static_cast<double>(value), 'f', 1) +
-                                        QStringLiteral("\u2103\n") + QString::fromStdString(ruleName));
+    m_pSingleTempPreviewWindow->setText(QString::number(static_cast<double>(value), 'f', 1) + QStringLiteral("\u2103\n")
+        + QString::fromStdString(ruleName));
 }
 
-QString CStreamPlayWindow::GetSingleTemperatureText() const { return m_pSingleTempPreviewWindow->text(); }
+QString CStreamPlayWindow::GetSingleTemperatureText() const
+{
+    return m_pSingleTempPreviewWindow->text();
+}
 
 void CStreamPlayWindow::UpdateAlarmState(const std::string&, int, const QString&, bool)
 {
     // The tile shows no alarm state yet.
 }
 
-void CStreamPlayWindow::SetFullScreen(bool fullScreen) { m_bFullScreen = fullScreen; }
+void CStreamPlayWindow::SetFullScreen(bool fullScreen)
+{
+    m_bFullScreen = fullScreen;
+}
 
-void CStreamPlayWindow::SetHostData(QAction* action) { m_pSharedAction = action; }
+void CStreamPlayWindow::SetHostData(QAction* action)
+{
+    m_pSharedAction = action;
+}
 
 void CStreamPlayWindow::SetScaleType(int scaleType)
 {
@@ -300,22 +348,40 @@ void CStreamPlayWindow::SetSelected(bool selected)
     }
 }
 
-void CStreamPlayWindow::SetVideoUpdatesEnabled(bool enabled) { m_pLiveViewWindow->setUpdatesEnabled(enabled); }
+void CStreamPlayWindow::SetVideoUpdatesEnabled(bool enabled)
+{
+    m_pLiveViewWindow->setUpdatesEnabled(enabled);
+}
 
-void CStreamPlayWindow::SetWidgetList(const QList<QWidget*>& widgets) { m_listWidgets = widgets; }
+void CStreamPlayWindow::SetWidgetList(const QList<QWidget*>& widgets)
+{
+    m_listWidgets = widgets;
+}
 
 bool CStreamPlayWindow::ZeroChannelZoomIn() const
 {
     orvo7731::ICamera* camera = GetPreviewCamera();
-    return camera && camera->GetDeviceInfo().iDeviceKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL &&
-        m_pLiveViewController->IsZeroChannelZoomed();
+    return camera && camera->GetDeviceInfo().iDeviceKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL
+        && m_pLiveViewController->IsZeroChannelZoomed();
 }
 
 bool CStreamPlayWindow::ZeroChannelZoomOut() const
 {
     orvo7731::ICamera* camera = GetPreviewCamera();
-    return camera && camera->GetDeviceInfo().iDeviceKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL &&
-        m_pLiveViewController->IsZeroChannelZoomBlocked();
+    return camera && camera->GetDeviceInfo().iDeviceKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL
+        && m_pLiveViewController->IsZeroChannelZoomBlocked();
+}
+
+bool CStreamPlayWindow::ZoomZeroChannelAt(int x, int y, bool zoomIn)
+{
+    if (!zoomIn) {
+        return m_pLiveViewController->ZeroChannelZoom(0, 0, false);
+    }
+    if (m_rcVideo.width() <= 0 || m_rcVideo.height() <= 0) {
+        return false;
+    }
+    return m_pLiveViewController->ZeroChannelZoom(
+        static_cast<float>(x) / m_rcVideo.width(), static_cast<float>(y) / m_rcVideo.height(), true);
 }
 
 void CStreamPlayWindow::LayoutVideo()
@@ -362,7 +428,10 @@ bool CStreamPlayWindow::event(QEvent* e)
     return QFrame::event(e);
 }
 
-bool CStreamPlayWindow::eventFilter(QObject* watched, QEvent* e) { return QFrame::eventFilter(watched, e); }
+bool CStreamPlayWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    return QFrame::eventFilter(watched, e);
+}
 
 void CStreamPlayWindow::resizeEvent(QResizeEvent* e)
 {
@@ -386,8 +455,8 @@ void CStreamPlayWindow::mousePressEvent(QMouseEvent* e)
 
 void CStreamPlayWindow::mouseMoveEvent(QMouseEvent* e)
 {
-    if ((e->buttons() & Qt::LeftButton) && HasCamera() && !m_ptPress.isNull() && m_bDragEnabled &&
-        (e->pos() - m_ptPress).manhattanLength() >= QApplication::startDragDistance()) {
+    if ((e->buttons() & Qt::LeftButton) && HasCamera() && !m_ptPress.isNull() && m_bDragEnabled
+        && (e->pos() - m_ptPress).manhattanLength() >= QApplication::startDragDistance()) {
         StartDrag();
     }
     QFrame::mouseMoveEvent(e);
@@ -402,8 +471,8 @@ void CStreamPlayWindow::mouseReleaseEvent(QMouseEvent* e)
 void CStreamPlayWindow::mouseDoubleClickEvent(QMouseEvent* e)
 {
     orvo7731::ICamera* camera = GetPreviewCamera();
-    const bool zeroChannel = (e->modifiers() & Qt::ControlModifier) && IsWorking() && camera &&
-        camera->GetDeviceInfo().iDeviceKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL;
+    const bool zeroChannel = (e->modifiers() & Qt::ControlModifier) && IsWorking() && camera
+        && camera->GetDeviceInfo().iDeviceKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL;
     const QPoint point = m_pLiveViewWindow->mapFromGlobal(e->globalPos());
     emit SignalLiveViewPlayWindowDoubleClick(point.x(), point.y(), zeroChannel);
     QFrame::mouseDoubleClickEvent(e);
@@ -447,8 +516,8 @@ bool CStreamPlayWindow::AcceptsDragFrom(QObject* source, const QMimeData* data) 
         return false;
     }
     // A division of the division tool bar is no resource.
-    if (data->property(kSplitType).isValid() && !data->property(kDragFrom).isValid() &&
-        !data->property(kViewId).isValid() && !data->property("CameraGUID").isValid()) {
+    if (data->property(kSplitType).isValid() && !data->property(kDragFrom).isValid()
+        && !data->property(kViewId).isValid() && !data->property("CameraGUID").isValid()) {
         return false;
     }
     return IsKinSource(source) || data->property(kViewId).isValid();
@@ -496,4 +565,7 @@ void CStreamPlayWindow::dragMoveEvent(QDragMoveEvent* e)
     }
 }
 
-void CStreamPlayWindow::dropEvent(QDropEvent* e) { HandleDrop(e->source(), e); }
+void CStreamPlayWindow::dropEvent(QDropEvent* e)
+{
+    HandleDrop(e->source(), e);
+}

@@ -110,6 +110,10 @@ public:
     // queries; false otherwise.
     bool ZeroChannelZoomIn() const;
     bool ZeroChannelZoomOut() const;
+    // Zooms a previewed zero-channel picture in onto a point of the video
+    // surface (as fractions of its size) or back out; the controller's
+    // result.
+    bool ZoomZeroChannelAt(int x, int y, bool zoomIn);
     // Where the video surface sits inside the tile.
     QRect GetSavedRect() const { return m_rcVideo; }
 

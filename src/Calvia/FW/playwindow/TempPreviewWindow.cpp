@@ -4,28 +4,44 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include "platform/orvo7731/ISystemConfig.h"
+#include "src/Calvia/FW/playwindow/PlayWindowContext.h"
+
 namespace OrvoPlayWindow {
 namespace {
 
-const QString kUnit = QStringLiteral("\u2103");
-
-QString Temperature(float value) { return QString::number(static_cast<double>(value), 'f', 1) + kUnit; }
+// The user's unit from the system options: 0 Celsius (also without
+// options), 1 Fahrenheit, 2 Kelvin.
+QString UnitSuffix()
+{
+    orvo7731::ISystemConfig* config = CPlayWindowContext::Instance()->GetSystemConfig();
+    switch (config ? config->getServiceTempUnit() : 0) {
+    case 1:
+        return QStringLiteral("\u2109");
+    case 2:
+        return QStringLiteral("K");
+    default:
+        return QStringLiteral("\u2103");
+    }
+}
 
 } // namespace
 
-CTempPreviewWindow::CTempPreviewWindow(QWidget* parent) : QFrame(parent)
+CTempPreviewWindow::CTempPreviewWindow(QWidget* parent)
+    : QFrame(parent)
+    , m_unit(UnitSuffix())
 {
     setObjectName(QStringLiteral("UiTempPreviewWindow"));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_pTable = new QTableWidget(0, 4, this);
     m_pTable->setObjectName(QStringLiteral("m_pTableWidgetTemp"));
-    m_pTable->setHorizontalHeaderLabels({tr("Name"), tr("QIZEhxibNRaGfLpRe"), tr("BKvSIaxQszNcmxCtfJ"),
-                                         tr("ZdYeZEGPIxoeKEJNMQ")});
+    m_pTable->setHorizontalHeaderLabels(
+        { tr("Name"), tr("QIZEhxibNRaGfLpRe"), tr("BKvSIaxQszNcmxCtfJ"), tr("ZdYeZEGPIxoeKEJNMQ") });
     m_pTable->verticalHeader()->hide();
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    const int widths[] = {80, 60, 60, 60};
+    const int widths[] = { 80, 60, 60, 60 };
     for (int column = 0; column < 4; ++column) {
         m_pTable->setColumnWidth(column, widths[column]);
     }
@@ -51,14 +67,18 @@ void CTempPreviewWindow::UpdateRuleRow(const TempPreviewRow& row)
     } else {
         number = it->second;
     }
-    const QString texts[] = {QString::fromLocal8Bit(row.strRuleName.c_str()), Temperature(row.fMax),
-                             Temperature(row.fMin), Temperature(row.fAvg)};
+    auto temperature = [&](float value) { return QString::number(static_cast<double>(value), 'f', 1) + m_unit; };
+    const QString texts[] = { QString::fromLocal8Bit(row.strRuleName.c_str()), temperature(row.fMax),
+        temperature(row.fMin), temperature(row.fAvg) };
     for (int column = 0; column < 4; ++column) {
         m_pTable->setItem(number, column, new QTableWidgetItem(texts[column]));
     }
 }
 
-int CTempPreviewWindow::RowCount() const { return m_pTable->rowCount(); }
+int CTempPreviewWindow::RowCount() const
+{
+    return m_pTable->rowCount();
+}
 
 QString CTempPreviewWindow::CellText(int row, int column) const
 {

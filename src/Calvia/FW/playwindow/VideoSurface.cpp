@@ -4,7 +4,8 @@
 
 namespace OrvoPlayWindow {
 
-CVideoSurface::CVideoSurface(QWidget* parent) : QLabel(parent)
+CVideoSurface::CVideoSurface(QWidget* parent)
+    : QLabel(parent)
 {
     setObjectName(QStringLiteral("m_pLiveViewWindow"));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -15,6 +16,10 @@ CVideoSurface::~CVideoSurface() = default;
 
 void CVideoSurface::ShowFrame(const QImage& frame)
 {
+    // The same picture again (a stream repeats a still one) needs no paint.
+    if (!m_frame.isNull() && frame.cacheKey() == m_frame.cacheKey()) {
+        return;
+    }
     m_frame = frame;
     update();
 }
@@ -22,6 +27,8 @@ void CVideoSurface::ShowFrame(const QImage& frame)
 void CVideoSurface::ClearFrame()
 {
     m_frame = QImage();
+    m_scaled = QImage();
+    m_scaledKey = 0;
     update();
 }
 
@@ -31,9 +38,13 @@ void CVideoSurface::paintEvent(QPaintEvent* event)
         QLabel::paintEvent(event);
         return;
     }
+    // Scaled once per picture and size, not at every paint.
+    if (m_scaledKey != m_frame.cacheKey() || m_scaled.size() != size()) {
+        m_scaled = m_frame.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledKey = m_frame.cacheKey();
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), m_frame);
+    painter.drawImage(0, 0, m_scaled);
 }
 
 } // namespace OrvoPlayWindow

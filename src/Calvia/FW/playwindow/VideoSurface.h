@@ -27,6 +27,8 @@ protected:
 
 private:
     QImage m_frame;
+    QImage m_scaled; // m_frame at the surface's size
+    qint64 m_scaledKey = 0;
 };
 
 } // namespace OrvoPlayWindow
