@@ -1,15 +1,23 @@
 #pragma once
 
-// Holds the main view's page; one lives at a time, made by the first
-// CMainViewUI.
+// The process-wide owner of what the live-view page needs before it is shown:
+// the camera and group tree model, the host plug-in through which tiles find
+// their cameras, and the pool of 64 video tiles, made once by InitUi. One
+// lives at a time, made by the first CMainViewUI.
 
+#include <array>
 #include <memory>
 
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include "platform/Glimmet/ObjectSingleton.h"
+#include "src/Calvia/FW/playwindow/LiveViewControllerPlugin.h"
+
+class CMainViewGroupModel;
+class CStreamPlayWindow;
 
 namespace quarrin {
 class CGroupManagerDeletage;
@@ -22,19 +30,42 @@ class CMainViewContainer final : public QObject, public Glimmet::CObjectSingleto
     Q_DISABLE_COPY_MOVE(CMainViewContainer)
 
 public:
+    static constexpr int kPlayWindowCount = 64;
+
     explicit CMainViewContainer(QObject* parent);
     ~CMainViewContainer() override;
 
-    // Builds the page once, as a child of `parent` when that is a widget.
-    // The container takes `delegate` over: it keeps the one the page was
-    // built with and deletes one handed in while the page exists.
-    void initPage(quarrin::CGroupManagerDeletage* delegate, QObject* parent);
+    // Builds the group model (a child of `parent`), the page (a child of
+    // `parent` when that is a widget), the host plug-in and the 64 tiles, once.
+    // The container takes `delegate` over: the group model holds the one it
+    // was built with, and one handed in later is deleted.
+    void InitUi(quarrin::CGroupManagerDeletage* delegate, QObject* parent);
     // The page, or null once it is gone.
-    QWidget* page() const { return m_pPage; }
+    QWidget* GetMainView() const { return m_pPage; }
+    // Deletes the page, the tiles and the plug-in; the group model stays with
+    // its parent.
+    void UnInit();
+    // Forgets the slot that holds `tile` (its new owner deletes it).
+    void ReleasePlayWindow(CStreamPlayWindow* tile);
+
+    bool IsInitialised() const { return m_bInitialised; }
+    CMainViewGroupModel* GetGroupModel() const;
+    CLiveViewControllerPlugin* GetLiveViewPlugin() const { return m_pPlugin.get(); }
+    // Tile i (0 to 63) or null.
+    CStreamPlayWindow* GetPlayWindow(int index) const;
+    // The menu-action and tool ids every tile is made with.
+    const QList<int>& GetMenuActionList() const { return m_menuActions; }
+    const QList<int>& GetToolList() const { return m_tools; }
 
 private:
+    bool m_bInitialised = false;
     QPointer<QWidget> m_pPage;
-    std::unique_ptr<quarrin::CGroupManagerDeletage> m_pDelegate;
+    std::array<CStreamPlayWindow*, kPlayWindowCount> m_playWindows {};
+    QPointer<QObject> m_pGroupModel;
+    std::unique_ptr<CLiveViewControllerPlugin> m_pPlugin;
+    QObject* m_pParent = nullptr;
+    QList<int> m_menuActions;
+    QList<int> m_tools;
 };
 
 } // namespace clientframework

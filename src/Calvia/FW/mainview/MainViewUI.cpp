@@ -7,13 +7,13 @@ namespace clientframework {
 CMainViewUI::CMainViewUI(quarrin::CGroupManagerDeletage* delegate, QObject* parent) : QObject(parent)
 {
     CMainViewContainer* container = CMainViewContainer::CreateInstance(parent);
-    container->initPage(delegate, parent);
+    container->InitUi(delegate, parent);
 }
 
 QWidget* CMainViewUI::getWidget() const
 {
     CMainViewContainer* container = CMainViewContainer::Instance();
-    return container ? container->page() : nullptr;
+    return container ? container->GetMainView() : nullptr;
 }
 
 } // namespace clientframework
