@@ -183,6 +183,21 @@ TEST_F(DivisionPopupTest, ClosesWhenAnotherWindowIsActivatedButNotDuringItsOwnDr
     EXPECT_FALSE(popup.isVisible());
 }
 
+TEST_F(DivisionPopupTest, OpensOverItsAnchorWithTheRightEdgesInLine)
+{
+    QWidget window;
+    window.setGeometry(300, 400, 600, 300);
+    auto* anchor = new QToolButton(&window);
+    anchor->setGeometry(500, 260, 24, 24);
+    window.show();
+    CSelectCutNum popup(&manager, anchor);
+    popup.PopupAtAnchor();
+    ASSERT_TRUE(popup.isVisible());
+    const QRect button(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    EXPECT_EQ(popup.frameGeometry().right(), button.right());
+    EXPECT_EQ(popup.frameGeometry().bottom() + 1, button.top());
+}
+
 TEST(DragableToolButton, ADragCarriesItsPropertiesAndOneEndingOffItsParentIsADragOut)
 {
     QWidget bar;
