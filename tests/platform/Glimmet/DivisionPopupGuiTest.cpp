@@ -221,7 +221,8 @@ TEST(DragableToolButton, ADragCarriesItsPropertiesAndOneEndingOffItsParentIsADra
     };
     // Less than the drag distance is still a press; more starts the drag,
     // which nothing takes here: it ends off the bar.
-    for (const Move& m : { Move { QPoint(5, 5), false }, Move { QPoint(4 + QApplication::startDragDistance() + 2, 4), true } }) {
+    for (const Move& m :
+        { Move { QPoint(5, 5), false }, Move { QPoint(4 + QApplication::startDragDistance() + 2, 4), true } }) {
         begin.clear();
         out.clear();
         clicked.clear();

@@ -43,8 +43,8 @@ using Glimmet::WriteSplitLayouts;
 
 namespace {
 
-testsupport::LocalDbEnv* g_env =
-    static_cast<testsupport::LocalDbEnv*>(::testing::AddGlobalTestEnvironment(new testsupport::LocalDbEnv));
+testsupport::LocalDbEnv* g_env
+    = static_cast<testsupport::LocalDbEnv*>(::testing::AddGlobalTestEnvironment(new testsupport::LocalDbEnv));
 
 SplitLayout grid(SplitType type, int side, const QString& name = QString())
 {
@@ -122,8 +122,8 @@ protected:
             ASSERT_TRUE(QResource::registerResource(
                 QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/") + QLatin1String(file)))
                 << file;
-        qApp->setStyleSheet(Glimmet::CFile::ReadAll(QStringList { QStringLiteral("Glimmet.qss") },
-            QStringLiteral(":/Glimmet/Qss/Qss/Glimmet/")));
+        qApp->setStyleSheet(Glimmet::CFile::ReadAll(
+            QStringList { QStringLiteral("Glimmet.qss") }, QStringLiteral(":/Glimmet/Qss/Qss/Glimmet/")));
     }
     static void TearDownTestSuite() { qApp->setStyleSheet(QString()); }
 
@@ -132,7 +132,8 @@ protected:
         CLocalDatabase::getInstance().execute("DELETE FROM SplitBtnStatusInToolBar;");
         ASSERT_TRUE(dir.isValid());
         write(builtInPath(), { grid(Split_1_1, 1), grid(Split_2_4, 2), grid(Split_3_9, 3), grid(Split_4_16, 4) });
-        writeCustom({ grid(Split_Custom_1, 2, QStringLiteral("Lobby")), grid(Split_Custom_2, 3, QStringLiteral("Gate")) });
+        writeCustom(
+            { grid(Split_Custom_1, 2, QStringLiteral("Lobby")), grid(Split_Custom_2, 3, QStringLiteral("Gate")) });
         ASSERT_TRUE(manager.LoadLayoutFiles({ builtInPath(), customPath() }));
         model = CSplitBtnContainerModel::CreateInstance(nullptr);
     }
@@ -258,10 +259,8 @@ TEST_F(DivisionToolBarTest, DivisionsDroppedFromThePopupBecomeResidentUpToFourWi
         const char* stored;
     };
     const Drop drops[] = {
-        { Split_2_4, true, { 2 }, "2_" },
-        { Split_2_4, true, { 2 }, "2_" }, // already resident: unchanged
-        { Split_3_9, true, { 4, 2 }, "2_4_" },
-        { Split_Custom_1, true, { 201, 4, 2 }, "2_4_201_" },
+        { Split_2_4, true, { 2 }, "2_" }, { Split_2_4, true, { 2 }, "2_" }, // already resident: unchanged
+        { Split_3_9, true, { 4, 2 }, "2_4_" }, { Split_Custom_1, true, { 201, 4, 2 }, "2_4_201_" },
         { Split_1_1, true, { 1, 201, 4, 2 }, "2_4_201_1_" },
         { Split_4_16, false, { 1, 201, 4, 2 }, "2_4_201_1_" }, // a fifth is refused
     };
