@@ -102,9 +102,9 @@ CDragableToolButton* CSelectCutNum::makeDivisionButton(int iSplitType, QWidget* 
 QVector<SplitTypeData::SplitType> CSelectCutNum::GetSupportSplitType() const
 {
     QVector<SplitTypeData::SplitType> types;
-    for (auto it = m_builtInButtons.cbegin(); it != m_builtInButtons.cend(); ++it) {
-        if (fits(it.key()))
-            types.append(static_cast<SplitTypeData::SplitType>(it.key()));
+    for (const SplitTypeData::SplitType type : BuiltInSplitTypes()) {
+        if (m_builtInButtons.contains(type) && fits(type))
+            types.append(type);
     }
     for (const auto& entry : m_customButtons) {
         if (!entry.second->isHidden())
