@@ -87,7 +87,7 @@ private:
     Glimmet::CMenu* m_pMenu = nullptr;
     QAction* m_pRemoveAction = nullptr;
     QPointer<QToolButton> m_pLastPressed;
-    Glimmet::CWidgetLayoutMgr* m_pLayoutMgr = nullptr;
+    QPointer<Glimmet::CWidgetLayoutMgr> m_pLayoutMgr; // the page may delete it first
 };
 
 } // namespace clientframework

@@ -228,6 +228,15 @@ TEST_F(DivisionToolBarTest, ButtonsShowTheirWindowCountOrTheCustomLayoutsNameAnd
     QTest::mouseClick(buttonOf(view, Split_Custom_1), Qt::LeftButton);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked[0][0].toInt(), Split_Custom_1);
+
+    // The page deletes its layout manager before its bar: a rebuild then has no tips.
+    auto* goingFirst = new Glimmet::CWidgetLayoutMgr;
+    ASSERT_TRUE(goingFirst->LoadLayoutFiles({ builtInPath() }));
+    view.setLayoutManager(goingFirst);
+    delete goingFirst;
+    model->onUpdateItem(0, Split_4_16);
+    EXPECT_EQ(shown(view), (std::vector<int> { 8, 2, 201 }));
+    EXPECT_TRUE(buttonOf(view, Split_4_16)->toolTip().isEmpty());
 }
 
 TEST_F(DivisionToolBarTest, DivisionsDroppedFromThePopupBecomeResidentUpToFourWithoutDuplicates)
