@@ -181,8 +181,21 @@ open_panel() { # "x y" what
 # Empties the field at X Y of WINDOW and types TEXT into it.
 type_in() { # window "x y" text
   xdotool mousemove --window "$1" $2 click 1
+  retype "$3"
+}
+# Empties the field that has the focus and types TEXT into it.
+retype() { # text
   xdotool key ctrl+a BackSpace
-  xdotool type --delay 10 "$3"
+  xdotool type --delay 10 "$1"
+}
+# The Confirm (or Add) button of a dialog with a bottom bar: the first of the
+# bar's two 96 x 32 buttons at its right end, found from the dialog's size,
+# which follows the length of the translated texts.
+confirm_in() { # window
+  local size w h
+  size=$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+  read -r w h <<<"$size"
+  xdotool mousemove --window "$1" $((w - 170)) $((h - 28)) click 1
 }
 PANE_ROW_D1="226 597"
 PANE_ROW_D2="226 612"
@@ -194,15 +207,21 @@ click_at "$PANE_ROW_D6"
 click_at "$PANE_ACTIVATE"
 wait_named_window "$CALVIA_PID" Activate 30
 ACTIVATE=$FOUND_WINDOW
-# A confirmation unlike the password: the dialog's tip, no activation.
+# A confirmation unlike the password: the dialog's tip, no activation. The
+# password rule under the first field wraps to as many lines as its
+# translation needs, so the confirmation field is reached by Tab from the
+# password field above the rule.
 type_in "$ACTIVATE" "260 147" "$D6_PASSWORD"
-type_in "$ACTIVATE" "260 244" "${D6_PASSWORD}y"
-xdotool mousemove --window "$ACTIVATE" 289 461 click 1
+xdotool key Tab
+retype "${D6_PASSWORD}y"
+confirm_in "$ACTIVATE"
 wait_notice '^(PasswordsDontMatch|.*(do not|don.t) match.*)$' 10 "the mismatch tip of the activation dialog"
 shot calvia-activation-tip
 grep -q "activate $(serial_of D6)" "$TAVO_LOG" && fail "a mismatched confirmation activated D6"
-type_in "$ACTIVATE" "260 244" "$D6_PASSWORD"
-xdotool mousemove --window "$ACTIVATE" 289 461 click 1
+type_in "$ACTIVATE" "260 147" "$D6_PASSWORD"
+xdotool key Tab
+retype "$D6_PASSWORD"
+confirm_in "$ACTIVATE"
 end=$((SECONDS + 30))
 until grep -q "activate $(serial_of D6): done" "$TAVO_LOG"; do
   [ $SECONDS -lt $end ] || { shot stuck-activation; fail "D6 was not activated"; }
@@ -216,11 +235,11 @@ SINGLE=$FOUND_WINDOW
 type_in "$SINGLE" "247 72" ""
 type_in "$SINGLE" "247 204" admin
 type_in "$SINGLE" "247 248" "$D6_PASSWORD"
-xdotool mousemove --window "$SINGLE" 251 373 click 1
+confirm_in "$SINGLE"
 wait_notice '^(TheNameIsRequired|.*[Nn]ame.*)$' 10 "the name tip of the single add dialog"
 [ "$(route_count "$ANY_ADD")" -eq 0 ] || fail "the single add dialog sent bad input"
 type_in "$SINGLE" "247 72" D6
-xdotool mousemove --window "$SINGLE" 251 373 click 1
+confirm_in "$SINGLE"
 wait_routes "$ADD_OK" 1 30 "the add of D6"
 log "D6 added"
 # D1 and D2 checked: the batch dialog, bad input first (no password).
@@ -229,17 +248,18 @@ click_at "$PANE_ROW_D1"
 click_at "$PANE_ROW_D2"
 click_at "$PANE_ADD"
 end=$((SECONDS + 30))
-until BATCH=$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '^Add$' 2>/dev/null | head -n1) &&
-      [ -n "$BATCH" ] && xdotool getwindowgeometry "$BATCH" | grep -q 'Geometry: 422x270$'; do
+# The batch dialog is named Add as the single one was, which is gone by now.
+until BATCH=$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '^Add$' 2>/dev/null | grep -vx "$SINGLE" | head -n1) &&
+      [ -n "$BATCH" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-batch; fail "no batch add dialog"; }
   sleep 0.2
 done
 type_in "$BATCH" "247 116" ""
-xdotool mousemove --window "$BATCH" 251 242 click 1
+confirm_in "$BATCH"
 wait_notice '^(ThePasswordCannotBeEmpty|.*[Pp]assword.*)$' 10 "the password tip of the batch dialog"
 [ "$(route_count "$ANY_ADD")" -eq 1 ] || fail "the batch dialog sent bad input"
 type_in "$BATCH" "247 116" Atelon12345
-xdotool mousemove --window "$BATCH" 251 242 click 1
+confirm_in "$BATCH"
 wait_routes "$ADD_OK" 3 30 "the batch add of D1 and D2"
 away
 wait_changed $LIST_AREA "$EMPTY_LIST" 30 "the added devices in the list"
