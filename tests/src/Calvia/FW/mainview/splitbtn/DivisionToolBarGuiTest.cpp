@@ -268,9 +268,11 @@ TEST_F(DivisionToolBarTest, DivisionsDroppedFromThePopupBecomeResidentUpToFourWi
         const char* stored;
     };
     const Drop drops[] = {
-        { Split_2_4, true, { 2 }, "2_" }, { Split_2_4, true, { 2 }, "2_" }, // already resident: unchanged
-        { Split_3_9, true, { 4, 2 }, "2_4_" }, { Split_Custom_1, true, { 201, 4, 2 }, "2_4_201_" },
-        { Split_1_1, true, { 1, 201, 4, 2 }, "2_4_201_1_" },
+        { Split_2_4, true, { 2 }, "2_" }, // the first
+        { Split_2_4, true, { 2 }, "2_" }, // already resident: unchanged
+        { Split_3_9, true, { 4, 2 }, "2_4_" }, // newest leftmost
+        { Split_Custom_1, true, { 201, 4, 2 }, "2_4_201_" }, // a custom layout
+        { Split_1_1, true, { 1, 201, 4, 2 }, "2_4_201_1_" }, // the fourth fills the bar
         { Split_4_16, false, { 1, 201, 4, 2 }, "2_4_201_1_" }, // a fifth is refused
     };
     popup.UpdatetCustomLayoutBtns(customPath());
