@@ -44,6 +44,9 @@ CMainViewController::CMainViewController(CMWController* layoutController, QWidge
     , m_pLiveViewController(new CMWLiveViewController(layoutController, parentPage))
     , m_pLayoutController(layoutController)
 {
+    // Owned by this facade (not by the page, which could delete it first);
+    // its notices still go over the page.
+    m_pLiveViewController->setParent(this);
 }
 
 CMainViewController::~CMainViewController()

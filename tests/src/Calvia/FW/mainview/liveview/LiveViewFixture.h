@@ -50,7 +50,6 @@ using clientframework::CMainViewContainer;
 using clientframework::CMainViewController;
 using clientframework::CMWController;
 
-
 class LiveViewTest : public devframe::DeviceFrameTest {
 protected:
     static void SetUpTestSuite()

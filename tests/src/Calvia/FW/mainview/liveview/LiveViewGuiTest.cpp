@@ -3,6 +3,8 @@
 // division's window limit, permission and log-on refusals, exchanges of
 // tiles and cameras that leave the tree.
 
+#include <set>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 
@@ -51,6 +53,34 @@ protected:
         return QCoreApplication::translate("Dorvane::CPermissionManager", "TheUserHasNoPermission");
     }
 };
+
+// The container makes its 64 tiles, numbered by slot, once: a second InitUi
+// changes nothing and only deletes the delegate handed in. Its plug-in
+// answers the tree's cameras.
+TEST_F(LiveViewGuiTest, TheContainerMakesItsTilesOnce)
+{
+    ASSERT_TRUE(waitForCamera("D1", 1));
+    std::vector<CStreamPlayWindow*> made;
+    for (int i = 0; i < CMainViewContainer::kPlayWindowCount; ++i) {
+        ASSERT_NE(tile(i), nullptr) << i;
+        EXPECT_EQ(tile(i)->GetWindowIndex(), i);
+        made.push_back(tile(i));
+    }
+    EXPECT_EQ(std::set<CStreamPlayWindow*>(made.begin(), made.end()).size(), made.size());
+    EXPECT_EQ(tile(64), nullptr);
+    EXPECT_EQ(tile(0)->GetMenuActions(), (QList<int> { 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13, 17, 21 }));
+    EXPECT_EQ(tile(0)->GetToolButtons(), (QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }));
+
+    CMainViewGroupModel* before = model();
+    m_container->InitUi(new quarrin::CGroupManagerDeletage(), m_modelOwner.get());
+    EXPECT_EQ(model(), before);
+    for (int i = 0; i < CMainViewContainer::kPlayWindowCount; ++i)
+        EXPECT_EQ(tile(i), made[static_cast<size_t>(i)]) << i;
+
+    ICamera* cam = camera("D1", 1);
+    EXPECT_EQ(m_container->GetLiveViewPlugin()->GetCamera(cam->GetID()), cam);
+    EXPECT_EQ(m_container->GetLiveViewPlugin()->GetCamera(cam->GetGroupID()), nullptr);
+}
 
 // D3's three channels join D2's group: five cameras in one group, shown in
 // the division the layout manager picks for five, camera j in tile j with the
