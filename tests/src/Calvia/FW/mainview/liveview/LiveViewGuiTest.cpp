@@ -240,6 +240,7 @@ TEST_F(LiveViewGuiTest, ARecordingTileExchangedWithAnEmptyOneRecordsInItsNewPlac
     // Both ways round: the empty tile first.
     EXPECT_TRUE(controller().ExchangePlayWindows(0, 1));
     EXPECT_EQ(tile(0)->GetPreviewCamera(), cam);
+    EXPECT_TRUE(waitUntil([&] { return tile(0)->GetLiveViewController()->IsRecord(); }));
     EXPECT_FALSE(tile(1)->IsWorking());
 }
 
