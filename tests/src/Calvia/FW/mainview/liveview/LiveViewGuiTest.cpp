@@ -222,7 +222,8 @@ TEST_F(LiveViewGuiTest, StartsWithoutCameraOrLayoutTileChangeNothing)
     EXPECT_EQ(controller().FindCameraByDeviceChannel(std::string(), 1), nullptr);
 }
 
-// The camera of a recording tile moves to an empty tile and records there.
+// The camera of a recording tile with its sound open moves to an empty tile
+// and records there with its sound.
 TEST_F(LiveViewGuiTest, ARecordingTileExchangedWithAnEmptyOneRecordsInItsNewPlace)
 {
     ASSERT_TRUE(waitForCamera("D1", 1));
@@ -230,11 +231,13 @@ TEST_F(LiveViewGuiTest, ARecordingTileExchangedWithAnEmptyOneRecordsInItsNewPlac
     show(cam, 0);
     ASSERT_TRUE(tile(0)->GetLiveViewController()->StartRecord());
     ASSERT_TRUE(waitUntil([&] { return tile(0)->GetLiveViewController()->IsRecord(); }));
+    ASSERT_TRUE(tile(0)->GetLiveViewController()->OpenSound());
 
     EXPECT_TRUE(controller().ExchangePlayWindows(0, 1));
     EXPECT_FALSE(tile(0)->IsWorking());
     EXPECT_EQ(tile(1)->GetPreviewCamera(), cam);
     EXPECT_TRUE(waitUntil([&] { return tile(1)->GetLiveViewController()->IsRecord(); }));
+    EXPECT_TRUE(tile(1)->GetLiveViewController()->IsOpenSound());
     EXPECT_FALSE(waitForFrame(tile(1)).isNull());
 
     // Both ways round: the empty tile first.
