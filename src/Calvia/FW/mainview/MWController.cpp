@@ -47,7 +47,11 @@ CMWController::CMWController(QObject* owner, QWidget* layoutParent, Glimmet::CWi
     }
 }
 
-CMWController::~CMWController() = default;
+CMWController::~CMWController()
+{
+    // The frame lives on the layout parent, which may outlive the controller.
+    delete m_pSelectFrame.data();
+}
 
 void CMWController::SetPlayWindows(const QVector<CStreamPlayWindow*>& playWindows)
 {

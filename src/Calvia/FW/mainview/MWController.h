@@ -139,7 +139,7 @@ private:
     Glimmet::CWidgetLayoutMgr* m_pLayoutMgr = nullptr;
     QVector<CStreamPlayWindow*> m_playWindows;
     CStreamPlayWindow* m_pCurrentPlayWindow = nullptr;
-    OrvoPlayWindow::CSelectBoderWnd* m_pSelectFrame = nullptr;
+    QPointer<OrvoPlayWindow::CSelectBoderWnd> m_pSelectFrame; // on the layout parent
     QVector<SplitTypeData::SplitType> m_supportedSplitTypes;
     std::string m_idView;
     QString m_name;

@@ -302,8 +302,10 @@ TEST_F(MWController, SwitchingDivisions)
     QSignalSpy hide(m_controller.get(), &CMWController::SignalUpdateHideWnd);
 
     // Refused: none, and a built-in division that is not offered.
-    CMWController few(&m_owner, &m_area, &m_mgr, { Split_1_1, Split_2_4 });
-    EXPECT_FALSE(few.SelectSplitType(Split_3_9));
+    {
+        CMWController few(&m_owner, &m_area, &m_mgr, { Split_1_1, Split_2_4 });
+        EXPECT_FALSE(few.SelectSplitType(Split_3_9));
+    }
     EXPECT_FALSE(m_controller->SelectSplitType(Split_None));
     EXPECT_TRUE(redisplay.isEmpty());
 
@@ -313,6 +315,11 @@ TEST_F(MWController, SwitchingDivisions)
     EXPECT_EQ(redisplay[0][0].value<SplitType>(), Split_3_9);
     EXPECT_EQ(stream.size(), 9);
     EXPECT_EQ(m_controller->GetCurrentPlayWindow(), tile(6));
+    // The selection frame went along with the tile.
+    auto* frame = m_area.findChild<OrvoPlayWindow::CSelectBoderWnd*>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetAttached(), tile(6));
+    EXPECT_TRUE(frame->geometry().contains(tile(6)->geometry()));
 
     // Back to four: tile 6 is hidden and the first tile becomes current.
     ASSERT_TRUE(m_controller->SelectSplitType(Split_2_4));
@@ -381,8 +388,9 @@ TEST_F(MWController, DoubleClickMaximizesWorkingTilesOnlyWhereThereAreSeveral)
             t->StopPreview();
         m_controller->SetPlayWindows(m_list);
         ASSERT_TRUE(m_controller->SelectSplitType(row.division));
-        if (*row.camera)
+        if (*row.camera) {
             ASSERT_TRUE(work(0, row.camera));
+        }
         if (row.maximizedBefore)
             m_mgr.ShowMaximized(tile(0));
         QSignalSpy stream(m_controller.get(), &CMWController::SignalUpdatePlayWindowStreamType);
@@ -430,11 +438,13 @@ TEST_F(MWController, DropsOnATileBecomeStartRequests)
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         emit tile(3)->SignalDropEvent(&drop);
         ASSERT_EQ(view.size(), *row.view ? 1 : 0);
-        if (*row.view)
+        if (*row.view) {
             EXPECT_EQ(view[0][0].value<std::string>(), row.view);
+        }
         ASSERT_EQ(group.size(), *row.group ? 1 : 0);
-        if (*row.group)
+        if (*row.group) {
             EXPECT_EQ(group[0][0].value<std::string>(), row.group);
+        }
         ASSERT_EQ(camera.size(), *row.camera ? 1 : 0);
         if (*row.camera) {
             EXPECT_EQ(camera[0][0].value<std::string>(), row.camera);
@@ -536,12 +546,14 @@ TEST_F(MWController, UserDefinedDivisionsAddedEditedAndDeleted)
         m_controller->OnCustomLayoutChanged(CMWController::kCustomLayoutEdited, Split_Custom_1, edit.active);
         EXPECT_EQ(tile(0)->geometry() != before, edit.redisplayed);
         EXPECT_EQ(redisplay.size(), edit.redisplayed ? 1 : 0);
-        if (!edit.redisplayed)
+        if (!edit.redisplayed) {
             EXPECT_EQ(tile(2)->isVisibleTo(&m_area), secondVisible);
+        }
         ASSERT_EQ(notices.size(), edit.notice ? 1 : 0);
-        if (edit.notice)
+        if (edit.notice) {
             EXPECT_EQ(
                 notices[0][0].toString(), QStringLiteral("MainView : TheWindowNumberDoesntFitTheCustomWindowDivision"));
+        }
     }
 
     // Deleting the division shown moves to one with at least four windows
@@ -565,8 +577,9 @@ TEST_F(MWController, UserDefinedDivisionsAddedEditedAndDeleted)
             "<Layout type='202' name='Wall' rows='2' columns='3'/></Config>"));
         m_controller->OnCustomLayoutChanged(CMWController::kCustomLayoutAdded, Split_Custom_2, true);
         ASSERT_TRUE(m_controller->SelectSplitType(Split_Custom_2));
-        if (deletion.previewing >= 0)
+        if (deletion.previewing >= 0) {
             ASSERT_TRUE(work(deletion.previewing, "thermal"));
+        }
         EXPECT_EQ(m_controller->GetHighestPreviewPosition(), deletion.previewing + 1);
         m_controller->SetCurrentPlayWindow(tile(5));
         QSignalSpy redisplay(m_controller.get(), &CMWController::SignalReDisplay);

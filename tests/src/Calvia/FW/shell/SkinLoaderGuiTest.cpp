@@ -70,10 +70,10 @@ TEST_F(SkinLoaderTest, LayoutFilesOnFirstStartAndAfterDamage)
     };
     const QByteArray kept = "<Config><Layout type=\"9\"/></Config>";
     const Row rows[] = {
-        { "first start", "", "", "<Config/>", m_shipped },
-        { "corrupt custom file", "<Config><broken", kept, "<Config/>", kept },
-        { "corrupt built-in file", kept, "not xml at all", kept, m_shipped },
-        { "both sound", kept, kept, kept, kept },
+        {"first start", "", "", "<Config/>", m_shipped},
+        {"corrupt custom file", "<Config><broken", kept, "<Config/>", kept},
+        {"corrupt built-in file", kept, "not xml at all", kept, m_shipped},
+        {"both sound", kept, kept, kept, kept},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -95,15 +95,14 @@ TEST_F(SkinLoaderTest, LayoutFileFailuresAreLoggedAndTheStartGoesOn)
     // No shipped copy to take.
     QFile::remove(m_program + QLatin1String(kShippedWidgetLayout));
     PrepareWidgetLayoutFiles(m_component, m_program);
-    EXPECT_EQ(g_messages, QStringList { "Failed to copy maintain/CustomWidgetLayout.xml." });
+    EXPECT_EQ(g_messages, QStringList{"Failed to copy maintain/CustomWidgetLayout.xml."});
     EXPECT_EQ(read(custom()), QByteArray("<Config/>"));
 
     // A component folder that cannot be written.
     g_messages.clear();
     PrepareWidgetLayoutFiles(m_dir.filePath(QStringLiteral("missing/")), m_program);
-    EXPECT_EQ(g_messages,
-        (QStringList { "Failed to open maintain/CustomWidgetLayout.xml for write.",
-            "Failed to copy maintain/CustomWidgetLayout.xml." }));
+    EXPECT_EQ(g_messages, (QStringList{"Failed to open maintain/CustomWidgetLayout.xml for write.",
+                                       "Failed to copy maintain/CustomWidgetLayout.xml."}));
 }
 
 QStringList g_infos;
@@ -150,15 +149,14 @@ TEST_F(SkinLoaderTest, AnEarlierBuiltInLayoutFileIsReplacedByTheMarkedShippedOne
 TEST_F(SkinLoaderTest, TheShippedSkinLoadsItsThreePlugins)
 {
     EXPECT_EQ(LoadSkin(QStringLiteral("BlackRedSkin"), skinFolder()), 3);
-    EXPECT_EQ(g_messages,
-        (QStringList { "---vup--- LoadSkin = GlimmetBlackRedSkin Success",
-            "---vup--- LoadSkin = ClientCommonBlackRedSkin Success",
-            "---vup--- LoadSkin = ClientFrameworkBlackRedSkin Success" }));
+    EXPECT_EQ(g_messages, (QStringList{"---vup--- LoadSkin = GlimmetBlackRedSkin Success",
+                                       "---vup--- LoadSkin = ClientCommonBlackRedSkin Success",
+                                       "---vup--- LoadSkin = ClientFrameworkBlackRedSkin Success"}));
     // What the plug-ins bring: the style sheets and the home page pictures.
-    for (const char* path : { ":/Glimmet/Qss/Qss/Glimmet/Glimmet.qss", ":/Orvo7731/Qss/Qss/Quelvo/Quelvo.qss",
-             ":/ClientFramework/Qss/Qss/ClientFramework/ClientFramework.qss",
-             ":/ClientFramework/Qss/Qss/ClientFramework/ControlPanel.qss",
-             ":/Control/Panel/Images/ControlPanel/ic_user_cli.png" })
+    for (const char* path : {":/Glimmet/Qss/Qss/Glimmet/Glimmet.qss", ":/Orvo7731/Qss/Qss/Quelvo/Quelvo.qss",
+                             ":/ClientFramework/Qss/Qss/ClientFramework/ClientFramework.qss",
+                             ":/ClientFramework/Qss/Qss/ClientFramework/ControlPanel.qss",
+                             ":/Control/Panel/Images/ControlPanel/ic_user_cli.png"})
         EXPECT_TRUE(QFile::exists(QLatin1String(path))) << path;
     // A second load finds the loaded plug-in again.
     EXPECT_NE(LoadSkinPlugin(QStringLiteral("GlimmetBlackRedSkin"), skinFolder()), nullptr);
@@ -167,10 +165,9 @@ TEST_F(SkinLoaderTest, TheShippedSkinLoadsItsThreePlugins)
 TEST_F(SkinLoaderTest, ASkinNoPluginOffersGivesThreeFailures)
 {
     EXPECT_EQ(LoadSkin(QStringLiteral("blackredskin"), skinFolder()), 0);
-    EXPECT_EQ(g_messages,
-        (QStringList { "---vup--- LoadSkin = Glimmetblackredskin failed",
-            "---vup--- LoadSkin = ClientCommonblackredskin failed",
-            "---vup--- LoadSkin = ClientFrameworkblackredskin failed" }));
+    EXPECT_EQ(g_messages, (QStringList{"---vup--- LoadSkin = Glimmetblackredskin failed",
+                                       "---vup--- LoadSkin = ClientCommonblackredskin failed",
+                                       "---vup--- LoadSkin = ClientFrameworkblackredskin failed"}));
     EXPECT_EQ(LoadSkinPlugin(QString(), skinFolder()), nullptr);
     EXPECT_EQ(LoadSkinPlugin(QStringLiteral("GlimmetBlackRedSkin"), m_dir.filePath(QStringLiteral("none"))), nullptr);
 }
@@ -194,7 +191,7 @@ TEST_F(SkinLoaderTest, FilesThatDoNotOfferTheSkinAreSkippedAndUnloaded)
     EXPECT_FALSE(QPluginLoader(folder + QStringLiteral("/notes.so")).isLoaded());
     ISkinPlugin* skin = LoadSkinPlugin(QStringLiteral("ClientCommonBlackRedSkin"), folder);
     ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(skin->skinNames(), QStringList { "ClientCommonBlackRedSkin" });
+    EXPECT_EQ(skin->skinNames(), QStringList{"ClientCommonBlackRedSkin"});
     EXPECT_TRUE(QPluginLoader(copy).isLoaded());
 }
 
