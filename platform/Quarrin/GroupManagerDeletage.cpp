@@ -69,6 +69,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_record = record;
     }
+    template <typename Read> auto field(Read read) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return read(m_record);
+    }
     template <typename Edit> void edit(Edit edit)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -82,16 +87,48 @@ protected:
 
 template <typename Interface> class TElement : public Interface, public ElementState {
 public:
-    int GetElementType() const override { return record().type; }
-    std::string GetID() const override { return record().guid; }
-    std::string GetName() const override { return record().name; }
-    std::string GetGroupID() const override { return record().groupGuid; }
-    std::string GetResourceID() const override { return record().resourceGuid; }
-    std::string GetDeviceGuid() const override { return record().deviceGuid; }
-    int GetSequence() const override { return record().sequence; }
-    bool IsOnline() const override { return record().online; }
-    bool IsEnabled() const override { return record().enable; }
-    std::string GetExtInfo() const override { return record().extInfo; }
+    // Each getter copies its one field only: the models read them per row
+    // and role.
+    int GetElementType() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.type; });
+    }
+    std::string GetID() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.guid; });
+    }
+    std::string GetName() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.name; });
+    }
+    std::string GetGroupID() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.groupGuid; });
+    }
+    std::string GetResourceID() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.resourceGuid; });
+    }
+    std::string GetDeviceGuid() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.deviceGuid; });
+    }
+    int GetSequence() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.sequence; });
+    }
+    bool IsOnline() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.online; });
+    }
+    bool IsEnabled() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.enable; });
+    }
+    std::string GetExtInfo() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.extInfo; });
+    }
 };
 
 class CPlainElement final : public TElement<orvo7731::IElement> { };
@@ -180,8 +217,8 @@ public:
         const SiteChannel site = siteChannel(r);
         return site ? site.channel->no : 0;
     }
-    std::string GetChannelID() const override { return record().resourceGuid; }
-    std::string GetDeviceID() const override { return record().deviceGuid; }
+    std::string GetChannelID() const override { return GetResourceID(); }
+    std::string GetDeviceID() const override { return GetDeviceGuid(); }
     int GetHighTempType() const override
     {
         const SiteChannel site = siteChannel(record());
@@ -228,7 +265,10 @@ public:
         return info;
     }
 
-    orvo7731::PreviewConfig GetPreviewConfig() const override { return record().preview; }
+    orvo7731::PreviewConfig GetPreviewConfig() const override
+    {
+        return field([](const GroupElementRecord& r) { return r.preview; });
+    }
 
     orvo7731::CameraDeviceInfo GetDeviceInfo() const override
     {
