@@ -13,6 +13,7 @@
 
 #include "platform/orvo7731/IBaseObserver.h"
 
+class QObject;
 class QWidget;
 
 namespace orvo7731 {
@@ -43,16 +44,21 @@ enum PreviewCode : int {
     kRecordStarted = 2,
     kRecordStopped = 3,
     kStreamLost = 7,
+    kStreamConnected = 6,
     kDeviceLost = 8,
     kSoundOpened = 10,
     kSoundClosed = 11,
 };
 
-// Error pairs of codes 7 and 8 and of a failed start (module 2 as the
-// device layer's).
-constexpr int kErrorModule = 2;
-constexpr int kErrorStreamLost = 7;
+// The error pairs this library sets (module 50, as the device SDK's): a
+// device that does not answer (codes 8 and a refused start), a lost stream
+// (code 7), a call that names no usable camera or stream type, and a
+// channel without video.
+constexpr int kErrorModule = 50;
 constexpr int kErrorDeviceOffline = 3;
+constexpr int kErrorStreamLost = 10;
+constexpr int kErrorParameter = 17;
+constexpr int kErrorNotSupported = 23;
 
 // Receives the reports of a preview on the library's own thread. A report
 // is delivered to every observer registered when it is made; none arrives
@@ -155,17 +161,35 @@ public:
     // The error pair of the last failed operation ({0, 0} after a success).
     std::pair<int, int> GetLastError() const;
 
+protected:
+    // What a start needs of the camera: its GUID, its device's GUID (or
+    // site id), its channel number and its own stream setting (0 or 1).
+    struct Target {
+        std::string cameraId;
+        std::string deviceId;
+        int channelNo = 0;
+        int previewStreamType = 0;
+    };
+    // False without a camera.
+    virtual bool GetTarget(Target& target) const = 0;
+
 private:
     struct Shared;
     struct Stream;
 
-    void Notify(const PreviewState& state);
     void RunStream(std::shared_ptr<Stream> stream);
+    // GUI thread: a frame of the stream arrives.
+    void DeliverFrame(const std::shared_ptr<Stream>& stream, const QImage& frame);
     void SetError(int module, int code);
 
     std::shared_ptr<Shared> m_shared;
+    // Lives on the GUI thread: the frames' queued hand-over runs in its
+    // context, and its end drops those still queued.
+    std::unique_ptr<QObject> m_receiver;
     std::shared_ptr<Stream> m_stream;
     std::thread m_thread;
+    QImage m_lastFrame;
+    int m_frameCount = 0;
     std::pair<int, int> m_lastError { 0, 0 };
 };
 

@@ -22,6 +22,9 @@ public:
     // The camera set last, or null.
     orvo7731::ICamera* GetPreviewCamera() const override;
 
+protected:
+    bool GetTarget(Target& target) const override;
+
 private:
     orvo7731::ICamera* m_pCamera = nullptr;
 };

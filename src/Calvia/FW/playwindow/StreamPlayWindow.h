@@ -14,6 +14,7 @@
 class QAction;
 class QDropEvent;
 class QLabel;
+class QMimeData;
 class CLiveViewControllerPlugin;
 
 namespace orvo7731 {
@@ -109,8 +110,22 @@ public:
     // queries; false otherwise.
     bool ZeroChannelZoomIn() const;
     bool ZeroChannelZoomOut() const;
+    // Zooms a previewed zero-channel picture in onto a point of the video
+    // surface (as fractions of its size) or back out; the controller's
+    // result.
+    bool ZoomZeroChannelAt(int x, int y, bool zoomIn);
     // Where the video surface sits inside the tile.
     QRect GetSavedRect() const { return m_rcVideo; }
+
+    // The text over the picture for connection problems; empty when none.
+    QString GetEventTipText() const;
+
+    // The drag handling with the drag's source given (the drag events pass
+    // QDropEvent::source()): whether a drag may enter, and the drop.
+    bool AcceptsDragFrom(QObject* source, const QMimeData* data) const;
+    void HandleDrop(QObject* source, QDropEvent* event);
+    // The payload of a drag of this tile (the caller owns it).
+    QMimeData* CreateDragMimeData() const;
 
     CLiveViewController* GetLiveViewController() const { return m_pLiveViewController; }
     QWidget* GetVideoSurface() const;
@@ -150,6 +165,13 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // The tile's reaction to a live-view event, without passing it on;
+    // false when the host does not know the event's camera.
+    bool HandleLiveViewEvent(const CLiveViewEvent& eventLiveView);
+    void HandleStopped();
+    void ShowConnectionTip(const char* key, const CLiveViewEvent& eventLiveView, orvo7731::ICamera* camera);
+    void ClearTip();
+    bool HasCamera() const;
     void SwitchToTemperatureMode(orvo7731::ICamera* camera);
     void LayoutVideo();
     void UpdateCloseButton(bool pointerInside);
@@ -160,6 +182,7 @@ private:
     CLiveViewController* m_pLiveViewController = nullptr;
     OrvoPlayWindow::CTempPreviewWindow* m_pTempPreviewWindow = nullptr;
     QLabel* m_pSingleTempPreviewWindow = nullptr;
+    QLabel* m_pEventTip = nullptr;
     class QPushButton* m_pCloseBtn = nullptr;
     CLiveViewControllerPlugin* m_pHost = nullptr;
     void* m_pOwnerView = nullptr;

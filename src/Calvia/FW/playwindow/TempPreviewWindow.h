@@ -20,6 +20,8 @@ struct TempPreviewRow {
 
 // The temperature-mode table of a tile: one row per rule, in the order the
 // rules first arrive; covers the tile while it shows a camera without video.
+// Values carry the user's unit as the system options give it when the
+// window is made.
 class CTempPreviewWindow final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CTempPreviewWindow)
@@ -40,6 +42,7 @@ public:
 private:
     QTableWidget* m_pTable = nullptr;
     std::map<std::string, int> m_rowIndex;
+    QString m_unit; // taken once, when the window is made
 };
 
 } // namespace OrvoPlayWindow
