@@ -167,6 +167,7 @@ bool CWidgetLayoutMgr::Init(
     }
     m_maximized = nullptr;
     m_current = SplitTypeData::Split_None;
+    m_shown = SplitLayout();
     return ReDisplay(type) && read;
 }
 
@@ -182,16 +183,16 @@ bool CWidgetLayoutMgr::ReLoadCustomLayout(const QString& path)
             m_customOrder << layout.type;
         m_custom.insert(layout.type, layout);
     }
-    if (IsCustomSplitType(m_current) && Find(m_current))
-        Arrange();
     return true;
 }
 
 bool CWidgetLayoutMgr::ReDisplay(SplitTypeData::SplitType type)
 {
-    if (!Find(type))
+    const SplitLayout* layout = Find(type);
+    if (!layout)
         return false;
     m_current = type;
+    m_shown = *layout;
     m_maximized = nullptr;
     Arrange();
     return true;
@@ -213,7 +214,7 @@ bool CWidgetLayoutMgr::GetWidgetSpan(QWidget* widget, int& rows, int& columns) c
 {
     rows = 0;
     columns = 0;
-    const SplitLayout* layout = Find(m_current);
+    const SplitLayout* layout = m_shown.IsValid() ? &m_shown : nullptr;
     if (!widget || !layout)
         return false;
     for (int i = 0; i < m_widgets.size() && i < layout->windows.size(); ++i) {
@@ -272,7 +273,7 @@ bool CWidgetLayoutMgr::GetLayout(SplitTypeData::SplitType type, SplitLayout& lay
 
 void CWidgetLayoutMgr::ShowMaximized(QWidget* widget)
 {
-    const SplitLayout* layout = Find(m_current);
+    const SplitLayout* layout = m_shown.IsValid() ? &m_shown : nullptr;
     if (!widget || !layout)
         return;
     for (int i = 0; i < m_widgets.size() && i < layout->windows.size(); ++i) {
@@ -315,7 +316,7 @@ const SplitLayout* CWidgetLayoutMgr::Find(SplitTypeData::SplitType type) const
 
 void CWidgetLayoutMgr::Arrange()
 {
-    const SplitLayout* layout = Find(m_current);
+    const SplitLayout* layout = m_shown.IsValid() ? &m_shown : nullptr;
     if (!m_parent || !layout)
         return;
     const QRect area = m_parent->rect();

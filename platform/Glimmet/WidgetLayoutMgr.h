@@ -69,8 +69,8 @@ public:
     // not in the new list is left where it is.
     bool Init(const QStringList& files, QWidget* parent, const QList<QWidget*>& widgets, SplitTypeData::SplitType type);
     // Reads the user-defined divisions again from `path` (the built-in
-    // divisions stay). When the division shown is user-defined it is laid
-    // out again by its new form.
+    // divisions stay). What is shown does not change until the next
+    // ReDisplay, also when its division was changed or removed.
     bool ReLoadCustomLayout(const QString& path);
     // Shows division `type`: the first widgets take its windows (windows
     // beyond the last widget stay empty), the others are hidden; a maximized
@@ -84,7 +84,7 @@ public:
     int GetWndCountByType(SplitTypeData::SplitType type) const;
     // Cells of a division's grid; 0 for one not known.
     int GetVirtualWndCountByType(SplitTypeData::SplitType type) const;
-    // Rows and columns of cells the widget covers in the division shown;
+    // Rows and columns of cells the widget covers in the division as shown;
     // false (and 0, 0) when it takes no window of it.
     bool GetWidgetSpan(QWidget* widget, int& rows, int& columns) const;
     // The user-defined divisions known, in file order.
@@ -127,6 +127,7 @@ private:
     QPointer<QWidget> m_parent;
     QList<QPointer<QWidget>> m_widgets;
     QPointer<QWidget> m_maximized;
+    SplitLayout m_shown; // the form of the division shown, as it was shown
     SplitTypeData::SplitType m_current = SplitTypeData::Split_None;
 };
 

@@ -131,6 +131,7 @@ private:
     void Connect(CStreamPlayWindow* playWindow);
     void Disconnect(CStreamPlayWindow* playWindow);
     CStreamPlayWindow* SenderPlayWindow() const;
+    bool ZoomZeroChannelAt(CStreamPlayWindow* playWindow, double x, double y, bool on);
     QString CustomLayoutPath() const;
 
     QObject* m_pOwner = nullptr;
@@ -138,10 +139,11 @@ private:
     Glimmet::CWidgetLayoutMgr* m_pLayoutMgr = nullptr;
     QVector<CStreamPlayWindow*> m_playWindows;
     CStreamPlayWindow* m_pCurrentPlayWindow = nullptr;
-    OrvoPlayWindow::CSelectBoderWnd* m_pSelectFrame = nullptr;
+    QPointer<OrvoPlayWindow::CSelectBoderWnd> m_pSelectFrame; // on the layout parent
     QVector<SplitTypeData::SplitType> m_supportedSplitTypes;
     std::string m_idView;
     QString m_name;
+    bool m_bSelecting = false; // a tile is being marked selected
 };
 
 } // namespace clientframework

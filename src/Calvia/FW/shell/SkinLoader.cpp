@@ -16,6 +16,7 @@
 #include "platform/Glimmet/File.h"
 #include "platform/Glimmet/GenericDS.h"
 #include "platform/Glimmet/TargetPath.h"
+#include "platform/Glimmet/WidgetLayoutMgr.h"
 #include "platform/Harrowin/UserDataPath.h"
 #include "src/Calvia/FW/logical/ClientConfigManager.h"
 #include "src/Calvia/FW/logical/ConfigUpgradeManager.h"
@@ -86,8 +87,19 @@ void PrepareWidgetLayoutFiles(const QString& folder, const QString& program)
     }
 
     if (QFile::exists(builtIn)) {
-        if (parsesAsXml(builtIn))
-            return;
+        if (parsesAsXml(builtIn)) {
+            // A copy from an earlier version (older mark or none) numbers or
+            // shapes the divisions differently: the shipped one replaces it.
+            // Without a readable shipped copy the user's stays.
+            const int own = Glimmet::ReadLayoutFileVersion(builtIn);
+            const int shipped = Glimmet::ReadLayoutFileVersion(program + QLatin1String(kShippedWidgetLayout));
+            if (own >= shipped)
+                return;
+            qInfo().noquote() << QStringLiteral("Replacing maintain/WidgetLayout.xml of version %1 by the shipped "
+                                                "version %2.")
+                                     .arg(own)
+                                     .arg(shipped);
+        }
         QFile::remove(builtIn);
     }
     if (!QFile::copy(program + QLatin1String(kShippedWidgetLayout), builtIn))

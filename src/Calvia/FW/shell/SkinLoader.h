@@ -30,8 +30,9 @@ bool LoadConfigFile();
 
 // In `componentFolder` (ending with a separator): a custom layout file that
 // is missing or not XML becomes "<Config/>"; a built-in layout file that is
-// missing or not XML is copied from `programFolder` +
-// "WidgetLayout/WidgetLayout.xml".
+// missing, not XML or marked with an older version than the shipped copy
+// (no mark counts as 0) is copied from `programFolder` +
+// "WidgetLayout/WidgetLayout.xml"; the replacement of an older copy is logged.
 void PrepareWidgetLayoutFiles(const QString& componentFolder, const QString& programFolder);
 // Over the user-data component folder and the program folder.
 void PrepareWidgetLayoutFiles();

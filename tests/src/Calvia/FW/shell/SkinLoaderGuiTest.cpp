@@ -105,6 +105,47 @@ TEST_F(SkinLoaderTest, LayoutFileFailuresAreLoggedAndTheStartGoesOn)
                                        "Failed to copy maintain/CustomWidgetLayout.xml."}));
 }
 
+QStringList g_infos;
+
+void recordInfo(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtInfoMsg)
+        g_infos << text;
+}
+
+TEST_F(SkinLoaderTest, AnEarlierBuiltInLayoutFileIsReplacedByTheMarkedShippedOne)
+{
+    const QByteArray shipped = "<Config version=\"2\"><Layout type=\"2\" rows=\"2\" columns=\"2\"/></Config>";
+    ASSERT_TRUE(shelltest::writeFile(m_program + QLatin1String(kShippedWidgetLayout), shipped));
+    struct Row {
+        const char* name;
+        QByteArray before;
+        bool replaced;
+    };
+    const Row rows[] = {
+        { "unmarked copy of an earlier version", "<Config><Layout type=\"4\" rows=\"2\" columns=\"2\"/></Config>",
+            true },
+        { "older mark", "<Config version=\"1\"/>", true },
+        { "a mark that is no number", "<Config version=\"new\"/>", true },
+        { "the same mark", "<Config version=\"2\"><Layout type=\"9\" rows=\"3\" columns=\"3\"/></Config>", false },
+        { "a newer mark", "<Config version=\"3\"/>", false },
+    };
+    qInstallMessageHandler(recordInfo);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_infos.clear();
+        ASSERT_TRUE(shelltest::writeFile(builtIn(), row.before));
+        PrepareWidgetLayoutFiles(m_component, m_program);
+        EXPECT_EQ(read(builtIn()), row.replaced ? shipped : row.before);
+        EXPECT_EQ(g_infos.size(), row.replaced ? 1 : 0) << g_infos.join(QLatin1Char('\n')).toStdString();
+    }
+    // Without a shipped copy to take, the user's copy stays, whatever its mark.
+    QFile::remove(m_program + QLatin1String(kShippedWidgetLayout));
+    ASSERT_TRUE(shelltest::writeFile(builtIn(), rows[0].before));
+    PrepareWidgetLayoutFiles(m_component, m_program);
+    EXPECT_EQ(read(builtIn()), rows[0].before);
+}
+
 TEST_F(SkinLoaderTest, TheShippedSkinLoadsItsThreePlugins)
 {
     EXPECT_EQ(LoadSkin(QStringLiteral("BlackRedSkin"), skinFolder()), 3);
