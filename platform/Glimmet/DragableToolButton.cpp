@@ -85,10 +85,11 @@ void CDragableToolButton::runDrag()
     const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     if (!self)
         return;
-    // Where the drop landed: a widget of this application, or null.
+    // Where the drop landed: a widget of this application, or null. A drop
+    // on the parent counts as staying, also when the parent refused it.
     QWidget* target = qobject_cast<QWidget*>(drag->target());
     QWidget* home = parentWidget();
-    const bool onHome = action != Qt::IgnoreAction && target && home && (target == home || home->isAncestorOf(target));
+    const bool onHome = target && home && (target == home || home->isAncestorOf(target));
     drag->deleteLater();
     emit signalDragEnd(action);
     if (self && !onHome)

@@ -72,7 +72,6 @@ CSelectCutNum::CSelectCutNum(CWidgetLayoutMgr* pLayoutMgr, QWidget* pAnchor, QWi
     layout->addLayout(m_pCustomRow);
 
     retranslate();
-    applyVisibility();
     updateCustomButtons();
 }
 
@@ -103,9 +102,9 @@ CDragableToolButton* CSelectCutNum::makeDivisionButton(int iSplitType, QWidget* 
 QVector<SplitTypeData::SplitType> CSelectCutNum::GetSupportSplitType() const
 {
     QVector<SplitTypeData::SplitType> types;
-    for (auto it = m_builtInButtons.cbegin(); it != m_builtInButtons.cend(); ++it) {
-        if (fits(it.key()))
-            types.append(static_cast<SplitTypeData::SplitType>(it.key()));
+    for (const SplitTypeData::SplitType type : BuiltInSplitTypes()) {
+        if (m_builtInButtons.contains(type) && fits(type))
+            types.append(type);
     }
     for (const auto& entry : m_customButtons) {
         if (!entry.second->isHidden())
@@ -141,6 +140,7 @@ void CSelectCutNum::updateCustomButtons()
     }
     m_pBtnAddCustom->setEnabled(custom.size() < kCustomLayoutCount);
     m_pBtnEditCustom->setEnabled(!custom.isEmpty());
+    applyVisibility();
     UpdateBtnText();
     applyChecked();
 }
@@ -148,15 +148,14 @@ void CSelectCutNum::updateCustomButtons()
 void CSelectCutNum::UpdateBtnText()
 {
     for (auto it = m_builtInButtons.cbegin(); it != m_builtInButtons.cend(); ++it) {
-        const int count = m_pLayoutMgr
-            ? m_pLayoutMgr->GetWndCountByType(static_cast<SplitTypeData::SplitType>(it.key()))
-            : 0;
+        const int count
+            = m_pLayoutMgr ? m_pLayoutMgr->GetWndCountByType(static_cast<SplitTypeData::SplitType>(it.key())) : 0;
         it.value()->setToolTip(count > 0 ? QString::number(count) : QString());
     }
     for (const auto& entry : m_customButtons) {
-        entry.second->setToolTip(
-            m_pLayoutMgr ? m_pLayoutMgr->GetLayoutNameByType(static_cast<SplitTypeData::SplitType>(entry.first))
-                         : QString());
+        entry.second->setToolTip(m_pLayoutMgr
+                ? m_pLayoutMgr->GetLayoutNameByType(static_cast<SplitTypeData::SplitType>(entry.first))
+                : QString());
     }
 }
 

@@ -96,7 +96,7 @@ private:
     // Whether the division fits the window limit.
     bool fits(int iSplitType) const;
 
-    CWidgetLayoutMgr* m_pLayoutMgr = nullptr; // the page deletes the pop-up first
+    QPointer<CWidgetLayoutMgr> m_pLayoutMgr;
     QPointer<QWidget> m_pAnchor;
     QLabel* m_pTitle = nullptr;
     QLabel* m_pCustomTitle = nullptr;

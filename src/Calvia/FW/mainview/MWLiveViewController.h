@@ -65,7 +65,7 @@ private:
     std::vector<CStreamPlayWindow*> shownPlayWindows() const;
     std::vector<CStreamPlayWindow*> playWindows() const;
 
-    CMWController* m_pLayoutController = nullptr;
+    QPointer<CMWController> m_pLayoutController;
     QPointer<QWidget> m_pParentPage;
 };
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -15,9 +16,14 @@
 
 #include "platform/Glimmet/ObjectSingleton.h"
 #include "src/Calvia/FW/playwindow/LiveViewControllerPlugin.h"
+#include "src/Calvia/FW/playwindow/LiveViewEvent.h"
 
 class CMainViewGroupModel;
 class CStreamPlayWindow;
+
+namespace orvo7731 {
+class ICamera;
+}
 
 namespace quarrin {
 class CGroupManagerDeletage;
@@ -57,7 +63,27 @@ public:
     const QList<int>& GetMenuActionList() const { return m_menuActions; }
     const QList<int>& GetToolList() const { return m_tools; }
 
+    // A working tile shows the camera.
+    bool IsCameraPreviewing(orvo7731::ICamera* camera) const;
+    // The first working tile that shows the camera records.
+    bool IsCameraRecording(orvo7731::ICamera* camera) const;
+    // Redraws the camera's tree icon from its online, previewing and
+    // recording state (and the alarm state given).
+    void UpdateCameraTreeState(
+        orvo7731::ICamera* camera, bool alarmInfo, bool alarmActive, int alarmType, const QString& alarmText);
+
+public slots:
+    // A tile's live-view state changed: codes 0 to 3 and 6 redraw the
+    // camera's tree icon.
+    void OnUpdateLiveViewState(const OrvoPlayWindow::CLiveViewEvent& eventLiveView, int nIndex);
+    // The camera's element changed at the service (online, enabled, name,
+    // extInfo): its tree icon is redrawn.
+    void OnCameraStateChanged(const std::string& idCamera);
+
 private:
+    // The camera of that ID in the group model, or null.
+    orvo7731::ICamera* cameraOf(const std::string& id) const;
+
     bool m_bInitialised = false;
     QPointer<QWidget> m_pPage;
     std::array<CStreamPlayWindow*, kPlayWindowCount> m_playWindows {};

@@ -8,6 +8,7 @@
 
 #include <QtCore/QModelIndex>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 class CMainViewGroupModel;
@@ -65,7 +66,7 @@ private:
     QObject* m_pParentPage = nullptr;
     CMainViewGroupModel* m_pGroupModel = nullptr;
     CMWLiveViewController* m_pLiveViewController = nullptr;
-    CMWController* m_pLayoutController = nullptr;
+    QPointer<CMWController> m_pLayoutController;
 };
 
 } // namespace clientframework

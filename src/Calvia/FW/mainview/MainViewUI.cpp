@@ -4,7 +4,8 @@
 
 namespace clientframework {
 
-CMainViewUI::CMainViewUI(quarrin::CGroupManagerDeletage* delegate, QObject* parent) : QObject(parent)
+CMainViewUI::CMainViewUI(quarrin::CGroupManagerDeletage* delegate, QObject* parent)
+    : QObject(parent)
 {
     CMainViewContainer* container = CMainViewContainer::CreateInstance(parent);
     container->InitUi(delegate, parent);

@@ -7,7 +7,8 @@ constexpr int kHeight = 560;
 
 } // namespace
 
-CSnapShotExplorer::CSnapShotExplorer(QWidget* parent) : QWidget(parent, Qt::Window)
+CSnapShotExplorer::CSnapShotExplorer(QWidget* parent)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("CSnapShotExplorer"));
     resize(kWidth, kHeight);

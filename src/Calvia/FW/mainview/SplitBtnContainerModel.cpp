@@ -6,9 +6,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <easylogging++.h>
 #include "src/Calvia/FW/logical/SplitBtnStatusTable.h"
 #include "src/Calvia/FW/mainview/SplitBtnContainerView.h"
+#include <easylogging++.h>
 
 namespace clientframework {
 

@@ -90,8 +90,6 @@ void CSplitBtnContainerView::rebuildButtons(const SplitBtnItems& items)
         button->SetDragProperty(kSplitTypeProperty, type);
         if (m_pLayoutMgr)
             button->setToolTip(toolTipOf(type));
-        button->setStyleSheet(
-            QStringLiteral("Glimmet--CDragableToolButton{border-image: none;background: transparent;border:none;}"));
         m_buttons.emplace(button, type);
         m_pUi->horizontalLayout->insertWidget(2, button);
         connect(button, &QToolButton::clicked, this, &CSplitBtnContainerView::onBtnClicked);
@@ -202,6 +200,15 @@ void CSplitBtnContainerView::dropEvent(QDropEvent* event)
     emit signalItemChanged(0, type);
     event->setDropAction(Qt::MoveAction);
     event->accept();
+}
+
+void CSplitBtnContainerView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_pUi->retranslateUi(this);
+        m_pRemoveAction->setText(tr("CancelTheResident"));
+    }
+    QWidget::changeEvent(event);
 }
 
 void CSplitBtnContainerView::showEvent(QShowEvent* event)

@@ -72,6 +72,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private Q_SLOTS:
     void onBtnClicked();
@@ -86,7 +87,7 @@ private:
     Glimmet::CMenu* m_pMenu = nullptr;
     QAction* m_pRemoveAction = nullptr;
     QPointer<QToolButton> m_pLastPressed;
-    Glimmet::CWidgetLayoutMgr* m_pLayoutMgr = nullptr;
+    QPointer<Glimmet::CWidgetLayoutMgr> m_pLayoutMgr; // the page may delete it first
 };
 
 } // namespace clientframework

@@ -7,7 +7,8 @@ constexpr int kHeight = 560;
 
 } // namespace
 
-CVedioExplorer::CVedioExplorer(QWidget* parent) : QWidget(parent, Qt::Window)
+CVedioExplorer::CVedioExplorer(QWidget* parent)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("CVedioExplorer"));
     resize(kWidth, kHeight);
