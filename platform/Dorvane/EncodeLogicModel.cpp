@@ -1,44 +1,526 @@
 #include "platform/Dorvane/EncodeLogicModel.h"
 
+#include <algorithm>
+
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
+
+#include "platform/Quarrin/GroupManagerDeletage.h"
+
 namespace Dorvane {
+
+namespace {
+
+using Observer = orvo7731::IGroupManagerObserver;
+
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// Group rows carry a null internal pointer, element rows their group's
+// row object (stable while the group has a row, whatever rows move).
+
+} // namespace
 
 struct CEncodeLogicModel::ElementRow {
     std::shared_ptr<orvo7731::IElement> element;
+    QString guid;
     QVariant decoration;
     QVariant toolTip;
 };
 
 struct CEncodeLogicModel::GroupRow {
     std::shared_ptr<orvo7731::IGroup> group;
+    QString guid;
     std::vector<std::unique_ptr<ElementRow>> elements;
     QVariant decoration;
     QVariant toolTip;
 };
 
-CEncodeLogicModel::CEncodeLogicModel(std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent,
-                                     const LogicNodeParam& node)
-    : QAbstractItemModel(parent), m_groupManager(std::move(groupManager)), m_node(node)
+CEncodeLogicModel::CEncodeLogicModel(
+    std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, const LogicNodeParam& node)
+    : QAbstractItemModel(parent)
+    , m_groupManager(std::move(groupManager))
+    , m_node(node)
 {
+    qRegisterMetaType<Dorvane::CElementEvent>("Dorvane::CElementEvent");
+    if (!m_groupManager)
+        return;
+    // Observe before the first read: a push that comes in meanwhile is
+    // applied after it, and applying brings the rows in line with the
+    // manager in any case.
+    m_observing = m_groupManager->registerObserver(this);
+    std::vector<std::shared_ptr<orvo7731::IGroup>> groups;
+    m_groupManager->getAllGroups(groups);
+    for (const auto& group : groups) {
+        auto row = std::make_unique<GroupRow>();
+        row->group = group;
+        row->guid = text(group->GetID());
+        for (const auto& element : group->GetElements()) {
+            if (!keepElement(*element))
+                continue;
+            auto child = std::make_unique<ElementRow>();
+            child->element = element;
+            child->guid = text(element->GetID());
+            row->elements.push_back(std::move(child));
+        }
+        m_groups.push_back(std::move(row));
+    }
+    rebuildLookups();
 }
 
-CEncodeLogicModel::~CEncodeLogicModel() = default;
+CEncodeLogicModel::~CEncodeLogicModel()
+{
+    if (m_observing)
+        m_groupManager->asyncUnregisterObserver(this);
+}
 
-QModelIndex CEncodeLogicModel::index(int, int, const QModelIndex&) const { return QModelIndex(); }
-QModelIndex CEncodeLogicModel::parent(const QModelIndex&) const { return QModelIndex(); }
-int CEncodeLogicModel::rowCount(const QModelIndex&) const { return 0; }
-int CEncodeLogicModel::columnCount(const QModelIndex&) const { return 1; }
-QVariant CEncodeLogicModel::data(const QModelIndex&, int) const { return QVariant(); }
-bool CEncodeLogicModel::setData(const QModelIndex&, const QVariant&, int) { return false; }
-Qt::ItemFlags CEncodeLogicModel::flags(const QModelIndex& index) const { return QAbstractItemModel::flags(index); }
-orvo7731::IElement* CEncodeLogicModel::FindElementByElementID(const std::string&) const { return nullptr; }
-QModelIndex CEncodeLogicModel::GetElementIndexByElementID(const std::string&) const { return QModelIndex(); }
-orvo7731::IElement* CEncodeLogicModel::FindElementByElementIndex(const QModelIndex&) const { return nullptr; }
-orvo7731::IGroup* CEncodeLogicModel::FindAreaByAreaID(const std::string&) const { return nullptr; }
-QModelIndex CEncodeLogicModel::GetAreaIndexByAreaID(const std::string&) const { return QModelIndex(); }
-std::vector<orvo7731::IElement*> CEncodeLogicModel::GetAllElementsByAreaID(const std::string&) const { return {}; }
-std::vector<LogicAreaModel> CEncodeLogicModel::GetAllAreaModels() const { return {}; }
-bool CEncodeLogicModel::FindAreaModelByAreaID(const std::string&, LogicAreaModel&) const { return false; }
-void CEncodeLogicModel::Refresh() {}
-void CEncodeLogicModel::onGroupNotify(const orvo7731::IGroupManagerObserver::Param&) {}
+bool CEncodeLogicModel::keepElement(const orvo7731::IElement& element) const
+{
+    if (m_node.iContainElement == 0)
+        return false;
+    return m_node.strFilter.empty() || element.GetName().find(m_node.strFilter) != std::string::npos;
+}
+
+void CEncodeLogicModel::rebuildLookups()
+{
+    m_groupRowOf.clear();
+    m_elementRowOf.clear();
+    for (int g = 0; g < static_cast<int>(m_groups.size()); ++g) {
+        const GroupRow& group = *m_groups[static_cast<std::size_t>(g)];
+        m_groupRowOf.insert(group.guid, g);
+        for (int e = 0; e < static_cast<int>(group.elements.size()); ++e)
+            m_elementRowOf.insert(group.elements[static_cast<std::size_t>(e)]->guid, qMakePair(g, e));
+    }
+}
+
+// --- Qt item model --------------------------------------------------------
+
+CEncodeLogicModel::GroupRow* CEncodeLogicModel::groupOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this || index.internalPointer() != nullptr)
+        return nullptr;
+    if (index.row() < 0 || index.row() >= static_cast<int>(m_groups.size()))
+        return nullptr;
+    return m_groups[static_cast<std::size_t>(index.row())].get();
+}
+
+CEncodeLogicModel::ElementRow* CEncodeLogicModel::elementOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this || index.internalPointer() == nullptr)
+        return nullptr;
+    const auto& elements = static_cast<const GroupRow*>(index.internalPointer())->elements;
+    if (index.row() < 0 || index.row() >= static_cast<int>(elements.size()))
+        return nullptr;
+    return elements[static_cast<std::size_t>(index.row())].get();
+}
+
+QModelIndex CEncodeLogicModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column != 0)
+        return QModelIndex();
+    if (!parent.isValid())
+        return row < static_cast<int>(m_groups.size()) ? createIndex(row, 0, nullptr) : QModelIndex();
+    GroupRow* group = groupOf(parent);
+    if (!group || parent.column() != 0 || row >= static_cast<int>(group->elements.size()))
+        return QModelIndex();
+    return createIndex(row, 0, group);
+}
+
+QModelIndex CEncodeLogicModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalPointer() == nullptr)
+        return QModelIndex();
+    const auto* group = static_cast<const GroupRow*>(child.internalPointer());
+    const auto it = m_groupRowOf.constFind(group->guid);
+    return it == m_groupRowOf.constEnd() ? QModelIndex() : createIndex(*it, 0, nullptr);
+}
+
+int CEncodeLogicModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return static_cast<int>(m_groups.size());
+    if (parent.column() != 0)
+        return 0;
+    const GroupRow* group = groupOf(parent);
+    return group ? static_cast<int>(group->elements.size()) : 0;
+}
+
+int CEncodeLogicModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant CEncodeLogicModel::data(const QModelIndex& index, int role) const
+{
+    if (const GroupRow* group = groupOf(index)) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+        case LogicFilterRole:
+            return text(group->group->GetName());
+        case Qt::DecorationRole:
+            return group->decoration;
+        case Qt::ToolTipRole:
+            return group->toolTip;
+        case LogicElementKindRole:
+            return static_cast<int>(LogicNodeGroup);
+        case LogicGroupIdRole:
+            return group->guid;
+        default:
+            return QVariant();
+        }
+    }
+    if (const ElementRow* row = elementOf(index)) {
+        const orvo7731::IElement& element = *row->element;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+        case LogicElementNameRole:
+        case LogicFilterRole:
+            return text(element.GetName());
+        case Qt::DecorationRole:
+            return row->decoration;
+        case Qt::ToolTipRole:
+            return row->toolTip;
+        case LogicElementKindRole:
+            return static_cast<int>(LogicNodeElement);
+        case LogicGroupIdRole:
+            return static_cast<const GroupRow*>(index.internalPointer())->guid;
+        case LogicElementIdRole:
+            return row->guid;
+        case LogicElementTypeRole:
+            return element.GetElementType();
+        case LogicAlarmListRole: {
+            QStringList alarms;
+            for (const std::string& alarm : m_groupManager->getRecentAlarms(element.GetID()))
+                alarms << text(alarm);
+            return alarms;
+        }
+        default:
+            return QVariant();
+        }
+    }
+    return QVariant();
+}
+
+bool CEncodeLogicModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::DecorationRole && role != Qt::ToolTipRole)
+        return false;
+    QVariant* slot = nullptr;
+    if (GroupRow* group = groupOf(index))
+        slot = role == Qt::DecorationRole ? &group->decoration : &group->toolTip;
+    else if (ElementRow* element = elementOf(index))
+        slot = role == Qt::DecorationRole ? &element->decoration : &element->toolTip;
+    if (!slot)
+        return false;
+    *slot = value;
+    emit dataChanged(index, index, { role });
+    return true;
+}
+
+Qt::ItemFlags CEncodeLogicModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (elementOf(index))
+        f |= Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    return f;
+}
+
+// --- Lookups --------------------------------------------------------------
+
+orvo7731::IElement* CEncodeLogicModel::FindElementByElementIndex(const QModelIndex& index) const
+{
+    const ElementRow* row = elementOf(index);
+    return row ? row->element.get() : nullptr;
+}
+
+QModelIndex CEncodeLogicModel::GetElementIndexByElementID(const std::string& elementId) const
+{
+    const auto it = m_elementRowOf.constFind(text(elementId));
+    if (elementId.empty() || it == m_elementRowOf.constEnd())
+        return QModelIndex();
+    return createIndex(it->second, 0, m_groups[static_cast<std::size_t>(it->first)].get());
+}
+
+orvo7731::IElement* CEncodeLogicModel::FindElementByElementID(const std::string& elementId) const
+{
+    return FindElementByElementIndex(GetElementIndexByElementID(elementId));
+}
+
+QModelIndex CEncodeLogicModel::GetAreaIndexByAreaID(const std::string& areaId) const
+{
+    const auto it = m_groupRowOf.constFind(text(areaId));
+    if (areaId.empty() || it == m_groupRowOf.constEnd())
+        return QModelIndex();
+    return createIndex(*it, 0, nullptr);
+}
+
+orvo7731::IGroup* CEncodeLogicModel::FindAreaByAreaID(const std::string& areaId) const
+{
+    const GroupRow* group = groupOf(GetAreaIndexByAreaID(areaId));
+    return group ? group->group.get() : nullptr;
+}
+
+std::vector<orvo7731::IElement*> CEncodeLogicModel::GetAllElementsByAreaID(const std::string& areaId) const
+{
+    std::vector<orvo7731::IElement*> out;
+    if (const GroupRow* group = groupOf(GetAreaIndexByAreaID(areaId))) {
+        out.reserve(group->elements.size());
+        for (const auto& row : group->elements)
+            out.push_back(row->element.get());
+    }
+    return out;
+}
+
+std::vector<LogicAreaModel> CEncodeLogicModel::GetAllAreaModels() const
+{
+    std::vector<LogicAreaModel> areas;
+    areas.reserve(m_groups.size());
+    for (const auto& group : m_groups)
+        areas.push_back({ group->guid.toStdString() });
+    return areas;
+}
+
+bool CEncodeLogicModel::FindAreaModelByAreaID(const std::string& areaId, LogicAreaModel& area) const
+{
+    if (!GetAreaIndexByAreaID(areaId).isValid())
+        return false;
+    area.strAreaID = areaId;
+    return true;
+}
+
+// --- Following the group manager -----------------------------------------
+
+void CEncodeLogicModel::Refresh()
+{
+    beginResetModel();
+    m_groups.clear();
+    if (m_groupManager) {
+        std::vector<std::shared_ptr<orvo7731::IGroup>> groups;
+        m_groupManager->getAllGroups(groups);
+        for (const auto& group : groups) {
+            auto row = std::make_unique<GroupRow>();
+            row->group = group;
+            row->guid = text(group->GetID());
+            for (const auto& element : group->GetElements()) {
+                if (!keepElement(*element))
+                    continue;
+                auto child = std::make_unique<ElementRow>();
+                child->element = element;
+                child->guid = text(element->GetID());
+                row->elements.push_back(std::move(child));
+            }
+            m_groups.push_back(std::move(row));
+        }
+    }
+    rebuildLookups();
+    endResetModel();
+}
+
+void CEncodeLogicModel::onGroupNotify(const Observer::Param& param)
+{
+    // Called on the manager's thread: the rows change on the GUI thread.
+    QMetaObject::invokeMethod(
+        this, [this, param] { applyNotice(param); }, Qt::QueuedConnection);
+}
+
+void CEncodeLogicModel::applyNotice(const Observer::Param& param)
+{
+    switch (param.kind) {
+    case Observer::NOTICE_ELEMENT_CHANGED: {
+        // A rename may make an element match the filter or not any more.
+        if (!m_node.strFilter.empty() && param.stateType == Observer::STATE_NAME)
+            syncGroups();
+        const QModelIndex row = GetElementIndexByElementID(param.elementGuid);
+        if (row.isValid())
+            emit dataChanged(row, row);
+        emit SignalElementEvent(CElementEvent(param.stateType, param.elementGuid, param.groupGuid));
+        return;
+    }
+    case Observer::NOTICE_ELEMENT_ALARM: {
+        const QModelIndex row = GetElementIndexByElementID(param.elementGuid);
+        if (!row.isValid())
+            return;
+        emit dataChanged(row, row, { LogicAlarmListRole });
+        // The alarm leaves the recent list after its window: tell the views.
+        const std::string guid = param.elementGuid;
+        QTimer::singleShot(static_cast<int>(quarrin::CGroupManagerDeletage::kRecentAlarmMs) + 1, this, [this, guid] {
+            const QModelIndex again = GetElementIndexByElementID(guid);
+            if (again.isValid())
+                emit dataChanged(again, again, { LogicAlarmListRole });
+        });
+        return;
+    }
+    case Observer::NOTICE_GROUP_RENAMED: {
+        const QModelIndex row = GetAreaIndexByAreaID(param.groupGuid);
+        if (row.isValid())
+            emit dataChanged(row, row);
+        return;
+    }
+    default:
+        syncGroups();
+        return;
+    }
+}
+
+void CEncodeLogicModel::syncGroups()
+{
+    if (!m_groupManager)
+        return;
+    std::vector<std::shared_ptr<orvo7731::IGroup>> target;
+    if (!m_groupManager->getAllGroups(target))
+        return;
+    QHash<QString, int> wanted;
+    for (int i = 0; i < static_cast<int>(target.size()); ++i)
+        wanted.insert(text(target[static_cast<std::size_t>(i)]->GetID()), i);
+
+    // Rows of groups that went, a contiguous run in one removal.
+    for (int last = static_cast<int>(m_groups.size()) - 1; last >= 0;) {
+        if (wanted.contains(m_groups[static_cast<std::size_t>(last)]->guid)) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !wanted.contains(m_groups[static_cast<std::size_t>(first - 1)]->guid))
+            --first;
+        beginRemoveRows(QModelIndex(), first, last);
+        m_groups.erase(m_groups.begin() + first, m_groups.begin() + last + 1);
+        rebuildLookups();
+        endRemoveRows();
+        last = first - 1;
+    }
+
+    // Then the target order, row by row: a held group moves up to its place,
+    // a run of new groups is inserted in one go.
+    for (int i = 0; i < static_cast<int>(target.size());) {
+        const QString guid = text(target[static_cast<std::size_t>(i)]->GetID());
+        int at = -1;
+        for (int j = i; j < static_cast<int>(m_groups.size()); ++j) {
+            if (m_groups[static_cast<std::size_t>(j)]->guid == guid) {
+                at = j;
+                break;
+            }
+        }
+        if (at == i) {
+            ++i;
+            continue;
+        }
+        if (at > i) {
+            beginMoveRows(QModelIndex(), at, at, QModelIndex(), i);
+            auto row = std::move(m_groups[static_cast<std::size_t>(at)]);
+            m_groups.erase(m_groups.begin() + at);
+            m_groups.insert(m_groups.begin() + i, std::move(row));
+            rebuildLookups();
+            endMoveRows();
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        auto held = [this](const QString& g) {
+            return std::any_of(m_groups.begin(), m_groups.end(), [&g](const auto& r) { return r->guid == g; });
+        };
+        while (end < static_cast<int>(target.size()) && !held(text(target[static_cast<std::size_t>(end)]->GetID())))
+            ++end;
+        std::vector<std::unique_ptr<GroupRow>> rows;
+        for (int k = i; k < end; ++k) {
+            auto row = std::make_unique<GroupRow>();
+            row->group = target[static_cast<std::size_t>(k)];
+            row->guid = text(row->group->GetID());
+            for (const auto& element : row->group->GetElements()) {
+                if (!keepElement(*element))
+                    continue;
+                auto child = std::make_unique<ElementRow>();
+                child->element = element;
+                child->guid = text(element->GetID());
+                row->elements.push_back(std::move(child));
+            }
+            rows.push_back(std::move(row));
+        }
+        beginInsertRows(QModelIndex(), i, end - 1);
+        for (auto& row : rows)
+            m_groups.insert(m_groups.begin() + (i++), std::move(row));
+        rebuildLookups();
+        endInsertRows();
+    }
+
+    for (int g = 0; g < static_cast<int>(m_groups.size()); ++g)
+        syncElements(g);
+}
+
+void CEncodeLogicModel::syncElements(int groupRow)
+{
+    GroupRow& group = *m_groups[static_cast<std::size_t>(groupRow)];
+    const QModelIndex parent = createIndex(groupRow, 0, nullptr);
+    std::vector<std::shared_ptr<orvo7731::IElement>> target;
+    for (const auto& element : group.group->GetElements()) {
+        if (keepElement(*element))
+            target.push_back(element);
+    }
+    QHash<QString, int> wanted;
+    for (int i = 0; i < static_cast<int>(target.size()); ++i)
+        wanted.insert(text(target[static_cast<std::size_t>(i)]->GetID()), i);
+    auto& rows = group.elements;
+
+    for (int last = static_cast<int>(rows.size()) - 1; last >= 0;) {
+        if (wanted.contains(rows[static_cast<std::size_t>(last)]->guid)) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !wanted.contains(rows[static_cast<std::size_t>(first - 1)]->guid))
+            --first;
+        beginRemoveRows(parent, first, last);
+        rows.erase(rows.begin() + first, rows.begin() + last + 1);
+        rebuildLookups();
+        endRemoveRows();
+        last = first - 1;
+    }
+
+    for (int i = 0; i < static_cast<int>(target.size());) {
+        const QString guid = text(target[static_cast<std::size_t>(i)]->GetID());
+        int at = -1;
+        for (int j = i; j < static_cast<int>(rows.size()); ++j) {
+            if (rows[static_cast<std::size_t>(j)]->guid == guid) {
+                at = j;
+                break;
+            }
+        }
+        if (at == i) {
+            ++i;
+            continue;
+        }
+        if (at > i) {
+            beginMoveRows(parent, at, at, parent, i);
+            auto row = std::move(rows[static_cast<std::size_t>(at)]);
+            rows.erase(rows.begin() + at);
+            rows.insert(rows.begin() + i, std::move(row));
+            rebuildLookups();
+            endMoveRows();
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        auto held = [&rows](const QString& g) {
+            return std::any_of(rows.begin(), rows.end(), [&g](const auto& r) { return r->guid == g; });
+        };
+        while (end < static_cast<int>(target.size()) && !held(text(target[static_cast<std::size_t>(end)]->GetID())))
+            ++end;
+        beginInsertRows(parent, i, end - 1);
+        for (int k = i; k < end; ++k) {
+            auto row = std::make_unique<ElementRow>();
+            row->element = target[static_cast<std::size_t>(k)];
+            row->guid = text(row->element->GetID());
+            rows.insert(rows.begin() + k, std::move(row));
+        }
+        rebuildLookups();
+        endInsertRows();
+        i = end;
+    }
+}
 
 } // namespace Dorvane

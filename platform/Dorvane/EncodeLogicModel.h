@@ -51,7 +51,9 @@ class CCommonElementEvent {
 public:
     CCommonElementEvent() = default;
     CCommonElementEvent(int stateType, std::string elementGuid, std::string groupGuid)
-        : m_stateType(stateType), m_elementGuid(std::move(elementGuid)), m_groupGuid(std::move(groupGuid))
+        : m_stateType(stateType)
+        , m_elementGuid(std::move(elementGuid))
+        , m_groupGuid(std::move(groupGuid))
     {
     }
     // orvo7731::IGroupManagerObserver::StateType: 1 online, 2 enabled, 3 name, 4 extInfo.
@@ -77,10 +79,12 @@ class CEncodeLogicModel : public QAbstractItemModel, private orvo7731::IGroupMan
 public:
     // Reads the manager's groups (the manager may be null: no rows). The
     // node parameters: iContainElement 0 leaves groups without children,
-    // strFilter keeps only elements whose name contains it, iElementType
-    // keeps elements of that type (0: all); the other fields are not read.
-    CEncodeLogicModel(std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent,
-                      const LogicNodeParam& node);
+    // strFilter keeps only elements whose name contains it; the other
+    // fields are not read (the manager reads the camera groups, and a row
+    // shows every element of its group whatever its type, for the callers
+    // to tell cameras by it).
+    CEncodeLogicModel(
+        std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, const LogicNodeParam& node);
     // Returns only when no notice is being delivered to this model.
     ~CEncodeLogicModel() override;
     CEncodeLogicModel(const CEncodeLogicModel&) = delete;

@@ -7,9 +7,8 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QIcon>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAction>
-
-class QAbstractButton;
 
 namespace Glimmet {
 

@@ -47,6 +47,23 @@ void CCombination_Model::AddModel(QAbstractItemModel* model)
         endInsertRows();
 }
 
+void CCombination_Model::RemoveAllModels()
+{
+    if (m_models.empty())
+        return;
+    beginResetModel();
+    for (const auto& sub : m_models) {
+        if (sub->model)
+            disconnect(sub->model, nullptr, this, nullptr);
+    }
+    m_models.clear();
+    m_nodeOf.clear();
+    m_nodes.clear();
+    m_layoutSources.clear();
+    m_layoutProxies.clear();
+    endResetModel();
+}
+
 QList<QAbstractItemModel*> CCombination_Model::GetAllModels() const
 {
     QList<QAbstractItemModel*> models;

@@ -37,6 +37,8 @@ public:
     // be its Qt child). A null or an already added model is ignored.
     void AddModel(QAbstractItemModel* model);
     QList<QAbstractItemModel*> GetAllModels() const;
+    // Drops every sub-model (a model reset); the mappings stay.
+    void RemoveAllModels();
 
     // Reads and writes `viewRole` of `column` as `modelKey` of the row's
     // column-0 item. `reserved` is kept for callers that pass 0.

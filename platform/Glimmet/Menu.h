@@ -15,6 +15,10 @@ public:
     explicit CMenu(QWidget* parent = nullptr);
     explicit CMenu(const QString& title, QWidget* parent = nullptr);
     ~CMenu() override = default;
+
+protected:
+    // Draws the right-hand picture of checked CActionwithRightIcon entries.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace Glimmet

@@ -217,6 +217,46 @@ bool eventTimeOf(const std::string& at, std::int64_t startMs, std::int64_t& out)
     return true;
 }
 
+CapabilityRange parseRange(const Json::Value& v)
+{
+    CapabilityRange r;
+    if (v.isArray() && v.size() == 2 && v[0].isNumeric() && v[1].isNumeric()) {
+        r.lo = v[0].asDouble();
+        r.hi = v[1].asDouble();
+    }
+    return r;
+}
+
+Capabilities parseCapabilities(const Json::Value& c)
+{
+    Capabilities caps;
+    if (!c.isObject())
+        return caps;
+    caps.present = true;
+    caps.normalMode = c["modes"].get("normal", false).asBool();
+    caps.expertMode = c["modes"].get("expert", false).asBool();
+    const Json::Value& basic = c["basicRanges"];
+    caps.alert = parseRange(basic["alert"]);
+    caps.alarm = parseRange(basic["alarm"]);
+    caps.emissivity = parseRange(basic["emissivity"]);
+    caps.reflective = parseRange(basic["reflective"]);
+    caps.distance = parseRange(basic["distance"]);
+    const Json::Value& scene = c["scene"];
+    caps.maxPoints = std::max(0, scene.get("maxPoints", 0).asInt());
+    caps.maxLines = std::max(0, scene.get("maxLines", 0).asInt());
+    caps.maxAreas = std::max(0, scene.get("maxAreas", 0).asInt());
+    const Json::Value& rule = c["alarmRule"];
+    caps.ruleAlert = parseRange(rule["alert"]);
+    caps.ruleAlarm = parseRange(rule["alarm"]);
+    for (const Json::Value& cond : rule["conditions"]) {
+        if (cond.isString())
+            caps.conditions.push_back(cond.asString());
+    }
+    caps.ptz = c.get("ptz", false).asBool();
+    caps.threeD = c.get("threeD", false).asBool();
+    return caps;
+}
+
 Channel parseChannel(const Json::Value& c)
 {
     Channel ch;
@@ -265,7 +305,54 @@ Channel parseChannel(const Json::Value& c)
         }
     }
     ch.scene = parseScene(c["scene"]);
+    ch.capabilities = parseCapabilities(c["capabilities"]);
     return ch;
+}
+
+constexpr std::size_t kCameraTextCount = 10;
+
+// The camera values of every channel of a device: the channel's "camera"
+// numbers and "cameraInfo" texts where given, else what the device category
+// and the channel kind make of it.
+void fillCameraValues(Device& dev)
+{
+    int thermalNo = 0;
+    for (const Channel& ch : dev.channels) {
+        if (ch.kind == "thermal") {
+            thermalNo = ch.no;
+            break;
+        }
+    }
+    for (Channel& ch : dev.channels) {
+        const Json::Value& c = ch.raw;
+        CameraValues& v = ch.camera;
+        const bool thermal = ch.kind == "thermal";
+        const Json::Value& texts = c["cameraInfo"];
+        if (texts.isArray()) {
+            for (const Json::Value& t : texts) {
+                if (v.texts.size() < kCameraTextCount)
+                    v.texts.push_back(t.isString() ? t.asString() : std::string());
+            }
+        } else {
+            v.texts = {ch.name, ch.guid, ch.kind, "", "", "", ch.guid, thermal ? "1" : "0", "", ""};
+        }
+        v.texts.resize(kCameraTextCount);
+        const bool noVideo = dev.category == Category::Pyrometer || dev.category == Category::RS485;
+        int kind = 0;
+        if (noVideo)
+            kind = 3;
+        else if (ch.zeroChannel)
+            kind = 2;
+        else if (dev.category == Category::NVR)
+            kind = 1;
+        const Json::Value& cam = c["camera"];
+        v.deviceInfoKind = std::clamp(cam.get("deviceInfoKind", kind).asInt(), 0, 3);
+        v.highTempType = cam.get("highTempType", dev.category == Category::Pyrometer ? 1 : 0).asInt();
+        v.tempDeviceType = cam.get("tempDeviceType", dev.category == Category::Pyrometer ? 1 : 0).asInt();
+        v.thermalFlag = cam.get("thermalFlag", thermal ? 1 : 0).asInt();
+        v.thermometryChannel = cam.get("thermometryChannel", thermal ? ch.no : thermalNo).asInt();
+        v.deviceModelKind = cam.get("deviceModelKind", dev.category == Category::Dual ? 2 : 0).asInt();
+    }
 }
 
 } // namespace
@@ -447,6 +534,7 @@ bool parseSiteUnchecked(const std::string& json, std::int64_t startMs, SiteData&
             }
             dev.channels.push_back(std::move(ch));
         }
+        fillCameraValues(dev);
         data.devices.push_back(std::move(dev));
     }
     for (const Json::Value& p : root["ports"])

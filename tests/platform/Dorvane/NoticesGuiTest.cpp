@@ -1,9 +1,11 @@
 #include <string>
 #include <thread>
 
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,29 @@ TEST(NoticesGuiTest, ExpandTreeViewOpensEveryBranch)
     model.appendRow(later);
     EXPECT_TRUE(view.isExpanded(later->index()));
     EXPECT_TRUE(view.isExpanded(child->index()));
+}
+
+TEST(NoticesGuiTest, AClosedDefaultContextMenuTakesTheEventFromTheParent)
+{
+    // The parent counts the context-menu events that reach it.
+    struct Parent final : QWidget {
+        void contextMenuEvent(QContextMenuEvent* event) override
+        {
+            ++reached;
+            event->accept();
+        }
+        int reached = 0;
+    } parent;
+    auto* view = new Dorvane::CExpandTreeView(&parent);
+    EXPECT_FALSE(view->IsDefaultContextMenuClosed());
+    for (bool closed : {false, true, false}) {
+        view->CloseDefaultContextMenu(closed);
+        EXPECT_EQ(view->IsDefaultContextMenuClosed(), closed);
+        const int before = parent.reached;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2));
+        QApplication::sendEvent(view->viewport(), &event);
+        EXPECT_EQ(parent.reached - before, closed ? 0 : 1) << closed;
+    }
 }
 
 } // namespace

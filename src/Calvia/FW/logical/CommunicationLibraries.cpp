@@ -16,6 +16,7 @@
 #include "platform/Sirrow/Sirrow.h"
 #include "platform/Vextor/Vextor.h"
 #include "platform/Zyr/Zyr.h"
+#include "platform/Dorvane/GroupSource.h"
 #include "src/Calvia/FW/logical/DeviceListProvider.h"
 #include "src/Calvia/FW/logical/DeviceSdkHelper.h"
 #include "src/Calvia/FW/logical/HttpRequest.h"
@@ -232,10 +233,11 @@ bool initCommunicationLibraries()
     params.encryption = g_encryption;
     c.vextorInit(params);
     list.addUnInitFun(&stopVextor);
-    // The provider keeps no state of its own and asks through the layer
-    // started above, so it stays installed: after the shut-down its
+    // The providers keep no state of their own and ask through the layer
+    // started above, so they stay installed: after the shut-down their
     // requests fail like every other one.
     installDeviceListProvider();
+    Dorvane::InstallGroupSource();
 
     c.sirrowInit();
     list.addUnInitFun(&stopSirrow);

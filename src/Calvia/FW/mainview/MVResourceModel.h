@@ -3,13 +3,12 @@
 // The page's resource view reads the group tree through a sort/filter proxy,
 // put into a one-column combination model.
 
+#include <QtCore/QAbstractProxyModel>
 #include <QtCore/QModelIndex>
 #include <QtCore/QPointer>
 
 #include "platform/Glimmet/CombinationModel.h"
-
-class QAbstractProxyModel;
-class CMainViewGroupModel;
+#include "src/Calvia/FW/mainview/MainViewGroupModel.h"
 
 class CMVResourceModel : public Glimmet::CCombination_Model {
     Q_OBJECT

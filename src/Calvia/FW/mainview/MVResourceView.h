@@ -15,6 +15,7 @@
 #include "platform/Glimmet/ItemDataRole.h"
 
 class CMVResourceViewPrivate;
+class QMimeData;
 
 namespace orvo7731 {
 class ICamera;
@@ -30,6 +31,10 @@ public:
     // The camera of a node of the view's model, or null (no resource model,
     // no camera node, an element that is gone).
     orvo7731::ICamera* CameraOf(const QModelIndex& index) const;
+    // What a drag of the node carries ("GroupGUID", and "CameraGUID", empty
+    // for a group), or null for a node that cannot be dragged. The caller
+    // owns it.
+    QMimeData* CreateDragMimeData(const QModelIndex& index) const;
 
 signals:
     void signalMenuModifyName(QModelIndex miResIndex);

@@ -8,11 +8,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <QtCore/QMetaType>
 #include <QtCore/QModelIndex>
 #include <QtCore/QString>
 
 #include "platform/Dorvane/EncodeLogicModel.h"
+// Declares std::string as a meta type: SignalCameraStateChanged carries the
+// camera ID over queued connections too.
+#include "platform/orvo7731/IAbstractDevice.h"
 
 namespace orvo7731 {
 class IGroupManager;
@@ -28,9 +33,9 @@ public:
         kMaxChildrenRole = 377,
     };
 
-    // `showOffline` is the second field of the node parameters the base is
-    // built with; the main view passes true.
-    CMainViewGroupModel(std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, bool showOffline);
+    // `containElements` (groups carry their cameras) is the second field of
+    // the node parameters the base is built with; the main view passes true.
+    CMainViewGroupModel(std::shared_ptr<orvo7731::IGroupManager> groupManager, QObject* parent, bool containElements);
     ~CMainViewGroupModel() override;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -39,8 +44,8 @@ public:
     // Sets the camera row's icon from its state and, when alarmInfo and
     // alarmActive both hold, its tip to the camera's name and alarmText.
     // Rows that are no camera are left alone.
-    void UpdateCameraState(const QModelIndex& index, bool previewing, bool recording, bool alarmInfo,
-        bool alarmActive, const QString& alarmText);
+    void UpdateCameraState(const QModelIndex& index, bool previewing, bool recording, bool alarmInfo, bool alarmActive,
+        const QString& alarmText);
 
     // The group picture (or its alarm variant) as the icon of a group row.
     void SetGroupIcon(const QModelIndex& index, bool alarm);
@@ -66,4 +71,11 @@ private slots:
 
 private:
     int KindOf(const QModelIndex& index) const;
+    // Group rows under `parent` take the group picture, camera rows the
+    // picture of their availability, and so on down the tree.
+    void SetInitialIcons(const QModelIndex& parent);
+    // The IDs of the group's camera elements, in the group's order.
+    std::vector<std::string> CameraIdsOfGroup(const std::string& groupId) const;
+    // Whether a camera of the group not in `cameraIds` holds alarms.
+    bool GroupHasAlarmBesides(const std::string& groupId, const std::vector<std::string>& cameraIds) const;
 };
