@@ -90,6 +90,45 @@
     </message>
 </context>
 <context>
+    <name>CAddCustomLayoutWidget</name>
+    <message>
+        <source>CustomWindowDivision</source>
+        <translation>自定义窗口分割</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>行数</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>列数</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>拆分</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>CBroadcastDlg</name>
     <message>
         <source>Confirm</source>
@@ -135,6 +174,13 @@
     </message>
 </context>
 <context>
+    <name>CLiveViewController</name>
+    <message>
+        <source>FailedToGetStreamStartReconnection</source>
+        <translation>取流失败，开始重连</translation>
+    </message>
+</context>
+<context>
     <name>CLockWnd</name>
     <message>
         <source>CLockWnd</source>
@@ -154,6 +200,68 @@
     </message>
 </context>
 <context>
+    <name>CMVResourceView</name>
+    <message>
+        <source>DisplayMode</source>
+        <translation>显示模式</translation>
+    </message>
+    <message>
+        <source>LiveViewMode</source>
+        <translation>预览模式</translation>
+    </message>
+    <message>
+        <source>TemperatureModeffuNoeFgTa</source>
+        <translation>测温模式</translation>
+    </message>
+    <message>
+        <source>ModifyCameraName</source>
+        <translation>修改监控点名称</translation>
+    </message>
+    <message>
+        <source>RemoteConfiguration</source>
+        <translation>远程配置</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>码流</translation>
+    </message>
+    <message>
+        <source>MainStream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Sub-stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>Auto-switch</source>
+        <translation>自动切换</translation>
+    </message>
+    <message>
+        <source>SavingCompleted;GetTheStreamAgainToTakeEffect</source>
+        <translation>保存成功，重新取流后生效。</translation>
+    </message>
+    <message>
+        <source>DeviceNotSupportedplymmJqB</source>
+        <translation>设备不支持。</translation>
+    </message>
+</context>
+<context>
+    <name>CMainViewGroupModel</name>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>ViewAllCamerasInGroup</source>
+        <translation>预览分组内全部监控点</translation>
+    </message>
+</context>
+<context>
     <name>CPanelWidgetClass</name>
     <message>
         <source>Form</source>
@@ -162,6 +270,13 @@
     <message>
         <source>MaintenanceAndManagement</source>
         <translation>运维与管理</translation>
+    </message>
+</context>
+<context>
+    <name>CSplitBtnContainer</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>
@@ -685,6 +800,29 @@
     </message>
 </context>
 <context>
+    <name>Glimmet::CAddCustomLayoutWidget</name>
+    <message>
+        <source>CustomWindowDivision</source>
+        <translation>自定义分割</translation>
+    </message>
+    <message>
+        <source>PleaseEnterTheName</source>
+        <translation>请输入名称。</translation>
+    </message>
+    <message>
+        <source>TheNameAlreadyExists</source>
+        <translation>名称已存在。</translation>
+    </message>
+    <message>
+        <source>AtMostFiveCustomWindowDivisions</source>
+        <translation>最多可保存五个自定义窗口分割。</translation>
+    </message>
+    <message>
+        <source>FailedToSaveTheCustomWindowDivision</source>
+        <translation>保存自定义窗口分割失败。</translation>
+    </message>
+</context>
+<context>
     <name>Glimmet::CBaseDialogWithBottom</name>
     <message>
         <source>Confirm</source>
@@ -693,6 +831,25 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>Glimmet::CSelectCutNum</name>
+    <message>
+        <source>WindowDivision</source>
+        <translation>窗口分割</translation>
+    </message>
+    <message>
+        <source>CustomWindowDivision</source>
+        <translation>自定义窗口分割</translation>
+    </message>
+    <message>
+        <source>AddCustomWindowDivision</source>
+        <translation>添加自定义窗口分割</translation>
+    </message>
+    <message>
+        <source>EditCustomWindowDivision</source>
+        <translation>编辑自定义窗口分割</translation>
     </message>
 </context>
 <context>
@@ -796,6 +953,25 @@
     <message>
         <source>ConfirmPassword</source>
         <translation>确认密码</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CTempPreviewWindow</name>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>QIZEhxibNRaGfLpRe</source>
+        <translation>最高温</translation>
+    </message>
+    <message>
+        <source>BKvSIaxQszNcmxCtfJ</source>
+        <translation>最低温</translation>
+    </message>
+    <message>
+        <source>ZdYeZEGPIxoeKEJNMQ</source>
+        <translation>平均温</translation>
     </message>
 </context>
 <context>
@@ -1593,6 +1769,20 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CMWController</name>
+    <message>
+        <source>TheWindowNumberDoesntFitTheCustomWindowDivision</source>
+        <translation>窗口数量不适合该自定义窗口分割。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CMWLiveViewController</name>
+    <message>
+        <source>FailedToLogOnToDevice</source>
+        <translation>登录设备失败。</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CMainDragFrame</name>
     <message>
         <source>StopItNow</source>
@@ -1744,6 +1934,13 @@
     <message>
         <source>EventInformationIsNoLongerReceivedAfterExitingTheServer</source>
         <translation>退出服务后将不再接收事件信息。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSplitBtnContainerView</name>
+    <message>
+        <source>CancelTheResident</source>
+        <translation>从工具栏移除</translation>
     </message>
 </context>
 <context>

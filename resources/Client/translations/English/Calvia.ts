@@ -90,6 +90,45 @@
     </message>
 </context>
 <context>
+    <name>CAddCustomLayoutWidget</name>
+    <message>
+        <source>CustomWindowDivision</source>
+        <translation>Custom Window Division</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Rows</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>Split</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CBroadcastDlg</name>
     <message>
         <source>Confirm</source>
@@ -135,6 +174,13 @@
     </message>
 </context>
 <context>
+    <name>CLiveViewController</name>
+    <message>
+        <source>FailedToGetStreamStartReconnection</source>
+        <translation>Failed to get the stream; reconnecting</translation>
+    </message>
+</context>
+<context>
     <name>CLockWnd</name>
     <message>
         <source>CLockWnd</source>
@@ -154,6 +200,68 @@
     </message>
 </context>
 <context>
+    <name>CMVResourceView</name>
+    <message>
+        <source>DisplayMode</source>
+        <translation>Display mode</translation>
+    </message>
+    <message>
+        <source>LiveViewMode</source>
+        <translation>Live view mode</translation>
+    </message>
+    <message>
+        <source>TemperatureModeffuNoeFgTa</source>
+        <translation>Temperature mode</translation>
+    </message>
+    <message>
+        <source>ModifyCameraName</source>
+        <translation>Modify camera name</translation>
+    </message>
+    <message>
+        <source>RemoteConfiguration</source>
+        <translation>Remote configuration</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>MainStream</source>
+        <translation>Main stream</translation>
+    </message>
+    <message>
+        <source>Sub-stream</source>
+        <translation>Sub-stream</translation>
+    </message>
+    <message>
+        <source>Auto-switch</source>
+        <translation>Auto-switch</translation>
+    </message>
+    <message>
+        <source>SavingCompleted;GetTheStreamAgainToTakeEffect</source>
+        <translation>Saved. Get the stream again for it to take effect.</translation>
+    </message>
+    <message>
+        <source>DeviceNotSupportedplymmJqB</source>
+        <translation>The device does not support this.</translation>
+    </message>
+</context>
+<context>
+    <name>CMainViewGroupModel</name>
+    <message>
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>ViewAllCamerasInGroup</source>
+        <translation>View all cameras in the group</translation>
+    </message>
+</context>
+<context>
     <name>CPanelWidgetClass</name>
     <message>
         <source>Form</source>
@@ -162,6 +270,13 @@
     <message>
         <source>MaintenanceAndManagement</source>
         <translation>Maintenance and management</translation>
+    </message>
+</context>
+<context>
+    <name>CSplitBtnContainer</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
     </message>
 </context>
 <context>
@@ -685,6 +800,29 @@
     </message>
 </context>
 <context>
+    <name>Glimmet::CAddCustomLayoutWidget</name>
+    <message>
+        <source>CustomWindowDivision</source>
+        <translation>Custom Division</translation>
+    </message>
+    <message>
+        <source>PleaseEnterTheName</source>
+        <translation>Please enter the name.</translation>
+    </message>
+    <message>
+        <source>TheNameAlreadyExists</source>
+        <translation>The name already exists.</translation>
+    </message>
+    <message>
+        <source>AtMostFiveCustomWindowDivisions</source>
+        <translation>At most five custom window divisions can be saved.</translation>
+    </message>
+    <message>
+        <source>FailedToSaveTheCustomWindowDivision</source>
+        <translation>Failed to save the custom window division.</translation>
+    </message>
+</context>
+<context>
     <name>Glimmet::CBaseDialogWithBottom</name>
     <message>
         <source>Confirm</source>
@@ -693,6 +831,25 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Glimmet::CSelectCutNum</name>
+    <message>
+        <source>WindowDivision</source>
+        <translation>Window Division</translation>
+    </message>
+    <message>
+        <source>CustomWindowDivision</source>
+        <translation>Custom Window Division</translation>
+    </message>
+    <message>
+        <source>AddCustomWindowDivision</source>
+        <translation>Add Custom Window Division</translation>
+    </message>
+    <message>
+        <source>EditCustomWindowDivision</source>
+        <translation>Edit Custom Window Division</translation>
     </message>
 </context>
 <context>
@@ -796,6 +953,25 @@
     <message>
         <source>ConfirmPassword</source>
         <translation>Confirm password</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CTempPreviewWindow</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>QIZEhxibNRaGfLpRe</source>
+        <translation>Highest</translation>
+    </message>
+    <message>
+        <source>BKvSIaxQszNcmxCtfJ</source>
+        <translation>Lowest</translation>
+    </message>
+    <message>
+        <source>ZdYeZEGPIxoeKEJNMQ</source>
+        <translation>Average</translation>
     </message>
 </context>
 <context>
@@ -1593,6 +1769,20 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CMWController</name>
+    <message>
+        <source>TheWindowNumberDoesntFitTheCustomWindowDivision</source>
+        <translation>The number of windows doesn&apos;t fit the custom window division.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CMWLiveViewController</name>
+    <message>
+        <source>FailedToLogOnToDevice</source>
+        <translation>Failed to log on to the device.</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CMainDragFrame</name>
     <message>
         <source>StopItNow</source>
@@ -1744,6 +1934,13 @@
     <message>
         <source>EventInformationIsNoLongerReceivedAfterExitingTheServer</source>
         <translation>Once the service has stopped, no more events are received.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSplitBtnContainerView</name>
+    <message>
+        <source>CancelTheResident</source>
+        <translation>Remove from Tool Bar</translation>
     </message>
 </context>
 <context>
