@@ -368,104 +368,15 @@ void CEncodeLogicModel::applyNotice(const Observer::Param& param)
     }
 }
 
-void CEncodeLogicModel::syncGroups()
+template <class Row, class Item, class MakeRow>
+void CEncodeLogicModel::syncRows(const QModelIndex& parent, std::vector<std::unique_ptr<Row>>& rows,
+                                 const std::vector<std::shared_ptr<Item>>& target, MakeRow makeRow)
 {
-    if (!m_groupManager)
-        return;
-    std::vector<std::shared_ptr<orvo7731::IGroup>> target;
-    if (!m_groupManager->getAllGroups(target))
-        return;
     QHash<QString, int> wanted;
     for (int i = 0; i < static_cast<int>(target.size()); ++i)
         wanted.insert(text(target[static_cast<std::size_t>(i)]->GetID()), i);
 
-    // Rows of groups that went, a contiguous run in one removal.
-    for (int last = static_cast<int>(m_groups.size()) - 1; last >= 0;) {
-        if (wanted.contains(m_groups[static_cast<std::size_t>(last)]->guid)) {
-            --last;
-            continue;
-        }
-        int first = last;
-        while (first > 0 && !wanted.contains(m_groups[static_cast<std::size_t>(first - 1)]->guid))
-            --first;
-        beginRemoveRows(QModelIndex(), first, last);
-        m_groups.erase(m_groups.begin() + first, m_groups.begin() + last + 1);
-        rebuildLookups();
-        endRemoveRows();
-        last = first - 1;
-    }
-
-    // Then the target order, row by row: a held group moves up to its place,
-    // a run of new groups is inserted in one go.
-    for (int i = 0; i < static_cast<int>(target.size());) {
-        const QString guid = text(target[static_cast<std::size_t>(i)]->GetID());
-        int at = -1;
-        for (int j = i; j < static_cast<int>(m_groups.size()); ++j) {
-            if (m_groups[static_cast<std::size_t>(j)]->guid == guid) {
-                at = j;
-                break;
-            }
-        }
-        if (at == i) {
-            ++i;
-            continue;
-        }
-        if (at > i) {
-            beginMoveRows(QModelIndex(), at, at, QModelIndex(), i);
-            auto row = std::move(m_groups[static_cast<std::size_t>(at)]);
-            m_groups.erase(m_groups.begin() + at);
-            m_groups.insert(m_groups.begin() + i, std::move(row));
-            rebuildLookups();
-            endMoveRows();
-            ++i;
-            continue;
-        }
-        int end = i + 1;
-        auto held = [this](const QString& g) {
-            return std::any_of(m_groups.begin(), m_groups.end(), [&g](const auto& r) { return r->guid == g; });
-        };
-        while (end < static_cast<int>(target.size()) && !held(text(target[static_cast<std::size_t>(end)]->GetID())))
-            ++end;
-        std::vector<std::unique_ptr<GroupRow>> rows;
-        for (int k = i; k < end; ++k) {
-            auto row = std::make_unique<GroupRow>();
-            row->group = target[static_cast<std::size_t>(k)];
-            row->guid = text(row->group->GetID());
-            for (const auto& element : row->group->GetElements()) {
-                if (!keepElement(*element))
-                    continue;
-                auto child = std::make_unique<ElementRow>();
-                child->element = element;
-                child->guid = text(element->GetID());
-                row->elements.push_back(std::move(child));
-            }
-            rows.push_back(std::move(row));
-        }
-        beginInsertRows(QModelIndex(), i, end - 1);
-        for (auto& row : rows)
-            m_groups.insert(m_groups.begin() + (i++), std::move(row));
-        rebuildLookups();
-        endInsertRows();
-    }
-
-    for (int g = 0; g < static_cast<int>(m_groups.size()); ++g)
-        syncElements(g);
-}
-
-void CEncodeLogicModel::syncElements(int groupRow)
-{
-    GroupRow& group = *m_groups[static_cast<std::size_t>(groupRow)];
-    const QModelIndex parent = createIndex(groupRow, 0, nullptr);
-    std::vector<std::shared_ptr<orvo7731::IElement>> target;
-    for (const auto& element : group.group->GetElements()) {
-        if (keepElement(*element))
-            target.push_back(element);
-    }
-    QHash<QString, int> wanted;
-    for (int i = 0; i < static_cast<int>(target.size()); ++i)
-        wanted.insert(text(target[static_cast<std::size_t>(i)]->GetID()), i);
-    auto& rows = group.elements;
-
+    // Rows that went, a contiguous run in one removal.
     for (int last = static_cast<int>(rows.size()) - 1; last >= 0;) {
         if (wanted.contains(rows[static_cast<std::size_t>(last)]->guid)) {
             --last;
@@ -481,6 +392,8 @@ void CEncodeLogicModel::syncElements(int groupRow)
         last = first - 1;
     }
 
+    // Then the target order, row by row: a held row moves up to its place,
+    // a run of new rows is inserted in one go.
     for (int i = 0; i < static_cast<int>(target.size());) {
         const QString guid = text(target[static_cast<std::size_t>(i)]->GetID());
         int at = -1;
@@ -510,17 +423,58 @@ void CEncodeLogicModel::syncElements(int groupRow)
         };
         while (end < static_cast<int>(target.size()) && !held(text(target[static_cast<std::size_t>(end)]->GetID())))
             ++end;
+        std::vector<std::unique_ptr<Row>> added;
+        for (int k = i; k < end; ++k)
+            added.push_back(makeRow(target[static_cast<std::size_t>(k)]));
         beginInsertRows(parent, i, end - 1);
-        for (int k = i; k < end; ++k) {
-            auto row = std::make_unique<ElementRow>();
-            row->element = target[static_cast<std::size_t>(k)];
-            row->guid = text(row->element->GetID());
-            rows.insert(rows.begin() + k, std::move(row));
-        }
+        for (auto& row : added)
+            rows.insert(rows.begin() + (i++), std::move(row));
         rebuildLookups();
         endInsertRows();
-        i = end;
     }
+}
+
+void CEncodeLogicModel::syncGroups()
+{
+    if (!m_groupManager)
+        return;
+    std::vector<std::shared_ptr<orvo7731::IGroup>> target;
+    if (!m_groupManager->getAllGroups(target))
+        return;
+    syncRows(QModelIndex(), m_groups, target, [this](const std::shared_ptr<orvo7731::IGroup>& group) {
+        auto row = std::make_unique<GroupRow>();
+        row->group = group;
+        row->guid = text(group->GetID());
+        for (const auto& element : group->GetElements()) {
+            if (!keepElement(*element))
+                continue;
+            auto child = std::make_unique<ElementRow>();
+            child->element = element;
+            child->guid = text(element->GetID());
+            row->elements.push_back(std::move(child));
+        }
+        return row;
+    });
+
+    for (int g = 0; g < static_cast<int>(m_groups.size()); ++g)
+        syncElements(g);
+}
+
+void CEncodeLogicModel::syncElements(int groupRow)
+{
+    GroupRow& group = *m_groups[static_cast<std::size_t>(groupRow)];
+    std::vector<std::shared_ptr<orvo7731::IElement>> target;
+    for (const auto& element : group.group->GetElements()) {
+        if (keepElement(*element))
+            target.push_back(element);
+    }
+    syncRows(createIndex(groupRow, 0, nullptr), group.elements, target,
+             [](const std::shared_ptr<orvo7731::IElement>& element) {
+                 auto row = std::make_unique<ElementRow>();
+                 row->element = element;
+                 row->guid = text(element->GetID());
+                 return row;
+             });
 }
 
 } // namespace Dorvane

@@ -136,6 +136,11 @@ private:
     void applyNotice(const orvo7731::IGroupManagerObserver::Param& param);
     void syncGroups();
     void syncElements(int groupRow);
+    // Brings `rows` under `parent` in line with `target`: removed runs, moves
+    // and inserted runs are each announced once; `makeRow` builds a new row.
+    template <class Row, class Item, class MakeRow>
+    void syncRows(const QModelIndex& parent, std::vector<std::unique_ptr<Row>>& rows,
+                  const std::vector<std::shared_ptr<Item>>& target, MakeRow makeRow);
     bool keepElement(const orvo7731::IElement& element) const;
     void rebuildLookups();
     GroupRow* groupOf(const QModelIndex& index) const;

@@ -7,6 +7,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
 
+#include "platform/Dorvane/EncodeLogicModel.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Glimmet/Action.h"
 #include "platform/Glimmet/Menu.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-constexpr int kKindRole = 657;
-constexpr int kGroupIdRole = 659;
-constexpr int kGroupKind = 1;
-constexpr int kCameraKind = 2;
 
 const char* const kStreamIcon = ":/Orvo7731/MainView/Images/MainView/Stream.svg";
 const char* const kEditIcon = ":/Orvo7731/MainView/Images/MainView/Edit.svg";
@@ -211,15 +208,15 @@ void CMVResourceView::onItemClicked(QModelIndex miResIndex, Glimmet::CItemDataRo
 {
     if (!miResIndex.isValid())
         return;
-    const QVariant kind = miResIndex.data(kKindRole);
+    const QVariant kind = miResIndex.data(Dorvane::LogicElementKindRole);
     if (!kind.isValid())
         return;
     switch (kind.toInt()) {
-    case kGroupKind:
+    case Dorvane::LogicNodeGroup:
         if (enumTypeRole == Glimmet::OperationIcon2Role)
             emit signalStartLiveView(miResIndex);
         break;
-    case kCameraKind:
+    case Dorvane::LogicNodeElement:
         if (enumTypeRole == Glimmet::OperationIcon2Role)
             emit signalStartLiveView(miResIndex);
         else if (enumTypeRole == Glimmet::OperationIcon1Role)
@@ -234,7 +231,7 @@ void CMVResourceView::onShowMenu(QPoint ptMenu)
 {
     Q_UNUSED(ptMenu); // the menu opens at the cursor
     const QModelIndex selected = d->SingleSelection();
-    if (!selected.isValid() || selected.data(kKindRole).toInt() != kCameraKind)
+    if (!selected.isValid() || selected.data(Dorvane::LogicElementKindRole).toInt() != Dorvane::LogicNodeElement)
         return;
     orvo7731::ICamera* camera = CameraOf(selected);
     if (!camera)
@@ -275,7 +272,7 @@ void CMVResourceView::onCameraMenuTriggered()
         emit signalRemoteConfig(selected);
         return;
     }
-    if (!selected.isValid() || selected.data(kKindRole).toInt() != kCameraKind)
+    if (!selected.isValid() || selected.data(Dorvane::LogicElementKindRole).toInt() != Dorvane::LogicNodeElement)
         return;
     orvo7731::ICamera* camera = CameraOf(selected);
     if (!camera)
@@ -310,18 +307,18 @@ void CMVResourceView::mouseReleaseEvent(QMouseEvent* event)
 
 QMimeData* CMVResourceView::CreateDragMimeData(const QModelIndex& node) const
 {
-    if (!qobject_cast<CMVResourceModel*>(model()) || !node.isValid() || !node.data(kKindRole).isValid())
+    if (!qobject_cast<CMVResourceModel*>(model()) || !node.isValid() || !node.data(Dorvane::LogicElementKindRole).isValid())
         return nullptr;
     QString groupGuid;
     QString cameraGuid;
-    switch (node.data(kKindRole).toInt()) {
-    case kGroupKind:
-        if (!node.data(kGroupIdRole).isValid())
+    switch (node.data(Dorvane::LogicElementKindRole).toInt()) {
+    case Dorvane::LogicNodeGroup:
+        if (!node.data(Dorvane::LogicGroupIdRole).isValid())
             return nullptr;
-        groupGuid = node.data(kGroupIdRole).toString();
+        groupGuid = node.data(Dorvane::LogicGroupIdRole).toString();
         cameraGuid = QLatin1String(""); // valid and empty: the whole group
         break;
-    case kCameraKind: {
+    case Dorvane::LogicNodeElement: {
         orvo7731::ICamera* camera = CameraOf(node);
         if (!camera)
             return nullptr;
@@ -348,7 +345,7 @@ void CMVResourceView::startDrag(Qt::DropActions supportedActions)
     QMimeData* mime = CreateDragMimeData(node);
     if (!mime)
         return;
-    const bool group = node.data(kKindRole).toInt() == kGroupKind;
+    const bool group = node.data(Dorvane::LogicElementKindRole).toInt() == Dorvane::LogicNodeGroup;
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(QPixmap(QString::fromLatin1(group ? kGroupPixmap : kCameraPixmap)));

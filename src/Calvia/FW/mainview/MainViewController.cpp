@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/Dorvane/EncodeLogicModel.h"
 #include "platform/orvo7731/ICamera.h"
 #include "platform/orvo7731/IGroup.h"
 #include "src/Calvia/FW/mainview/MWController.h"
@@ -15,8 +16,6 @@ namespace clientframework {
 namespace {
 
 // The element-kind role of the tree and its value on camera rows.
-constexpr int kElementKindRole = 657;
-constexpr int kCameraRow = 2;
 
 // The camera behind an element of the logic model, or null.
 orvo7731::ICamera* asCamera(orvo7731::IElement* element)
@@ -70,7 +69,7 @@ void CMainViewController::SetGroupModel(CMainViewGroupModel* model)
 
 void CMainViewController::OnGroupRowsAboutToBeRemoved(const QModelIndex& miCamera)
 {
-    if (!m_pGroupModel || !miCamera.isValid() || miCamera.data(kElementKindRole).toInt() != kCameraRow)
+    if (!m_pGroupModel || !miCamera.isValid() || miCamera.data(Dorvane::LogicElementKindRole).toInt() != Dorvane::LogicNodeElement)
         return;
     orvo7731::ICamera* camera = asCamera(m_pGroupModel->FindElementByElementIndex(miCamera));
     if (camera && !camera->GetID().empty())

@@ -12,12 +12,6 @@
 
 namespace {
 
-constexpr int kKindRole = 657;
-constexpr int kGroupIdRole = 659;
-constexpr int kCameraIdRole = 662;
-constexpr int kAlarmListRole = 679;
-constexpr int kGroupKind = 1;
-constexpr int kCameraKind = 2;
 
 const char* const kPlay = ":/Orvo7731/MainView/Images/MainView/PlaywithBg.svg";
 const char* const kPlayDisabled = ":/Orvo7731/MainView/Images/MainView/Play_dis.svg";
@@ -78,11 +72,11 @@ void CMainViewGroupModel::SetInitialIcons(const QModelIndex& parent)
     for (int row = 0; row < rowCount(parent); ++row) {
         const QModelIndex item = index(row, 0, parent);
         switch (KindOf(item)) {
-        case kGroupKind:
+        case Dorvane::LogicNodeGroup:
             SetGroupIcon(item, false);
             SetInitialIcons(item);
             break;
-        case kCameraKind:
+        case Dorvane::LogicNodeElement:
             UpdateCameraState(item, false, false, false, false, QString());
             break;
         default:
@@ -95,23 +89,23 @@ CMainViewGroupModel::~CMainViewGroupModel() = default;
 
 int CMainViewGroupModel::KindOf(const QModelIndex& index) const
 {
-    const QVariant kind = Dorvane::CEncodeLogicModel::data(index, kKindRole);
+    const QVariant kind = Dorvane::CEncodeLogicModel::data(index, Dorvane::LogicElementKindRole);
     return kind.isValid() ? kind.toInt() : 0;
 }
 
 std::string CMainViewGroupModel::CameraIdOf(const QModelIndex& index) const
 {
-    if (KindOf(index) != kCameraKind)
+    if (KindOf(index) != Dorvane::LogicNodeElement)
         return std::string();
-    const QVariant id = Dorvane::CEncodeLogicModel::data(index, kCameraIdRole);
+    const QVariant id = Dorvane::CEncodeLogicModel::data(index, Dorvane::LogicElementIdRole);
     return id.isValid() ? id.toString().toStdString() : std::string();
 }
 
 std::string CMainViewGroupModel::GroupIdOf(const QModelIndex& index) const
 {
-    if (KindOf(index) != kGroupKind)
+    if (KindOf(index) != Dorvane::LogicNodeGroup)
         return std::string();
-    const QVariant id = Dorvane::CEncodeLogicModel::data(index, kGroupIdRole);
+    const QVariant id = Dorvane::CEncodeLogicModel::data(index, Dorvane::LogicGroupIdRole);
     return id.isValid() ? id.toString().toStdString() : std::string();
 }
 
@@ -122,8 +116,8 @@ QVariant CMainViewGroupModel::data(const QModelIndex& index, int role) const
         return true;
     case kMaxChildrenRole:
         return 64;
-    case kKindRole:
-    case kGroupIdRole:
+    case Dorvane::LogicElementKindRole:
+    case Dorvane::LogicGroupIdRole:
         return Dorvane::CEncodeLogicModel::data(index, role);
     default:
         break;
@@ -133,7 +127,7 @@ QVariant CMainViewGroupModel::data(const QModelIndex& index, int role) const
         && role != Glimmet::OperationTip2Role)
         return base;
     switch (KindOf(index)) {
-    case kCameraKind:
+    case Dorvane::LogicNodeElement:
         switch (role) {
         case Glimmet::OperationIcon1Role:
             return pixmap(kPlay);
@@ -144,7 +138,7 @@ QVariant CMainViewGroupModel::data(const QModelIndex& index, int role) const
         default:
             return tr("More");
         }
-    case kGroupKind:
+    case Dorvane::LogicNodeGroup:
         if (role == Glimmet::OperationIcon2Role) {
             const bool hasElements = !GetAllElementsByAreaID(GroupIdOf(index)).empty();
             return pixmap(hasElements ? kPlay : kPlayDisabled);
@@ -172,7 +166,7 @@ void CMainViewGroupModel::OnDataChanged(QModelIndex miTopLeft, QModelIndex miBot
     const QModelIndex parent = miTopLeft.parent();
     for (int row = miTopLeft.row(); row <= last; ++row) {
         const QModelIndex changed = index(row, 0, parent);
-        if (KindOf(changed) == kCameraKind)
+        if (KindOf(changed) == Dorvane::LogicNodeElement)
             emit SignalCameraDataChanged(changed);
     }
 }
@@ -184,11 +178,11 @@ void CMainViewGroupModel::OnGroupRowsAdd(QModelIndex miParent, int iStart, int i
         if (!added.isValid())
             continue;
         switch (KindOf(added)) {
-        case kGroupKind:
+        case Dorvane::LogicNodeGroup:
             SetGroupIcon(added, false);
             SetInitialIcons(added); // its cameras came with it
             break;
-        case kCameraKind:
+        case Dorvane::LogicNodeElement:
             UpdateCameraState(added, false, false, false, false, QString());
             emit SignalCameraAdd(added, row);
             break;
@@ -207,9 +201,9 @@ void CMainViewGroupModel::OnRowsAboutToBeRemoved(QModelIndex miParent, int iStar
         const QModelIndex removed = index(row, 0, miParent);
         if (!removed.isValid())
             continue;
-        if (Dorvane::CEncodeLogicModel::data(removed, kCameraIdRole).isValid())
+        if (Dorvane::CEncodeLogicModel::data(removed, Dorvane::LogicElementIdRole).isValid())
             emit SignalCameraRemoved(removed);
-        if (KindOf(removed) != kCameraKind)
+        if (KindOf(removed) != Dorvane::LogicNodeElement)
             continue;
         const std::string cameraId = CameraIdOf(removed);
         auto* camera = dynamic_cast<orvo7731::ICamera*>(FindElementByElementID(cameraId));
@@ -244,7 +238,7 @@ bool CMainViewGroupModel::GroupHasAlarmBesides(
         if (id.empty() || std::find(cameraIds.begin(), cameraIds.end(), id) != cameraIds.end())
             continue;
         const QModelIndex row = GetElementIndexByElementID(id);
-        if (row.isValid() && !Dorvane::CEncodeLogicModel::data(row, kAlarmListRole).toList().isEmpty())
+        if (row.isValid() && !Dorvane::CEncodeLogicModel::data(row, Dorvane::LogicAlarmListRole).toList().isEmpty())
             return true;
     }
     return false;
@@ -252,7 +246,7 @@ bool CMainViewGroupModel::GroupHasAlarmBesides(
 
 void CMainViewGroupModel::SetGroupIcon(const QModelIndex& index, bool alarm)
 {
-    if (!index.isValid() || KindOf(index) != kGroupKind)
+    if (!index.isValid() || KindOf(index) != Dorvane::LogicNodeGroup)
         return;
     setData(index, QIcon(QString::fromLatin1(alarm ? kGroupAlarm : kGroup)), Qt::DecorationRole);
 }
