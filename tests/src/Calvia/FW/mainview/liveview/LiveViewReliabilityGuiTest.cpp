@@ -1,6 +1,7 @@
 // The tiles when a device goes away under them: D2 offline by the site's
 // timeline while two tiles show it, and back; and the picture of the tree
-// beside four rendering tiles for the documentation.
+// beside four rendering tiles for the documentation (kept in
+// ATELON_FACES_SHOTS=FOLDER when set).
 
 #include <map>
 
@@ -94,8 +95,13 @@ TEST_F(LiveViewReliabilityGuiTest, GrabOfTheTreeBesideFourRenderingTiles)
     }
     m_tree->expandAll();
     settle();
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(m_page->grab().save("screenshots/mainview-liveview-en.png"));
+    // The page shows names from the site only, no translated text: one
+    // picture serves both languages. Kept only when asked.
+    if (const QByteArray shots = qgetenv("ATELON_FACES_SHOTS"); !shots.isEmpty()) {
+        const QString folder = QString::fromLocal8Bit(shots);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(m_page->grab().save(folder + QStringLiteral("/mainview-liveview-en.png")));
+    }
 }
 
 } // namespace
