@@ -114,20 +114,23 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // Windows (alternate base) on the grid's face (base), so that the
+        // gaps between them show; the numbers are drawn over the selection
+        // so they stay readable.
         QPainter painter(this);
         const QPalette& colours = palette();
         painter.fillRect(rect(), colours.color(QPalette::Base));
-        for (int i = 0; i < m_windows.size(); ++i) {
-            const QRect area = CellsToPixels(m_windows[i]).adjusted(1, 1, -1, -1);
-            painter.fillRect(area, colours.color(QPalette::Button));
-            painter.setPen(colours.color(QPalette::ButtonText));
-            painter.drawText(area, Qt::AlignCenter, QString::number(i + 1));
-        }
+        for (const QRect& window : m_windows)
+            painter.fillRect(CellsToPixels(window).adjusted(1, 1, -1, -1), colours.color(QPalette::AlternateBase));
         if (!m_selection.isEmpty()) {
             QColor highlight = colours.color(QPalette::Highlight);
             highlight.setAlpha(110);
             painter.fillRect(CellsToPixels(m_selection), highlight);
         }
+        painter.setPen(colours.color(QPalette::Text));
+        for (int i = 0; i < m_windows.size(); ++i)
+            painter.drawText(
+                CellsToPixels(m_windows[i]).adjusted(1, 1, -1, -1), Qt::AlignCenter, QString::number(i + 1));
     }
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -170,6 +173,8 @@ CAddCustomLayoutWidget::CAddCustomLayoutWidget(const QString& path, QWidget* par
     , m_path(path)
 {
     m_ui->setupUi(this);
+    // The skin paints the editor's face (a plain QWidget paints none).
+    setAttribute(Qt::WA_StyledBackground);
     m_ui->m_pSpinRows->setMaximum(kMaxGridSide);
     m_ui->m_pSpinColumns->setMaximum(kMaxGridSide);
     auto* holder = new QVBoxLayout(m_ui->m_pGridHolder);

@@ -13,6 +13,7 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyle>
@@ -64,6 +65,14 @@ struct DelegateOptions : QStyledItemDelegate {
     static void init(const QStyledItemDelegate* delegate, QStyleOptionViewItem* option, const QModelIndex& index)
     {
         (delegate->*(&DelegateOptions::initStyleOption))(option, index);
+    }
+};
+
+// The same for a menu's entries.
+struct MenuOptions : QMenu {
+    static void init(const QMenu* menu, QStyleOptionMenuItem* option, const QAction* action)
+    {
+        (menu->*(&MenuOptions::initStyleOption))(option, action);
     }
 };
 
@@ -132,6 +141,8 @@ void FaceChecker::checkWidget(QWidget* widget)
         checkItemView(widget);
     else if (qobject_cast<QGraphicsView*>(widget))
         checkGraphicsTabs(widget);
+    else if (qobject_cast<QMenu*>(widget))
+        checkMenu(widget);
 }
 
 void FaceChecker::fault(QWidget* widget, const QString& what, const QString& text, const QString& problem)
@@ -318,6 +329,44 @@ void FaceChecker::checkButton(QWidget* widget)
     const QRect drawn
         = fitText(widget, QString(), text, button->font(), contents, Qt::AlignLeft | Qt::AlignVCenter, false);
     checkContrast(widget, QString(), text, drawn);
+}
+
+void FaceChecker::checkMenu(QWidget* widget)
+{
+    auto* menu = static_cast<QMenu*>(widget);
+    // A menu narrower than it asks to be cuts its entries.
+    if (menu->width() < menu->sizeHint().width())
+        fault(widget, QString(), menu->title(),
+            QStringLiteral("menu needs %1 px wide, has %2").arg(menu->sizeHint().width()).arg(menu->width()));
+    const QList<QAction*> actions = menu->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        QAction* action = actions[i];
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        QStyleOptionMenuItem option;
+        MenuOptions::init(menu, &option, action);
+        const QString text = withoutMnemonic(option.text.section(QLatin1Char('\t'), 0, 0));
+        if (text.isEmpty())
+            continue;
+        const QString what = QStringLiteral("entry %1").arg(i);
+        const QRect entry = menu->actionGeometry(action);
+        const QFontMetrics fm(option.font);
+        // The text lies right of the check and icon column; a sub-menu's
+        // arrow takes about the entry's height at the right.
+        QRect room = entry.adjusted(option.maxIconWidth, 0, action->menu() ? -entry.height() : 0, 0);
+        if (fm.horizontalAdvance(text) > room.width())
+            fault(widget, what, text,
+                QStringLiteral("text needs %1 px wide, room is %2 px")
+                    .arg(fm.horizontalAdvance(text))
+                    .arg(room.width()));
+        if (fm.tightBoundingRect(text).height() > entry.height())
+            fault(widget, what, text,
+                QStringLiteral("text needs %1 px high, room is %2 px")
+                    .arg(fm.tightBoundingRect(text).height())
+                    .arg(entry.height()));
+        if (action->isEnabled())
+            checkContrast(widget, what, text, room);
+    }
 }
 
 void FaceChecker::checkTabBar(QWidget* widget)

@@ -1,8 +1,8 @@
 #pragma once
 
-// Reads a window as its user sees it: every visible label, button, tab and
-// item-view row whose text is wider or taller than the room the widget gives
-// it, and every text whose colour stands out less than 3:1 (WCAG contrast
+// Reads a window as its user sees it: every visible label, button, tab,
+// menu entry and item-view row whose text is wider or taller than the room
+// the widget gives it, and every text whose colour stands out less than 3:1 (WCAG contrast
 // ratio) from what is painted behind it. Colours are sampled from a grab of
 // the whole window, so style sheets, palettes and parents' backgrounds count
 // as they are painted.
@@ -44,6 +44,7 @@ private:
     void checkTabBar(QWidget* widget);
     void checkItemView(QWidget* widget);
     void checkGraphicsTabs(QWidget* widget);
+    void checkMenu(QWidget* widget);
 
     // Fits `text` of `font` into `room` (word wrapped when `wrap`); records a
     // fault when it does not. Returns the rectangle the text takes, for the

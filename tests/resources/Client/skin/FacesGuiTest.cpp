@@ -13,20 +13,33 @@
 #include <vector>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QResource>
+#include <QtCore/QSortFilterProxyModel>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QFont>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
+#include "platform/Dorvane/GroupSource.h"
+#include "platform/Glimmet/AddCustomLayoutWidget.h"
 #include "platform/Glimmet/CommandButton.h"
 #include "platform/Glimmet/LabelWithLeftPoint.h"
+#include "platform/Glimmet/SelectCutNum.h"
+#include "platform/Glimmet/ToolTip.h"
+#include "platform/Glimmet/WidgetLayoutMgr.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
+#include "platform/Quarrin/GroupManagerDeletage.h"
 #include "src/Calvia/FW/devices/ActiveDeviceDialog.h"
 #include "src/Calvia/FW/devices/AddDeviceDialog.h"
 #include "src/Calvia/FW/devices/AddDeviceDialogTavo.h"
@@ -38,6 +51,11 @@
 #include "src/Calvia/FW/devices/TavoNetinfoDlg.h"
 #include "src/Calvia/FW/devices/TavoOnlineDevice.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
+#include "src/Calvia/FW/mainview/MVResourceModel.h"
+#include "src/Calvia/FW/mainview/MVResourceView.h"
+#include "src/Calvia/FW/mainview/MainViewGroupModel.h"
+#include "src/Calvia/FW/mainview/SplitBtnContainerModel.h"
+#include "src/Calvia/FW/mainview/SplitBtnContainerView.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientPropertyMgr.h"
 #include "src/Calvia/FW/shell/ComponentManager.h"
@@ -60,7 +78,8 @@ using facecheck::FaceChecker;
 
 namespace {
 
-const char* const kSkinFiles[] = { "Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc", "Device.rcc" };
+const char* const kSkinFiles[]
+    = { "Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc", "Device.rcc", "MainViewTree.rcc" };
 // A password of the middle strength, so that the meter shows its longest word.
 const char kMediumPassword[] = "abcDef1g";
 
@@ -192,6 +211,157 @@ protected:
         faults << deviceList(tag);
         faults << onlineDevices(tag);
         faults << broadcastDialog(tag);
+        faults << divisionWindows(tag);
+        faults << resourceTree(tag);
+        return faults;
+    }
+
+    // The live view's division windows over the shipped built-in divisions
+    // and one user-defined division: the pop-up with a division marked, the
+    // tool bar with three resident divisions, the user-defined division
+    // editor adding a merged grid, and its tip for a missing name.
+    static QStringList divisionWindows(const QString& tag)
+    {
+        QStringList faults;
+        QTemporaryDir dir;
+        EXPECT_TRUE(dir.isValid());
+        const QString builtIn = dir.filePath(QStringLiteral("WidgetLayout.xml"));
+        const QString custom = dir.filePath(QStringLiteral("CustomWidgetLayout.xml"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(ATELON_WIDGET_LAYOUT), builtIn));
+        Glimmet::SplitLayout lobby;
+        lobby.type = SplitTypeData::Split_Custom_1;
+        lobby.name = QStringLiteral("Lobby");
+        lobby.rows = lobby.columns = 3;
+        lobby.windows = { QRect(0, 0, 2, 2), QRect(2, 0, 1, 1), QRect(2, 1, 1, 1), QRect(0, 2, 1, 1), QRect(1, 2, 1, 1),
+            QRect(2, 2, 1, 1) };
+        QFile file(custom);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Glimmet::WriteSplitLayouts({ lobby }, Glimmet::kWidgetLayoutVersion));
+        file.close();
+        Glimmet::CWidgetLayoutMgr manager;
+        EXPECT_TRUE(manager.LoadLayoutFiles({ builtIn, custom }));
+        {
+            Glimmet::CSelectCutNum popup(&manager, nullptr);
+            popup.setObjectName(QStringLiteral("m_pSelectCutNum"));
+            popup.UpdatetCustomLayoutBtns(custom);
+            popup.SetMaxWndNum(64, false);
+            popup.onSetCheckedBtn(SplitTypeData::Split_2_4);
+            popup.show();
+            EXPECT_TRUE(popup.GetButton(SplitTypeData::Split_Custom_1));
+            faults << check(&popup, tag + QStringLiteral("-division-popup"));
+        }
+        {
+            // The bar on the live view's bottom bar colour.
+            QWidget frame;
+            frame.setObjectName(QStringLiteral("toolbar"));
+            frame.setStyleSheet(QStringLiteral("QWidget#toolbar { background-color: #1D1F22; }"));
+            frame.setAttribute(Qt::WA_StyledBackground);
+            auto* row = new QHBoxLayout(&frame);
+            auto* bar = new CSplitBtnContainerView(&frame);
+            bar->setFixedSize(160, 40);
+            row->addWidget(bar);
+            bar->setLayoutManager(&manager);
+            SplitBtnItems items;
+            for (const int type : { 201, 4, 2 }) {
+                auto item = std::make_shared<CSplitBtnItem>();
+                item->setData(CSplitBtnItem::SplitTypeRole, type);
+                items.push_back(item);
+            }
+            bar->rebuildButtons(items);
+            frame.show();
+            EXPECT_EQ(bar->buttons().size(), 3u);
+            faults << check(&frame, tag + QStringLiteral("-division-toolbar"));
+        }
+        Glimmet::CAddCustomLayoutWidget editor(custom);
+        editor.SetMode(Glimmet::CAddCustomLayoutWidget::ModeAdd);
+        editor.show();
+        editor.SelectCells(0, 0, 1, 1);
+        EXPECT_TRUE(editor.MergeSelection());
+        auto* name = editor.findChild<QLineEdit*>(QStringLiteral("m_pEditName"));
+        EXPECT_TRUE(name);
+        if (name)
+            name->setText(QStringLiteral("Gate"));
+        faults << check(&editor, tag + QStringLiteral("-custom-division"));
+        if (name)
+            name->clear();
+        EXPECT_FALSE(editor.Save());
+        EXPECT_TRUE(Glimmet::CToolTip::IsVisible());
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->objectName() == QLatin1String("GlimmetToolTip"))
+                faults << check(top, tag + QStringLiteral("-custom-division-tip"));
+        }
+        Glimmet::CToolTip::HideText();
+        return faults;
+    }
+
+    // The main view's resource tree over the groups of the devices added so
+    // far and D3 with its group, a camera's menu open, then its stream menu.
+    static QStringList resourceTree(const QString& tag)
+    {
+        acceptance::addSiteDevice("D3", true);
+        Dorvane::InstallGroupSource();
+        QStringList faults;
+        {
+            quarrin::CGroupManagerDeletage groups;
+            CMainViewGroupModel model(groups.GetSharedManager(), nullptr, true);
+            QSortFilterProxyModel filter;
+            filter.setSourceModel(&model);
+            CMVResourceModel resources;
+            resources.SetFilterModel(&filter);
+            CMVResourceView view;
+            view.setModel(&resources);
+            view.resize(320, 480);
+            view.show();
+            const auto cameraRow = [&]() -> QModelIndex {
+                for (int g = 0; g < resources.rowCount(); ++g) {
+                    const QModelIndex group = resources.index(g, 0);
+                    for (int r = 0; r < resources.rowCount(group); ++r) {
+                        const QModelIndex row = resources.index(r, 0, group);
+                        if (auto* camera = view.CameraOf(row); camera && camera->GetHighTempType() == 0)
+                            return row;
+                    }
+                }
+                return QModelIndex();
+            };
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!cameraRow().isValid() && std::chrono::steady_clock::now() < end) {
+                testpeer::flushNotifyLoop();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+            const QModelIndex row = cameraRow();
+            EXPECT_TRUE(row.isValid());
+            view.expandAll();
+            view.selectionModel()->select(row, QItemSelectionModel::ClearAndSelect);
+            view.setCurrentIndex(row);
+            faults << check(&view, tag + QStringLiteral("-resource-tree"));
+            // The menu runs its own loop: it is read and closed from there.
+            bool opened = false;
+            QTimer poll;
+            poll.setInterval(5);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                poll.stop();
+                opened = true;
+                faults << check(menu, tag + QStringLiteral("-resource-tree-menu"));
+                for (QAction* entry : menu->actions()) {
+                    if (QMenu* sub = entry->menu(); sub && entry->isVisible()) {
+                        sub->popup(menu->mapToGlobal(menu->actionGeometry(entry).topRight()));
+                        faults << check(sub,
+                            tag + QStringLiteral("-resource-tree-menu-")
+                                + QString::number(menu->actions().indexOf(entry)));
+                        sub->close();
+                    }
+                }
+                menu->close();
+            });
+            poll.start();
+            if (row.isValid())
+                view.onShowMenu(QPoint());
+            EXPECT_TRUE(opened);
+        }
+        Dorvane::UninstallGroupSource();
         return faults;
     }
 

@@ -1,8 +1,6 @@
 // The live view's division tool bar: the resident set in the client
 // database, the bar's buttons, drops from the division pop-up, removals and
 // the custom layouts of the layout manager; offscreen with the staged skin.
-//
-// ATELON_FACES_SHOTS=FOLDER keeps pictures of the pop-up and the tool bar.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <QtCore/QDir>
 #include <QtCore/QMimeData>
 #include <QtCore/QResource>
 #include <QtCore/QTemporaryDir>
@@ -412,7 +409,7 @@ TEST_F(DivisionToolBarTest, ANewModelReloadsTheSetTheLastOneChanged)
 }
 
 // The pop-up over the shipped pictures beside a bar with three residents
-// while a division is dragged; kept as pictures when asked.
+// while a division is dragged (the faces walk keeps their pictures).
 TEST_F(DivisionToolBarTest, ThePopupAndTheBarShowTheirPicturesAndTexts)
 {
     start("2_4_201_");
@@ -450,13 +447,6 @@ TEST_F(DivisionToolBarTest, ThePopupAndTheBarShowTheirPicturesAndTexts)
         EXPECT_TRUE(label->isVisible());
     }
     EXPECT_TRUE(view->posWidget()->isVisible());
-
-    if (const QByteArray shots = qgetenv("ATELON_FACES_SHOTS"); !shots.isEmpty()) {
-        const QString folder = QString::fromLocal8Bit(shots);
-        QDir().mkpath(folder);
-        EXPECT_TRUE(popup.grab().save(folder + QStringLiteral("/DivisionPopup.png")));
-        EXPECT_TRUE(frame.grab().save(folder + QStringLiteral("/DivisionToolBar.png")));
-    }
 }
 
 } // namespace
