@@ -5,7 +5,8 @@ shipped built-in divisions (../../WidgetLayout/WidgetLayout.xml), so that
 every picture shows its division's windows as they are laid out: one
 picture per division name (Cut_2_4.svg ...), the first division of a name
 drawing it. Also draws the custom layout's picture and the pop-up's add and
-edit buttons. Standard library only; run it from this folder."""
+edit buttons, and the arrows of the division editor's row and column
+boxes. Standard library only; run it from this folder."""
 import os
 import sys
 import xml.etree.ElementTree as ET
@@ -68,3 +69,6 @@ if __name__ == "__main__":
         1.4)
     svg("CustomEdit.svg", '<rect x="3.5" y="3.5" width="17" height="17" rx="1.5"/>'
         '<path d="M8 16 L8.6 13.4 L14.6 7.4 L16.6 9.4 L10.6 15.4 Z M13.4 8.6 L15.4 10.6"/>', 1.2)
+    # The editor's row and column boxes: a chevron up and one down.
+    svg("SpinUp.svg", '<path d="M7 14.5 L12 9.5 L17 14.5" stroke-linecap="round"/>', 2.0)
+    svg("SpinDown.svg", '<path d="M7 9.5 L12 14.5 L17 9.5" stroke-linecap="round"/>', 2.0)

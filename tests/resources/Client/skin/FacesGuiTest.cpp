@@ -168,6 +168,37 @@ INSTANTIATE_TEST_SUITE_P(Checker, PlantedFaces,
             "room is" }),
     [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
 
+// Menus are windows of their own: their entries are read as the menu shows.
+TEST(PlantedMenuFaces, AreFoundOrPass)
+{
+    const struct {
+        const char* colour;
+        const char* fault; // part of the expected fault; null when none
+    } cases[] = {
+        { "#E6E6E6", nullptr },
+        { "#3C3F44", "contrast" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        QMenu menu;
+        menu.setObjectName(QStringLiteral("planted"));
+        menu.setStyleSheet(QStringLiteral("QMenu { color: %1; background-color: #25282C; font-size: 12px; }"
+                                          "QMenu::item { padding: 6px 24px; }")
+                               .arg(QLatin1String(c.colour)));
+        menu.addAction(QStringLiteral("Remote configuration"));
+        menu.popup(QPoint(10, 10));
+        const QStringList faults = check(&menu, QStringLiteral("planted-menu"));
+        menu.close();
+        if (!c.fault) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(faults[0].contains(QLatin1String("entry 0"))) << faults[0].toStdString();
+        EXPECT_TRUE(faults[0].contains(QLatin1String(c.fault))) << faults[0].toStdString();
+    }
+}
+
 class FacesTest : public useradmin::UserAdminTest {
 protected:
     static void SetUpTestSuite()
@@ -219,7 +250,8 @@ protected:
     // The live view's division windows over the shipped built-in divisions
     // and one user-defined division: the pop-up with a division marked, the
     // tool bar with three resident divisions, the user-defined division
-    // editor adding a merged grid, and its tip for a missing name.
+    // editor adding a merged grid, its tip for a missing name, and the
+    // editor changing the file's division.
     static QStringList divisionWindows(const QString& tag)
     {
         QStringList faults;
@@ -291,6 +323,10 @@ protected:
                 faults << check(top, tag + QStringLiteral("-custom-division-tip"));
         }
         Glimmet::CToolTip::HideText();
+        // Changing the user-defined division of the file.
+        editor.SetMode(Glimmet::CAddCustomLayoutWidget::ModeEdit);
+        EXPECT_EQ(editor.GetEditedLayout().type, SplitTypeData::Split_Custom_1);
+        faults << check(&editor, tag + QStringLiteral("-custom-division-edit"));
         return faults;
     }
 
