@@ -15,10 +15,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QResource>
+#include <QtCore/QSet>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
+#include <QtGui/QImage>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -80,6 +82,8 @@ namespace {
 
 const char* const kSkinFiles[]
     = { "Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc", "Device.rcc", "MainViewTree.rcc" };
+// The skin's left padding of a menu entry's text.
+constexpr int kMenuTextIndent = 24;
 // A password of the middle strength, so that the meter shows its longest word.
 const char kMediumPassword[] = "abcDef1g";
 
@@ -330,6 +334,28 @@ protected:
         return faults;
     }
 
+    // A checked entry of the camera menu shows its mark at the right only:
+    // the entry's left padding stays one plain colour.
+    static QStringList oneMarkPerCheckedEntry(QMenu* menu, const QString& scene)
+    {
+        QStringList faults;
+        const QImage face = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QAction* action : menu->actions()) {
+            if (!action->isVisible() || !action->isChecked())
+                continue;
+            const QRect entry = menu->actionGeometry(action);
+            const QRect left(entry.left() + 2, entry.top() + 2, kMenuTextIndent - 4, entry.height() - 4);
+            QSet<QRgb> colours;
+            for (int y = left.top(); y <= left.bottom(); ++y) {
+                for (int x = left.left(); x <= left.right(); ++x)
+                    colours.insert(face.pixel(x, y));
+            }
+            if (colours.size() > 1)
+                faults << QStringLiteral("%1: entry \"%2\" has a mark at its left").arg(scene, action->text());
+        }
+        return faults;
+    }
+
     // The main view's resource tree over the groups of the devices added so
     // far and D3 with its group, a camera's menu open, then its stream menu.
     static QStringList resourceTree(const QString& tag)
@@ -384,9 +410,10 @@ protected:
                 for (QAction* entry : menu->actions()) {
                     if (QMenu* sub = entry->menu(); sub && entry->isVisible()) {
                         sub->popup(menu->mapToGlobal(menu->actionGeometry(entry).topRight()));
-                        faults << check(sub,
-                            tag + QStringLiteral("-resource-tree-menu-")
-                                + QString::number(menu->actions().indexOf(entry)));
+                        const QString scene = tag + QStringLiteral("-resource-tree-menu-")
+                            + QString::number(menu->actions().indexOf(entry));
+                        faults << check(sub, scene);
+                        faults << oneMarkPerCheckedEntry(sub, scene);
                         sub->close();
                     }
                 }
