@@ -90,7 +90,14 @@ CServiceRun::~CServiceRun()
 
 bool CServiceRun::start(const std::string& folder)
 {
-    return startFirstStage(folder) && finishStart();
+    // The free ports are picked before the service binds them, and another
+    // program on the machine may take one in between: a failed start is
+    // tried again, each time on new ports.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (startFirstStage(folder) && finishStart())
+            return true;
+    }
+    return false;
 }
 
 bool CServiceRun::startFirstStage(const std::string& folder)
