@@ -75,6 +75,24 @@ wait_window() {
   fail "no $what ($size) within ${bound}s"
 }
 
+# A visible window of PID of SIZE within BOUND seconds; its id in
+# FOUND_WINDOW. False when none shows.
+poll_window() {
+  local pid=$1 size=$2 bound=$3 w
+  local end=$((SECONDS + bound))
+  while [ $SECONDS -lt $end ]; do
+    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
+      if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $size\$"; then
+        FOUND_WINDOW=$w
+        return 0
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
 # A visible window of PID named NAME within BOUND seconds; its id in
 # FOUND_WINDOW. False when none shows.
 poll_named_window() {

@@ -391,16 +391,24 @@ until [ -n "$(ss -Hltn "( sport = :$HTTP_PORT )" 2>/dev/null)" ] &&
 done
 xdotool windowraise "$CONNECT_WINDOW"
 wait_changed $FORM_AREA "$CONNECT_LOOK" 60 "the log-in page after the connect page"
-xdotool windowfocus --sync "$CONNECT_WINDOW"
-xdotool mousemove --window "$CONNECT_WINDOW" 640 111 click 1
-xdotool key ctrl+a BackSpace
-xdotool type --delay 20 "admin"
-xdotool mousemove --window "$CONNECT_WINDOW" 640 154 click 1
-xdotool key ctrl+a BackSpace
-xdotool type --delay 20 "$PASSWORD"
-shot devices-relogin
-xdotool mousemove --window "$CONNECT_WINDOW" 699 244 click 1
-wait_window "$CALVIA_PID" 1280x800 60 "main window after the new log-in"
+# The new Brovin's window may still take the focus while the fields are
+# typed into (keys then go astray and the log-in is refused): the log-in is
+# typed again, as a user would, while the window stays.
+for attempt in 1 2 3; do
+  xdotool windowraise "$CONNECT_WINDOW"
+  xdotool windowfocus --sync "$CONNECT_WINDOW"
+  xdotool mousemove --window "$CONNECT_WINDOW" 640 111 click 1
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 20 "admin"
+  xdotool mousemove --window "$CONNECT_WINDOW" 640 154 click 1
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 20 "$PASSWORD"
+  shot devices-relogin-$attempt
+  xdotool mousemove --window "$CONNECT_WINDOW" 699 244 click 1
+  poll_window "$CALVIA_PID" 1280x800 20 && break
+  log "log-in attempt $attempt after the restart shows no main window"
+done
+wait_window "$CALVIA_PID" 1280x800 30 "main window after the new log-in"
 MAIN_WINDOW=$FOUND_WINDOW
 demo_list "$WORK/list3.txt"
 grep -Eq '^devices: 4 listed' "$WORK/list3.txt" || fail "after the kill the service lists: $(grep '^devices' "$WORK/list3.txt")"
