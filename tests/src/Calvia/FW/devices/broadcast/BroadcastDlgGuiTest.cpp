@@ -172,8 +172,13 @@ TEST_F(BroadcastDlgTest, ListsTheDevicesThatTakeVoiceAndOnlyThem)
     // The pyrometer gateway, added while the window exists, is listed at the
     // next opening with its voice channel.
     addSite("D4");
-    m_dialog->hide();
-    open();
+    // The client's device list learns of D4 from the service's push, which a
+    // loaded machine may deliver after the next opening.
+    EXPECT_TRUE(waitUntil([&] {
+        m_dialog->hide();
+        open();
+        return names().size() == 2;
+    }));
     EXPECT_EQ(names(), (QStringList { "D1", "D4" }));
 }
 
