@@ -53,20 +53,8 @@ CEncodeLogicModel::CEncodeLogicModel(
     m_observing = m_groupManager->registerObserver(this);
     std::vector<std::shared_ptr<orvo7731::IGroup>> groups;
     m_groupManager->getAllGroups(groups);
-    for (const auto& group : groups) {
-        auto row = std::make_unique<GroupRow>();
-        row->group = group;
-        row->guid = text(group->GetID());
-        for (const auto& element : group->GetElements()) {
-            if (!keepElement(*element))
-                continue;
-            auto child = std::make_unique<ElementRow>();
-            child->element = element;
-            child->guid = text(element->GetID());
-            row->elements.push_back(std::move(child));
-        }
-        m_groups.push_back(std::move(row));
-    }
+    for (const auto& group : groups)
+        m_groups.push_back(makeGroupRow(group));
     rebuildLookups();
 }
 
@@ -303,20 +291,8 @@ void CEncodeLogicModel::Refresh()
     if (m_groupManager) {
         std::vector<std::shared_ptr<orvo7731::IGroup>> groups;
         m_groupManager->getAllGroups(groups);
-        for (const auto& group : groups) {
-            auto row = std::make_unique<GroupRow>();
-            row->group = group;
-            row->guid = text(group->GetID());
-            for (const auto& element : group->GetElements()) {
-                if (!keepElement(*element))
-                    continue;
-                auto child = std::make_unique<ElementRow>();
-                child->element = element;
-                child->guid = text(element->GetID());
-                row->elements.push_back(std::move(child));
-            }
-            m_groups.push_back(std::move(row));
-        }
+        for (const auto& group : groups)
+            m_groups.push_back(makeGroupRow(group));
     }
     rebuildLookups();
     endResetModel();
@@ -368,9 +344,31 @@ void CEncodeLogicModel::applyNotice(const Observer::Param& param)
     }
 }
 
+std::unique_ptr<CEncodeLogicModel::ElementRow> CEncodeLogicModel::makeElementRow(
+    const std::shared_ptr<orvo7731::IElement>& element)
+{
+    auto row = std::make_unique<ElementRow>();
+    row->element = element;
+    row->guid = text(element->GetID());
+    return row;
+}
+
+std::unique_ptr<CEncodeLogicModel::GroupRow> CEncodeLogicModel::makeGroupRow(
+    const std::shared_ptr<orvo7731::IGroup>& group) const
+{
+    auto row = std::make_unique<GroupRow>();
+    row->group = group;
+    row->guid = text(group->GetID());
+    for (const auto& element : group->GetElements()) {
+        if (keepElement(*element))
+            row->elements.push_back(makeElementRow(element));
+    }
+    return row;
+}
+
 template <class Row, class Item, class MakeRow>
 void CEncodeLogicModel::syncRows(const QModelIndex& parent, std::vector<std::unique_ptr<Row>>& rows,
-                                 const std::vector<std::shared_ptr<Item>>& target, MakeRow makeRow)
+    const std::vector<std::shared_ptr<Item>>& target, MakeRow makeRow)
 {
     QHash<QString, int> wanted;
     for (int i = 0; i < static_cast<int>(target.size()); ++i)
@@ -441,20 +439,8 @@ void CEncodeLogicModel::syncGroups()
     std::vector<std::shared_ptr<orvo7731::IGroup>> target;
     if (!m_groupManager->getAllGroups(target))
         return;
-    syncRows(QModelIndex(), m_groups, target, [this](const std::shared_ptr<orvo7731::IGroup>& group) {
-        auto row = std::make_unique<GroupRow>();
-        row->group = group;
-        row->guid = text(group->GetID());
-        for (const auto& element : group->GetElements()) {
-            if (!keepElement(*element))
-                continue;
-            auto child = std::make_unique<ElementRow>();
-            child->element = element;
-            child->guid = text(element->GetID());
-            row->elements.push_back(std::move(child));
-        }
-        return row;
-    });
+    syncRows(QModelIndex(), m_groups, target,
+        [this](const std::shared_ptr<orvo7731::IGroup>& group) { return makeGroupRow(group); });
 
     for (int g = 0; g < static_cast<int>(m_groups.size()); ++g)
         syncElements(g);
@@ -468,13 +454,7 @@ void CEncodeLogicModel::syncElements(int groupRow)
         if (keepElement(*element))
             target.push_back(element);
     }
-    syncRows(createIndex(groupRow, 0, nullptr), group.elements, target,
-             [](const std::shared_ptr<orvo7731::IElement>& element) {
-                 auto row = std::make_unique<ElementRow>();
-                 row->element = element;
-                 row->guid = text(element->GetID());
-                 return row;
-             });
+    syncRows(createIndex(groupRow, 0, nullptr), group.elements, target, makeElementRow);
 }
 
 } // namespace Dorvane

@@ -140,8 +140,11 @@ private:
     // and inserted runs are each announced once; `makeRow` builds a new row.
     template <class Row, class Item, class MakeRow>
     void syncRows(const QModelIndex& parent, std::vector<std::unique_ptr<Row>>& rows,
-                  const std::vector<std::shared_ptr<Item>>& target, MakeRow makeRow);
+        const std::vector<std::shared_ptr<Item>>& target, MakeRow makeRow);
     bool keepElement(const orvo7731::IElement& element) const;
+    // A row for `group` with its kept elements, and one for an element.
+    std::unique_ptr<GroupRow> makeGroupRow(const std::shared_ptr<orvo7731::IGroup>& group) const;
+    static std::unique_ptr<ElementRow> makeElementRow(const std::shared_ptr<orvo7731::IElement>& element);
     void rebuildLookups();
     GroupRow* groupOf(const QModelIndex& index) const;
     ElementRow* elementOf(const QModelIndex& index) const;

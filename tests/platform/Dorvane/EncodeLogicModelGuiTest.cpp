@@ -17,6 +17,7 @@
 #include <QtTest/QSignalSpy>
 
 #include "platform/Dorvane/EncodeLogicModel.h"
+#include "tests/platform/Dorvane/ModelListing.h"
 #include "tests/platform/Quarrin/ScriptedGroups.h"
 
 namespace {
@@ -33,19 +34,7 @@ Dorvane::LogicNodeParam cameras()
     return node;
 }
 
-// "G1[a,b] G2[c]" of the model's rows.
-std::string listing(const QAbstractItemModel& model)
-{
-    std::string out;
-    for (int g = 0; g < model.rowCount(); ++g) {
-        const QModelIndex group = model.index(g, 0);
-        out += (g ? " " : "") + group.data().toString().toStdString() + "[";
-        for (int e = 0; e < model.rowCount(group); ++e)
-            out += (e ? "," : "") + model.index(e, 0, group).data().toString().toStdString();
-        out += "]";
-    }
-    return out;
-}
+using testsupport::listing;
 
 void settle()
 {

@@ -16,6 +16,7 @@
 #include "platform/Glimmet/DragableToolButton.h"
 #include "platform/Glimmet/SelectCutNum.h"
 #include "platform/Glimmet/WidgetLayoutMgr.h"
+#include "tests/platform/Glimmet/SquareLayout.h"
 
 using namespace Glimmet;
 using namespace SplitTypeData;
@@ -24,15 +25,7 @@ namespace {
 
 SplitLayout grid(SplitType type, int side, const QString& name = QString())
 {
-    SplitLayout layout;
-    layout.type = type;
-    layout.name = name;
-    layout.rows = layout.columns = side;
-    for (int r = 0; r < side; ++r) {
-        for (int c = 0; c < side; ++c)
-            layout.windows << QRect(c, r, 1, 1);
-    }
-    return layout;
+    return testsupport::squareLayout(type, side, name);
 }
 
 // Built-in: 1 (one window), 2 (four), 4 (nine), 8 (sixteen); the custom

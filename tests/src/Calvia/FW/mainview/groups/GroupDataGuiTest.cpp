@@ -21,6 +21,7 @@
 #include "platform/Vextor/GroupComm.h"
 #include "src/Calvia/FW/logical/UserInfoRecord.h"
 #include "src/Calvia/FW/login/PermissionCode.h"
+#include "tests/platform/Dorvane/ModelListing.h"
 #include "tests/src/Calvia/FW/devices/frame/DeviceFrameFixture.h"
 
 namespace {
@@ -29,19 +30,7 @@ using Dorvane::CEncodeLogicModel;
 
 constexpr int kPreview = 6; // the camera's live-view function
 
-// "D1[Thermal] D2[Optical,Thermal]" of the model's rows.
-std::string listing(const QAbstractItemModel& model)
-{
-    std::string out;
-    for (int g = 0; g < model.rowCount(); ++g) {
-        const QModelIndex group = model.index(g, 0);
-        out += (g ? " " : "") + group.data().toString().toStdString() + "[";
-        for (int e = 0; e < model.rowCount(group); ++e)
-            out += (e ? "," : "") + model.index(e, 0, group).data().toString().toStdString();
-        out += "]";
-    }
-    return out;
-}
+using testsupport::listing;
 
 class GroupDataTest : public devframe::DeviceFrameTest {
 protected:

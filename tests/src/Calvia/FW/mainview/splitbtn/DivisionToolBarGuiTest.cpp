@@ -31,6 +31,7 @@
 #include "src/Calvia/FW/logical/SplitBtnStatusTable.h"
 #include "src/Calvia/FW/mainview/SplitBtnContainerModel.h"
 #include "src/Calvia/FW/mainview/SplitBtnContainerView.h"
+#include "tests/platform/Glimmet/SquareLayout.h"
 #include "tests/src/Calvia/FW/logical/localdb/LocalDbFixture.h"
 
 using namespace clientframework;
@@ -45,15 +46,7 @@ testsupport::LocalDbEnv* g_env
 
 SplitLayout grid(SplitType type, int side, const QString& name = QString())
 {
-    SplitLayout layout;
-    layout.type = type;
-    layout.name = name;
-    layout.rows = layout.columns = side;
-    for (int r = 0; r < side; ++r) {
-        for (int c = 0; c < side; ++c)
-            layout.windows << QRect(c, r, 1, 1);
-    }
-    return layout;
+    return testsupport::squareLayout(type, side, name);
 }
 
 // What the database holds; "-" when it has no row.
