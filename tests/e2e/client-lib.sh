@@ -60,18 +60,9 @@ fail() {
 
 # A visible window of PID whose geometry is WxH; its id in FOUND_WINDOW.
 wait_window() {
-  local pid=$1 size=$2 bound=$3 what=$4 w
-  local end=$((SECONDS + bound))
-  while [ $SECONDS -lt $end ]; do
-    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
-      if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $size\$"; then
-        FOUND_WINDOW=$w
-        return 0
-      fi
-    done
-    kill -0 "$pid" 2>/dev/null || fail "the client ended while waiting for $what"
-    sleep 0.2
-  done
+  local pid=$1 size=$2 bound=$3 what=$4
+  poll_window "$pid" "$size" "$bound" && return 0
+  kill -0 "$pid" 2>/dev/null || fail "the client ended while waiting for $what"
   fail "no $what ($size) within ${bound}s"
 }
 
