@@ -97,9 +97,14 @@ endfunction()
 
 # A Google Benchmark program; built, never run by CI.
 function(atelon_add_bench)
-  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "QT_MAIN" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     return()
+  endif()
+  # QT_MAIN: the shared main that runs the benchmarks inside a QApplication.
+  if(A_QT_MAIN)
+    list(APPEND A_SOURCES ${CMAKE_SOURCE_DIR}/bench/support/QtBenchMain.cpp)
+    list(APPEND A_LIBS Qt5::Widgets)
   endif()
   add_executable(${A_NAME} ${A_SOURCES})
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
@@ -170,6 +175,9 @@ function(atelon_ground_floor target)
       if(NOT CMAKE_MATCH_2 IN_LIST ATELON_GROUND_LAYERS)
         message(FATAL_ERROR "${target} is a ground layer and must not link ${lib}")
       endif()
+    elseif(lib STREQUAL "Rastrel_offline_engine")
+      # The container engine is plain C without links of its own: the
+      # preview layer writes raw files with it.
     elseif(lib MATCHES "^(Common|Calvia|Brovin|Rastrel)(_|::)")
       message(FATAL_ERROR "${target} is a ground layer and must not link ${lib}")
     endif()

@@ -19,6 +19,7 @@ PACKAGES=(
   libudev-dev
   libjpeg62-turbo-dev
   fonts-wqy-microhei
+  tzdata
 )
 
 missing=()

@@ -74,6 +74,13 @@ std::string TimeT2StrDatetime(std::time_t t)
     return format(tm, "%Y-%m-%d %H:%M:%S");
 }
 
+std::string TimeT2StrShortDatetime(std::time_t t)
+{
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return format(tm, "%Y%m%d%H%M%S");
+}
+
 std::time_t StrDatetime2TimeT(const std::string& text)
 {
     std::tm tm{};

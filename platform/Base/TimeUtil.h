@@ -16,6 +16,9 @@ std::time_t StrUTCDatetime2TimeT(const std::string& text);
 std::string TimeT2StrDatetime(std::time_t t);
 std::time_t StrDatetime2TimeT(const std::string& text);
 
+// Local date-time text "yyyyMMddHHmmss" (file names).
+std::string TimeT2StrShortDatetime(std::time_t t);
+
 // UTC time stamp "YYYY-MM-DD HH:MM:SS" (no zone mark), for display.
 std::string TimeT2StrUTCTimeStamp(std::time_t t);
 

@@ -27,6 +27,7 @@
 #include "platform/Caddon/DeviceLogins.h"
 #include "platform/Caddon/DeviceRepository.h"
 #include "platform/Caddon/DeviceSecrets.h"
+#include "platform/Caddon/DeviceSite.h"
 #include "platform/Caddon/GroupRepository.h"
 #include "platform/Caddon/PushHub.h"
 #include "platform/Caddon/SessionTable.h"
@@ -772,7 +773,8 @@ struct CDeviceRoutes::Impl {
         });
         if (device.addMode == protocol::kAddBySerial) {
             simsite::SerialDevice site;
-            const bool found = simsite::Site::instance().serialDevice(device.comPort, device.comDevAddr, site);
+            const bool found =
+                simsite::Site::instance().serialDevice(device.comPort, device.comDevAddr, StoredSerialLine(), site);
             DeviceLogin state;
             state.online = found;
             state.code = DevicePair(found ? 0 : kCodeUnreachable);

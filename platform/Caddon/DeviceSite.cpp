@@ -3,14 +3,31 @@
 #include "Common/Protocol/JSONStruct/WebSocket/WebSocketCommonJSONStruct.h"
 #include "platform/Base/GuidUtil.h"
 
+#include <mutex>
+
 namespace caddon {
 
 namespace {
+
+std::mutex g_lineMutex; // guards g_storedLine
+simsite::SerialLine g_storedLine;
 
 // Add mode of a device on a COM port (DeviceAddReq "addMode").
 constexpr int kAddModeSerial = 2;
 
 } // namespace
+
+void SetStoredSerialLine(const simsite::SerialLine& line)
+{
+    std::lock_guard<std::mutex> lock(g_lineMutex);
+    g_storedLine = line;
+}
+
+simsite::SerialLine StoredSerialLine()
+{
+    std::lock_guard<std::mutex> lock(g_lineMutex);
+    return g_storedLine;
+}
 
 simsite::Site::DeviceRef SiteDeviceOf(const DeviceRow& row)
 {
@@ -32,7 +49,7 @@ bool DeviceOnlineNow(const DeviceRow& row)
     simsite::Site& site = simsite::Site::instance();
     if (row.addMode == kAddModeSerial) {
         simsite::SerialDevice device;
-        return site.serialDevice(row.comPort, row.comDevAddr, device);
+        return site.serialDevice(row.comPort, row.comDevAddr, StoredSerialLine(), device);
     }
     const simsite::Site::DeviceRef ref = SiteDeviceOf(row);
     return ref && site.isOnline(*ref.device);

@@ -54,6 +54,14 @@ std::string PairText(int code);
 // The GUIDs that name a device for the permission checks: the device, its
 // channels and the cameras' element GUIDs.
 std::vector<std::string> AccessGuidsOf(const CStore& store, const std::string& deviceGuid);
+
+// The RS-485 settings of the system options, as last stored: the reads and
+// writes of an added RS-485 device go out in them. Set when the store opens
+// and after each write of the options.
+void SetStoredSerialLine(const simsite::SerialLine& line);
+simsite::SerialLine StoredSerialLine();
+// Sets the stored line from the store's system options.
+void LoadStoredSerialLine(const CStore& store);
 // The element GUID of a camera (its channel GUID), or "".
 std::string ElementGuidOf(const CStore& store, const std::string& channelGuid);
 

@@ -12,11 +12,13 @@
 // held (the least recently used goes first), and a set whose session has
 // ended is dropped.
 
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/Caddon/LogRepository.h"
 #include "platform/Caddon/ServiceTypes.h"
@@ -50,6 +52,12 @@ public:
     // Drops the result set of a session that ended.
     void DropSession(const std::string& sessionId);
     std::size_t ResultSetCountForTesting() const;
+    // The bodies of the searches received since the last clear, oldest
+    // first (tests read the requests a page sent).
+    std::vector<std::string> SearchBodiesForTesting() const;
+    void ClearSearchBodiesForTesting();
+    // While held, every search waits before it is answered.
+    void HoldSearchesForTesting(bool hold);
 
     CLogRepository& repository() { return m_logs; }
 
@@ -61,6 +69,11 @@ private:
 
     CLogRepository m_logs;
     const CSessionTable& m_sessions;
+
+    mutable std::mutex m_testMutex; // guards m_searchBodies and m_holdSearches
+    std::condition_variable m_testWake;
+    std::vector<std::string> m_searchBodies;
+    bool m_holdSearches = false;
 
     mutable std::mutex m_mutex; // guards m_sets
     // Most recently used first.

@@ -104,7 +104,7 @@ bool ResolveSerial(CDeviceRepository& devices, const CResourceAccess& access, co
         refusal = EnvelopeReply(c::kServiceModule, c::kCodeBadRequest, "the device is not an RS-485 device");
         return false;
     }
-    if (!simsite::Site::instance().serialDevice(found->comPort, found->comDevAddr, device)) {
+    if (!simsite::Site::instance().serialDevice(found->comPort, found->comDevAddr, StoredSerialLine(), device)) {
         refusal = EnvelopeReply(e::kModule, e::kUnreachable, "the device does not answer");
         return false;
     }
@@ -128,7 +128,14 @@ HttpReply CSerialDeviceRoutes::Search(const RouteCall& call)
         return BadBody(body.GetTypeName(), "comPort must hold 1 to 256 characters");
     auto data = std::make_shared<protocol::DeviceResultListData>();
     simsite::SerialDevice found;
-    if (simsite::Site::instance().serialDevice(body.comPort, body.decoderAddr, found)) {
+    // Only a search in the bus's own settings gets an answer.
+    simsite::SerialLine line;
+    line.baudRate = body.baudRate;
+    line.parity = body.parity;
+    line.byteSize = body.byteSize;
+    line.stopBits = body.stopBits;
+    line.decoderType = body.decoderType;
+    if (simsite::Site::instance().serialDevice(body.comPort, body.decoderAddr, line, found)) {
         protocol::DeviceResult result;
         result.alias = found.alias;
         // The key of a found device: the added device's GUID once it is

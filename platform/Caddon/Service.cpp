@@ -178,6 +178,46 @@ bool ReadServiceConfig(const std::string& setupXmlPath, ServiceConfig& config, s
     return true;
 }
 
+std::vector<std::pair<std::string, std::string>> ReadPictureDisks(const std::string& setupXmlPath,
+    const std::vector<std::string>& taken)
+{
+    std::vector<std::pair<std::string, std::string>> disks;
+    std::ifstream in(setupXmlPath, std::ios::binary);
+    if (!in)
+        return disks;
+    std::stringstream text;
+    text << in.rdbuf();
+    proto::CXmlProto doc;
+    if (!doc.set_str(text.str()))
+        return disks;
+    std::vector<std::string> names = taken;
+    const int count = doc.get_count("/Configs/PictureDisks/Disk");
+    for (int i = 1; i <= count; ++i) {
+        const std::string entry = "/Configs/PictureDisks/Disk[" + std::to_string(i) + "]/";
+        const std::string name = Trim(doc.get_value(entry + "Name", std::string()));
+        std::string path = Trim(doc.get_value(entry + "Path", std::string()));
+        struct stat info {};
+        const char* why = nullptr;
+        if (name.empty())
+            why = "no name";
+        else if (std::find(names.begin(), names.end(), name) != names.end())
+            why = "the name is taken";
+        else if (path.empty() || path.front() != '/')
+            why = "the path is not absolute";
+        else if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            why = "the path is no existing folder";
+        if (why) {
+            LOG(WARNING) << "A picture disk of the settings is skipped. [entry-" << i << "] [" << why << "]";
+            continue;
+        }
+        if (path.back() != '/')
+            path += '/';
+        names.push_back(name);
+        disks.emplace_back(name, path);
+    }
+    return disks;
+}
+
 CService::CService(std::string componentFolder, Events events)
     : m_folder(componentFolder.empty() || componentFolder.back() == '/' ? componentFolder : componentFolder + "/"),
       m_events(std::move(events))
@@ -401,10 +441,14 @@ bool CService::StartSecond()
     StoreOptions options;
     options.path = m_folder + "ServiceData.db";
     options.storageRoots = {{kDefaultDiskName, pictures}};
+    // "Data" stays first; the settings may name more roots.
+    for (auto& disk : ReadPictureDisks(m_folder + "Setup.xml", {kDefaultDiskName}))
+        options.storageRoots.push_back(std::move(disk));
     if (!m_store->Open(options)) {
         LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
         return false;
     }
+    LoadStoredSerialLine(*m_store);
     // Picture files a crash left without their row (written, not committed).
     if (const int removed = m_alarms->RemoveUnknownPictureFiles())
         LOG(INFO) << "Removed alarm picture files without a row. [count-" << removed << "]";

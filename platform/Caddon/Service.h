@@ -65,6 +65,14 @@ struct ServiceConfig {
 // port is not in 1..65535.
 bool ReadServiceConfig(const std::string& setupXmlPath, ServiceConfig& config, std::string& error);
 
+// The further picture storage roots of Setup.xml, one
+// "/Configs/PictureDisks/Disk" per root with its "Name" and "Path": a name
+// not empty and not taken yet (`taken` holds the names before them), a path
+// that is an absolute existing folder. A bad entry is logged and skipped; a
+// missing or unreadable file gives none.
+std::vector<std::pair<std::string, std::string>> ReadPictureDisks(const std::string& setupXmlPath,
+    const std::vector<std::string>& taken);
+
 class CService final {
 public:
     enum class State { Init, Ready, Closing, Stopped };

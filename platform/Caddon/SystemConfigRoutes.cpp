@@ -13,12 +13,16 @@
 #include "Common/Protocol/JSONStruct/WebSocket/UserNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/WebSocketCommonJSONStruct.h"
 #include "platform/Base/GuidUtil.h"
+#include "platform/Caddon/DeviceSite.h"
 #include "platform/Caddon/PushHub.h"
 #include "platform/Caddon/Store.h"
 #include "platform/Caddon/UserRoutes.h"
 #include "platform/Ostrel/SQLite3Conn.h"
 
 namespace caddon {
+
+simsite::SerialLine LineOf(int baudRate, int parity, int byteSize, int stopBits, int decoderType);
+
 namespace {
 
 namespace c = protocol::contract;
@@ -210,6 +214,7 @@ HttpReply CSystemConfigRoutes::Set(const RouteCall& call)
     if (!ok) {
         return BadRequest("the system configuration could not be stored");
     }
+    SetStoredSerialLine(LineOf(body.baudRate, body.parity, body.byteSize, body.stopBits, body.decoderType));
     if (gradeChanged) {
         auto push = std::make_shared<protocol::NetworkPerformanceNotifyData>();
         push->NetPerformance = body.uNetworkPerfor;
@@ -257,6 +262,24 @@ int CSystemConfigRoutes::ServiceLanguage() const
         return true;
     });
     return language;
+}
+
+simsite::SerialLine LineOf(int baudRate, int parity, int byteSize, int stopBits, int decoderType)
+{
+    simsite::SerialLine line;
+    line.baudRate = baudRate;
+    line.parity = parity;
+    line.byteSize = byteSize;
+    line.stopBits = stopBits;
+    line.decoderType = decoderType;
+    return line;
+}
+
+void LoadStoredSerialLine(const CStore& store)
+{
+    protocol::SystemResponse config;
+    if (ReadConfig(store, config))
+        SetStoredSerialLine(LineOf(config.baudRate, config.parity, config.byteSize, config.stopBits, config.decoderType));
 }
 
 } // namespace caddon

@@ -16,6 +16,7 @@
 #include "platform/SimSite/Clock.h"
 #include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
+#include "platform/SimSite/WrittenRules.h"
 
 #include <easylogging++.h>
 
@@ -194,9 +195,9 @@ void CTempFeed::TickLocked(std::int64_t nowMs)
         reading.channelGuid = c.channel->guid;
         reading.channelNo = c.channel->no;
         reading.presetNo = simsite::currentPreset(*c.site);
-        const auto rules = c.site->rules.find(reading.presetNo);
-        if (rules != c.site->rules.end()) {
-            for (const simsite::Rule& rule : rules->second) {
+        const std::vector<simsite::Rule> rules = simsite::presetRules(c.device->guid, *c.site, reading.presetNo);
+        {
+            for (const simsite::Rule& rule : rules) {
                 if (!rule.enabled)
                     continue;
                 const simsite::RuleStats stats = simsite::ruleStatistics(*c.site, rule, nowMs);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common/Protocol/Contract/ExportFolder.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -35,7 +37,6 @@ namespace {
 namespace c = protocol::contract;
 namespace te = temperror;
 
-constexpr const char kExportFolderName[] = "Export/";
 constexpr const char kCsvSuffix[] = ".csv";
 constexpr std::size_t kCsvSuffixLength = sizeof(kCsvSuffix) - 1;
 constexpr std::int64_t kMsPerSec = 1000;
@@ -362,7 +363,7 @@ std::string Canonical(const std::string& folder)
 
 std::string ExportFolderOf(const std::string& componentFolder)
 {
-    return WithSlash(componentFolder) + kExportFolderName;
+    return protocol::contract::ServiceExportFolder(WithSlash(componentFolder));
 }
 
 bool ResolveExportPath(const std::string& exportFolder, const std::string& filePath, std::string& target)

@@ -1,4 +1,5 @@
 #include "platform/Dorvane/DeviceManagerModel.h"
+#include "platform/Dorvane/DeviceNetworkText.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
@@ -44,39 +45,6 @@ QString connectionTypeText(int type)
     }
 }
 
-QString networkText(const Device& device)
-{
-    const QString address = QString::fromStdString(device.getAddress());
-    if (device.getConnectionType() == Device::CONNECTION_SERIAL || device.getPort() <= 0)
-        return address;
-    return address + QLatin1Char(':') + QString::number(device.getPort());
-}
-
-// A text that sorts numeric IPv4 addresses by value, then by port, and
-// every other address (domains, serial ports) after them by its text.
-QString networkSortKey(const Device& device)
-{
-    const QString address = QString::fromStdString(device.getAddress());
-    const QString port = QStringLiteral("%1").arg(device.getPort(), 5, 10, QLatin1Char('0'));
-    const QStringList parts = address.split(QLatin1Char('.'));
-    if (parts.size() == 4) {
-        QString key = QStringLiteral("0");
-        bool numeric = true;
-        for (const QString& part : parts) {
-            bool ok = false;
-            const int value = part.toInt(&ok);
-            if (!ok || value < 0 || value > 255 || part.isEmpty()) {
-                numeric = false;
-                break;
-            }
-            key += QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0'));
-        }
-        if (numeric)
-            return key + port;
-    }
-    return QStringLiteral("1") + address.toLower() + QLatin1Char(':') + port;
-}
-
 QString safeLevelText(int level)
 {
     switch (level) {
@@ -110,6 +78,40 @@ QStandardItem* channelItem(const orvo7731::AbstractChannel& channel, bool checka
 }
 
 } // namespace
+
+QString DeviceNetworkText(const orvo7731::IAbstractDevice& device)
+{
+    const QString address = QString::fromStdString(device.getAddress());
+    if (device.getConnectionType() == orvo7731::IAbstractDevice::CONNECTION_SERIAL || device.getPort() <= 0)
+        return address;
+    return address + QLatin1Char(':') + QString::number(device.getPort());
+}
+
+// A text that sorts numeric IPv4 addresses by value, then by port, and
+// every other address (domains, serial ports) after them by its text.
+QString DeviceNetworkSortKey(const orvo7731::IAbstractDevice& device)
+{
+    const QString address = QString::fromStdString(device.getAddress());
+    const QString port = QStringLiteral("%1").arg(device.getPort(), 5, 10, QLatin1Char('0'));
+    const QStringList parts = address.split(QLatin1Char('.'));
+    if (parts.size() == 4) {
+        QString key = QStringLiteral("0");
+        bool numeric = true;
+        for (const QString& part : parts) {
+            bool ok = false;
+            const int value = part.toInt(&ok);
+            if (!ok || value < 0 || value > 255 || part.isEmpty()) {
+                numeric = false;
+                break;
+            }
+            key += QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0'));
+        }
+        if (numeric)
+            return key + port;
+    }
+    return QStringLiteral("1") + address.toLower() + QLatin1Char(':') + port;
+}
+
 
 CIDeviceModel::CIDeviceModel(std::shared_ptr<orvo7731::IAbstractDevice> device)
     : m_device(std::move(device))
@@ -148,9 +150,9 @@ QVariant CIDeviceModel::data(int role) const
     case kKeyConnectionType:
         return connectionTypeText(d.getConnectionType());
     case kKeyNetworkParameters:
-        return networkText(d);
+        return DeviceNetworkText(d);
     case kKeyNetworkSort:
-        return networkSortKey(d);
+        return DeviceNetworkSortKey(d);
     case kKeySerial:
         return QString::fromStdString(d.getSerialNumber());
     case kKeySafeLevel:

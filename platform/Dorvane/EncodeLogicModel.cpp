@@ -5,6 +5,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 
+#include "platform/Dorvane/ElementListModel.h"
+#include "platform/Glimmet/CombinationModel.h"
 #include "platform/Quarrin/GroupManagerDeletage.h"
 
 namespace Dorvane {
@@ -36,6 +38,8 @@ struct CEncodeLogicModel::GroupRow {
     std::vector<std::unique_ptr<ElementRow>> elements;
     QVariant decoration;
     QVariant toolTip;
+    QVariant channelDecoration;
+    QVariant channelToolTip;
 };
 
 CEncodeLogicModel::CEncodeLogicModel(
@@ -96,12 +100,22 @@ CEncodeLogicModel::GroupRow* CEncodeLogicModel::groupOf(const QModelIndex& index
 
 CEncodeLogicModel::ElementRow* CEncodeLogicModel::elementOf(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.model() != this || index.internalPointer() == nullptr)
+    if (!index.isValid() || index.model() != this || index.internalPointer() == nullptr || showsChannelNode())
         return nullptr;
     const auto& elements = static_cast<const GroupRow*>(index.internalPointer())->elements;
     if (index.row() < 0 || index.row() >= static_cast<int>(elements.size()))
         return nullptr;
     return elements[static_cast<std::size_t>(index.row())].get();
+}
+
+CEncodeLogicModel::GroupRow* CEncodeLogicModel::channelNodeOf(const QModelIndex& index) const
+{
+    // A channel node is encoded like an element row (its group's row object)
+    // and is the only child of its group.
+    if (!showsChannelNode() || !index.isValid() || index.model() != this || index.internalPointer() == nullptr
+        || index.row() != 0)
+        return nullptr;
+    return static_cast<GroupRow*>(index.internalPointer());
 }
 
 QModelIndex CEncodeLogicModel::index(int row, int column, const QModelIndex& parent) const
@@ -111,7 +125,7 @@ QModelIndex CEncodeLogicModel::index(int row, int column, const QModelIndex& par
     if (!parent.isValid())
         return row < static_cast<int>(m_groups.size()) ? createIndex(row, 0, nullptr) : QModelIndex();
     GroupRow* group = groupOf(parent);
-    if (!group || parent.column() != 0 || row >= static_cast<int>(group->elements.size()))
+    if (!group || parent.column() != 0 || row >= (showsChannelNode() ? 1 : static_cast<int>(group->elements.size())))
         return QModelIndex();
     return createIndex(row, 0, group);
 }
@@ -132,7 +146,9 @@ int CEncodeLogicModel::rowCount(const QModelIndex& parent) const
     if (parent.column() != 0)
         return 0;
     const GroupRow* group = groupOf(parent);
-    return group ? static_cast<int>(group->elements.size()) : 0;
+    if (!group)
+        return 0;
+    return showsChannelNode() ? 1 : static_cast<int>(group->elements.size());
 }
 
 int CEncodeLogicModel::columnCount(const QModelIndex&) const
@@ -156,6 +172,23 @@ QVariant CEncodeLogicModel::data(const QModelIndex& index, int role) const
             return static_cast<int>(LogicNodeGroup);
         case LogicGroupIdRole:
             return group->guid;
+        case LogicGroupNameRole:
+            return text(group->group->GetName());
+        default:
+            return QVariant();
+        }
+    }
+    if (const GroupRow* group = channelNodeOf(index)) {
+        // No group id: the views tell child rows by its absence.
+        switch (role) {
+        case Qt::DecorationRole:
+            return group->channelDecoration;
+        case Qt::ToolTipRole:
+            return group->channelToolTip;
+        case LogicElementKindRole:
+            return static_cast<int>(LogicNodeChannels);
+        case LogicGroupNameRole:
+            return text(group->group->GetName());
         default:
             return QVariant();
         }
@@ -176,6 +209,8 @@ QVariant CEncodeLogicModel::data(const QModelIndex& index, int role) const
             return static_cast<int>(LogicNodeElement);
         case LogicGroupIdRole:
             return static_cast<const GroupRow*>(index.internalPointer())->guid;
+        case LogicGroupNameRole:
+            return text(static_cast<const GroupRow*>(index.internalPointer())->group->GetName());
         case LogicElementIdRole:
             return row->guid;
         case LogicElementTypeRole:
@@ -202,6 +237,8 @@ bool CEncodeLogicModel::setData(const QModelIndex& index, const QVariant& value,
         slot = role == Qt::DecorationRole ? &group->decoration : &group->toolTip;
     else if (ElementRow* element = elementOf(index))
         slot = role == Qt::DecorationRole ? &element->decoration : &element->toolTip;
+    else if (GroupRow* channels = channelNodeOf(index))
+        slot = role == Qt::DecorationRole ? &channels->channelDecoration : &channels->channelToolTip;
     if (!slot)
         return false;
     *slot = value;
@@ -216,6 +253,8 @@ Qt::ItemFlags CEncodeLogicModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (elementOf(index))
         f |= Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    else if (channelNodeOf(index))
+        f |= Qt::ItemNeverHasChildren;
     return f;
 }
 
@@ -280,6 +319,24 @@ bool CEncodeLogicModel::FindAreaModelByAreaID(const std::string& areaId, LogicAr
         return false;
     area.strAreaID = areaId;
     return true;
+}
+
+Glimmet::CCombination_Model* CEncodeLogicModel::FindAreaModelByAreaID(const std::string& areaId)
+{
+    if (!GetAreaIndexByAreaID(areaId).isValid())
+        return nullptr;
+    const QString guid = text(areaId);
+    if (Glimmet::CCombination_Model* area = m_areaModels.value(guid))
+        return area;
+    auto* area = new Glimmet::CCombination_Model(this);
+    area->AddModel(new CAbstractElementListModel(this, areaId, LogicNodeElement, area));
+    m_areaModels.insert(guid, area);
+    return area;
+}
+
+void CEncodeLogicModel::SetDeviceManager(std::shared_ptr<orvo7731::IAbstractDeviceManager> deviceManager)
+{
+    m_deviceManager = std::move(deviceManager);
 }
 
 // --- Following the group manager -----------------------------------------

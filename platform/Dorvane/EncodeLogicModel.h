@@ -26,12 +26,21 @@
 #include "platform/Dorvane/LogicModel.h"
 #include "platform/orvo7731/IGroupManager.h"
 
+namespace Glimmet {
+class CCombination_Model;
+} // namespace Glimmet
+
+namespace orvo7731 {
+class IAbstractDeviceManager;
+} // namespace orvo7731
+
 namespace Dorvane {
 
 // Item-data roles the logic models answer.
 enum LogicRole : int {
     LogicElementKindRole = 657, // LogicNodeKind
     LogicGroupIdRole = 659, // a group row's GUID; an element row's group GUID
+    LogicGroupNameRole = 660, // the group's name as stored (group, channel-node and element rows)
     LogicElementIdRole = 662, // an element row's GUID
     LogicElementNameRole = 663, // an element row's name
     LogicElementTypeRole = 664, // an element row's type (orvo7731::IElement::ElementType)
@@ -43,6 +52,7 @@ enum LogicRole : int {
 enum LogicNodeKind : int {
     LogicNodeGroup = 1,
     LogicNodeElement = 2,
+    LogicNodeChannels = 3, // the encoding-channel node of a group
     LogicNodeDevice = 4,
 };
 
@@ -118,6 +128,16 @@ public:
     std::vector<LogicAreaModel> GetAllAreaModels() const;
     // The entry of a group row; false when the model has no such group.
     bool FindAreaModelByAreaID(const std::string& areaId, LogicAreaModel& area) const;
+    // The area model of a group: a combination whose one source model is
+    // the group's encoding channels (a CAbstractElementListModel of node
+    // kind 2, following this model's rows of the group). Made on the first
+    // call (on this model's thread), a child of this model, and kept while
+    // the model lives; null when there is no such group.
+    Glimmet::CCombination_Model* FindAreaModelByAreaID(const std::string& areaId);
+    // The device manager the area models read device fields from (address,
+    // serial number, connection type); none: those roles stay empty.
+    void SetDeviceManager(std::shared_ptr<orvo7731::IAbstractDeviceManager> deviceManager);
+    std::shared_ptr<orvo7731::IAbstractDeviceManager> GetDeviceManager() const { return m_deviceManager; }
 
     std::shared_ptr<orvo7731::IGroupManager> GetGroupManager() const { return m_groupManager; }
     // Reads every group afresh (a model reset); kept icons and tips go.
@@ -148,6 +168,9 @@ private:
     void rebuildLookups();
     GroupRow* groupOf(const QModelIndex& index) const;
     ElementRow* elementOf(const QModelIndex& index) const;
+    // The group of a channel-node row; null for any other index.
+    GroupRow* channelNodeOf(const QModelIndex& index) const;
+    bool showsChannelNode() const { return m_node.iShowChannelNode != 0 && m_node.iContainElement == 0; }
 
     std::shared_ptr<orvo7731::IGroupManager> m_groupManager;
     LogicNodeParam m_node;
@@ -155,6 +178,8 @@ private:
     QHash<QString, int> m_groupRowOf; // group GUID -> row
     QHash<QString, QPair<int, int>> m_elementRowOf; // element GUID -> (group row, row)
     bool m_observing = false;
+    std::shared_ptr<orvo7731::IAbstractDeviceManager> m_deviceManager;
+    QHash<QString, Glimmet::CCombination_Model*> m_areaModels; // group GUID -> area (children)
 };
 
 } // namespace Dorvane

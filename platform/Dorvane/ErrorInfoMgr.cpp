@@ -57,6 +57,8 @@ constexpr Entry kEntries[] = {
     {1, 3, QT_TRANSLATE_NOOP("ErrorInfo", "NotLoggedIn")},
     {2, 1, QT_TRANSLATE_NOOP("ErrorInfo", "UnknownUserType")},
     {2, 3, QT_TRANSLATE_NOOP("ErrorInfo", "UserTypeNotAllowed")},
+    {2, 203, QT_TRANSLATE_NOOP("ErrorInfo", "SystemSettingsNotLoaded")},
+    {2, 204, QT_TRANSLATE_NOOP("ErrorInfo", "RuleIdOutOfRange")},
     {2, 450, QT_TRANSLATE_NOOP("ErrorInfo", "DeleteUserFailed")},
     {2, 453, QT_TRANSLATE_NOOP("ErrorInfo", "UserNameAlreadyExists")},
     {2, 801, QT_TRANSLATE_NOOP("ErrorInfo", "NetworkDisconnected")},

@@ -1,5 +1,7 @@
 #include "platform/Dorvane/GroupMgrInterface.h"
 
+#include "platform/Dorvane/LocalLogManager.h"
+
 #include <easylogging++.h>
 
 #include "Common/Protocol/Contract/RouteTable.h"
@@ -161,6 +163,56 @@ bool CGroupMgrInterface::resourceToGroup(const std::string& groupId, const std::
     return true;
 }
 
+std::map<std::string, Base::Error::ErrorCode> CGroupMgrInterface::importDeviceToGroup(
+    const std::vector<std::pair<std::string, std::string>>& devices)
+{
+    std::map<std::string, Base::Error::ErrorCode> failures;
+    for (const auto& device : devices) {
+        const std::string& name = device.first;
+        const std::string& guid = device.second;
+        if (refuseEmpty(guid)) {
+            failures[guid] = Base::Error::GetLastError();
+            continue;
+        }
+        protocol::GroupAdd body;
+        body.name = name;
+        protocol::DeviceID id;
+        id.deviceGuid = guid;
+        body.deviceIDList.push_back(id);
+        protocol::GroupAddData reply;
+        if (!tirel::detail::SendJSON(routes::kGroupCreate, {}, &body, &reply)) {
+            failures[guid] = Base::Error::GetLastError();
+            LOG(WARNING) << "Failed to create a group for a device. [device-" << guid << "] [error-"
+                         << pairText(failures[guid]) << "]";
+            continue;
+        }
+        bool own = false;
+        for (const protocol::DeviceToGroupResult& result : reply.deviceToGroupResultList) {
+            if (result.deviceGuid != guid)
+                continue;
+            own = true;
+            if (!allSucceeded(std::vector<protocol::DeviceToGroupResult>{result}))
+                failures[guid] = Base::Error::GetLastError();
+        }
+        if (!own) {
+            Base::Error::SetLastError(protocol::kClientCheckModule, protocol::kInvalidReplyCode);
+            failures[guid] = Base::Error::GetLastError();
+        }
+        if (failures.count(guid) == 0) {
+            LOG(INFO) << "Group created for a device. [device-" << guid << "] [group-" << reply.group.guid << "]";
+            continue;
+        }
+        LOG(WARNING) << "Failed to put a device into its group. [device-" << guid << "] [error-"
+                     << pairText(failures[guid]) << "]";
+        if (reply.group.elementList.empty() && !reply.group.guid.empty()) {
+            const Base::Error::ErrorCode kept = failures[guid];
+            deleteGroup(reply.group.guid, QString::fromStdString(reply.group.name));
+            failures[guid] = kept;
+        }
+    }
+    return failures;
+}
+
 bool CGroupMgrInterface::modifyElementName(const std::string& groupId, const std::string& elementId,
                                            orvo7731::IElement::ElementType elementType, const QString& newName,
                                            const QString& oldName, bool flag)
@@ -247,6 +299,15 @@ bool CGroupMgrInterface::syncGroupElementName(const std::string& groupId, orvo77
         reportFailure("give elements their channel names", groupId, parent);
         return false;
     }
+    return true;
+}
+
+bool CGroupMgrInterface::writeElementOperationLog(int logType, const std::string& /*groupGuid*/,
+    const std::string& elementGuid, const std::string& elementName, orvo7731::IElement::ElementType elementType,
+    const std::string& detail)
+{
+    CLocalLogManager::Instance().writeOperationLog(logType, std::string(), -1, std::string(), elementName,
+        static_cast<int>(elementType), elementGuid, detail, std::string(), std::string());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -7,6 +8,7 @@
 
 #include <QtCore/QString>
 
+#include "platform/Base/Error.h"
 #include "platform/orvo7731/IElement.h"
 #include "platform/orvo7731/ResourceType.h"
 
@@ -64,6 +66,15 @@ public:
     // service (which tells the pages by "deviceToGroupFailed"), and then the
     // result is false with that channel's pair.
     bool resourceToGroup(const std::string& groupId, const std::vector<ResourceRecord>& resources);
+    // Makes one group per device, in the list's order, named after the
+    // device as listed (the pair's first member; the second is the device's
+    // GUID) and holding its channels: one "groupAdd" each. The result maps
+    // each device whose request or own outcome failed to its pair; a group
+    // that got none of its device's channels is deleted again, so that no
+    // empty group is left for a device that failed. No notice is shown: the
+    // caller names each failed device.
+    std::map<std::string, Base::Error::ErrorCode> importDeviceToGroup(
+        const std::vector<std::pair<std::string, std::string>>& devices);
     // Renames an element; sends only "name".
     bool modifyElementName(const std::string& groupId, const std::string& elementId,
                            orvo7731::IElement::ElementType elementType, const QString& newName,
@@ -81,6 +92,14 @@ public:
     // element of the group. True when every element was renamed.
     bool syncGroupElementName(const std::string& groupId, orvo7731::IElement::ElementType elementType,
                               const std::vector<std::string>& elementIds, QWidget* parent = nullptr);
+
+    // One operation record about an element: the element's GUID, name and
+    // type and `detail` (the record has no field for the group, which the
+    // element's GUID names on the service). Always true: the record goes to
+    // the log sink, which drops what it cannot deliver.
+    bool writeElementOperationLog(int logType, const std::string& groupGuid, const std::string& elementGuid,
+                                  const std::string& elementName, orvo7731::IElement::ElementType elementType,
+                                  const std::string& detail);
 
 private:
     // Logs the failure of `operation` and shows its notice.

@@ -6,7 +6,14 @@
 #include "platform/Glimmet/InformationDlg.h"
 #include "platform/Glimmet/WarningDlg.h"
 
+#include "platform/Glimmet/InformationDlg.h"
+
 namespace Dorvane {
+
+void CInformationMgr::ShowSnapshotAtScreenRightBottom(const QString& path, QWidget* parent)
+{
+    Glimmet::CSnapshotInfoWnd::ShowInformationAtScreenRightBottom(path, parent);
+}
 
 CInformationMgr::CInformationMgr()
 {
@@ -43,6 +50,12 @@ void CInformationMgr::ShowLastErrorInfo(const QString& errorText, const QString&
         message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + secondText;
     Glimmet::CWarningDlg::ShowMessageInfo(
         heading, message, parent, Glimmet::CWarningDlg::getPixmap(Glimmet::CWarningDlg::kPixmapError));
+}
+
+void CInformationMgr::ShowMessageInfo(const QString& title, const QString& text, QWidget* parent)
+{
+    Glimmet::CWarningDlg::ShowMessageInfo(
+        title, text, parent, Glimmet::CWarningDlg::getPixmap(Glimmet::CWarningDlg::kPixmapError));
 }
 
 void CInformationMgr::ShowInfoAtRightBottomANDAddEvent(const QString& text, QWidget* parent)

@@ -26,11 +26,19 @@ public:
     // signal and SignalAddEvent with the text.
     void ShowInfoAtRightBottomANDAddEvent(const QString& text, QWidget* parent = nullptr);
 
+    // A notice of a new picture (GUI thread): the picture small with its
+    // path.
+    void ShowSnapshotAtScreenRightBottom(const QString& path, QWidget* parent = nullptr);
+
     // The last-error display: a message dialog with `heading` as its title
     // and the error text (then, on its own line, the second text when there
     // is one) as its message; waits until it is closed. GUI thread.
     void ShowLastErrorInfo(const QString& errorText, const QString& secondText, const QString& heading,
         QWidget* parent = nullptr);
+
+    // A message dialog with `title` and `text` (the error picture); waits
+    // until it is closed. GUI thread.
+    void ShowMessageInfo(const QString& title, const QString& text, QWidget* parent = nullptr);
 
 signals:
     // The notice's text, the widget it belongs to (none: the main window) and

@@ -41,9 +41,31 @@ void CLocalLogManager::writeOperationLog(int logType, const std::string& deviceN
         detailInfo, videoFileGUID, pictureFileGUID);
 }
 
+void CLocalLogManager::writeOperationLogWithTime(std::time_t time, int logType, const std::string& deviceName,
+    int deviceCategory, const std::string& groupName, const std::string& elementName, int elementType,
+    const std::string& elementGUID, const std::string& detailInfo, const std::string& videoFileGUID,
+    const std::string& pictureFileGUID)
+{
+    send(kMainTypeOperation, logType, deviceName, deviceCategory, groupName, elementName, elementType, elementGUID,
+        detailInfo, videoFileGUID, pictureFileGUID, time < 0 ? 0 : time);
+}
+
+void CLocalLogManager::writeOtherLog(int logType)
+{
+    send(kMainTypeOperation, logType, std::string(), kNoDeviceCategory, std::string(), std::string(), 0,
+        std::string(), std::string(), std::string(), std::string());
+}
+
+void CLocalLogManager::writeGroupManageLog(int logType, const std::string& groupName)
+{
+    send(kMainTypeOperation, logType, std::string(), kNoDeviceCategory, groupName, std::string(), 0, std::string(),
+        std::string(), std::string(), std::string());
+}
+
 void CLocalLogManager::send(int mainType, int logType, const std::string& deviceName, int deviceCategory,
     const std::string& groupName, const std::string& elementName, int elementType, const std::string& elementGUID,
-    const std::string& detailInfo, const std::string& videoFileGUID, const std::string& pictureFileGUID)
+    const std::string& detailInfo, const std::string& videoFileGUID, const std::string& pictureFileGUID,
+    std::time_t time)
 {
     orvo7731::ILogcalLog* sink = m_sink.load();
     if (!sink) {
@@ -54,7 +76,8 @@ void CLocalLogManager::send(int mainType, int logType, const std::string& device
     protocol::Log log;
     log.mainType = mainType;
     log.logType = logType;
-    log.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+    const QDateTime at = time < 0 ? QDateTime::currentDateTime() : QDateTime::fromSecsSinceEpoch(time);
+    log.time = at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
     sink->getLogUser(log.userGUID, log.userName);
     log.deviceName = deviceName;
     log.deviceCategory = deviceCategory;

@@ -66,11 +66,25 @@ public:
         const std::string& elementGUID, const std::string& detailInfo, const std::string& videoFileGUID,
         const std::string& pictureFileGUID);
 
+    // The same with the record's time given (seconds since 1970, local
+    // time in the record) instead of now.
+    void writeOperationLogWithTime(std::time_t time, int logType, const std::string& deviceName, int deviceCategory,
+        const std::string& groupName, const std::string& elementName, int elementType,
+        const std::string& elementGUID, const std::string& detailInfo, const std::string& videoFileGUID,
+        const std::string& pictureFileGUID);
+
     // At most this many entries wait; beyond it the oldest are dropped (and
     // counted) so that a client without a log sender does not grow forever.
     static constexpr std::size_t kMaxPending = 4096;
 
     void writeDeviceManageLog(int logType, const QString& deviceName, int deviceCategory);
+
+    // An operation record about no device, group or element: only its type
+    // (texts empty, deviceCategory -1, elementType 0).
+    void writeOtherLog(int logType);
+    // An operation record about a group: its name as groupName, the rest as
+    // writeOtherLog.
+    void writeGroupManageLog(int logType, const std::string& groupName);
 
     // The waiting entries, oldest first; they are no longer held afterwards.
     std::vector<DeviceManageLogEntry> takeDeviceManageLogs();
@@ -80,10 +94,11 @@ private:
     friend class Base::CSingleton<CLocalLogManager>;
     CLocalLogManager() = default;
 
+    // time < 0: now.
     void send(int mainType, int logType, const std::string& deviceName, int deviceCategory,
         const std::string& groupName, const std::string& elementName, int elementType,
         const std::string& elementGUID, const std::string& detailInfo, const std::string& videoFileGUID,
-        const std::string& pictureFileGUID);
+        const std::string& pictureFileGUID, std::time_t time = -1);
 
     std::atomic<orvo7731::ILogcalLog*> m_sink{nullptr};
     mutable std::mutex m_mutex; // guards m_pending and m_dropped

@@ -23,6 +23,10 @@ struct LogicNodeParam {
     int iShowDevice = 0;      // device nodes between area and element (not built)
     int iElementType = 1;     // the element type asked for: 1 cameras
     int iShowEmptyArea = 0;   // not read: every group is an area
+    // The item model only (CEncodeLogicModel): with iContainElement 0, every
+    // group row gets one child, the node that stands for its encoding
+    // channels (node kind 3).
+    int iShowChannelNode = 0;
 };
 
 // Which extra element fields the model asks for; none by default.

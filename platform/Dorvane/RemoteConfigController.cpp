@@ -2,9 +2,26 @@
 
 #include <QtCore/QDebug>
 
+#include "platform/orvo7731/ICamera.h"
 #include "platform/os/OpenLocalFile.h"
 
 namespace Dorvane {
+
+RemoteConfigInfo RemoteConfigInfo::OfCamera(const orvo7731::ICamera& camera)
+{
+    const orvo7731::CameraParam param = camera.GetCameraParam();
+    RemoteConfigInfo info;
+    info.name = QString::fromUtf8(param.strDeviceName.c_str());
+    info.userId = camera.GetDeviceUserID();
+    info.address = QString::fromUtf8(param.strAddress.c_str());
+    info.port = QString::fromStdString(param.strPort).toInt();
+    info.extra = QString::fromUtf8(param.strSerialNo.c_str());
+    // The record's number is the connection type here (the web page's
+    // language follows the desktop's): a camera's device is reached directly.
+    info.flag = 0;
+    info.last = QString::fromStdString(camera.GetDeviceID());
+    return info;
+}
 
 namespace {
 

@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace orvo7731 {
+class ICamera;
+}
+
 namespace Dorvane {
 
 // What the web remote configuration of one device needs.
@@ -19,6 +23,9 @@ struct RemoteConfigInfo {
     QString extra; // unused by the web page
     int flag = 0; // the connection type (add mode) of the record
     QString last; // unused by the web page
+
+    // The record of a camera's device, reached directly (flag 0).
+    static RemoteConfigInfo OfCamera(const orvo7731::ICamera& camera);
 };
 
 // Holder of the remote configuration of devices. The client creates it at

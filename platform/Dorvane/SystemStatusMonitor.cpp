@@ -1,12 +1,67 @@
 #include "platform/Dorvane/SystemStatusMonitor.h"
 
+#include "platform/Base/FileUtil.h"
+#include "platform/Harrowin/UserDataPath.h"
+
 #include <algorithm>
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <QtCore/QTextStream>
 
+#include <mutex>
+
 namespace Dorvane {
+namespace {
+
+std::mutex g_spaceMutex; // guards g_spaceProvider
+CSystemStatusMonitor::SpaceProvider g_spaceProvider;
+
+// Total and free bytes of the volume of `path` through the provider a test
+// gave, else the drive utility; 0 on success.
+int DriveSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free)
+{
+    CSystemStatusMonitor::SpaceProvider provider;
+    {
+        std::lock_guard<std::mutex> lock(g_spaceMutex);
+        provider = g_spaceProvider;
+    }
+    return provider ? provider(path, total, free) : Base::DiskDriveUtil::GetLocalDriveSpace(path, total, free);
+}
+
+bool Enough(const std::string& folder, std::uint64_t needed)
+{
+    std::uint64_t total = 0;
+    std::uint64_t free = 0;
+    // A folder not made yet is on the volume of its nearest existing parent.
+    QString dir = QString::fromStdString(folder.empty() ? std::string("/") : folder);
+    while (!QFileInfo::exists(dir) && QFileInfo(dir).absolutePath() != dir) {
+        dir = QFileInfo(dir).absolutePath();
+    }
+    const std::string path = dir.toStdString();
+    const int rc = DriveSpace(path, total, free);
+    return rc == 0 && free >= needed;
+}
+
+} // namespace
+
+bool CSystemStatusMonitor::IsSnapshotSpaceEnough(const std::string& folder)
+{
+    return Enough(folder, kSnapshotSpaceBytes);
+}
+
+bool CSystemStatusMonitor::IsRecordSpaceEnough(const std::string& folder)
+{
+    return Enough(folder, kRecordSpaceBytes);
+}
+
+void CSystemStatusMonitor::SetSpaceProviderForTesting(SpaceProvider provider)
+{
+    std::lock_guard<std::mutex> lock(g_spaceMutex);
+    g_spaceProvider = std::move(provider);
+}
+
 
 namespace {
 
@@ -85,6 +140,46 @@ void CSystemStatusMonitor::sample(qint64 elapsedMs)
     sampleCpu();
     sampleMem();
     sampleNet(elapsedMs);
+    checkShortages();
+}
+
+std::string CSystemStatusMonitor::GetRecordFolder() const
+{
+    return m_recordFolder.empty() ? harrowin::CUserDataPath::Instance().videoPath() : m_recordFolder;
+}
+
+void CSystemStatusMonitor::checkShortages()
+{
+    // Memory: a single high sample may be a passing peak.
+    if (m_mem >= kMemoryShortPercent) {
+        ++m_memoryShortRun;
+        if (m_memoryShortRun >= kMemoryShortSamples && !m_bMemoryReported) {
+            m_bMemoryReported = true;
+            emit SignalMemoryNotEnough();
+        }
+    } else {
+        m_memoryShortRun = 0;
+        m_bMemoryReported = false;
+    }
+
+    std::uint64_t freeBytes = 0;
+    bool read = false;
+    const std::string folder = GetRecordFolder();
+    if (m_freeSpace) {
+        read = m_freeSpace(folder, freeBytes);
+    } else {
+        std::uint64_t total = 0;
+        read = DriveSpace(folder, total, freeBytes) == 0;
+    }
+    // A disk that cannot be read is not reported as full.
+    if (read && freeBytes < kRecordSpaceShortBytes) {
+        if (!m_bSpaceReported) {
+            m_bSpaceReported = true;
+            emit SignalRecordSpaceNotEnough();
+        }
+    } else if (read) {
+        m_bSpaceReported = false;
+    }
 }
 
 void CSystemStatusMonitor::sampleCpu()

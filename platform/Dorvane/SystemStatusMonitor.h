@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
@@ -19,6 +23,11 @@ namespace Dorvane {
 //    up (loopback left out), from /proc/net/dev, over the sum of their link
 //    speeds (/sys/class/net/<if>/speed, 1000 Mbit/s when unknown).
 // A file that cannot be read gives 0 for its reading. GUI thread.
+//
+// Each sample also checks for shortages: memory at 90 % or more in two
+// samples in a row emits SignalMemoryNotEnough, less than 1 GiB free on the
+// disk of the recording folder emits SignalRecordSpaceNotEnough; each once per
+// shortage, again only after the shortage has ended.
 class CSystemStatusMonitor final : public QObject, public Glimmet::CObjectSingleton<CSystemStatusMonitor> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CSystemStatusMonitor)
@@ -34,9 +43,45 @@ public:
     void EndWatch();
     bool isWatching() const { return m_timer.isActive(); }
 
+    // Free space for the client's files: a snapshot needs 10 MiB, a
+    // recording 1 GiB on the volume of its folder. A volume that cannot be
+    // queried counts as too small.
+    static constexpr std::uint64_t kSnapshotSpaceBytes = 10ull * 1024 * 1024;
+    static constexpr std::uint64_t kRecordSpaceBytes = 1024ull * 1024 * 1024;
+    static bool IsSnapshotSpaceEnough(const std::string& folder);
+    static bool IsRecordSpaceEnough(const std::string& folder);
+    // Where free space comes from: Base::DiskDriveUtil::GetLocalDriveSpace
+    // unless a test gives its own (null restores it). Same arguments and
+    // result (0 on success).
+    using SpaceProvider = std::function<int(const std::string&, std::uint64_t&, std::uint64_t&)>;
+    static void SetSpaceProviderForTesting(SpaceProvider provider);
+    // The options pages' names of the two tests (a folder in UTF-8).
+    static bool IsRecordSpaceEnoughForPath(const std::string& folder) { return IsRecordSpaceEnough(folder); }
+    static bool IsSnapshotSpaceEnoughForPath(const std::string& folder) { return IsSnapshotSpaceEnough(folder); }
+    // The folders the options name: recordings (watched for space) and
+    // snapshots.
+    void SetRecordPath(const std::string& folder) { SetRecordFolder(folder); }
+    void SetSnapshotPath(const std::string& folder) { m_snapshotFolder = folder; }
+    std::string GetSnapshotPath() const { return m_snapshotFolder; }
+
     int GetCpuUsage() const { return m_cpu; }
     int GetMemUsage() const { return m_mem; }
     int GetNetUsage() const { return m_net; }
+
+    static constexpr int kMemoryShortPercent = 90;
+    static constexpr int kMemoryShortSamples = 2;
+    static constexpr std::uint64_t kRecordSpaceShortBytes = 1024ull * 1024ull * 1024ull;
+    // Free bytes of the disk that holds a path; false when it cannot be read.
+    using FreeSpaceProvider = std::function<bool(const std::string& path, std::uint64_t& freeBytes)>;
+
+    // The recording folder (local 8-bit text); the video folder of the user
+    // data paths by default.
+    void SetRecordFolder(const std::string& folder) { m_recordFolder = folder; }
+    std::string GetRecordFolder() const;
+    // Over the space provider above by default.
+    void setFreeSpaceProviderForTesting(FreeSpaceProvider provider) { m_freeSpace = std::move(provider); }
+    // The shortage checks of one sample on the readings as they stand.
+    void checkShortagesForTesting() { checkShortages(); }
 
     // Where /proc and /sys are read (no trailing separator).
     void setRootsForTesting(const QString& procRoot, const QString& sysRoot);
@@ -51,6 +96,12 @@ public:
         m_mem = mem;
     }
 
+signals:
+    void SignalMemoryNotEnough();
+    // The recording folder's disk is short of space, or a recording stopped
+    // or was refused for lack of it.
+    void SignalRecordSpaceNotEnough();
+
 private:
     struct CpuTimes {
         quint64 total = 0;
@@ -63,6 +114,7 @@ private:
     };
 
     void onTimer();
+    void checkShortages();
     void sample(qint64 elapsedMs);
     void sampleCpu();
     void sampleMem();
@@ -83,6 +135,12 @@ private:
     int m_cpu = 0;
     int m_mem = 0;
     int m_net = 0;
+    std::string m_recordFolder;
+    std::string m_snapshotFolder;
+    FreeSpaceProvider m_freeSpace;
+    int m_memoryShortRun = 0;
+    bool m_bMemoryReported = false;
+    bool m_bSpaceReported = false;
 };
 
 } // namespace Dorvane

@@ -46,12 +46,18 @@ void CAction::LinkButton(QAbstractButton* button)
     syncButton();
 }
 
+void CAction::setLinkButtonIcon(const QIcon& icon)
+{
+    m_linkIcon = icon;
+    syncButton();
+}
+
 void CAction::syncButton()
 {
     if (!m_pButton)
         return;
     m_pButton->setText(text());
-    m_pButton->setIcon(icon());
+    m_pButton->setIcon(m_linkIcon.isNull() ? icon() : m_linkIcon);
     m_pButton->setToolTip(toolTip());
     m_pButton->setCheckable(isCheckable());
     m_pButton->setChecked(isChecked());

@@ -2,7 +2,8 @@
 
 // The toolkit's menu entries. CAction is a QAction that can be linked to a
 // tool button (the button follows the action's text, icon, check state and
-// enabled state and triggers it). CActionwithRightIcon shows a picture at
+// enabled state and triggers it); it carries pair data (menus keep their
+// entry ids there). CActionwithRightIcon shows a picture at
 // the right of its text while it is checked (the menus' check mark).
 
 #include <QtCore/QPointer>
@@ -10,9 +11,11 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAction>
 
+#include "platform/Glimmet/MultiPairData.h"
+
 namespace Glimmet {
 
-class CAction : public QAction {
+class CAction : public QAction, public CMultiPairData {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CAction)
 
@@ -26,11 +29,16 @@ public:
     // look now and on every change, and a click on it triggers the action.
     void LinkButton(QAbstractButton* button);
     QAbstractButton* LinkedButton() const { return m_pButton; }
+    // The icon of the linked button when it differs from the menu's (null:
+    // the action's own icon).
+    void setLinkButtonIcon(const QIcon& icon);
+    QIcon linkButtonIcon() const { return m_linkIcon; }
 
 private:
     void syncButton();
 
     QPointer<QAbstractButton> m_pButton;
+    QIcon m_linkIcon;
     QMetaObject::Connection m_buttonClick;
 };
 

@@ -70,6 +70,13 @@ void CChaseDialog::OnImmediatelyStopChase()
         setResult(QDialog::Accepted);
 }
 
+void CChaseDialog::reject()
+{
+    if (m_bClosable)
+        emit SignalCancel();
+    CBaseDialog::reject();
+}
+
 void CChaseDialog::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_nSpinTimer) {

@@ -31,6 +31,12 @@ public:
 public slots:
     // Ends the wait (accepted), also before exec() has started it.
     void OnImmediatelyStopChase();
+    // The dialog ends rejected; a closable wait (close button, Escape)
+    // emits SignalCancel first.
+    void reject() override;
+
+signals:
+    void SignalCancel();
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -79,4 +79,9 @@ QString CColorManager::getModelOfflineColor(const QString& skin) const
     return pick(skin, "#808080", "#A6A6A6");
 }
 
+QString CColorManager::getAlarmCenterDiskInfoBorder(const QString& skin) const
+{
+    return pick(skin, "#2E3136", "#D9D9D9");
+}
+
 } // namespace Glimmet

@@ -26,6 +26,8 @@ public:
     // Rows of online and offline objects in item models.
     QString getModelOnlineColor(const QString& skin) const;
     QString getModelOfflineColor(const QString& skin) const;
+    // Border of an unselected disk tile of the alarm picture storage.
+    QString getAlarmCenterDiskInfoBorder(const QString& skin) const;
 
     static bool IsDarkSkin(const QString& skin);
 

@@ -3,6 +3,7 @@
 // A widget that can leave its place in a layout to fill the screen on its
 // own, and come back to the same place.
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -22,6 +23,8 @@ public:
     // Fills the screen the widget is on, or returns it to its parent's
     // layout at the position it had. Nothing when already in that state.
     void SetFullScreen(bool fullScreen);
+    void EnterFullScreen() { SetFullScreen(true); }
+    void ExitFullScreen() { SetFullScreen(false); }
 
 signals:
     void SignalFullScreenChanged(bool fullScreen);
@@ -31,6 +34,8 @@ private:
     QPointer<QWidget> m_pOldParent;
     int m_nLayoutIndex = -1;
     QRect m_oldGeometry;
+    QList<int> m_splitterSizes;
+    QString m_ownStyleSheet;
 };
 
 } // namespace Glimmet

@@ -5,6 +5,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QStyle>
 
 #include "platform/Glimmet/Label.h"
@@ -83,9 +84,126 @@ void CInformationDlg::ShowInformationAtScreenRightBottom(
         QApplication::beep();
 }
 
+CInformationDlg* CInformationDlg::ShowInformationAtScreenRightBottom(
+    const QString& path, QWidget* parent, std::function<void(const QString&)> onClick, const QString& reason)
+{
+    ShowInformationAtScreenRightBottom(reason + path, parent, false, false, false, false, false);
+    CInformationDlg* dialog = current().data();
+    dialog->m_onClick = std::move(onClick);
+    dialog->m_clickPath = path;
+    if (dialog->m_onClick)
+        dialog->setCursor(Qt::PointingHandCursor);
+    return dialog;
+}
+
+void CInformationDlg::Click()
+{
+    // Taken first: the callback may show another notice, which closes this.
+    const std::function<void(const QString&)> onClick = m_onClick;
+    const QString path = m_clickPath;
+    QPointer<CInformationDlg> self(this);
+    if (onClick)
+        onClick(path);
+    if (self)
+        close();
+}
+
 void CInformationDlg::mousePressEvent(QMouseEvent* /*event*/)
 {
-    close();
+    Click();
+}
+
+namespace {
+QPointer<CSnapshotInfoWnd>& currentSnapshot()
+{
+    static QPointer<CSnapshotInfoWnd> window;
+    return window;
+}
+constexpr int kPictureWidth = 288;
+constexpr int kPictureHeight = 162;
+} // namespace
+
+CSnapshotInfoWnd::CSnapshotInfoWnd(QWidget* parent)
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(QStringLiteral("GlimmetSnapshotInfoWnd"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    m_pPicture = new CLabel(this);
+    m_pPicture->setObjectName(QStringLiteral("GlimmetSnapshotPicture"));
+    m_pPicture->setFixedSize(kPictureWidth, kPictureHeight);
+    m_pPicture->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_pPicture);
+    m_pPathLabel = new CLabel(this);
+    m_pPathLabel->setObjectName(QStringLiteral("GlimmetSnapshotPath"));
+    m_pPathLabel->setWordWrap(true);
+    layout->addWidget(m_pPathLabel);
+    m_pTimer = new QTimer(this);
+    m_pTimer->setSingleShot(true);
+    connect(m_pTimer, &QTimer::timeout, this, &QWidget::close);
+    setFixedWidth(kWidth);
+}
+
+CSnapshotInfoWnd::~CSnapshotInfoWnd() = default;
+
+CSnapshotInfoWnd* CSnapshotInfoWnd::Current()
+{
+    return currentSnapshot().data();
+}
+
+bool CSnapshotInfoWnd::HasPicture() const
+{
+    return m_hasPicture;
+}
+
+CSnapshotInfoWnd* CSnapshotInfoWnd::ShowInformationAtScreenRightBottom(
+    const QString& path, QWidget* parent, std::function<void(const QString&)> onClick)
+{
+    if (currentSnapshot())
+        currentSnapshot()->close();
+    QWidget* window = parent ? parent->window() : nullptr;
+    auto* wnd = new CSnapshotInfoWnd(window);
+    currentSnapshot() = wnd;
+    wnd->m_path = path;
+    wnd->m_onClick = std::move(onClick);
+    const QPixmap picture(path);
+    wnd->m_hasPicture = !picture.isNull();
+    if (!picture.isNull())
+        wnd->m_pPicture->setPixmap(
+            picture.scaled(kPictureWidth, kPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        wnd->m_pPicture->hide();
+    wnd->m_pPathLabel->setText(path);
+    wnd->setWindowTitle(path);
+    if (wnd->m_onClick)
+        wnd->setCursor(Qt::PointingHandCursor);
+    wnd->adjustSize();
+    QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        wnd->move(area.right() - wnd->width() - kScreenMargin + 1, area.bottom() - wnd->height() - kScreenMargin + 1);
+    }
+    wnd->show();
+    wnd->m_pTimer->start(CInformationDlg::kDisplayMs);
+    return wnd;
+}
+
+void CSnapshotInfoWnd::Click()
+{
+    const std::function<void(const QString&)> onClick = m_onClick;
+    const QString path = m_path;
+    QPointer<CSnapshotInfoWnd> self(this);
+    if (onClick)
+        onClick(path);
+    if (self)
+        close();
+}
+
+void CSnapshotInfoWnd::mousePressEvent(QMouseEvent* /*event*/)
+{
+    Click();
 }
 
 } // namespace Glimmet

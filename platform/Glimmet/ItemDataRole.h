@@ -11,6 +11,9 @@ class QVariant;
 namespace Glimmet {
 
 enum CItemDataRole : int {
+    // A row's filter key: a proxy with a filter key column passes the rows
+    // whose key there is empty.
+    FilterKeyRole = 356,
     // The model's own check-state key; a model that keeps Qt's check state
     // under it answers Qt::CheckStateRole from it.
     CheckKeyRole = 360,
@@ -38,6 +41,14 @@ enum CItemDataRole : int {
     // Header data: a picture on the right of the section; a click on it is
     // told by the view's SignalHeaderPixmapClicked.
     HeaderPixmapRole = 617,
+    // A top-level row's drop mark while a drag hovers the tree: 0 none, 1 a
+    // line at the row's top edge, 2 a line at its bottom edge.
+    DropMarkRole = 619,
+    // Log rows: the picture file a cell shows, and the GUIDs of the recorded
+    // clip and of the captured picture.
+    PixmapFileRole = 798,
+    ClipGuidRole = 799,
+    PictureGuidRole = 800,
 };
 
 constexpr int kOperationIconCount = OperationIcon5Role - OperationIcon1Role + 1;

@@ -1,5 +1,7 @@
 #include "platform/Glimmet/Label.h"
 
+#include <QtGui/QMouseEvent>
+
 namespace Glimmet {
 
 CLabel::CLabel(QWidget* parent)
@@ -10,6 +12,13 @@ CLabel::CLabel(QWidget* parent)
 CLabel::CLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
+}
+
+void CLabel::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit SignalMouseClicked();
 }
 
 } // namespace Glimmet

@@ -14,6 +14,13 @@ public:
     explicit CLabel(QWidget* parent = nullptr);
     explicit CLabel(const QString& text, QWidget* parent = nullptr);
     ~CLabel() override = default;
+
+signals:
+    // A left press on the label.
+    void SignalMouseClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 } // namespace Glimmet

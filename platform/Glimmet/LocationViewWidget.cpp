@@ -38,6 +38,12 @@ CLocationViewWidget::CLocationViewWidget(QWidget* parent)
 
 CLocationViewWidget::~CLocationViewWidget() = default;
 
+void CLocationViewWidget::ClearFilterText()
+{
+    if (m_pLineEdit)
+        m_pLineEdit->clear();
+}
+
 void CLocationViewWidget::SetView(QAbstractItemView* view)
 {
     m_pView = view;

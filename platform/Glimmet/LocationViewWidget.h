@@ -24,6 +24,8 @@ public:
     void SetView(QAbstractItemView* view);
     QAbstractItemView* GetView() const { return m_pView; }
     CValidateLineEdit* GetLineEdit() const { return m_pLineEdit; }
+    // Empties the find field.
+    void ClearFilterText();
     // Selects the next item after the current one that contains `text`,
     // wrapping at the end; false when none does.
     bool Locate(const QString& text, bool next = false);

@@ -50,6 +50,31 @@ void CTreeViewWithRightPixmapDelegate::paint(
 {
     if (!painter)
         return;
+    paintRow(painter, option, index);
+    paintMarks(painter, option, index);
+}
+
+void CTreeViewWithRightPixmapDelegate::paintMarks(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int drop = index.data(DropMarkRole).toInt();
+    const bool selected = m_bGroupTreeSelectionMark && (option.state & QStyle::State_Selected);
+    if (drop != 1 && drop != 2 && !selected)
+        return;
+    painter->save();
+    const QColor line = option.palette.color(QPalette::Highlight);
+    if (drop == 1 || drop == 2) {
+        const int y = drop == 1 ? option.rect.top() : option.rect.bottom() - 1;
+        painter->fillRect(QRect(option.rect.left(), y, option.rect.width(), 2), line);
+    }
+    if (selected)
+        painter->fillRect(QRect(option.rect.left(), option.rect.top(), 3, option.rect.height()), line);
+    painter->restore();
+}
+
+void CTreeViewWithRightPixmapDelegate::paintRow(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();

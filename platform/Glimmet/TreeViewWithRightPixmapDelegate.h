@@ -31,12 +31,23 @@ public:
     // Whether the icons of a row show in that drawing state.
     static bool IconsShown(const QStyleOptionViewItem& option);
 
+    // The group tree's marking of its selected rows: while on, a row the
+    // delegate draws as selected gets a mark line at its left edge.
+    void SetGroupTreeSelectionMark(bool on) { m_bGroupTreeSelectionMark = on; }
+    bool GroupTreeSelectionMark() const { return m_bGroupTreeSelectionMark; }
+
 signals:
     void SignalClicked(const QModelIndex& index, Glimmet::CItemDataRole role);
 
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;
+
+private:
+    void paintMarks(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void paintRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    bool m_bGroupTreeSelectionMark = false;
 };
 
 } // namespace Glimmet

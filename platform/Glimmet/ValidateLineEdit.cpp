@@ -5,6 +5,13 @@ namespace Glimmet {
 CValidateLineEdit::CValidateLineEdit(QWidget* parent)
     : QLineEdit(parent)
 {
+    connect(this, &QLineEdit::textChanged, this, &CValidateLineEdit::SignalTextChanged);
+}
+
+void CValidateLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    emit SignalFocusOut();
 }
 
 } // namespace Glimmet

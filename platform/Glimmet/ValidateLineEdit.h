@@ -14,6 +14,15 @@ class CValidateLineEdit : public QLineEdit {
 public:
     explicit CValidateLineEdit(QWidget* parent = nullptr);
     ~CValidateLineEdit() override = default;
+
+signals:
+    // The focus left the field.
+    void SignalFocusOut();
+    // The text changed, by the user or by the program.
+    void SignalTextChanged(const QString& text);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 } // namespace Glimmet

@@ -19,6 +19,8 @@ public:
     // Any mode but 1 is taken as 0.
     void SetMaximizeMode(int mode) { m_mode.store(mode == kFullScreen ? kFullScreen : kMaximize); }
     int GetMaximizeMode() const { return m_mode.load(); }
+    // The options page's name for SetMaximizeMode.
+    void SetWidgetMaximizeMode(int mode) { SetMaximizeMode(mode); }
 
 private:
     friend class CUiSingleton<CWidgetMaximizeManager>;

@@ -40,4 +40,13 @@ QWidget* GetParentWindow(QWidget* widget)
     return nullptr;
 }
 
+QWidget* GetOwnerWidget(const QObject* object)
+{
+    for (QObject* parent = object ? object->parent() : nullptr; parent != nullptr; parent = parent->parent()) {
+        if (auto* widget = qobject_cast<QWidget*>(parent))
+            return widget;
+    }
+    return nullptr;
+}
+
 } // namespace Glimmet

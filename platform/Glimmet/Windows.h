@@ -2,6 +2,7 @@
 
 // Finding the window a widget belongs to.
 
+class QObject;
 class QWidget;
 
 namespace Glimmet {
@@ -17,5 +18,10 @@ QWidget* GetIndependentWindow(QWidget* widget, const char* className = nullptr);
 // top-level window; never a pop-up, a tool tip or a splash screen. Null when
 // there is none.
 QWidget* GetParentWindow(QWidget* widget = nullptr);
+
+// The nearest widget among the Qt parents of `object` (not the object
+// itself): where a controller or delegate that is no widget shows its
+// messages. Null when no parent is a widget.
+QWidget* GetOwnerWidget(const QObject* object);
 
 } // namespace Glimmet

@@ -11,7 +11,9 @@
 
 #include <QImage>
 
+#include "platform/Sirrow/Types.h"
 #include "platform/orvo7731/IBaseObserver.h"
+#include "platform/os/Gdi.h"
 
 class QObject;
 class QWidget;
@@ -43,12 +45,41 @@ enum PreviewCode : int {
     kPreviewStopped = 1,
     kRecordStarted = 2,
     kRecordStopped = 3,
-    kStreamLost = 7,
+    kRecordFinished = 4, // text: the recording's path
+    kRecordNoSpace = 5, // the recording stopped for lack of disk space
     kStreamConnected = 6,
+    kStreamLost = 7,
     kDeviceLost = 8,
+    kOverlayState = 9, // a thermal stream's temperature overlay is to be applied
     kSoundOpened = 10,
     kSoundClosed = 11,
+    kPictureSize = 13,
+    kRawRecordStarted = 24,
+    kRawRecordStopped = 25,
+    kRawRecordFinished = 26, // text: the raw recording's path
+    kRawRecordNoSpace = 27, // text: the raw recording's path
+    kRawCaptureFinished = 28, // text: the raw capture's path
+    kRawRecordSizeLimit = 30, // text: the raw recording's path
+    kRawWriteFailed = 31,
+    kRawFrameRate = 32, // the raw recording runs below the stream's frame rate
 };
+
+// A draw callback: called on the preview's thread for every frame with a
+// device context on the frame; the port names the preview.
+using DrawFun = void (*)(long port, HDC dc, void* user);
+
+// What the raw writer accepts; tests inject smaller values.
+struct RawLimits {
+    std::uint64_t maxFileBytes = 2ull * 1024 * 1024 * 1024; // a raw recording ends here (code 30)
+    std::uint64_t minFreeBytes = 256ull * 1024 * 1024; // below this a raw recording ends (code 27)
+    int maxFps = 30; // frames per second a raw recording keeps (code 32 above)
+    bool failWrites = false; // every raw frame write fails (code 31)
+};
+void SetRawLimitsForTesting(const RawLimits& limits);
+RawLimits GetRawLimits();
+
+// Free bytes below which a manual recording ends (code 5).
+constexpr std::uint64_t kRecordMinFreeBytes = 64ull * 1024 * 1024;
 
 // The error pairs this library sets (module 50, as the device SDK's): a
 // device that does not answer (codes 8 and a refused start), a lost stream
@@ -59,6 +90,9 @@ constexpr int kErrorDeviceOffline = 3;
 constexpr int kErrorStreamLost = 10;
 constexpr int kErrorParameter = 17;
 constexpr int kErrorNotSupported = 23;
+constexpr int kErrorFileCreate = 34; // a file that cannot be written
+constexpr int kErrorNoSpace = 41; // too little free space on the volume
+constexpr int kErrorNoPicture = 43; // no frame to take a snapshot of yet
 
 // Receives the reports of a preview on the library's own thread. A report
 // is delivered to every observer registered when it is made; none arrives
@@ -127,6 +161,8 @@ public:
     // does not describe, a channel without video, a device that is offline
     // now, or another stream type.
     bool StartPreview(QWidget* surface, int streamType);
+    // The same on the surface whose native window handle this is (0: none).
+    bool StartPreview(HWND surface, int streamType);
     // Stops the stream; its thread has ended and reported code 1 when this
     // returns, and no frame of it reaches the surface afterwards. Ends
     // recording and sound first.
@@ -142,15 +178,76 @@ public:
     QImage GetLastFrame() const;
     // Frames handed to the GUI thread since the stream started.
     int GetFrameCount() const;
+    // Frames replaced by a newer one before the GUI thread took them.
+    int droppedFramesForTesting() const;
 
+    // The part of the picture shown, as fractions (0 <= left < right <= 1,
+    // the same for top and bottom); (0, 0, 0, 0) or (0, 0, 1, 1) the whole.
+    bool SetDisplayRegion(float left, float top, float right, float bottom);
+    // Shapes drawn over the picture (kind 1 a rectangle of its first two
+    // points, else a polyline), in pixels of the surface; empty removes them.
+    bool SetRegion(const std::vector<Sirrow::Sharp>& shapes, int reserved);
+    // Shapes measured and drawn over a thermal picture, in pixels of the
+    // surface as SetRegion's (their maximum is written beside them).
+    bool SetTempPolygon(const std::vector<Sirrow::TempPolygon>& polygons);
+    std::vector<Sirrow::TempPolygon> GetTempPolygon() const;
+    // The temperature overlay: the site's rules with their maximum, minimum
+    // and average drawn on a thermal picture. A change is reported as code 9.
+    bool OpenShowRegion();
+    bool CloseShowRegion();
+    bool IsShowRegion() const;
+    // One callback per draw type; a null callback removes that type. The
+    // removal returns once a callback in flight has returned, and none
+    // follows. Callbacks must not wait on the GUI thread.
+    bool RegisterDrawFun(DrawFun callback, void* user, int type);
+    // Hands the last frame to the surface again.
+    bool RefreshPlay();
+    // False stops handing frames to the surface (they are still counted).
+    bool Display(bool on);
+    // The picture size of the running stream.
+    bool GetPictureSize(int& width, int& height) const;
+
+    // A JPEG of the last frame into the picture folder of the client's
+    // settings (else the temporary folder), named "<channel>_<time>.jpg", or
+    // to the path given. False without a frame or when it cannot be written.
+    bool Snapshot();
+    bool Snapshot(const std::string& path);
+    // The last snapshot's path (local 8-bit).
+    std::string GetLastSnapshotPath() const;
+
+    // A manual recording in the video folder: "<channel>_<yyyyMMddHHmmss>.mp4"
+    // (the recording container of the player library). Codes 2 at the start,
+    // 3 at the end followed by 4 with the path; 5 then 3 and 4 when the
+    // volume runs low.
     bool StartRecord();
     bool StopRecord();
     bool IsRecord() const;
+
+    // The raw frames of a thermal channel. Without an open raw stream the
+    // raw capture and recording fail ("not supported").
+    bool openRVStream();
+    bool closeRVStream();
+    bool IsRVStreamOpen() const;
+    // A raw capture "TR_<channel>_<time>.jpeg" (thermal picture container)
+    // in the picture folder, reported as code 28 with its path.
+    bool RVSnapshot();
+    // A raw recording "TR_<channel>_<time>.rv" (raw video container) with its
+    // cover "TR_<channel>_<time>.jpeg" in the video folder: codes 24, then
+    // 25 and 26 with the path at the end; 27, 30 and 31 when the volume runs
+    // low, the size limit is reached or a write fails; 32 when the stream is
+    // faster than a raw recording keeps.
+    bool StartRVRecord();
+    bool StopRVRecord();
+    bool IsRVRecord() const;
 
     bool OpenSound();
     bool CloseSound();
     bool IsOpenSound() const;
     int GetVolume() const;
+    // The volume of the open sound (0 to 100; more is taken as 100); false
+    // while the sound is closed.
+    bool SetVolume(unsigned short volume);
+    int setVolumeCountForTesting() const { return m_setVolumeCalls.load(); }
 
     // Registration of observers; a repeated registration is ignored.
     // AsyncUnregisterObserver returns once a running callback to that
@@ -174,13 +271,18 @@ protected:
     virtual bool GetTarget(Target& target) const = 0;
 
 private:
+    std::atomic<int> m_volume { 50 };
+    std::atomic<int> m_setVolumeCalls { 0 };
     struct Shared;
     struct Stream;
+    struct RawWriter;
 
     void RunStream(std::shared_ptr<Stream> stream);
-    // GUI thread: a frame of the stream arrives.
-    void DeliverFrame(const std::shared_ptr<Stream>& stream, const QImage& frame);
+    // GUI thread: the newest frame of the stream is taken.
+    void DeliverFrame(const std::shared_ptr<Stream>& stream);
     void SetError(int module, int code);
+    std::string FileName(const char* prefix, const char* suffix) const;
+    void StopRawRecord(bool wait);
 
     std::shared_ptr<Shared> m_shared;
     // Lives on the GUI thread: the frames' queued hand-over runs in its
@@ -188,8 +290,11 @@ private:
     std::unique_ptr<QObject> m_receiver;
     std::shared_ptr<Stream> m_stream;
     std::thread m_thread;
+    std::unique_ptr<RawWriter> m_rawWriter; // made on the first raw capture or recording
     QImage m_lastFrame;
     int m_frameCount = 0;
+    bool m_display = true;
+    std::string m_lastSnapshotPath;
     std::pair<int, int> m_lastError { 0, 0 };
 };
 

@@ -898,6 +898,52 @@ bool CGroupManagerDeletage::Reload()
     return m_core->reload();
 }
 
+bool CGroupManagerDeletage::creataAllGroupAndElementCopys(
+    std::vector<GroupAndElements>& out, int maxGroups, bool onlyWithElements)
+{
+    out.clear();
+    std::vector<std::shared_ptr<orvo7731::IGroup>> groups;
+    if (!m_core->getAllGroups(groups))
+        return false;
+    for (const auto& group : groups) {
+        if (static_cast<int>(out.size()) >= maxGroups)
+            break;
+        std::vector<std::shared_ptr<orvo7731::IElement>> elements = group->GetElements();
+        if (onlyWithElements && elements.empty())
+            continue;
+        out.emplace_back(group, std::move(elements));
+    }
+    return true;
+}
+
+std::shared_ptr<orvo7731::IGroup> CGroupManagerDeletage::CreateGroupCopy(const std::string& groupGuid)
+{
+    return m_core->getGroup(groupGuid);
+}
+
+bool CGroupManagerDeletage::CreateAllElementCopys(
+    std::vector<std::shared_ptr<orvo7731::IElement>>& out, const std::string& groupGuid)
+{
+    out.clear();
+    const auto group = m_core->getGroup(groupGuid);
+    if (!group)
+        return false;
+    out = group->GetElements();
+    return true;
+}
+
+std::shared_ptr<orvo7731::IElement> CGroupManagerDeletage::CreateElementCopy(
+    const std::string& groupGuid, const std::string& elementGuid)
+{
+    const auto group = m_core->getGroup(groupGuid);
+    if (!group)
+        return nullptr;
+    for (const auto& element : group->GetElements())
+        if (element->GetID() == elementGuid)
+            return element;
+    return nullptr;
+}
+
 bool CGroupManagerDeletage::registerObserver(orvo7731::IGroupManagerObserver* observer)
 {
     return m_core->registerObserver(observer);

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/orvo7731/ICamera.h"
@@ -148,6 +149,18 @@ public:
     // Reads every group afresh; observers hear NOTICE_LIST_RELOADED. False
     // when the source did not answer (the groups are then kept).
     bool Reload();
+
+    // Copies of the groups and elements for models that list them: every
+    // group with its elements (at most maxGroups groups; onlyWithElements
+    // leaves out groups without elements) - false when the groups could not
+    // be read; one group; a group's elements; one element of a group (null
+    // when it is not in that group).
+    using GroupAndElements
+        = std::pair<std::shared_ptr<orvo7731::IGroup>, std::vector<std::shared_ptr<orvo7731::IElement>>>;
+    bool creataAllGroupAndElementCopys(std::vector<GroupAndElements>& out, int maxGroups, bool onlyWithElements);
+    std::shared_ptr<orvo7731::IGroup> CreateGroupCopy(const std::string& groupGuid);
+    bool CreateAllElementCopys(std::vector<std::shared_ptr<orvo7731::IElement>>& out, const std::string& groupGuid);
+    std::shared_ptr<orvo7731::IElement> CreateElementCopy(const std::string& groupGuid, const std::string& elementGuid);
 
     // IGroupManager.
     bool registerObserver(orvo7731::IGroupManagerObserver* observer) override;

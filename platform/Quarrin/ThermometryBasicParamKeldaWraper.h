@@ -16,6 +16,7 @@ public:
 
 protected:
     bool load(int userId, int channel) override;
+    bool store(int userId, int channel) override;
 
 private:
     std::string m_range;

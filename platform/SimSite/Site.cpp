@@ -152,6 +152,14 @@ SerialPort parsePort(const Json::Value& p, const std::string& deviceId)
     port.name = p.get("name", "").asString();
     port.present = p.get("present", true).asBool();
     port.deviceId = deviceId;
+    const Json::Value& line = p["line"];
+    if (line.isObject()) {
+        port.line.baudRate = line.get("baudRate", 9600).asInt();
+        port.line.parity = line.get("parity", 0).asInt();
+        port.line.byteSize = line.get("byteSize", 8).asInt();
+        port.line.stopBits = line.get("stopBits", 0).asInt();
+        port.line.decoderType = line.get("decoderType", 0).asInt();
+    }
     for (const Json::Value& d : p["devices"]) {
         SerialDevice dev;
         dev.decoderAddr = d.get("decoderAddr", 0).asInt();
@@ -257,6 +265,46 @@ Capabilities parseCapabilities(const Json::Value& c)
     return caps;
 }
 
+RecordPlan parseRecordPlan(const Json::Value& p)
+{
+    RecordPlan plan;
+    if (!p.isObject())
+        return plan;
+    plan.present = true;
+    plan.kind = p.get("kind", 1).asInt();
+    plan.recordType = p.get("recordType", 0).asInt();
+    plan.segmentLength = std::max(1, p.get("segmentLength", 3600).asInt());
+    plan.daysBack = std::clamp(p.get("daysBack", 0).asInt(), 0, 3650);
+    plan.bitrate = std::max<std::int64_t>(0, p.get("bitrate", 0).asInt64());
+    return plan;
+}
+
+// The described presets: numbers outside 1..kMaxPresetNo and repeated
+// numbers are left out; sorted by number.
+std::vector<Preset> parsePresets(const Json::Value& list)
+{
+    std::map<int, Preset> byNo;
+    if (!list.isArray())
+        return {};
+    for (const Json::Value& p : list) {
+        if (!p.isObject())
+            continue;
+        Preset preset;
+        preset.no = p.get("no", 0).asInt();
+        if (preset.no < 1 || preset.no > kMaxPresetNo || byNo.count(preset.no))
+            continue;
+        preset.name = p.get("name", "").asString();
+        preset.pan = p.get("pan", 0.0).asDouble();
+        preset.tilt = p.get("tilt", 0.0).asDouble();
+        preset.zoom = p.get("zoom", 1.0).asDouble();
+        byNo.emplace(preset.no, preset);
+    }
+    std::vector<Preset> out;
+    for (auto& entry : byNo)
+        out.push_back(entry.second);
+    return out;
+}
+
 Channel parseChannel(const Json::Value& c)
 {
     Channel ch;
@@ -279,6 +327,7 @@ Channel parseChannel(const Json::Value& c)
     ch.basic = parseBasic(c["basic"], BasicParams());
     ch.basic.rangeIndex = c.get("rangeIndex", ch.basic.rangeIndex).asInt();
     ch.roiMode = c.get("roiMode", 0).asInt();
+    ch.recordPlan = parseRecordPlan(c["recordPlan"]);
     const Json::Value& rules = c["rules"];
     if (rules.isObject()) {
         for (const std::string& preset : rules.getMemberNames()) {
@@ -304,6 +353,7 @@ Channel parseChannel(const Json::Value& c)
             }
         }
     }
+    ch.presets = parsePresets(c["presets"]);
     ch.scene = parseScene(c["scene"]);
     ch.capabilities = parseCapabilities(c["capabilities"]);
     return ch;
@@ -357,6 +407,34 @@ void fillCameraValues(Device& dev)
 
 } // namespace
 
+std::vector<RecordSegment> recordSegments(const RecordPlan& plan, std::int64_t begin, std::int64_t end,
+    std::int64_t nowSec, std::size_t maxSegments)
+{
+    std::vector<RecordSegment> segments;
+    if (!plan.present || end < begin)
+        return segments;
+    constexpr std::int64_t kDay = 86400;
+    const std::int64_t today = nowSec - ((nowSec % kDay) + kDay) % kDay;
+    const std::int64_t first = today - static_cast<std::int64_t>(plan.daysBack) * kDay;
+    const std::int64_t length = plan.segmentLength;
+    // The first file that may reach begin; files end one second before the
+    // next begins, the last one at now.
+    std::int64_t start = first;
+    if (begin > first)
+        start = first + (begin - first) / length * length;
+    for (; start <= end && start < nowSec && segments.size() < maxSegments; start += length) {
+        RecordSegment segment;
+        segment.begin = start;
+        segment.end = std::min(start + length - 1, nowSec);
+        if (segment.end < begin)
+            continue;
+        segment.size = static_cast<std::uint64_t>(plan.bitrate) * static_cast<std::uint64_t>(segment.end - segment.begin + 1);
+        segments.push_back(segment);
+    }
+    return segments;
+}
+
+
 const Channel* Device::channel(int no) const
 {
     for (const Channel& c : channels) {
@@ -373,6 +451,21 @@ const Channel* Device::channelByGuid(const std::string& g) const
             return &c;
     }
     return nullptr;
+}
+
+const std::vector<Preset>& Device::domePresets(int no) const
+{
+    static const std::vector<Preset> none;
+    const Channel* own = channel(no);
+    if (!own)
+        return none;
+    if (!own->presets.empty() || category != Category::Dual)
+        return own->presets;
+    for (const Channel& c : channels) {
+        if (!c.presets.empty())
+            return c.presets;
+    }
+    return none;
 }
 
 const AlarmOutput* Device::alarmOutput(const std::string& g) const
@@ -1003,6 +1096,19 @@ bool Site::serialDevice(const std::string& port, int decoderAddr, SerialDevice& 
 {
     for (const SerialPort& p : serialPorts()) {
         if (p.name != port || !p.present)
+            continue;
+        if (const SerialDevice* d = p.device(decoderAddr)) {
+            out = *d;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Site::serialDevice(const std::string& port, int decoderAddr, const SerialLine& line, SerialDevice& out)
+{
+    for (const SerialPort& p : serialPorts()) {
+        if (p.name != port || !p.present || p.line != line)
             continue;
         if (const SerialDevice* d = p.device(decoderAddr)) {
             out = *d;

@@ -92,6 +92,17 @@ struct AlarmRule {
     bool enabled = true;
 };
 
+// A PTZ preset of a channel's dome: its number (1..300), name and the
+// position it turns to (pan and tilt in degrees, zoom as a factor).
+struct Preset {
+    int no = 0;
+    std::string name;
+    double pan = 0;
+    double tilt = 0;
+    double zoom = 1;
+};
+constexpr int kMaxPresetNo = 300;
+
 struct Agc {
     int mode = 0;
     int mode2 = 0;
@@ -153,6 +164,30 @@ struct Capabilities {
     bool threeD = false;
 };
 
+// What a recorder keeps of a channel ("recordPlan"): back-to-back record
+// files of segmentLength seconds from the start of the UTC day daysBack days
+// ago up to now, all of one file kind (1 DVR, 4 NAS, 5 NVR) and record type.
+struct RecordPlan {
+    bool present = false;
+    int kind = 1;
+    int recordType = 0;
+    int segmentLength = 3600; // seconds, at least 1
+    int daysBack = 0;
+    std::int64_t bitrate = 0; // bytes of a file per second of it
+};
+
+// One record file of a plan: [begin, end] in seconds since 1970.
+struct RecordSegment {
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+    std::uint64_t size = 0;
+};
+
+// The plan's files that overlap [begin, end] (bounds inclusive) at the site
+// time nowSec, in time order; at most maxSegments of them.
+std::vector<RecordSegment> recordSegments(const RecordPlan& plan, std::int64_t begin, std::int64_t end,
+    std::int64_t nowSec, std::size_t maxSegments = 100000);
+
 struct Channel {
     int no = 1;
     std::string guid;
@@ -168,9 +203,11 @@ struct Channel {
     int roiMode = 0;
     std::map<int, std::vector<Rule>> rules; // by preset
     std::map<int, std::vector<AlarmRule>> alarmRules; // by preset
+    std::vector<Preset> presets; // by number, each number once
     Scene scene;
     CameraValues camera;
     Capabilities capabilities;
+    RecordPlan recordPlan;
     Json::Value raw; // the whole description, for fields no layer reads yet
 };
 
@@ -239,6 +276,11 @@ struct Device {
 
     const Channel* channel(int no) const;
     const Channel* channelByGuid(const std::string& guid) const;
+    // The presets of the dome channel `no` looks through: the channel's own;
+    // a dual camera's two sensors share one head, so a channel of a dual
+    // device without presets of its own has those of its other channel.
+    // Empty for an unknown channel.
+    const std::vector<Preset>& domePresets(int no) const;
     const AlarmOutput* alarmOutput(const std::string& guid) const;
 };
 
@@ -277,12 +319,29 @@ struct SerialDevice {
     TempParams tempParam{};
 };
 
+// The settings a serial bus speaks; a request in other settings goes unanswered.
+struct SerialLine {
+    int baudRate = 9600;
+    int parity = 0;
+    int byteSize = 8;
+    int stopBits = 0; // 0 one stop bit, 2 two
+    int decoderType = 0; // 0 Modbus-RTU
+
+    bool operator==(const SerialLine& o) const
+    {
+        return baudRate == o.baudRate && parity == o.parity && byteSize == o.byteSize && stopBits == o.stopBits &&
+               decoderType == o.decoderType;
+    }
+    bool operator!=(const SerialLine& o) const { return !(*this == o); }
+};
+
 // A serial port of the machine and the RS-485 devices on it.
 struct SerialPort {
     std::string name; // "/dev/ttyUSB0"
     bool present = true; // as described; Site::serialPorts() applies the timeline
     std::string deviceId; // the site device that describes the bus ("" for a port of the site)
     std::vector<SerialDevice> devices;
+    SerialLine line; // "line" of the description; the defaults when absent
 
     const SerialDevice* device(int decoderAddr) const;
 };
@@ -433,6 +492,8 @@ public:
     // The device at a decoder address of a present port; false when the port
     // is absent or nobody answers there.
     bool serialDevice(const std::string& port, int decoderAddr, SerialDevice& out);
+    // The same, answered only in the port's own line settings.
+    bool serialDevice(const std::string& port, int decoderAddr, const SerialLine& line, SerialDevice& out);
     // Writes a device's parameters (state file); false when there is no
     // such device or the state cannot be written.
     bool setSerialTempParams(const std::string& port, int decoderAddr, const TempParams& params);

@@ -72,6 +72,10 @@ struct PreviewConfig {
     int iPreviewMode = 0; // 0 live video, 1 temperature read-out
     bool bAutoStream = true; // the stream type follows the tile size
     bool bRawStream = false; // open the raw-data stream with the video
+    // Playback: 8 limits the speed to 0..3 (else -4..4); 1, 2 or 3 choose
+    // the playback library's mode 0, 1 or 2 (any other value: its default).
+    int iPlaybackSpeedRange = 0;
+    int iPlaybackMode = 0;
 };
 
 // The camera's PTZ run-time state.

@@ -218,6 +218,11 @@ void CRecordControler::stopRecord()
         std::lock_guard<std::mutex> lock(m_mutex);
         session = m_session;
     }
+    // The stream given before the stop is parsed first, so that every
+    // frame the camera sent until now is in the file, however far the
+    // parser lags behind. (On the parser's own thread nothing is pending.)
+    if (m_recording.load())
+        cplusplusx::GeneralWorker().drain();
     m_recording.store(false);
     if (!session)
         return;

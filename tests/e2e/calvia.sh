@@ -230,7 +230,8 @@ rows = [(r.get("mainType"), r.get("logType"), r.get("userName"))
         for r in reply["data"].get("logDataList", [])]
 print("e2e: system logs found:", rows)
 ours = [t for (m, t, u) in rows if m in ("1", "System Log") and u == "admin"]
-if "0" not in ours or "1" not in ours[ours.index("0"):]:
+# The service names the log types ("Log In" is 0, "Log Out" 1).
+if "Log In" not in ours or "Log Out" not in ours[ours.index("Log In"):]:
     sys.exit("no log-in then log-out of admin")
 PY
 

@@ -6,6 +6,8 @@
 #   E2E_NAME=name; . "$(dirname "$0")/client-lib.sh" BUILD_DIR SOURCE_DIR
 #
 # ATELON_E2E_SCREENSHOTS=DIR keeps the screenshots of the run there.
+# E2E_SITE=file names the run's own site file in this folder (site.json
+# unless set by the sourcing script).
 
 BUILD=$(cd "${1:?build folder}" && pwd)
 SOURCE=$(cd "${2:?source folder}" && pwd)
@@ -205,6 +207,25 @@ register_super_user() {
   log "super user typed"
 }
 
+# calvia-demo adds the site devices DEVICES (comma-separated) for the super
+# user through the service, with the run's picture folder, and must list
+# COUNT devices afterwards. Further arguments go to calvia-demo before its
+# steps. The password file it reads stays for later calvia-demo steps.
+demo_add_devices() { # devices count [calvia-demo options...]
+  local devices=$1 count=$2
+  shift 2
+  mkdir -p "$WORK/pictures"
+  printf '%s\n' "$PASSWORD" >"$WORK/password"
+  chmod 600 "$WORK/password"
+  (cd "$WORK" && exec "$PREFIX/Client/calvia-demo" --user admin --password-file "$WORK/password" \
+     --add "$devices" --picture-dir "$WORK/pictures" "$@" login devices logout) >"$WORK/demo.txt" 2>"$WORK/demo.err" &
+  DEMO_PID=$!
+  wait_exit "$DEMO_PID" 120 || fail "calvia-demo did not end within 120s"
+  DEMO_PID=""
+  [ "$WAIT_STATUS" -eq 0 ] || fail "calvia-demo exited with $WAIT_STATUS: $(tail -n 3 "$WORK/demo.txt")"
+  grep -Eq "^devices: $count listed" "$WORK/demo.txt" || fail "calvia-demo did not add $devices: $(cat "$WORK/demo.txt")"
+}
+
 # The install tree copied into a temporary prefix with free ports in both
 # settings files, a private home, and Xvfb (1600 x 900) on a free display.
 prepare_client_run() {
@@ -220,11 +241,17 @@ prepare_client_run() {
   log "ports: http $HTTP_PORT, websocket $WS_PORT, web $WEB_PORT"
   CLIENT_DATA="$PREFIX/UserData/Varnok Atelon"
 
-  cp "$HERE/site.json" "$WORK/site.json"
+  cp "$HERE/${E2E_SITE:-site.json}" "$WORK/site.json"
   export ATELON_SIM_SITE="$WORK/site.json"
   export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" TMPDIR="$PRIVATE_TMP"
   unset XDG_RUNTIME_DIR
   export QT_QPA_PLATFORM=xcb
+  # The first-use guides stand in the screen's corner over the main window:
+  # dismissed for this user unless the run is about them (E2E_GUIDES=1).
+  if [ "${E2E_GUIDES:-0}" != 1 ]; then
+    mkdir -p "$XDG_CONFIG_HOME/Varnok Atelon"
+    printf '[General]\nShowTempStore=false\nShowPicStore=false\n' >"$XDG_CONFIG_HOME/Varnok Atelon/Guide.ini"
+  fi
 
   # Both programs refuse to start beside a process of their own name, whoever
   # runs it: wait for other runs on this machine to end first.

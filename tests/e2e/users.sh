@@ -30,15 +30,7 @@ wait_window "$CALVIA_PID" 1280x800 60 "main window"
 MAIN_WINDOW=$FOUND_WINDOW
 
 # ---- the site devices, added by the same user through the service --------
-printf '%s\n' "$PASSWORD" >"$WORK/password"
-chmod 600 "$WORK/password"
-(cd "$WORK" && exec "$PREFIX/Client/calvia-demo" --user admin --password-file "$WORK/password" \
-   --add D1,D2 --picture-dir "$WORK/pictures" login devices logout) >"$WORK/demo.txt" 2>"$WORK/demo.err" &
-DEMO_PID=$!
-wait_exit "$DEMO_PID" 120 || fail "calvia-demo did not end within 120s"
-DEMO_PID=""
-[ "$WAIT_STATUS" -eq 0 ] || fail "calvia-demo exited with $WAIT_STATUS: $(tail -n 3 "$WORK/demo.txt")"
-grep -Eq '^devices: 2 listed' "$WORK/demo.txt" || fail "calvia-demo did not add D1 and D2: $(cat "$WORK/demo.txt")"
+demo_add_devices D1,D2 2
 log "site devices added"
 
 away() { xdotool mousemove 0 0; }

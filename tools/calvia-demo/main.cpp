@@ -8,11 +8,14 @@
 //              logs in; then reloads the system configuration and switches
 //              the saving of alarm pictures on when it is off
 //   devices    lists the devices, adds the site devices of --add (with their
-//              channels imported into a group), lists them again
+//              channels imported into a group, unless --no-group), lists
+//              them again
 //   list       lists the devices
 //   pushes     waits for a real-time temperature push of the first added
 //              device and for an alarm of it with its picture, fetches the
 //              picture, decodes it and writes it into --picture-dir
+//   temps      waits for the next real-time temperature push of any device
+//              and prints the names of the rules it carries
 //   survive    waits for the session to be lost (the service went away),
 //              probes until the service answers, logs in again, lists the
 //              devices and waits for pushes again
@@ -119,6 +122,7 @@ struct Options {
     std::string pictureDir = ".";
     std::string sidFile;
     std::string secretsFile;
+    bool importGroup = true; // --no-group: devices are added without a group of their own
     std::vector<std::string> steps;
 };
 
@@ -232,6 +236,7 @@ private:
     bool listDevices(std::size_t expected, bool requireExpected);
     bool addDevices();
     bool pushes();
+    bool temps();
     bool survive();
     bool sids();
     bool close();
@@ -343,6 +348,8 @@ bool Demo::runStep(const std::string& step)
         return listDevices(m_added.size(), !m_added.empty());
     if (step == "pushes")
         return pushes();
+    if (step == "temps")
+        return temps();
     if (step == "survive")
         return survive();
     if (step == "sids")
@@ -439,7 +446,7 @@ bool Demo::addDevices()
         add.port = site->port;
         add.username = site->user;
         add.password = site->password;
-        add.importGroup = true;
+        add.importGroup = m_options.importGroup;
         protocol::DeviceResultListData results;
         if (!clientframework::CAddDevice::request(results, add) || results.deviceResultList.size() != 1) {
             say("add: " + id + " failed " + lastPair());
@@ -451,6 +458,24 @@ bool Demo::addDevices()
             return false;
         m_added.push_back(r.guid);
     }
+    return true;
+}
+
+bool Demo::temps()
+{
+    std::size_t at = m_pushFrom;
+    auto temp = m_recorder.next<protocol::RealTempMessageNotifyData>(
+        at, [](const protocol::RealTempMessageNotifyData&) { return true; });
+    if (!temp) {
+        say("temps: no RealTempMessage");
+        return false;
+    }
+    std::string rules;
+    for (const protocol::RuleData& r : temp->realTimeData.ruleDataList)
+        rules += (rules.empty() ? "" : ",") + r.ruleName;
+    say("temps: RealTempMessage " + deviceName(temp->deviceId) + " channel " +
+        std::to_string(temp->realTimeData.channelNo) + " rules " + rules);
+    m_pushFrom = std::max(m_pushFrom, at);
     return true;
 }
 
@@ -679,6 +704,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
         } else if (a == "--secrets-file") {
             if (!value(o.secretsFile))
                 return false;
+        } else if (a == "--no-group") {
+            o.importGroup = false;
         } else if (!a.empty() && a[0] == '-') {
             error = "unknown option " + a;
             return false;
@@ -686,8 +713,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
             o.steps.push_back(a);
         }
     }
-    static const std::set<std::string> kSteps = {"login", "devices", "list", "pushes", "survive", "sids", "close",
-                                                 "logout"};
+    static const std::set<std::string> kSteps = {"login", "devices", "list", "pushes", "temps", "survive",
+                                                 "sids", "close", "logout"};
     for (const std::string& step : o.steps) {
         if (!kSteps.count(step)) {
             error = "unknown step " + step;
@@ -696,7 +723,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
     }
     if (o.user.empty() || o.passwordFile.empty() || o.steps.empty()) {
         error = "usage: calvia-demo --user NAME --password-file FILE [--add D1,D2] [--picture-dir DIR] "
-                "[--sid-file FILE] [--secrets-file FILE] STEP...";
+                "[--sid-file FILE] [--secrets-file FILE] [--no-group] STEP...";
         return false;
     }
     return true;

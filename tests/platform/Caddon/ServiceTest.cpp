@@ -20,7 +20,11 @@
 #include <cjson/cJSON.h>
 #include <easylogging++.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -523,4 +527,29 @@ TEST(ServiceInline, OnlyTheRoutesAnsweredFromMemoryRunOnTheIoThread)
             request.query.emplace_back("MT", c.mt);
         EXPECT_EQ(service.RunsInline(request), c.inlined) << c.method << " " << c.path << " MT=" << c.mt;
     }
+}
+
+TEST(PictureDisks, TheSettingsAddAbsoluteExistingFoldersUnderNewNames)
+{
+    const std::string folder = ::testing::TempDir() + "picture-disks-" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder + "archive");
+    std::filesystem::create_directories(folder + "spare");
+    const std::string setup = folder + "Setup.xml";
+    std::ofstream(setup, std::ios::binary | std::ios::trunc)
+        << "<Configs><PictureDisks>"
+        << "<Disk><Name>Archive</Name><Path>" << folder << "archive</Path></Disk>" // kept, "/" added
+        << "<Disk><Name>Data</Name><Path>" << folder << "spare</Path></Disk>" // name taken
+        << "<Disk><Name>Archive</Name><Path>" << folder << "spare/</Path></Disk>" // name taken by the first
+        << "<Disk><Name></Name><Path>" << folder << "spare</Path></Disk>" // no name
+        << "<Disk><Name>Rel</Name><Path>spare</Path></Disk>" // not absolute
+        << "<Disk><Name>Gone</Name><Path>" << folder << "missing</Path></Disk>" // no folder
+        << "<Disk><Name>File</Name><Path>" << setup << "</Path></Disk>" // a file
+        << "<Disk><Name>Spare</Name><Path>" << folder << "spare/</Path></Disk>" // kept
+        << "</PictureDisks></Configs>";
+    const auto disks = caddon::ReadPictureDisks(setup, {"Data"});
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Archive", folder + "archive/"}, {"Spare", folder + "spare/"}};
+    EXPECT_EQ(disks, expected);
+    EXPECT_TRUE(caddon::ReadPictureDisks(folder + "absent.xml", {"Data"}).empty());
+    std::filesystem::remove_all(folder);
 }

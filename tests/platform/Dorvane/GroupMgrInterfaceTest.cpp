@@ -176,3 +176,48 @@ TEST_F(GroupMgrInterfaceTest, RefusalsAndPartialResultsAreFailuresWithTheirPair)
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(tirel::kErrorModule, tirel::kErrorBadArgument));
     EXPECT_EQ(m_http.sent().size(), before);
 }
+
+// Groups made by device name: one "groupAdd" per device in the list's order,
+// named as listed; a device whose request fails or whose own outcome is an
+// error is in the map, and a group left without any channel is deleted.
+TEST_F(GroupMgrInterfaceTest, GroupsByDeviceNameReportEachFailedDeviceAndLeaveNoEmptyGroup)
+{
+    const std::string groups = "/atelon/v1/resourceManagement/groups";
+    m_http.pushData(R"({"group":{"guid":"{G1}","name":"Gate","elementList":[{"guid":"{E1}","name":"Ch1"}]},)"
+                    R"("deviceToGroupResultList":[{"deviceGuid":"{D1}","groupGuid":"{G1}","code":"0-0"}]})");
+    m_http.pushRaw(R"({"code":"16-3","msg":"refused","data":{}})");
+    m_http.pushData(R"({"group":{"guid":"{G3}","name":"Yard","elementList":[]},)"
+                    R"("deviceToGroupResultList":[{"deviceGuid":"{D3}","groupGuid":"{G3}","code":"5-8"}]})");
+    m_http.pushData(R"({"groupDeleteResultList":[{"guid":"{G3}","name":"Yard","code":"0-0"}]})");
+    const auto failures =
+        m_mgr.importDeviceToGroup({{"Gate", "{D1}"}, {"Hall", "{D2}"}, {"Yard", "{D3}"}});
+
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures.at("{D2}").module, 16);
+    EXPECT_EQ(failures.at("{D2}").code, 3);
+    EXPECT_EQ(failures.at("{D3}").module, 5);
+    EXPECT_EQ(failures.at("{D3}").code, 8);
+    const auto sent = m_http.sent();
+    ASSERT_EQ(sent.size(), 4u);
+    const char* const names[] = {"Gate", "Hall", "Yard"};
+    const char* const guids[] = {"{D1}", "{D2}", "{D3}"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(sent[i].path, groups);
+        const SentBody body = parseBody(sent[i].body);
+        EXPECT_EQ(body.wireName, "groupAdd");
+        std::string flat;
+        for (char c : body.text)
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                flat += c;
+        EXPECT_NE(flat.find(std::string("\"name\":\"") + names[i] + "\""), std::string::npos) << flat;
+        EXPECT_NE(flat.find(std::string("\"deviceGuid\":\"") + guids[i] + "\""), std::string::npos) << flat;
+        EXPECT_NE(flat.find("\"defaultName\":false"), std::string::npos) << flat;
+    }
+    EXPECT_EQ(parseBody(sent[3].body).wireName, "groupDelete") << "the empty group of the failed device goes";
+    EXPECT_NE(sent[3].body.find("{G3}"), std::string::npos);
+    EXPECT_TRUE(m_notices.empty()) << "the caller names each failed device";
+
+    EXPECT_TRUE(m_mgr.importDeviceToGroup({}).empty());
+    EXPECT_EQ(m_http.sent().size(), 4u);
+}

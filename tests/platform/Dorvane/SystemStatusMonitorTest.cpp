@@ -209,3 +209,50 @@ TEST(SystemStatusMonitorTest, RealMachineReadingsStayInRange)
 }
 
 } // namespace
+
+// Memory counts as short at 90 % or more in two samples in a row; the disk
+// of the recording folder below 1 GiB free. Each shortage is told once and
+// again only after it has ended; a disk that cannot be read is not short.
+TEST_F(Fixture, ShortagesAreToldOncePerShortage)
+{
+    constexpr std::uint64_t kGiB = 1024ull * 1024ull * 1024ull;
+    std::uint64_t freeBytes = 10 * kGiB;
+    bool readable = true;
+    std::string asked;
+    monitor.SetRecordFolder("/records");
+    monitor.setFreeSpaceProviderForTesting([&](const std::string& path, std::uint64_t& out) {
+        asked = path;
+        out = freeBytes;
+        return readable;
+    });
+    int memory = 0;
+    int space = 0;
+    QObject::connect(&monitor, &CSystemStatusMonitor::SignalMemoryNotEnough, [&] { ++memory; });
+    QObject::connect(&monitor, &CSystemStatusMonitor::SignalRecordSpaceNotEnough, [&] { ++space; });
+
+    const struct Step {
+        int memPercent;
+        std::uint64_t free;
+        bool readable;
+        int memoryTold, spaceTold;
+    } steps[] = {
+        { 95, 10 * kGiB, true, 0, 0 }, // one high sample is a peak
+        { 89, 10 * kGiB, true, 0, 0 }, // the run is broken
+        { 90, 10 * kGiB, true, 0, 0 },
+        { 92, kGiB - 1, true, 1, 1 }, // two in a row; the disk is short
+        { 99, kGiB / 2, true, 1, 1 }, // still the same shortages
+        { 50, kGiB, true, 1, 1 }, // both end (exactly 1 GiB is enough)
+        { 91, 0, false, 1, 1 }, // an unreadable disk is not short
+        { 91, 100, true, 2, 2 }, // new shortages are told again
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.memPercent);
+        monitor.setUsageForTesting(0, 0, s.memPercent);
+        freeBytes = s.free;
+        readable = s.readable;
+        monitor.checkShortagesForTesting();
+        EXPECT_EQ(memory, s.memoryTold);
+        EXPECT_EQ(space, s.spaceTold);
+    }
+    EXPECT_EQ(asked, "/records");
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Dravex/Dravex.h"
+#include "platform/SimSite/Clock.h"
 #include "platform/SimSite/Site.h"
 
 namespace {
@@ -122,4 +123,42 @@ TEST_F(DravexTest, DownloadsTheCalibrationFileAfterPolling)
 
     EXPECT_EQ(MIXEP_StartDownload(1001, 3, nullptr, 0, path.c_str()), -1);
     EXPECT_EQ(MIXEP_GetLastError(), MIXEP_NOSUPPORT);
+}
+
+TEST(DravexTimeTest, TheDeviceTimeIsTheSiteClockPlusItsOffset)
+{
+    ASSERT_TRUE(simsite::Site::instance().loadText(R"({"devices": [
+      {"id": "T", "guid": "dev-t", "loginHandle": 1201, "timeOffset": 3725, "channels": [{"no": 1}]},
+      {"id": "U", "guid": "dev-u", "loginHandle": 1202, "channels": [{"no": 1}]}]})"));
+    struct Case {
+        std::int64_t clockMs;
+        int userId;
+        std::int32_t expected[6];
+    };
+    const Case cases[] = {
+        // 2024-06-10 06:13:20 UTC, one hour, two minutes and five seconds on.
+        { 1718000000000, 1201, { 2024, 6, 10, 7, 15, 25 } },
+        { 1718000000999, 1202, { 2024, 6, 10, 6, 13, 20 } },
+        // Across the end of a leap February.
+        { 951868799000, 1202, { 2000, 2, 29, 23, 59, 59 } },
+        { 951868799000, 1201, { 2000, 3, 1, 1, 2, 4 } },
+    };
+    for (const Case& c : cases) {
+        simsite::Clock::fix(c.clockMs);
+        std::uint8_t record[MIXEP_TIMECFG_SIZE] = {};
+        unsigned returned = 0;
+        ASSERT_NE(MIXEP_GetDVRConfig(c.userId, MIXEP_GET_TIMECFG, -1, record, sizeof record, &returned), 0);
+        EXPECT_EQ(returned, MIXEP_TIMECFG_SIZE);
+        for (int i = 0; i < 6; ++i) {
+            std::int32_t v = 0;
+            std::memcpy(&v, record + 4 * i, 4);
+            EXPECT_EQ(v, c.expected[i]) << c.clockMs << " field " << i;
+        }
+    }
+    std::uint8_t small[20] = {};
+    EXPECT_EQ(MIXEP_GetDVRConfig(1201, MIXEP_GET_TIMECFG, -1, small, sizeof small, nullptr), 0);
+    EXPECT_EQ(MIXEP_GetLastError(), static_cast<unsigned>(MIXEP_INSUFFICIENT_BUFFER));
+    std::uint8_t record[MIXEP_TIMECFG_SIZE] = {};
+    EXPECT_EQ(MIXEP_GetDVRConfig(1201, MIXEP_GET_TIMECFG, 1, record, sizeof record, nullptr), 0);
+    simsite::Clock::set(nullptr);
 }

@@ -6,6 +6,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/Glimmet/Animation.h"
@@ -209,6 +210,37 @@ TEST_F(Windows, FullScreenWidgetReturnsToItsPlace)
     EXPECT_EQ(area->parentWidget(), &host);
     EXPECT_EQ(layout->indexOf(area), 1);
     EXPECT_EQ(changed.count(), 2);
+}
+
+// In a splitter (the live-view page's play area above its curve panel) the
+// area comes back to its slot with the sizes it had, and while it fills the
+// screen it keeps the looks its ancestors' style sheets gave it.
+TEST_F(Windows, FullScreenWidgetReturnsIntoItsSplitterWithItsLooks)
+{
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("#tile { background-color: #000000; }"));
+    auto* layout = new QVBoxLayout(&host);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    layout->addWidget(splitter);
+    auto* area = new Glimmet::CFullScreenWidget;
+    auto* tile = new QWidget(area);
+    tile->setObjectName(QStringLiteral("tile"));
+    splitter->addWidget(area);
+    splitter->addWidget(new QWidget);
+    host.resize(400, 400);
+    host.show();
+    splitter->setSizes({ 280, 120 });
+    const QList<int> sizes = splitter->sizes();
+    const QColor black(0, 0, 0);
+    ASSERT_EQ(tile->palette().color(QPalette::Window), black);
+
+    area->SetFullScreen(true);
+    EXPECT_EQ(tile->palette().color(QPalette::Window), black) << "the page's looks go along";
+    area->SetFullScreen(false);
+    EXPECT_EQ(splitter->indexOf(area), 0);
+    EXPECT_TRUE(area->isVisible());
+    EXPECT_EQ(splitter->sizes(), sizes);
+    EXPECT_EQ(tile->palette().color(QPalette::Window), black);
 }
 
 } // namespace

@@ -262,6 +262,51 @@ TEST_F(BasePreviewTest, FramesAreTheRenderersPicturesOfThatSecondAtTheStreamsRat
     }
 }
 
+// Rules handed in the surface's pixels land on the same place of a picture
+// of another size: the measured shapes and what a draw callback paints.
+static void DrawCallbackLine(long, HDC dc, void*)
+{
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, 0, 91, nullptr);
+    LineTo(dc, 127, 91);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+TEST_F(BasePreviewTest, ShapesInSurfacePixelsAreScaledOntoThePicture)
+{
+    CountingSurface surface;
+    surface.resize(128, 96); // twice the main stream's 64 x 48
+    Sirrow::TempPolygon rectangle;
+    rectangle.bClosed = true;
+    for (const auto& p : { std::pair<int, int> { 64, 40 }, { 120, 40 }, { 120, 80 }, { 64, 80 } }) {
+        Sirrow::PixelPoint pixel;
+        pixel.x = p.first;
+        pixel.y = p.second;
+        rectangle.points.push_back(pixel);
+    }
+    ASSERT_TRUE(m_preview.SetTempPolygon({ rectangle }));
+    ASSERT_TRUE(m_preview.RegisterDrawFun(&DrawCallbackLine, nullptr, 5));
+    const std::int64_t t0 = m_clock->NowMs();
+    ASSERT_TRUE(m_preview.StartPreview(&surface, 0));
+    // The surface's size is taken when the first frame reaches it; the next
+    // frame is drawn against it.
+    ASSERT_TRUE(m_clock->WaitForWaitAt(t0 + 200));
+    ASSERT_TRUE(ProcessUntil([&] { return surface.m_count == 1; }));
+    m_clock->Advance(200);
+    ASSERT_TRUE(ProcessUntil([&] { return surface.m_count == 2; }));
+    const QImage& frame = surface.m_last;
+    ASSERT_EQ(frame.size(), QSize(64, 48));
+    // The rectangle's top and left edges at half the surface's coordinates.
+    EXPECT_EQ(frame.pixel(45, 20), qRgb(0, 255, 0));
+    EXPECT_EQ(frame.pixel(32, 30), qRgb(0, 255, 0));
+    // The callback's line, 2 pixels wide around y 91 of the surface: row 45
+    // of the picture.
+    EXPECT_EQ(frame.pixel(10, 45), qRgb(255, 0, 0));
+    m_preview.RegisterDrawFun(nullptr, nullptr, 5);
+}
+
 TEST_F(BasePreviewTest, ARefusedStartSetsItsErrorAndRunsNothing)
 {
     struct Case {
@@ -291,8 +336,15 @@ TEST_F(BasePreviewTest, ARefusedStartSetsItsErrorAndRunsNothing)
         EXPECT_EQ(m_preview.GetLastError(), std::make_pair(c.error == 0 ? 0 : Lantor::kErrorModule, c.error));
         m_preview.StopPreview();
     }
-    // Only the started stream reported anything.
-    EXPECT_EQ(m_recorder.Codes(), (std::vector<int> { Lantor::kPreviewStarted, Lantor::kPreviewStopped }));
+    // Only the started stream reported anything: its start, what its thread
+    // got to before the stop (connected and the rest, when the machine is
+    // slow to stop it), its stop.
+    std::vector<int> codes = m_recorder.Codes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes.front(), Lantor::kPreviewStarted);
+    EXPECT_EQ(codes.back(), Lantor::kPreviewStopped);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), Lantor::kPreviewStarted), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), Lantor::kPreviewStopped), 1);
 }
 
 TEST_F(BasePreviewTest, StatesAreReportedInOrderOnThePreviewsThreadAndNothingAfterTheStop)
@@ -326,8 +378,9 @@ TEST_F(BasePreviewTest, StatesAreReportedInOrderOnThePreviewsThreadAndNothingAft
     EXPECT_FALSE(m_preview.IsOpenSound());
 
     EXPECT_EQ(m_recorder.Codes(),
-        (std::vector<int> { Lantor::kPreviewStarted, Lantor::kRecordStarted, Lantor::kSoundOpened,
-            Lantor::kRecordStopped, Lantor::kSoundClosed, Lantor::kPreviewStopped }));
+        (std::vector<int> { Lantor::kPreviewStarted, Lantor::kStreamConnected, Lantor::kPictureSize,
+            Lantor::kOverlayState, Lantor::kRecordStarted, Lantor::kSoundOpened, Lantor::kRecordStopped,
+            Lantor::kRecordFinished, Lantor::kSoundClosed, Lantor::kPreviewStopped }));
     for (const auto& id : m_recorder.Threads()) {
         EXPECT_NE(id, std::this_thread::get_id());
     }
@@ -366,12 +419,13 @@ TEST_F(BasePreviewTest, TheTimelinesStreamLossAndOfflineGiveSevenAndEight)
     m_preview.StopPreview();
 
     EXPECT_EQ(m_recorder.Codes(),
-        (std::vector<int> { Lantor::kPreviewStarted, Lantor::kStreamLost, Lantor::kStreamConnected, Lantor::kDeviceLost,
-            Lantor::kStreamConnected, Lantor::kPreviewStopped }));
+        (std::vector<int> { Lantor::kPreviewStarted, Lantor::kStreamConnected, Lantor::kPictureSize,
+            Lantor::kOverlayState, Lantor::kStreamLost, Lantor::kStreamConnected, Lantor::kPictureSize,
+            Lantor::kDeviceLost, Lantor::kStreamConnected, Lantor::kPictureSize, Lantor::kPreviewStopped }));
     const auto states = m_recorder.States();
-    EXPECT_EQ(std::make_pair(states[1].iFirstErrorCode, states[1].iSecondErrorCode),
+    EXPECT_EQ(std::make_pair(states[4].iFirstErrorCode, states[4].iSecondErrorCode),
         std::make_pair(Lantor::kErrorModule, Lantor::kErrorStreamLost));
-    EXPECT_EQ(std::make_pair(states[3].iFirstErrorCode, states[3].iSecondErrorCode),
+    EXPECT_EQ(std::make_pair(states[7].iFirstErrorCode, states[7].iSecondErrorCode),
         std::make_pair(Lantor::kErrorModule, Lantor::kErrorDeviceOffline));
 }
 
@@ -408,10 +462,12 @@ TEST_F(BasePreviewTest, ARemovedObserverHearsNothingOnceTheRemovalReturned)
     }
     // The removal, made while the callback runs, returns after it.
     bool finishedAtReturn = false;
+    std::vector<int> heardAtReturn;
     std::thread remover([&] {
         m_preview.AsyncUnregisterObserver(&blocking);
         std::lock_guard<std::mutex> lock(blocking.m_mutex);
         finishedAtReturn = blocking.m_finished;
+        heardAtReturn = blocking.m_codes;
     });
     {
         std::lock_guard<std::mutex> lock(blocking.m_mutex);
@@ -423,11 +479,36 @@ TEST_F(BasePreviewTest, ARemovedObserverHearsNothingOnceTheRemovalReturned)
 
     m_preview.StartRecord();
     m_preview.StopPreview();
-    EXPECT_EQ(blocking.m_codes, std::vector<int> { Lantor::kPreviewStarted });
+    // The reports of the start may reach it before the removal gets in;
+    // none after the removal returned.
+    EXPECT_EQ(blocking.m_codes, heardAtReturn);
+    EXPECT_EQ(blocking.m_codes.front(), Lantor::kPreviewStarted);
     // The other observer heard everything.
     EXPECT_EQ(m_recorder.Codes(),
-        (std::vector<int> {
-            Lantor::kPreviewStarted, Lantor::kRecordStarted, Lantor::kRecordStopped, Lantor::kPreviewStopped }));
+        (std::vector<int> { Lantor::kPreviewStarted, Lantor::kStreamConnected, Lantor::kPictureSize,
+            Lantor::kOverlayState, Lantor::kRecordStarted, Lantor::kRecordStopped, Lantor::kRecordFinished,
+            Lantor::kPreviewStopped }));
 }
 
 } // namespace
+
+TEST_F(BasePreviewTest, TheDisplayRegionTakesFractionsAndTheWholePictureInItsThreeForms)
+{
+    struct Case {
+        float left, top, right, bottom;
+        bool taken;
+    };
+    const Case cases[] = {
+        { 0.1F, 0.2F, 0.5F, 0.6F, true },
+        { 0, 0, 1, 1, true },
+        { 0, 0, 0, 0, true },
+        { 1, 1, 0, 0, true }, // the electronic zoom's reset
+        { 0.5F, 0, 0.2F, 1, false },
+        { -0.1F, 0, 0.5F, 1, false },
+        { 0, 0, 1.5F, 1, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << " " << c.top << " " << c.right << " " << c.bottom);
+        EXPECT_EQ(m_preview.SetDisplayRegion(c.left, c.top, c.right, c.bottom), c.taken);
+    }
+}

@@ -179,6 +179,23 @@ TEST_F(RecordControlerTest, StoresTheChosenEntriesOfEachSecondWithTheDevicesPara
     }
 }
 
+TEST_F(RecordControlerTest, StopKeepsEveryFrameGivenBeforeIt)
+{
+    // No wait between the last piece of the stream and the stop: the
+    // parser may not have reached those bytes yet when stop is called.
+    ASSERT_TRUE(start(25));
+    const auto bytes = m_stream.take(50);
+    rectest::feedRandomly(bytes, m_rng, [this](const std::uint8_t* p, std::size_t n) { m_ctl->inputStream(p, n); });
+    m_ctl->stopRecord();
+    Collector::Call done;
+    ASSERT_TRUE(m_calls.waitFor(RecordFinished, done));
+    m_ctl->waitIdle();
+    const rectest::Recording rec = rectest::readRecording(done.path);
+    ASSERT_TRUE(rec.ok);
+    ASSERT_EQ(rec.headers.size(), 50u);
+    EXPECT_EQ(rec.payloads.back(), simsite::rawPayload(m_stream.channel, m_stream.timeOf(49)));
+}
+
 TEST_F(RecordControlerTest, RefusesFrameRatesItCannotKeep)
 {
     struct Case {

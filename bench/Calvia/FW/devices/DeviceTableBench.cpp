@@ -11,7 +11,6 @@
 #include <QtCore/QRegExp>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QStandardItemModel>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -113,13 +112,3 @@ void QStandardItemModel_FillFilterSort(benchmark::State& state)
 BENCHMARK(QStandardItemModel_FillFilterSort)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -13,7 +13,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QStandardItemModel>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -169,13 +168,3 @@ void QStandardItemModel_Append256(benchmark::State& state)
 BENCHMARK(QStandardItemModel_Append256)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Calvia/FW/ServiceLogin.h"
 #include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/Contract/SessionCodec.h"
 #include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
@@ -62,24 +63,9 @@ std::string guidOf(const char* kind, int n)
 
 bool prepare(Site& site)
 {
-    caddon::SetCredentialIterationsForTesting(1000);
-    acceptance::startClientRuntime();
-    caddon::control::setClockMs(1765000000000);
-    if (!site.service.start())
+    if (!benchsupport::LogInToOwnService(site.service, site.root))
         return false;
-    acceptance::pointClientAt(site.service.httpPort());
-    clientframework::initCommunicationLibraries();
-    std::string component;
-    if (!site.root.isValid() || !testsupport::PrepareUserData(site.root, "Calvia", component))
-        return false;
-    protocol::PreInfoData info;
-    if (!clientframework::CPreInfoComm::Request(info, 0))
-        return false;
-    clientframework::CSessionManager::getInstance()->setPreInfo(info.preInfo);
-    CServerTime::getInstance()->setServerTime(Base::TimeUtil::StrUTCDatetime2TimeT(info.preInfo.serverTime));
     clientframework::CUserConfig* config = CClientConfigMgr::Instance()->getUserConfig();
-    if (!config->registerAndLogin("admin", protocol::contract::PasswordDigest("Adm1n-pass")))
-        return false;
 
     // 16 groups of 16 cameras straight into the store.
     const bool stored = caddon::detail::CurrentService()->store()->Write("BenchGroups", [&site](Ostrel::CSQLite3Conn& db) {

@@ -2,7 +2,6 @@
 // out after each insertion, against a Qt tab bar given the same tabs and
 // resized to the same width.
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QTabBar>
 
 #include <benchmark/benchmark.h>
@@ -53,13 +52,3 @@ void QTabBar_Insert64(benchmark::State& state)
 BENCHMARK(QTabBar_Insert64)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

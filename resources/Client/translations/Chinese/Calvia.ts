@@ -67,6 +67,27 @@
     </message>
 </context>
 <context>
+    <name>AdvancedSequenceChart</name>
+    <message>
+        <source>AdvancedSequenceChart</source>
+        <translation>温度曲线</translation>
+    </message>
+</context>
+<context>
+    <name>BrokenLineChart</name>
+    <message>
+        <source>BrokenLineChart</source>
+        <translation>温度曲线</translation>
+    </message>
+</context>
+<context>
+    <name>BrokenLineControlChart</name>
+    <message>
+        <source>BrokenLineControlChart</source>
+        <translation>曲线概览</translation>
+    </message>
+</context>
+<context>
     <name>CActiveDeviceDialog</name>
     <message>
         <source>CActiveDeviceDialog</source>
@@ -129,10 +150,71 @@
     </message>
 </context>
 <context>
+    <name>CAddGroup</name>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CBaseDisplayCtrl</name>
+    <message>
+        <source>PictureFile</source>
+        <translation>图片文件</translation>
+    </message>
+    <message>
+        <source>VideoFiles</source>
+        <translation>录像文件</translation>
+    </message>
+    <message>
+        <source>SaveAs</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>NoEnoughSpace</source>
+        <translation>磁盘空间不足。</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>ThereIsASameFileReplaceIt</source>
+        <translation>已存在同名文件，是否替换？</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>正在处理…</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>保存成功。</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>文件：</translation>
+    </message>
+    <message>
+        <source>SavingAsFailed</source>
+        <translation>另存失败。</translation>
+    </message>
+</context>
+<context>
     <name>CBroadcastDlg</name>
     <message>
         <source>Confirm</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>CCameraVoiceTalkController</name>
+    <message>
+        <source>FailedToEnableVoiceTalk</source>
+        <translation>开启对讲失败</translation>
     </message>
 </context>
 <context>
@@ -174,10 +256,306 @@
     </message>
 </context>
 <context>
+    <name>CExplorer</name>
+    <message>
+        <source>StartTime</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>EndTime</source>
+        <translation>结束时间</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>SaveAs</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>CSnapshotExplorer</source>
+        <translation>本地文件</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+</context>
+<context>
     <name>CLiveViewController</name>
     <message>
         <source>FailedToGetStreamStartReconnection</source>
         <translation>取流失败，开始重连</translation>
+    </message>
+    <message>
+        <source>LiveViewFailed</source>
+        <translation>预览失败</translation>
+    </message>
+    <message>
+        <source>StartingRecordingFailed</source>
+        <translation>开始录像失败</translation>
+    </message>
+    <message>
+        <source>NoEnoughHDDSpace</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>CaptureFailed</source>
+        <translation>抓图失败</translation>
+    </message>
+    <message>
+        <source>OpeningSoundFailed</source>
+        <translation>打开声音失败</translation>
+    </message>
+    <message>
+        <source>InsufficientHDDSpaceForFiles</source>
+        <translation>磁盘空间不足，录像已停止</translation>
+    </message>
+    <message>
+        <source>Reconnected</source>
+        <translation>已重新连接</translation>
+    </message>
+    <message>
+        <source>InsufficientdiskspMsg</source>
+        <translation>磁盘空间不足，原始数据录像已停止。</translation>
+    </message>
+    <message>
+        <source>ThevideofilesizeMsg</source>
+        <translation>文件已达到大小上限，原始数据录像已停止。</translation>
+    </message>
+    <message>
+        <source>FileWriteFailedTiSovRoBkU</source>
+        <translation>写入原始数据文件失败</translation>
+    </message>
+    <message>
+        <source>ThesetframrateoMsg</source>
+        <translation>码流帧率高于原始数据录像支持的帧率，将以较低帧率录像</translation>
+    </message>
+    <message>
+        <source>RecordingFailed</source>
+        <translation>录像失败</translation>
+    </message>
+    <message>
+        <source>ScalingFailed</source>
+        <translation>缩放失败</translation>
+    </message>
+</context>
+<context>
+    <name>CLiveViewMenuMgr</name>
+    <message>
+        <source>%1s</source>
+        <translation>%1秒</translation>
+    </message>
+    <message>
+        <source>%1m</source>
+        <translation>%1分钟</translation>
+    </message>
+    <message>
+        <source>MainStream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Sub-stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>Auto-changeStreamType</source>
+        <translation>自动切换码流</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation>最高温</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation>最低温</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperaturflKXlEkV</source>
+        <translation>平均温</translation>
+    </message>
+    <message>
+        <source>LiveViewMode</source>
+        <translation>实况模式</translation>
+    </message>
+    <message>
+        <source>TemperatureModeffuNoeFgTa</source>
+        <translation>温度模式</translation>
+    </message>
+    <message>
+        <source>StopLiveView</source>
+        <translation>停止预览</translation>
+    </message>
+    <message>
+        <source>EnableManualTemperatureDisplay</source>
+        <translation>手动测温</translation>
+    </message>
+    <message>
+        <source>DisplayMode</source>
+        <translation>显示模式</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>StartRecording</source>
+        <translation>开始录像</translation>
+    </message>
+    <message>
+        <source>EnablerawdataButton</source>
+        <translation>开启原始数据</translation>
+    </message>
+    <message>
+        <source>RawdatacaptureButton</source>
+        <translation>原始数据抓图</translation>
+    </message>
+    <message>
+        <source>StartrawdatarecorMsg</source>
+        <translation>开始原始数据录像</translation>
+    </message>
+    <message>
+        <source>OpenPTZControl</source>
+        <translation>开启云台控制</translation>
+    </message>
+    <message>
+        <source>OpenDigitalZoom</source>
+        <translation>开启电子放大</translation>
+    </message>
+    <message>
+        <source>SwitchToInstantPlayback</source>
+        <translation>即时回放</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>码流</translation>
+    </message>
+    <message>
+        <source>StartAudio</source>
+        <translation>开启对讲</translation>
+    </message>
+    <message>
+        <source>AudioOn</source>
+        <translation>打开声音</translation>
+    </message>
+    <message>
+        <source>EditTemperatureMeasujtTlEMfU</source>
+        <translation>编辑测温规则</translation>
+    </message>
+    <message>
+        <source>TemperatureInformationDisplay</source>
+        <translation>温度信息显示</translation>
+    </message>
+    <message>
+        <source>HideTheTemperatureMezBhGsFO</source>
+        <translation>隐藏测温规则</translation>
+    </message>
+    <message>
+        <source>WechattestingparamName</source>
+        <translation>测温参数</translation>
+    </message>
+    <message>
+        <source>ClosePTZControl</source>
+        <translation>关闭云台控制</translation>
+    </message>
+    <message>
+        <source>CloseDigitalZoom</source>
+        <translation>关闭电子放大</translation>
+    </message>
+    <message>
+        <source>DisableManualTemperatureDisplay</source>
+        <translation>关闭手动测温</translation>
+    </message>
+    <message>
+        <source>StopRecording</source>
+        <translation>停止录像</translation>
+    </message>
+    <message>
+        <source>StopAudio</source>
+        <translation>关闭对讲</translation>
+    </message>
+    <message>
+        <source>CloseVoice</source>
+        <translation>关闭声音</translation>
+    </message>
+    <message>
+        <source>DisplayTheTemperaturWvoxvZfr</source>
+        <translation>显示测温规则</translation>
+    </message>
+    <message>
+        <source>CloserawdataButton</source>
+        <translation>关闭原始数据</translation>
+    </message>
+    <message>
+        <source>RightclickOpenRawRecordwindMsg</source>
+        <translation>请先在右键菜单中开启原始数据再录像</translation>
+    </message>
+    <message>
+        <source>StoprawdatarecordingButton</source>
+        <translation>停止原始数据录像</translation>
+    </message>
+    <message>
+        <source>RightclickOpenRawCapturewindMsg</source>
+        <translation>请先在右键菜单中开启原始数据再抓图</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+</context>
+<context>
+    <name>CLoadLogFileClass</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>OpenFile</source>
+        <translation>打开文件</translation>
+    </message>
+</context>
+<context>
+    <name>CLocalLogWidgetClass</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>LogType</source>
+        <translation>日志类型</translation>
+    </message>
+    <message>
+        <source>OperationLog</source>
+        <translation>操作日志</translation>
+    </message>
+    <message>
+        <source>SystemLog</source>
+        <translation>系统日志</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>LogBackups</source>
+        <translation>日志备份</translation>
+    </message>
+    <message>
+        <source>ExportPicture</source>
+        <translation>导出图片</translation>
     </message>
 </context>
 <context>
@@ -197,6 +575,21 @@
     <message>
         <source>Unlock</source>
         <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>CLogFilterWidgetClass</name>
+    <message>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
     </message>
 </context>
 <context>
@@ -262,6 +655,56 @@
     </message>
 </context>
 <context>
+    <name>CMainViewMulitClass</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Resource</source>
+        <translation>资源</translation>
+    </message>
+    <message>
+        <source>PTZControl</source>
+        <translation>云台控制</translation>
+    </message>
+    <message>
+        <source>RealtimeTemperature</source>
+        <translation>实时温度曲线规则</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>WindowDivision</source>
+        <translation>窗口分割</translation>
+    </message>
+    <message>
+        <source>StopLiveView</source>
+        <translation>全部停止预览</translation>
+    </message>
+    <message>
+        <source>FullScreen</source>
+        <translation>全屏</translation>
+    </message>
+</context>
+<context>
+    <name>CPTZControlWnd</name>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+</context>
+<context>
     <name>CPanelWidgetClass</name>
     <message>
         <source>Form</source>
@@ -273,10 +716,277 @@
     </message>
 </context>
 <context>
+    <name>CParsePlaybackFile</name>
+    <message>
+        <source>Timming</source>
+        <translation>定时录像</translation>
+    </message>
+    <message>
+        <source>MotionDetection</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>AlarmMotion</source>
+        <translation>报警或移动侦测</translation>
+    </message>
+    <message>
+        <source>Alarm &amp; Motion</source>
+        <translation>报警和移动侦测</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>命令触发</translation>
+    </message>
+    <message>
+        <source>ManualRecording</source>
+        <translation>手动录像</translation>
+    </message>
+    <message>
+        <source>VCA</source>
+        <translation>智能分析</translation>
+    </message>
+    <message>
+        <source>PIRAlarm</source>
+        <translation>红外报警</translation>
+    </message>
+    <message>
+        <source>WirelessAlarm</source>
+        <translation>无线报警</translation>
+    </message>
+    <message>
+        <source>EmergencyAlarm</source>
+        <translation>紧急报警</translation>
+    </message>
+    <message>
+        <source>AllEvents</source>
+        <translation>全部事件</translation>
+    </message>
+    <message>
+        <source>ANRVideoFile</source>
+        <translation>断网续传录像</translation>
+    </message>
+    <message>
+        <source>HotSpareVideoFile</source>
+        <translation>热备录像</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>VCADetection</source>
+        <translation>智能侦测</translation>
+    </message>
+</context>
+<context>
+    <name>CSnapShotDisplayPicture</name>
+    <message>
+        <source>NoGroupOrCameraIsSelected</source>
+        <translation>请选择分组或监控点。</translation>
+    </message>
+    <message>
+        <source>DeleteFiles</source>
+        <translation>移除文件</translation>
+    </message>
+    <message>
+        <source>DeleteTheSelectedFiles</source>
+        <translation>从列表中移除所选文件？文件仍保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>创建时间：</translation>
+    </message>
+    <message>
+        <source>FileDoesNotExist</source>
+        <translation>文件不存在。</translation>
+    </message>
+</context>
+<context>
     <name>CSplitBtnContainer</name>
     <message>
         <source>Form</source>
         <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>CStreamPlayStateBar</name>
+    <message>
+        <source>ScheduleRecording</source>
+        <translation>计划录像</translation>
+    </message>
+    <message>
+        <source>ManualRecording</source>
+        <translation>手动录像</translation>
+    </message>
+</context>
+<context>
+    <name>CStreamPlayWindow</name>
+    <message>
+        <source>Reconnecting</source>
+        <translation>正在重新连接...</translation>
+    </message>
+    <message>
+        <source>ConnectingToTheDevice</source>
+        <translation>正在连接设备...</translation>
+    </message>
+    <message>
+        <source>DeviceNotSupportedplymmJqB</source>
+        <translation>设备不支持。</translation>
+    </message>
+    <message>
+        <source>SavingCompleted;GetTheStreamAgainToTakeEffect</source>
+        <translation>保存成功，重新取流后生效。</translation>
+    </message>
+    <message>
+        <source>NoMoreRulesAllowed</source>
+        <translation>规则数量已达上限。</translation>
+    </message>
+    <message>
+        <source>SettingRuleFailed%1</source>
+        <translation>设置规则失败（%1）。</translation>
+    </message>
+</context>
+<context>
+    <name>CSysOptWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>SaveDataFor</source>
+        <translation>日志保存时间</translation>
+    </message>
+    <message>
+        <source>EnablingTemperatureSapnWPNAp</source>
+        <translation>保存温度数据</translation>
+    </message>
+    <message>
+        <source>TemperatureStorageInrFkXLRpp</source>
+        <translation>温度保存间隔</translation>
+    </message>
+    <message>
+        <source>High-temperatureCalName</source>
+        <translation>测温仪保存间隔</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasurementUnit</source>
+        <translation>温度单位</translation>
+    </message>
+    <message>
+        <source>MaximumMode</source>
+        <translation>最大化模式</translation>
+    </message>
+    <message>
+        <source>NetworkPerformance</source>
+        <translation>网络性能</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>DefaultValue</source>
+        <translation>默认值</translation>
+    </message>
+    <message>
+        <source>PictureType</source>
+        <translation>图片格式</translation>
+    </message>
+    <message>
+        <source>ViewScale</source>
+        <translation>显示比例</translation>
+    </message>
+    <message>
+        <source>PlayPerformance</source>
+        <translation>播放性能</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>硬件解码</translation>
+    </message>
+    <message>
+        <source>SavingPathOfVideoFiles</source>
+        <translation>录像保存路径</translation>
+    </message>
+    <message>
+        <source>SavingPathOfPictures</source>
+        <translation>图片保存路径</translation>
+    </message>
+    <message>
+        <source>DeviceTemperatureDName</source>
+        <translation>设备温度数据路径</translation>
+    </message>
+    <message>
+        <source>AlarmPictureStorageHEqjVbgxsG</source>
+        <translation>保存报警图片</translation>
+    </message>
+    <message>
+        <source>StorageLocation</source>
+        <translation>存储位置</translation>
+    </message>
+    <message>
+        <source>AlarmSound</source>
+        <translation>报警声音</translation>
+    </message>
+    <message>
+        <source>Basic Setting</source>
+        <translation>基本设置</translation>
+    </message>
+    <message>
+        <source>SerialPortNo</source>
+        <translation>串口号</translation>
+    </message>
+    <message>
+        <source>Baud Rate</source>
+        <translation>波特率</translation>
+    </message>
+    <message>
+        <source>AdvancedConfig</source>
+        <translation>高级配置</translation>
+    </message>
+    <message>
+        <source>CognitionName</source>
+        <translation>校验位</translation>
+    </message>
+    <message>
+        <source>DataName</source>
+        <translation>数据位</translation>
+    </message>
+    <message>
+        <source>StopVerbsName</source>
+        <translation>停止位</translation>
+    </message>
+    <message>
+        <source>TechnologyOfDecodeName</source>
+        <translation>解码协议</translation>
+    </message>
+    <message>
+        <source>CRCRespondsToTranName</source>
+        <translation>CRC应答</translation>
     </message>
 </context>
 <context>
@@ -358,6 +1068,92 @@
     <message>
         <source>UndoMerge</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CTemConfigWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>ToDetectPatterns</source>
+        <translation>测温模式</translation>
+    </message>
+    <message>
+        <source>EnableROITemperatureMeasurement</source>
+        <translation>启用ROI测温</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>AlarmType</source>
+        <translation>告警规则</translation>
+    </message>
+    <message>
+        <source>TheWarningTemperature</source>
+        <translation>预警温度</translation>
+    </message>
+    <message>
+        <source>AlarmTemperature</source>
+        <translation>告警温度</translation>
+    </message>
+    <message>
+        <source>AdvancedConfig</source>
+        <translation>高级配置</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>发射率</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>ReflectingTheTemperature</source>
+        <translation>反射温度</translation>
+    </message>
+    <message>
+        <source>PTZControl</source>
+        <translation>云台控制</translation>
+    </message>
+    <message>
+        <source>RemoteConfiguration</source>
+        <translation>远程配置</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>CTreeViewWidget</name>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>UpdateCameraName</source>
+        <translation>更新相机名称</translation>
+    </message>
+    <message>
+        <source>ExpandAll</source>
+        <translation>全部展开</translation>
+    </message>
+    <message>
+        <source>CollapseAll</source>
+        <translation>全部折叠</translation>
     </message>
 </context>
 <context>
@@ -453,6 +1249,45 @@
     </message>
 </context>
 <context>
+    <name>CVedioDisplay</name>
+    <message>
+        <source>NoGroupOrCameraIsSelected</source>
+        <translation>请选择分组或监控点。</translation>
+    </message>
+    <message>
+        <source>DeleteFiles</source>
+        <translation>移除文件</translation>
+    </message>
+    <message>
+        <source>DeleteTheSelectedFiles</source>
+        <translation>从列表中移除所选文件？文件仍保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>创建时间：</translation>
+    </message>
+    <message>
+        <source>FileDoesNotExist</source>
+        <translation>文件不存在。</translation>
+    </message>
+    <message>
+        <source>FailedToOpenTheVMsg</source>
+        <translation>打开录像失败。</translation>
+    </message>
+</context>
+<context>
     <name>CopytoDlg</name>
     <message>
         <source>CopyTo</source>
@@ -472,6 +1307,24 @@
     <message>
         <source>RemovingDeviceFailed</source>
         <translation> 删除设备失败：</translation>
+    </message>
+</context>
+<context>
+    <name>DiskInfoWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>Dorvane::CExpandTreeView</name>
+    <message>
+        <source>ExpandAll</source>
+        <translation>全部展开</translation>
+    </message>
+    <message>
+        <source>CollapseAll</source>
+        <translation>全部折叠</translation>
     </message>
 </context>
 <context>
@@ -798,6 +1651,33 @@
         <source>DevicePasswordIncorrect</source>
         <translation>设备密码错误</translation>
     </message>
+    <message>
+        <source>SystemSettingsNotLoaded</source>
+        <translation>系统设置未加载。</translation>
+    </message>
+    <message>
+        <source>RuleIdOutOfRange</source>
+        <translation>规则编号须在1到40之间。</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPyrometerTempRawDataWgt</name>
+    <message>
+        <source>ExportPyrometerTempRawDataWgt</source>
+        <translation>导出原始温度数据</translation>
+    </message>
+    <message>
+        <source>FilePath</source>
+        <translation>文件路径</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 <context>
     <name>Glimmet::CAddCustomLayoutWidget</name>
@@ -834,6 +1714,13 @@
     </message>
 </context>
 <context>
+    <name>Glimmet::CBubbleTip</name>
+    <message>
+        <source>IKnow</source>
+        <translation>我知道了</translation>
+    </message>
+</context>
+<context>
     <name>Glimmet::CSelectCutNum</name>
     <message>
         <source>WindowDivision</source>
@@ -857,6 +1744,13 @@
     <message>
         <source>Processing</source>
         <translation>正在处理…</translation>
+    </message>
+</context>
+<context>
+    <name>LiveViewEventTip</name>
+    <message>
+        <source>CInformationWidget</source>
+        <translation>信息</translation>
     </message>
 </context>
 <context>
@@ -956,22 +1850,103 @@
     </message>
 </context>
 <context>
-    <name>OrvoPlayWindow::CTempPreviewWindow</name>
+    <name>OrvoPlayWindow::CBaseCameraPlaybackController</name>
     <message>
-        <source>Name</source>
-        <translation>名称</translation>
+        <source>PlaybackFailed</source>
+        <translation>回放失败</translation>
     </message>
     <message>
-        <source>QIZEhxibNRaGfLpRe</source>
-        <translation>最高温</translation>
+        <source>OpeningSoundFailed</source>
+        <translation>打开声音失败</translation>
     </message>
     <message>
-        <source>BKvSIaxQszNcmxCtfJ</source>
-        <translation>最低温</translation>
+        <source>FailedToSetVolumn</source>
+        <translation>设置音量失败</translation>
     </message>
     <message>
-        <source>ZdYeZEGPIxoeKEJNMQ</source>
-        <translation>平均温</translation>
+        <source>CaptureFailed</source>
+        <translation>抓图失败</translation>
+    </message>
+    <message>
+        <source>StartingRecordingFailed</source>
+        <translation>开始录像失败</translation>
+    </message>
+    <message>
+        <source>ClippingFailed</source>
+        <translation>剪辑失败</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CCameraPlaybackDelegate</name>
+    <message>
+        <source>PlaybackCompleted</source>
+        <translation>回放结束</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CPlaybackMenuManager</name>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>FastForward</source>
+        <translation>快放</translation>
+    </message>
+    <message>
+        <source>SlowForward</source>
+        <translation>慢放</translation>
+    </message>
+    <message>
+        <source>SingleFrame</source>
+        <translation>单帧</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>SwitchToLiveView</source>
+        <translation>返回预览</translation>
+    </message>
+    <message>
+        <source>CloseDigitalZoom</source>
+        <translation>关闭电子放大</translation>
+    </message>
+    <message>
+        <source>OpenDigitalZoom</source>
+        <translation>开启电子放大</translation>
+    </message>
+    <message>
+        <source>StopRecording</source>
+        <translation>停止录像</translation>
+    </message>
+    <message>
+        <source>StartRecording</source>
+        <translation>开始录像</translation>
+    </message>
+    <message>
+        <source>CloseVoice</source>
+        <translation>关闭声音</translation>
+    </message>
+    <message>
+        <source>AudioOn</source>
+        <translation>打开声音</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CSearchCameraFileController</name>
+    <message>
+        <source>SearchingTheFileFailed</source>
+        <translation>搜索文件失败</translation>
     </message>
 </context>
 <context>
@@ -994,6 +1969,40 @@
     </message>
 </context>
 <context>
+    <name>PyrometerHistoryTempChart</name>
+    <message>
+        <source>PyrometerHistoryTempChart</source>
+        <translation>历史温度曲线</translation>
+    </message>
+</context>
+<context>
+    <name>PyrometerStorageWgt</name>
+    <message>
+        <source>PyrometerStorageWgt</source>
+        <translation>设备存储</translation>
+    </message>
+    <message>
+        <source>FixesOfDevicesMsg</source>
+        <translation>设备存储</translation>
+    </message>
+    <message>
+        <source>FashionTemperatureName</source>
+        <translation>历史温度</translation>
+    </message>
+    <message>
+        <source>RinkButton</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>RemixSpaceButton</source>
+        <translation>清除历史</translation>
+    </message>
+    <message>
+        <source>NoorizationButton</source>
+        <translation>清除</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>LoginFailed</source>
@@ -1002,6 +2011,114 @@
     <message>
         <source>FailedToEditTheDevice</source>
         <translation>修改设备失败</translation>
+    </message>
+    <message>
+        <source>TemperatureDetectionAlarm</source>
+        <translation>测温报警</translation>
+    </message>
+    <message>
+        <source>RegionTemperatureDifferenceAlarm</source>
+        <translation>温差报警</translation>
+    </message>
+    <message>
+        <source>TemperatureIntervalAolXiCcVW</source>
+        <translation>温度区间报警</translation>
+    </message>
+    <message>
+        <source>DeviceOfflineAlarm</source>
+        <translation>设备离线</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>正在处理...</translation>
+    </message>
+    <message>
+        <source>NotChoosedCamera</source>
+        <translation>未显示任何曲线</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>TheStartTimeCannotBeEqualOrLargerThanTheEndTime</source>
+        <translation>开始时间必须早于结束时间。</translation>
+    </message>
+    <message>
+        <source>CanOnlyInquireRecordsWithinOneMonth</source>
+        <translation>只能查询一个月以内的记录。</translation>
+    </message>
+    <message>
+        <source>SelectAPicture</source>
+        <translation>请选择图片。</translation>
+    </message>
+    <message>
+        <source>PleaseSelectARecordFile</source>
+        <translation>请选择录像文件。</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation> 最高温</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation> 最低温</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation> 平均温</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuringPointsDJzIuymu</source>
+        <translation> 点温</translation>
+    </message>
+    <message>
+        <source>FailedToGetTheParameters</source>
+        <translation>获取参数失败</translation>
+    </message>
+    <message>
+        <source>FailedToObtainCapacitySet</source>
+        <translation>获取能力集失败</translation>
+    </message>
+    <message>
+        <source>SaveSuccess</source>
+        <translation>保存成功</translation>
+    </message>
+    <message>
+        <source>SaveFailed</source>
+        <translation>保存失败</translation>
+    </message>
+</context>
+<context>
+    <name>RulerTempCurveCfgDlg</name>
+    <message>
+        <source>RulerTempCurveCfgDlg</source>
+        <translation>曲线规则</translation>
+    </message>
+    <message>
+        <source>TemperatureSelection</source>
+        <translation>已选</translation>
+    </message>
+</context>
+<context>
+    <name>SequenceChart</name>
+    <message>
+        <source>SequenceChart</source>
+        <translation>温度曲线</translation>
+    </message>
+</context>
+<context>
+    <name>SequenceChartM</name>
+    <message>
+        <source>SequenceChartM</source>
+        <translation>温度曲线</translation>
+    </message>
+</context>
+<context>
+    <name>SingleTempPreviewWindow</name>
+    <message>
+        <source>HighTempPreviewWindow</source>
+        <translation>温度读数</translation>
     </message>
 </context>
 <context>
@@ -1150,6 +2267,21 @@
     </message>
 </context>
 <context>
+    <name>TempSearchWidget</name>
+    <message>
+        <source>CurveSearchInfo</source>
+        <translation>曲线查询</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>ExportOriginalRecord</source>
+        <translation>导出原始记录</translation>
+    </message>
+</context>
+<context>
     <name>UiAddDeviceDialog</name>
     <message>
         <source>CAddEncodeDialog</source>
@@ -1244,6 +2376,105 @@
     </message>
 </context>
 <context>
+    <name>UiExportDataDialog</name>
+    <message>
+        <source>ExportDataDialog</source>
+        <translation>导出数据</translation>
+    </message>
+    <message>
+        <source>FilePath</source>
+        <translation>文件路径</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>UiGroupResourceMgr</name>
+    <message>
+        <source>CResourceMgr</source>
+        <translation>资源管理</translation>
+    </message>
+    <message>
+        <source>AddGroup</source>
+        <translation>添加分组</translation>
+    </message>
+    <message>
+        <source>DeleteGroup</source>
+        <translation>删除分组</translation>
+    </message>
+    <message>
+        <source>CreateGroupByDeviceName</source>
+        <translation>按设备名称创建分组</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>UpdateCameraName</source>
+        <translation>更新监控点名称</translation>
+    </message>
+    <message>
+        <source>Resource of group.</source>
+        <translation>分组资源</translation>
+    </message>
+</context>
+<context>
+    <name>UiGroupResourceTreeView</name>
+    <message>
+        <source>CGroupResourceMgr</source>
+        <translation>资源管理</translation>
+    </message>
+</context>
+<context>
+    <name>UiHighTempConfigDlg</name>
+    <message>
+        <source>HighTemperatureParameters</source>
+        <translation>高温参数</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>监控点</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>发射率</translation>
+    </message>
+    <message>
+        <source>UpperLimitAlarm</source>
+        <translation>报警上限</translation>
+    </message>
+    <message>
+        <source>LowerLimitAlarm</source>
+        <translation>报警下限</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>UiLogBackup</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>FilePath</source>
+        <translation>文件路径</translation>
+    </message>
+</context>
+<context>
     <name>UiOverlayFrame</name>
     <message>
         <source>Form</source>
@@ -1252,6 +2483,39 @@
     <message>
         <source>title</source>
         <translation>标题</translation>
+    </message>
+</context>
+<context>
+    <name>UiTempPreviewWindow</name>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>QIZEhxibNRaGfLpRe</source>
+        <translation>最高温</translation>
+    </message>
+    <message>
+        <source>BKvSIaxQszNcmxCtfJ</source>
+        <translation>最低温</translation>
+    </message>
+    <message>
+        <source>ZdYeZEGPIxoeKEJNMQ</source>
+        <translation>平均温</translation>
+    </message>
+</context>
+<context>
+    <name>VedioChartWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>录像回放</translation>
+    </message>
+</context>
+<context>
+    <name>VedioSequenceChart</name>
+    <message>
+        <source>SequenceChart</source>
+        <translation>温度曲线</translation>
     </message>
 </context>
 <context>
@@ -1390,6 +2654,17 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CAddGroup</name>
+    <message>
+        <source>PleaseSelectADevice</source>
+        <translation>请选择设备。</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>正在处理…</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CBroadcastDlg</name>
     <message>
         <source>All</source>
@@ -1421,6 +2696,74 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CCSVLogController</name>
+    <message>
+        <source>PleaseSelectTheFileToImport</source>
+        <translation>请选择要导入的文件。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CCSVParser</name>
+    <message>
+        <source>Processing</source>
+        <translation>正在处理...</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CCheckedEncodeGroupModel</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CClientLogModel</name>
+    <message>
+        <source>OperationTime</source>
+        <translation>操作时间</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>LogType</source>
+        <translation>日志类型</translation>
+    </message>
+    <message>
+        <source>LogDescription</source>
+        <translation>日志描述</translation>
+    </message>
+    <message>
+        <source>DeviceName</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>DeviceType</source>
+        <translation>设备类型</translation>
+    </message>
+    <message>
+        <source>GroupName</source>
+        <translation>分组名称</translation>
+    </message>
+    <message>
+        <source>ObjectName</source>
+        <translation>对象名称</translation>
+    </message>
+    <message>
+        <source>ObjectType</source>
+        <translation>对象类型</translation>
+    </message>
+    <message>
+        <source>DetailInfo</source>
+        <translation>详细信息</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CComDeviceSerachModel</name>
     <message>
         <source>Technologykyukh</source>
@@ -1429,6 +2772,17 @@
     <message>
         <source>Thename</source>
         <translation>名称</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CCommonGuide</name>
+    <message>
+        <source>NoLongerRemindhGGFHuFPSLRxrl</source>
+        <translation>不再提醒</translation>
+    </message>
+    <message>
+        <source>ToOpenItKcyerpLErEqseehs</source>
+        <translation>去开启</translation>
     </message>
 </context>
 <context>
@@ -1489,6 +2843,17 @@
     <message>
         <source>Refresh</source>
         <translation>刷新</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CDeviceListModel</name>
+    <message>
+        <source>TheAlias</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>DeviceType</source>
+        <translation>设备类型</translation>
     </message>
 </context>
 <context>
@@ -1565,6 +2930,14 @@
         <source>NameCanNotBeEmpty</source>
         <translation>名称不能为空。</translation>
     </message>
+    <message>
+        <source>TheConductOfTheWMsg</source>
+        <translation>导出原始温度数据</translation>
+    </message>
+    <message>
+        <source>FixesOfDevicesMsg</source>
+        <translation>设备存储</translation>
+    </message>
 </context>
 <context>
     <name>clientframework::CDeviceMgrModel</name>
@@ -1598,6 +2971,28 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CDiskInfoWidget</name>
+    <message>
+        <source>TotalCapacity</source>
+        <translation>总容量</translation>
+    </message>
+    <message>
+        <source>UseableSize</source>
+        <translation>可用</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CExportDataDialog</name>
+    <message>
+        <source>FilePath</source>
+        <translation>文件路径</translation>
+    </message>
+    <message>
+        <source>SelectFileToExport</source>
+        <translation>选择导出文件</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CFileMenu</name>
     <message>
         <source>OpenCapturedPicture</source>
@@ -1621,6 +3016,148 @@
     <message>
         <source>Unlock</source>
         <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CFullScreenNotifyWidget</name>
+    <message>
+        <source>QuitFullScreen</source>
+        <translation>退出全屏</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>锁屏</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CGroupListModel</name>
+    <message>
+        <source>TheAlias</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>NetworkParameters</source>
+        <translation>网络参数</translation>
+    </message>
+    <message>
+        <source>SerialNumber</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>配置</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CGroupResModel</name>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>EncodingChannel</source>
+        <translation>编码通道</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CGroupResourceMgr</name>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>ResourcesOfGroup%1</source>
+        <translation>分组%1的资源</translation>
+    </message>
+    <message>
+        <source>EncodingChannelResourcesOfGroup%1</source>
+        <translation>分组%1的编码通道</translation>
+    </message>
+    <message>
+        <source>ModifyCamera</source>
+        <translation>修改监控点</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>已保存。</translation>
+    </message>
+    <message>
+        <source>TheDeviceIsOffline</source>
+        <translation>设备不在线。</translation>
+    </message>
+    <message>
+        <source>DeviceManagement</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>TheManagementOfTheDevicesAndGroupsAddingDeletingandTheConfigurationOfTheResources</source>
+        <translation>设备与分组的添加、删除及资源配置</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CGroupResourceTreeView</name>
+    <message>
+        <source>MoveUp</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>MoveDown</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>UpdateCameraName</source>
+        <translation>更新通道名称</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>TheOperationWillDeleteAllTheResourcesInTheGroupAreYouSureToDelete</source>
+        <translation>该操作将删除分组内的所有资源，确定删除吗？</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>名称不能为空。</translation>
+    </message>
+    <message>
+        <source>CreateGroupByDeviceName</source>
+        <translation>按设备名称创建分组</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>处理中…</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CGuideHilightWidget</name>
+    <message>
+        <source>Know</source>
+        <translation>知道了</translation>
     </message>
 </context>
 <context>
@@ -1679,10 +3216,127 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CHighTempConfigDlg</name>
+    <message>
+        <source>ReadingParametersFailed</source>
+        <translation>读取参数失败。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CImportGroupResModel</name>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLoadLogFile</name>
+    <message>
+        <source>OpenLogFile</source>
+        <translation>打开日志文件</translation>
+    </message>
+    <message>
+        <source>LogFile</source>
+        <translation>日志文件</translation>
+    </message>
+    <message>
+        <source>LogFileFormatMismatch</source>
+        <translation>该文件不是可读取的日志备份格式。</translation>
+    </message>
+    <message>
+        <source>OpeningFileFailed</source>
+        <translation>打开文件失败。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLocalLogController</name>
+    <message>
+        <source>ImportingFailed</source>
+        <translation>导入失败。</translation>
+    </message>
+    <message>
+        <source>FailedItems</source>
+        <translation>失败项：</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLocalLogWidget</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>正在处理...</translation>
+    </message>
+    <message>
+        <source>FileDoesNotExist</source>
+        <translation>文件不存在。</translation>
+    </message>
+    <message>
+        <source>NoLogToBackup</source>
+        <translation>没有可备份的日志。</translation>
+    </message>
+    <message>
+        <source>TheFormatIsNotSupported</source>
+        <translation>不支持该格式。</translation>
+    </message>
+    <message>
+        <source>TheFileIsOpenedPleaseCloseItAndTryAgain</source>
+        <translation>文件已被打开，请关闭后重试。</translation>
+    </message>
+    <message>
+        <source>OpeningFileFailed</source>
+        <translation>打开文件失败。</translation>
+    </message>
+    <message>
+        <source>BackupingSucceeded</source>
+        <translation>备份成功。</translation>
+    </message>
+    <message>
+        <source>UnknownError</source>
+        <translation>未知错误。</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CLockWnd</name>
     <message>
         <source>Unlock</source>
         <translation>解锁</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLogBackup</name>
+    <message>
+        <source>BackupLog</source>
+        <translation>备份日志</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>备份</translation>
+    </message>
+    <message>
+        <source>SelectLogFileForBackup</source>
+        <translation>选择备份文件</translation>
+    </message>
+    <message>
+        <source>FilePathCannotBeEmpty</source>
+        <translation>文件路径不能为空。</translation>
+    </message>
+    <message>
+        <source>TheFilePathIsTooLong</source>
+        <translation>文件路径过长。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLogFilterWidget</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
     </message>
 </context>
 <context>
@@ -1796,8 +3450,79 @@
 <context>
     <name>clientframework::CMainViewContainer</name>
     <message>
+        <source>SystemResourceIsNotEnoughAllTheLiveViewIsStopped</source>
+        <translation>系统资源不足，已停止全部预览。</translation>
+    </message>
+    <message>
+        <source>NoEnoughDiskSpaceForRecording</source>
+        <translation>磁盘空间不足，已停止录像。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CMainViewMulit</name>
+    <message>
         <source>MainView</source>
         <translation>主预览</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>RealtimeTemperatureCuLfRVjg</source>
+        <translation>实时温度曲线</translation>
+    </message>
+    <message>
+        <source>HistoricalTemperatureQuery</source>
+        <translation>历史温度查询</translation>
+    </message>
+    <message>
+        <source>TemperatureCurve</source>
+        <translation>温度曲线</translation>
+    </message>
+    <message>
+        <source>TemperatureProfileCouzbXimjf</source>
+        <translation>曲线规则</translation>
+    </message>
+    <message>
+        <source>AddCustomWindowDivision</source>
+        <translation>添加自定义分割</translation>
+    </message>
+    <message>
+        <source>EditCustomWindowDivision</source>
+        <translation>编辑自定义分割</translation>
+    </message>
+    <message>
+        <source>TheDeviceIsOffline</source>
+        <translation>设备不在线。</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>名称不能为空。</translation>
+    </message>
+    <message>
+        <source>CancelTheMute</source>
+        <translation>声音已打开</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>已静音</translation>
+    </message>
+    <message>
+        <source>QuitFullScreen</source>
+        <translation>退出全屏</translation>
+    </message>
+    <message>
+        <source>FullScreen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Thermometry</source>
+        <translation>温度</translation>
     </message>
 </context>
 <context>
@@ -1918,6 +3643,20 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CPictureSaveGuide</name>
+    <message>
+        <source>IfThePictureStorageIvMKKajrI</source>
+        <translation>报警图片未保存，是否开启报警图片存储？</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CPictureSaveHilightWidget</name>
+    <message>
+        <source>EnableSavingAlarmPicMBIbJHvR</source>
+        <translation>在此开启图片存储</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CQuitDialog</name>
     <message>
         <source>Quit</source>
@@ -1970,6 +3709,169 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CSysOptAlarmSettings</name>
+    <message>
+        <source>OpenAudioFile</source>
+        <translation>打开音频文件</translation>
+    </message>
+    <message>
+        <source>AudioFiles</source>
+        <translation>音频文件</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSysOptFileSettings</name>
+    <message>
+        <source>InsufficientHDDSpaceForFiles</source>
+        <translation>录像目录空间不足。</translation>
+    </message>
+    <message>
+        <source>NoEnoughSpaceInPictureFilesDirectory</source>
+        <translation>图片目录空间不足。</translation>
+    </message>
+    <message>
+        <source>NoEnoughHDDSpace</source>
+        <translation>设备温度目录空间不足。</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>SharedFoldersAreNotSupported</source>
+        <translation>不支持共享文件夹。</translation>
+    </message>
+    <message>
+        <source>DoYouStillWantToSaveInTheCurrentPaths</source>
+        <translation>是否仍保存到当前路径？</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSysOptPreviewAndImage</name>
+    <message>
+        <source>FullScreen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>OriginalResolution</source>
+        <translation>原始分辨率</translation>
+    </message>
+    <message>
+        <source>ShortestDelay</source>
+        <translation>最短延时</translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>均衡</translation>
+    </message>
+    <message>
+        <source>Fluency</source>
+        <translation>流畅优先</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSysOptRs485Settings</name>
+    <message>
+        <source>NoCheckName</source>
+        <translation>无校验</translation>
+    </message>
+    <message>
+        <source>QueCheckName</source>
+        <translation>奇校验</translation>
+    </message>
+    <message>
+        <source>PupeyCheckName</source>
+        <translation>偶校验</translation>
+    </message>
+    <message>
+        <source>OpName</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>LeavesName</source>
+        <translation>开启</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSysOptSysInfo</name>
+    <message>
+        <source>Minutes</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>MillisecondName</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>FullScreenMaximum</source>
+        <translation>全屏最大化</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation> 年</translation>
+    </message>
+    <message>
+        <source>6Months</source>
+        <translation>6个月</translation>
+    </message>
+    <message>
+        <source>MonthsDGxcJdGw</source>
+        <translation>3个月</translation>
+    </message>
+    <message>
+        <source>OneMonth</source>
+        <translation>1个月</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>Better</source>
+        <translation>较好</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>CIquFpdCl</source>
+        <translation>摄氏度(°C)</translation>
+    </message>
+    <message>
+        <source>DegreesFahrenheitlIhrczCprZa</source>
+        <translation>华氏度(°F)</translation>
+    </message>
+    <message>
+        <source>KelvinKIVkWAcJKgFbyePT</source>
+        <translation>开尔文(K)</translation>
+    </message>
+    <message>
+        <source>From%1To%2</source>
+        <translation>范围 %1 至 %2</translation>
+    </message>
+    <message>
+        <source>DiskSpaceOshkYwBcxF</source>
+        <translation>磁盘空间/天</translation>
+    </message>
+    <message>
+        <source>OneRuleOccupiesAboutRtvhkWCA</source>
+        <translation>每条规则约占用</translation>
+    </message>
+    <message>
+        <source>ThermometerIsUsedName</source>
+        <translation>每台测温仪约占用</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CSystemMenuWidget</name>
     <message>
         <source>ModifyPassword</source>
@@ -2018,6 +3920,194 @@
     <message>
         <source>AreYouSureYouWantToSwitchUser</source>
         <translation>确定要切换用户吗？</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSystemOptionWidget</name>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>图像</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>StorageK7JDX7LB</source>
+        <translation>图片存储</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>RS-485</source>
+        <translation>RS-485</translation>
+    </message>
+    <message>
+        <source>EnterintegerranMsg</source>
+        <translation>请输入范围内的整数</translation>
+    </message>
+    <message>
+        <source>FailedToLoad%1</source>
+        <translation>加载%1失败</translation>
+    </message>
+    <message>
+        <source>TheSettingsAreSaved</source>
+        <translation>设置已保存。</translation>
+    </message>
+    <message>
+        <source>NewSystemSettingsWillTakeEffectAfterReboot</source>
+        <translation>重启后生效。</translation>
+    </message>
+    <message>
+        <source>TheNewSettingsTakeEffectAfterReconnection</source>
+        <translation>重新连接后生效。</translation>
+    </message>
+    <message>
+        <source>SavingFailed</source>
+        <translation>保存失败。</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>RestoreTheDefaultSettings</source>
+        <translation>是否恢复默认设置？</translation>
+    </message>
+    <message>
+        <source>SaveTheNewLocalConfiguration</source>
+        <translation>是否保存修改后的本地配置？</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CTempConfigDialog</name>
+    <message>
+        <source>HighTemperatureIsGreaterThanThe</source>
+        <translation>最高温大于</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsLessThan</source>
+        <translation>最高温小于</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsGreaterThanThe</source>
+        <translation>最低温大于</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsLessThan</source>
+        <translation>最低温小于</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIstCfHLOLq</source>
+        <translation>平均温大于</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIsSfBbvhDO</source>
+        <translation>平均温小于</translation>
+    </message>
+    <message>
+        <source>TemperatureIsGreaterThanThe</source>
+        <translation>温差大于</translation>
+    </message>
+    <message>
+        <source>TemperatureDifferenceIsLessThan</source>
+        <translation>温差小于</translation>
+    </message>
+    <message>
+        <source>ConfigurationACDWHDJI</source>
+        <translation>测温规则配置</translation>
+    </message>
+    <message>
+        <source>TheArrowToolRQteGRklrx</source>
+        <translation>选择工具</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>点</translation>
+    </message>
+    <message>
+        <source>LineCMNS82I1</source>
+        <translation>线</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>PolygonPoWzHAfyYZuybcKQ</source>
+        <translation>多边形</translation>
+    </message>
+    <message>
+        <source>RemovalTooldKEZmkrDHx</source>
+        <translation>删除工具</translation>
+    </message>
+    <message>
+        <source>ClearRulesDeQkUYcvYe</source>
+        <translation>清除规则</translation>
+    </message>
+    <message>
+        <source>NormalMode</source>
+        <translation>普通模式</translation>
+    </message>
+    <message>
+        <source>ExpertMode</source>
+        <translation>专家模式</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>CannotBeEmpty</source>
+        <translation>不能为空</translation>
+    </message>
+    <message>
+        <source>TheInputRangeIs</source>
+        <translation>输入范围为</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>名称不能为空</translation>
+    </message>
+    <message>
+        <source>NameAlreadyExists</source>
+        <translation>名称已存在</translation>
+    </message>
+    <message>
+        <source>TheDotRuleExceedsTheafiyFUMI</source>
+        <translation>点规则超出上限</translation>
+    </message>
+    <message>
+        <source>TheLineRuleExceedsThcXHpfvVf</source>
+        <translation>线规则超出上限</translation>
+    </message>
+    <message>
+        <source>PolygonRuleOutOfLimivADkuEeD</source>
+        <translation>区域规则超出上限</translation>
+    </message>
+    <message>
+        <source>TheDeviceIsOffline</source>
+        <translation>设备不在线</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CTempSaveGuide</name>
+    <message>
+        <source>IfTemperatureStoragepbxLgMZo</source>
+        <translation>温度数据未保存，是否开启温度存储？</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CTempSaveHilightWidget</name>
+    <message>
+        <source>EnableSavingTemperatSXykRZHI</source>
+        <translation>在此开启温度存储</translation>
     </message>
 </context>
 <context>
@@ -2241,6 +4331,98 @@
     </message>
 </context>
 <context>
+    <name>clientframework::DevRulerTreeModel</name>
+    <message>
+        <source>OnlySelectionIsSuppoaPywUWJm</source>
+        <translation>最多只能选择</translation>
+    </message>
+    <message>
+        <source>ChildNodes</source>
+        <translation>个测温项。</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation>最高温</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation>最低温</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation>平均温</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuringPointsDJzIuymu</source>
+        <translation>测温点</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::EventLogModel</name>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>OperationTime</source>
+        <translation>操作时间</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>DetailedDescriptionName</source>
+        <translation>详细描述</translation>
+    </message>
+    <message>
+        <source>ObjectName</source>
+        <translation>对象名称</translation>
+    </message>
+    <message>
+        <source>ChannelNumber100Name</source>
+        <translation>通道号</translation>
+    </message>
+    <message>
+        <source>Local/remoteUserMsg</source>
+        <translation>本地/远程用户</translation>
+    </message>
+    <message>
+        <source>RemoteHostAddressName</source>
+        <translation>远程主机地址</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::ExportPyrometerTempRawDataWgt</name>
+    <message>
+        <source>ExportPyrometerTempRawDataWgt</source>
+        <translation>导出原始温度数据</translation>
+    </message>
+    <message>
+        <source>FilePathCannotBeEmpty</source>
+        <translation>文件路径不能为空。</translation>
+    </message>
+    <message>
+        <source>SaveSuccessful</source>
+        <translation>保存成功。</translation>
+    </message>
+    <message>
+        <source>SaveFailed</source>
+        <translation>保存失败。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::HistoryTempDataModel</name>
+    <message>
+        <source>TheFileName</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::ModifyComDeviceWgt</name>
     <message>
         <source>Modify</source>
@@ -2249,6 +4431,109 @@
     <message>
         <source>TheNameIsRequired</source>
         <translation>名称不能为空。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::OpenAnalyzer</name>
+    <message>
+        <source>Hint</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>VarnokAnalyzerisnotinstalledMsg</source>
+        <translation>未安装Varnok Analyzer分析工具。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::PyrometerHistoryTempChart</name>
+    <message>
+        <source>PyrometerHistoryTempChart</source>
+        <translation>历史温度曲线</translation>
+    </message>
+    <message>
+        <source>FileDoesNotExist</source>
+        <translation>文件不存在。</translation>
+    </message>
+    <message>
+        <source>DataResolutionFailMsg</source>
+        <translation>数据解析失败。</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuringPointsDJzIuymu</source>
+        <translation>测温点</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::PyrometerStorageWgt</name>
+    <message>
+        <source>PyrometerStorageWgt</source>
+        <translation>设备存储</translation>
+    </message>
+    <message>
+        <source>NoContentAtAllMsg</source>
+        <translation>暂无内容</translation>
+    </message>
+    <message>
+        <source>TheFormattingWillMsg</source>
+        <translation>清除将删除设备上的全部历史温度文件。</translation>
+    </message>
+    <message>
+        <source>SaveFailed</source>
+        <translation>保存失败。</translation>
+    </message>
+    <message>
+        <source>OperationCompleted</source>
+        <translation>操作完成。</translation>
+    </message>
+    <message>
+        <source>OperationFailed</source>
+        <translation>操作失败。</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>ResureToFormatTheMsg</source>
+        <translation>确定清除设备上的全部历史温度文件吗？</translation>
+    </message>
+    <message>
+        <source>FileFailure。Msg</source>
+        <translation>清除失败。</translation>
+    </message>
+    <message>
+        <source>It&apos;sFormattedSucceMsg</source>
+        <translation>清除成功。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::RulerTempCurveCfgDlg</name>
+    <message>
+        <source>RulerTempCurveCfgDlg</source>
+        <translation>曲线规则</translation>
+    </message>
+    <message>
+        <source>TemperatureProfileCouzbXimjf</source>
+        <translation>曲线规则</translation>
+    </message>
+    <message>
+        <source>SelectedName</source>
+        <translation>已选</translation>
+    </message>
+    <message>
+        <source>TheRulesgGtxqdma</source>
+        <translation>规则</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::SequenceChart</name>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Thermometry</source>
+        <translation>温度</translation>
     </message>
 </context>
 <context>
@@ -2329,8 +4614,122 @@
 <context>
     <name>clientframework::TempSearchWidget</name>
     <message>
-        <source>HistoricalTemperatureQuery</source>
-        <translation>历史温度查询</translation>
+        <source>ComparingVariableLzPdZYnwYY</source>
+        <translation>对比方式</translation>
+    </message>
+    <message>
+        <source>MonitoryPoint</source>
+        <translation>监测点</translation>
+    </message>
+    <message>
+        <source>QueryIntervalfuXZEHerwi</source>
+        <translation>查询间隔</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuringWTQaPxGB</source>
+        <translation>测温时间</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>TheRules</source>
+        <translation>规则</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>PleaseSelectARule</source>
+        <translation>请选择规则。</translation>
+    </message>
+    <message>
+        <source>NoDataFoundthDqgAmg</source>
+        <translation>未查询到温度数据</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>FilePathCannotBeEmpty</source>
+        <translation>文件路径不能为空。</translation>
+    </message>
+    <message>
+        <source>OpeningFileFailed</source>
+        <translation>打开文件失败。</translation>
+    </message>
+    <message>
+        <source>SaveFailed</source>
+        <translation>保存失败。</translation>
+    </message>
+    <message>
+        <source>SaveSuccessful</source>
+        <translation>保存成功。</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation> 最高温</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation> 最低温</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation> 平均温</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuringPointsDJzIuymu</source>
+        <translation> 测温点</translation>
+    </message>
+    <message>
+        <source>FifthReportName</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>TimeReportMsg</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>DailyReport</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>WeeklyReport</source>
+        <translation>周</translation>
+    </message>
+    <message>
+        <source>MonthlyReport</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>AnnualReport</source>
+        <translation>年</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::VedioChartWidget</name>
+    <message>
+        <source>TemperatureMeasuringPointsDJzIuymu</source>
+        <translation> 测温点</translation>
+    </message>
+    <message>
+        <source>NoDataFoundthDqgAmg</source>
+        <translation>未查询到温度数据</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::VedioSequenceChart</name>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Thermometry</source>
+        <translation>温度</translation>
     </message>
 </context>
 <context>

@@ -67,6 +67,27 @@
     </message>
 </context>
 <context>
+    <name>AdvancedSequenceChart</name>
+    <message>
+        <source>AdvancedSequenceChart</source>
+        <translation>Temperature curves</translation>
+    </message>
+</context>
+<context>
+    <name>BrokenLineChart</name>
+    <message>
+        <source>BrokenLineChart</source>
+        <translation>Temperature curves</translation>
+    </message>
+</context>
+<context>
+    <name>BrokenLineControlChart</name>
+    <message>
+        <source>BrokenLineControlChart</source>
+        <translation>Curve overview</translation>
+    </message>
+</context>
+<context>
     <name>CActiveDeviceDialog</name>
     <message>
         <source>CActiveDeviceDialog</source>
@@ -129,10 +150,71 @@
     </message>
 </context>
 <context>
+    <name>CAddGroup</name>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CBaseDisplayCtrl</name>
+    <message>
+        <source>PictureFile</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>VideoFiles</source>
+        <translation>Recordings</translation>
+    </message>
+    <message>
+        <source>SaveAs</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>NoEnoughSpace</source>
+        <translation>Not enough free disk space.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>ThereIsASameFileReplaceIt</source>
+        <translation>A file of the same name exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Processing…</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files:</translation>
+    </message>
+    <message>
+        <source>SavingAsFailed</source>
+        <translation>could not be saved.</translation>
+    </message>
+</context>
+<context>
     <name>CBroadcastDlg</name>
     <message>
         <source>Confirm</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CCameraVoiceTalkController</name>
+    <message>
+        <source>FailedToEnableVoiceTalk</source>
+        <translation>Failed to start two-way audio</translation>
     </message>
 </context>
 <context>
@@ -174,10 +256,306 @@
     </message>
 </context>
 <context>
+    <name>CExplorer</name>
+    <message>
+        <source>StartTime</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>EndTime</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>SaveAs</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>CSnapshotExplorer</source>
+        <translation>Local Files</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+</context>
+<context>
     <name>CLiveViewController</name>
     <message>
         <source>FailedToGetStreamStartReconnection</source>
         <translation>Failed to get the stream; reconnecting</translation>
+    </message>
+    <message>
+        <source>LiveViewFailed</source>
+        <translation>Live view failed</translation>
+    </message>
+    <message>
+        <source>StartingRecordingFailed</source>
+        <translation>Failed to start recording</translation>
+    </message>
+    <message>
+        <source>NoEnoughHDDSpace</source>
+        <translation>Not enough disk space</translation>
+    </message>
+    <message>
+        <source>CaptureFailed</source>
+        <translation>Capture failed</translation>
+    </message>
+    <message>
+        <source>OpeningSoundFailed</source>
+        <translation>Failed to turn the sound on</translation>
+    </message>
+    <message>
+        <source>InsufficientHDDSpaceForFiles</source>
+        <translation>Not enough disk space: the recording stopped</translation>
+    </message>
+    <message>
+        <source>Reconnected</source>
+        <translation> reconnected</translation>
+    </message>
+    <message>
+        <source>InsufficientdiskspMsg</source>
+        <translation>Not enough disk space: the raw data recording stopped.</translation>
+    </message>
+    <message>
+        <source>ThevideofilesizeMsg</source>
+        <translation>The file reached its size limit: the raw data recording stopped.</translation>
+    </message>
+    <message>
+        <source>FileWriteFailedTiSovRoBkU</source>
+        <translation>Writing the raw data file failed</translation>
+    </message>
+    <message>
+        <source>ThesetframrateoMsg</source>
+        <translation>The stream is faster than raw data recording keeps: it records at a lower frame rate</translation>
+    </message>
+    <message>
+        <source>RecordingFailed</source>
+        <translation>Recording failed</translation>
+    </message>
+    <message>
+        <source>ScalingFailed</source>
+        <translation>Zooming failed</translation>
+    </message>
+</context>
+<context>
+    <name>CLiveViewMenuMgr</name>
+    <message>
+        <source>%1s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1m</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>MainStream</source>
+        <translation>Main stream</translation>
+    </message>
+    <message>
+        <source>Sub-stream</source>
+        <translation>Sub-stream</translation>
+    </message>
+    <message>
+        <source>Auto-changeStreamType</source>
+        <translation>Change stream automatically</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation>Highest temperature</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation>Lowest temperature</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperaturflKXlEkV</source>
+        <translation>Average temperature</translation>
+    </message>
+    <message>
+        <source>LiveViewMode</source>
+        <translation>Live view</translation>
+    </message>
+    <message>
+        <source>TemperatureModeffuNoeFgTa</source>
+        <translation>Temperatures</translation>
+    </message>
+    <message>
+        <source>StopLiveView</source>
+        <translation>Stop live view</translation>
+    </message>
+    <message>
+        <source>EnableManualTemperatureDisplay</source>
+        <translation>Manual thermometry</translation>
+    </message>
+    <message>
+        <source>DisplayMode</source>
+        <translation>Display mode</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>StartRecording</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>EnablerawdataButton</source>
+        <translation>Open raw data</translation>
+    </message>
+    <message>
+        <source>RawdatacaptureButton</source>
+        <translation>Raw data capture</translation>
+    </message>
+    <message>
+        <source>StartrawdatarecorMsg</source>
+        <translation>Start raw data recording</translation>
+    </message>
+    <message>
+        <source>OpenPTZControl</source>
+        <translation>Open PTZ control</translation>
+    </message>
+    <message>
+        <source>OpenDigitalZoom</source>
+        <translation>Open digital zoom</translation>
+    </message>
+    <message>
+        <source>SwitchToInstantPlayback</source>
+        <translation>Instant playback</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>StartAudio</source>
+        <translation>Start two-way audio</translation>
+    </message>
+    <message>
+        <source>AudioOn</source>
+        <translation>Sound on</translation>
+    </message>
+    <message>
+        <source>EditTemperatureMeasujtTlEMfU</source>
+        <translation>Edit temperature rules</translation>
+    </message>
+    <message>
+        <source>TemperatureInformationDisplay</source>
+        <translation>Temperatures shown</translation>
+    </message>
+    <message>
+        <source>HideTheTemperatureMezBhGsFO</source>
+        <translation>Hide temperature rules</translation>
+    </message>
+    <message>
+        <source>WechattestingparamName</source>
+        <translation>Thermometry parameters</translation>
+    </message>
+    <message>
+        <source>ClosePTZControl</source>
+        <translation>Close PTZ control</translation>
+    </message>
+    <message>
+        <source>CloseDigitalZoom</source>
+        <translation>Close digital zoom</translation>
+    </message>
+    <message>
+        <source>DisableManualTemperatureDisplay</source>
+        <translation>Stop manual thermometry</translation>
+    </message>
+    <message>
+        <source>StopRecording</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>StopAudio</source>
+        <translation>Stop two-way audio</translation>
+    </message>
+    <message>
+        <source>CloseVoice</source>
+        <translation>Sound off</translation>
+    </message>
+    <message>
+        <source>DisplayTheTemperaturWvoxvZfr</source>
+        <translation>Show temperature rules</translation>
+    </message>
+    <message>
+        <source>CloserawdataButton</source>
+        <translation>Close raw data</translation>
+    </message>
+    <message>
+        <source>RightclickOpenRawRecordwindMsg</source>
+        <translation>Open raw data from the right-click menu to record it</translation>
+    </message>
+    <message>
+        <source>StoprawdatarecordingButton</source>
+        <translation>Stop raw data recording</translation>
+    </message>
+    <message>
+        <source>RightclickOpenRawCapturewindMsg</source>
+        <translation>Open raw data from the right-click menu to capture it</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel </translation>
+    </message>
+</context>
+<context>
+    <name>CLoadLogFileClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>OpenFile</source>
+        <translation>Open File</translation>
+    </message>
+</context>
+<context>
+    <name>CLocalLogWidgetClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>LogType</source>
+        <translation>Log Type</translation>
+    </message>
+    <message>
+        <source>OperationLog</source>
+        <translation>Operation Log</translation>
+    </message>
+    <message>
+        <source>SystemLog</source>
+        <translation>System Log</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>LogBackups</source>
+        <translation>Back Up Logs</translation>
+    </message>
+    <message>
+        <source>ExportPicture</source>
+        <translation>Export Picture</translation>
     </message>
 </context>
 <context>
@@ -197,6 +575,21 @@
     <message>
         <source>Unlock</source>
         <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>CLogFilterWidgetClass</name>
+    <message>
+        <source>Frame</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
     </message>
 </context>
 <context>
@@ -262,6 +655,56 @@
     </message>
 </context>
 <context>
+    <name>CMainViewMulitClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Resource</source>
+        <translation>Resources</translation>
+    </message>
+    <message>
+        <source>PTZControl</source>
+        <translation>PTZ control</translation>
+    </message>
+    <message>
+        <source>RealtimeTemperature</source>
+        <translation>Real-time temperature curve rules</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>WindowDivision</source>
+        <translation>Window division</translation>
+    </message>
+    <message>
+        <source>StopLiveView</source>
+        <translation>Stop all live view</translation>
+    </message>
+    <message>
+        <source>FullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+</context>
+<context>
+    <name>CPTZControlWnd</name>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
     <name>CPanelWidgetClass</name>
     <message>
         <source>Form</source>
@@ -273,10 +716,277 @@
     </message>
 </context>
 <context>
+    <name>CParsePlaybackFile</name>
+    <message>
+        <source>Timming</source>
+        <translation>Scheduled</translation>
+    </message>
+    <message>
+        <source>MotionDetection</source>
+        <translation>Motion detection</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>AlarmMotion</source>
+        <translation>Alarm or motion</translation>
+    </message>
+    <message>
+        <source>Alarm &amp; Motion</source>
+        <translation>Alarm and motion</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>ManualRecording</source>
+        <translation>Manual recording</translation>
+    </message>
+    <message>
+        <source>VCA</source>
+        <translation>VCA</translation>
+    </message>
+    <message>
+        <source>PIRAlarm</source>
+        <translation>PIR alarm</translation>
+    </message>
+    <message>
+        <source>WirelessAlarm</source>
+        <translation>Wireless alarm</translation>
+    </message>
+    <message>
+        <source>EmergencyAlarm</source>
+        <translation>Emergency alarm</translation>
+    </message>
+    <message>
+        <source>AllEvents</source>
+        <translation>All events</translation>
+    </message>
+    <message>
+        <source>ANRVideoFile</source>
+        <translation>ANR video file</translation>
+    </message>
+    <message>
+        <source>HotSpareVideoFile</source>
+        <translation>Hot spare video file</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>VCADetection</source>
+        <translation>VCA detection</translation>
+    </message>
+</context>
+<context>
+    <name>CSnapShotDisplayPicture</name>
+    <message>
+        <source>NoGroupOrCameraIsSelected</source>
+        <translation>Please select a group or camera.</translation>
+    </message>
+    <message>
+        <source>DeleteFiles</source>
+        <translation>Remove Files</translation>
+    </message>
+    <message>
+        <source>DeleteTheSelectedFiles</source>
+        <translation>Remove the selected files from the list? The files stay on the disk.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Path:</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>Created:</translation>
+    </message>
+    <message>
+        <source>FileDoesNotExist</source>
+        <translation>The file does not exist.</translation>
+    </message>
+</context>
+<context>
     <name>CSplitBtnContainer</name>
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>CStreamPlayStateBar</name>
+    <message>
+        <source>ScheduleRecording</source>
+        <translation>Scheduled recording</translation>
+    </message>
+    <message>
+        <source>ManualRecording</source>
+        <translation>Manual recording</translation>
+    </message>
+</context>
+<context>
+    <name>CStreamPlayWindow</name>
+    <message>
+        <source>Reconnecting</source>
+        <translation>Reconnecting...</translation>
+    </message>
+    <message>
+        <source>ConnectingToTheDevice</source>
+        <translation>Connecting to the device...</translation>
+    </message>
+    <message>
+        <source>DeviceNotSupportedplymmJqB</source>
+        <translation>The device does not support this.</translation>
+    </message>
+    <message>
+        <source>SavingCompleted;GetTheStreamAgainToTakeEffect</source>
+        <translation>Saved. Get the stream again for it to take effect.</translation>
+    </message>
+    <message>
+        <source>NoMoreRulesAllowed</source>
+        <translation>No more rules are allowed.</translation>
+    </message>
+    <message>
+        <source>SettingRuleFailed%1</source>
+        <translation>Setting the rule failed (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>CSysOptWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>SaveDataFor</source>
+        <translation>Keep logs for</translation>
+    </message>
+    <message>
+        <source>EnablingTemperatureSapnWPNAp</source>
+        <translation>Save temperature data</translation>
+    </message>
+    <message>
+        <source>TemperatureStorageInrFkXLRpp</source>
+        <translation>Temperature saving interval</translation>
+    </message>
+    <message>
+        <source>High-temperatureCalName</source>
+        <translation>Pyrometer saving interval</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasurementUnit</source>
+        <translation>Temperature unit</translation>
+    </message>
+    <message>
+        <source>MaximumMode</source>
+        <translation>Maximise mode</translation>
+    </message>
+    <message>
+        <source>NetworkPerformance</source>
+        <translation>Network performance</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>DefaultValue</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>PictureType</source>
+        <translation>Picture type</translation>
+    </message>
+    <message>
+        <source>ViewScale</source>
+        <translation>Display scale</translation>
+    </message>
+    <message>
+        <source>PlayPerformance</source>
+        <translation>Play performance</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware decoding</translation>
+    </message>
+    <message>
+        <source>SavingPathOfVideoFiles</source>
+        <translation>Video folder</translation>
+    </message>
+    <message>
+        <source>SavingPathOfPictures</source>
+        <translation>Picture folder</translation>
+    </message>
+    <message>
+        <source>DeviceTemperatureDName</source>
+        <translation>Device temperature folder</translation>
+    </message>
+    <message>
+        <source>AlarmPictureStorageHEqjVbgxsG</source>
+        <translation>Save alarm pictures</translation>
+    </message>
+    <message>
+        <source>StorageLocation</source>
+        <translation>Storage location</translation>
+    </message>
+    <message>
+        <source>AlarmSound</source>
+        <translation>Alarm sound</translation>
+    </message>
+    <message>
+        <source>Basic Setting</source>
+        <translation>Basic settings</translation>
+    </message>
+    <message>
+        <source>SerialPortNo</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>Baud Rate</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>AdvancedConfig</source>
+        <translation>Advanced settings</translation>
+    </message>
+    <message>
+        <source>CognitionName</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>DataName</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>StopVerbsName</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>TechnologyOfDecodeName</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>CRCRespondsToTranName</source>
+        <translation>CRC reply</translation>
     </message>
 </context>
 <context>
@@ -358,6 +1068,92 @@
     <message>
         <source>UndoMerge</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CTemConfigWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>ToDetectPatterns</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>EnableROITemperatureMeasurement</source>
+        <translation>ROI measuring</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>AlarmType</source>
+        <translation>Alarm if</translation>
+    </message>
+    <message>
+        <source>TheWarningTemperature</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>AlarmTemperature</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>AdvancedConfig</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>ReflectingTheTemperature</source>
+        <translation>Reflected</translation>
+    </message>
+    <message>
+        <source>PTZControl</source>
+        <translation>PTZ control</translation>
+    </message>
+    <message>
+        <source>RemoteConfiguration</source>
+        <translation>Web page</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>CTreeViewWidget</name>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>UpdateCameraName</source>
+        <translation>Update Camera Name</translation>
+    </message>
+    <message>
+        <source>ExpandAll</source>
+        <translation>Expand All</translation>
+    </message>
+    <message>
+        <source>CollapseAll</source>
+        <translation>Collapse All</translation>
     </message>
 </context>
 <context>
@@ -453,6 +1249,45 @@
     </message>
 </context>
 <context>
+    <name>CVedioDisplay</name>
+    <message>
+        <source>NoGroupOrCameraIsSelected</source>
+        <translation>Please select a group or camera.</translation>
+    </message>
+    <message>
+        <source>DeleteFiles</source>
+        <translation>Remove Files</translation>
+    </message>
+    <message>
+        <source>DeleteTheSelectedFiles</source>
+        <translation>Remove the selected files from the list? The files stay on the disk.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Path:</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>Created:</translation>
+    </message>
+    <message>
+        <source>FileDoesNotExist</source>
+        <translation>The file does not exist.</translation>
+    </message>
+    <message>
+        <source>FailedToOpenTheVMsg</source>
+        <translation>The recording could not be opened.</translation>
+    </message>
+</context>
+<context>
     <name>CopytoDlg</name>
     <message>
         <source>CopyTo</source>
@@ -472,6 +1307,24 @@
     <message>
         <source>RemovingDeviceFailed</source>
         <translation> Removing the device failed: </translation>
+    </message>
+</context>
+<context>
+    <name>DiskInfoWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>Dorvane::CExpandTreeView</name>
+    <message>
+        <source>ExpandAll</source>
+        <translation>Expand All</translation>
+    </message>
+    <message>
+        <source>CollapseAll</source>
+        <translation>Collapse All</translation>
     </message>
 </context>
 <context>
@@ -798,6 +1651,33 @@
         <source>DevicePasswordIncorrect</source>
         <translation>The device password is incorrect</translation>
     </message>
+    <message>
+        <source>SystemSettingsNotLoaded</source>
+        <translation>The system settings are not loaded.</translation>
+    </message>
+    <message>
+        <source>RuleIdOutOfRange</source>
+        <translation>The rule number must lie between 1 and 40.</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPyrometerTempRawDataWgt</name>
+    <message>
+        <source>ExportPyrometerTempRawDataWgt</source>
+        <translation>Export Raw Temperature Data</translation>
+    </message>
+    <message>
+        <source>FilePath</source>
+        <translation>File Path</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>Glimmet::CAddCustomLayoutWidget</name>
@@ -834,6 +1714,13 @@
     </message>
 </context>
 <context>
+    <name>Glimmet::CBubbleTip</name>
+    <message>
+        <source>IKnow</source>
+        <translation>Got it</translation>
+    </message>
+</context>
+<context>
     <name>Glimmet::CSelectCutNum</name>
     <message>
         <source>WindowDivision</source>
@@ -857,6 +1744,13 @@
     <message>
         <source>Processing</source>
         <translation>Processing…</translation>
+    </message>
+</context>
+<context>
+    <name>LiveViewEventTip</name>
+    <message>
+        <source>CInformationWidget</source>
+        <translation>Information</translation>
     </message>
 </context>
 <context>
@@ -956,22 +1850,103 @@
     </message>
 </context>
 <context>
-    <name>OrvoPlayWindow::CTempPreviewWindow</name>
+    <name>OrvoPlayWindow::CBaseCameraPlaybackController</name>
     <message>
-        <source>Name</source>
-        <translation>Name</translation>
+        <source>PlaybackFailed</source>
+        <translation>Playback failed</translation>
     </message>
     <message>
-        <source>QIZEhxibNRaGfLpRe</source>
-        <translation>Highest</translation>
+        <source>OpeningSoundFailed</source>
+        <translation>Failed to turn the sound on</translation>
     </message>
     <message>
-        <source>BKvSIaxQszNcmxCtfJ</source>
-        <translation>Lowest</translation>
+        <source>FailedToSetVolumn</source>
+        <translation>Failed to set the volume</translation>
     </message>
     <message>
-        <source>ZdYeZEGPIxoeKEJNMQ</source>
-        <translation>Average</translation>
+        <source>CaptureFailed</source>
+        <translation>Capture failed</translation>
+    </message>
+    <message>
+        <source>StartingRecordingFailed</source>
+        <translation>Failed to start recording</translation>
+    </message>
+    <message>
+        <source>ClippingFailed</source>
+        <translation>Clipping failed</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CCameraPlaybackDelegate</name>
+    <message>
+        <source>PlaybackCompleted</source>
+        <translation>Playback completed</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CPlaybackMenuManager</name>
+    <message>
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>FastForward</source>
+        <translation>Fast forward</translation>
+    </message>
+    <message>
+        <source>SlowForward</source>
+        <translation>Slow forward</translation>
+    </message>
+    <message>
+        <source>SingleFrame</source>
+        <translation>Single frame</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>SwitchToLiveView</source>
+        <translation>Back to live view</translation>
+    </message>
+    <message>
+        <source>CloseDigitalZoom</source>
+        <translation>Close digital zoom</translation>
+    </message>
+    <message>
+        <source>OpenDigitalZoom</source>
+        <translation>Open digital zoom</translation>
+    </message>
+    <message>
+        <source>StopRecording</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>StartRecording</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>CloseVoice</source>
+        <translation>Sound off</translation>
+    </message>
+    <message>
+        <source>AudioOn</source>
+        <translation>Sound on</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CSearchCameraFileController</name>
+    <message>
+        <source>SearchingTheFileFailed</source>
+        <translation>Searching the files failed</translation>
     </message>
 </context>
 <context>
@@ -994,6 +1969,40 @@
     </message>
 </context>
 <context>
+    <name>PyrometerHistoryTempChart</name>
+    <message>
+        <source>PyrometerHistoryTempChart</source>
+        <translation>History Temperature Chart</translation>
+    </message>
+</context>
+<context>
+    <name>PyrometerStorageWgt</name>
+    <message>
+        <source>PyrometerStorageWgt</source>
+        <translation>Device Storage</translation>
+    </message>
+    <message>
+        <source>FixesOfDevicesMsg</source>
+        <translation>Device Storage</translation>
+    </message>
+    <message>
+        <source>FashionTemperatureName</source>
+        <translation>History Temperature</translation>
+    </message>
+    <message>
+        <source>RinkButton</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>RemixSpaceButton</source>
+        <translation>Clear History</translation>
+    </message>
+    <message>
+        <source>NoorizationButton</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>LoginFailed</source>
@@ -1002,6 +2011,114 @@
     <message>
         <source>FailedToEditTheDevice</source>
         <translation>Failed to edit the device</translation>
+    </message>
+    <message>
+        <source>TemperatureDetectionAlarm</source>
+        <translation>Temperature alarm</translation>
+    </message>
+    <message>
+        <source>RegionTemperatureDifferenceAlarm</source>
+        <translation>Temperature difference alarm</translation>
+    </message>
+    <message>
+        <source>TemperatureIntervalAolXiCcVW</source>
+        <translation>Temperature interval alarm</translation>
+    </message>
+    <message>
+        <source>DeviceOfflineAlarm</source>
+        <translation>Device offline</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>NotChoosedCamera</source>
+        <translation>No curve is shown</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>TheStartTimeCannotBeEqualOrLargerThanTheEndTime</source>
+        <translation>The start time must be earlier than the end time.</translation>
+    </message>
+    <message>
+        <source>CanOnlyInquireRecordsWithinOneMonth</source>
+        <translation>Only records within one month can be searched.</translation>
+    </message>
+    <message>
+        <source>SelectAPicture</source>
+        <translation>Please select a picture.</translation>
+    </message>
+    <message>
+        <source>PleaseSelectARecordFile</source>
+        <translation>Please select a recording.</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation> max</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation> avg</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuringPointsDJzIuymu</source>
+        <translation> point</translation>
+    </message>
+    <message>
+        <source>FailedToGetTheParameters</source>
+        <translation>Failed to get the parameters</translation>
+    </message>
+    <message>
+        <source>FailedToObtainCapacitySet</source>
+        <translation>Failed to get the capabilities</translation>
+    </message>
+    <message>
+        <source>SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>SaveFailed</source>
+        <translation>Save failed</translation>
+    </message>
+</context>
+<context>
+    <name>RulerTempCurveCfgDlg</name>
+    <message>
+        <source>RulerTempCurveCfgDlg</source>
+        <translation>Curve rules</translation>
+    </message>
+    <message>
+        <source>TemperatureSelection</source>
+        <translation>Selected</translation>
+    </message>
+</context>
+<context>
+    <name>SequenceChart</name>
+    <message>
+        <source>SequenceChart</source>
+        <translation>Temperature chart</translation>
+    </message>
+</context>
+<context>
+    <name>SequenceChartM</name>
+    <message>
+        <source>SequenceChartM</source>
+        <translation>Temperature curves</translation>
+    </message>
+</context>
+<context>
+    <name>SingleTempPreviewWindow</name>
+    <message>
+        <source>HighTempPreviewWindow</source>
+        <translation>Temperature read-out</translation>
     </message>
 </context>
 <context>
@@ -1150,6 +2267,21 @@
     </message>
 </context>
 <context>
+    <name>TempSearchWidget</name>
+    <message>
+        <source>CurveSearchInfo</source>
+        <translation>Curve search</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>ExportOriginalRecord</source>
+        <translation>Export raw records</translation>
+    </message>
+</context>
+<context>
     <name>UiAddDeviceDialog</name>
     <message>
         <source>CAddEncodeDialog</source>
@@ -1244,6 +2376,105 @@
     </message>
 </context>
 <context>
+    <name>UiExportDataDialog</name>
+    <message>
+        <source>ExportDataDialog</source>
+        <translation>Export data</translation>
+    </message>
+    <message>
+        <source>FilePath</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>UiGroupResourceMgr</name>
+    <message>
+        <source>CResourceMgr</source>
+        <translation>Resource management</translation>
+    </message>
+    <message>
+        <source>AddGroup</source>
+        <translation>Add group</translation>
+    </message>
+    <message>
+        <source>DeleteGroup</source>
+        <translation>Delete group</translation>
+    </message>
+    <message>
+        <source>CreateGroupByDeviceName</source>
+        <translation>By device name</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>UpdateCameraName</source>
+        <translation>Update names</translation>
+    </message>
+    <message>
+        <source>Resource of group.</source>
+        <translation>Resources of the group</translation>
+    </message>
+</context>
+<context>
+    <name>UiGroupResourceTreeView</name>
+    <message>
+        <source>CGroupResourceMgr</source>
+        <translation>Resource Management</translation>
+    </message>
+</context>
+<context>
+    <name>UiHighTempConfigDlg</name>
+    <message>
+        <source>HighTemperatureParameters</source>
+        <translation>High-temperature parameters</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>UpperLimitAlarm</source>
+        <translation>Upper alarm limit</translation>
+    </message>
+    <message>
+        <source>LowerLimitAlarm</source>
+        <translation>Lower alarm limit</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>UiLogBackup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>FilePath</source>
+        <translation>File Path</translation>
+    </message>
+</context>
+<context>
     <name>UiOverlayFrame</name>
     <message>
         <source>Form</source>
@@ -1252,6 +2483,39 @@
     <message>
         <source>title</source>
         <translation>Title</translation>
+    </message>
+</context>
+<context>
+    <name>UiTempPreviewWindow</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>QIZEhxibNRaGfLpRe</source>
+        <translation>Highest</translation>
+    </message>
+    <message>
+        <source>BKvSIaxQszNcmxCtfJ</source>
+        <translation>Lowest</translation>
+    </message>
+    <message>
+        <source>ZdYeZEGPIxoeKEJNMQ</source>
+        <translation>Average</translation>
+    </message>
+</context>
+<context>
+    <name>VedioChartWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Recorded Video</translation>
+    </message>
+</context>
+<context>
+    <name>VedioSequenceChart</name>
+    <message>
+        <source>SequenceChart</source>
+        <translation>Temperature chart</translation>
     </message>
 </context>
 <context>
@@ -1390,6 +2654,17 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CAddGroup</name>
+    <message>
+        <source>PleaseSelectADevice</source>
+        <translation>Please select a device.</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Processing…</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CBroadcastDlg</name>
     <message>
         <source>All</source>
@@ -1421,6 +2696,74 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CCSVLogController</name>
+    <message>
+        <source>PleaseSelectTheFileToImport</source>
+        <translation>Please select the file to import.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CCSVParser</name>
+    <message>
+        <source>Processing</source>
+        <translation>Processing...</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CCheckedEncodeGroupModel</name>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CClientLogModel</name>
+    <message>
+        <source>OperationTime</source>
+        <translation>Operation Time</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>LogType</source>
+        <translation>Log Type</translation>
+    </message>
+    <message>
+        <source>LogDescription</source>
+        <translation>Log Description</translation>
+    </message>
+    <message>
+        <source>DeviceName</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>DeviceType</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>GroupName</source>
+        <translation>Group Name</translation>
+    </message>
+    <message>
+        <source>ObjectName</source>
+        <translation>Object Name</translation>
+    </message>
+    <message>
+        <source>ObjectType</source>
+        <translation>Object Type</translation>
+    </message>
+    <message>
+        <source>DetailInfo</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CComDeviceSerachModel</name>
     <message>
         <source>Technologykyukh</source>
@@ -1429,6 +2772,17 @@
     <message>
         <source>Thename</source>
         <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CCommonGuide</name>
+    <message>
+        <source>NoLongerRemindhGGFHuFPSLRxrl</source>
+        <translation>Do not remind me again</translation>
+    </message>
+    <message>
+        <source>ToOpenItKcyerpLErEqseehs</source>
+        <translation>Switch it on</translation>
     </message>
 </context>
 <context>
@@ -1489,6 +2843,17 @@
     <message>
         <source>Refresh</source>
         <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CDeviceListModel</name>
+    <message>
+        <source>TheAlias</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>DeviceType</source>
+        <translation>Device Type</translation>
     </message>
 </context>
 <context>
@@ -1565,6 +2930,14 @@
         <source>NameCanNotBeEmpty</source>
         <translation>the name cannot be empty.</translation>
     </message>
+    <message>
+        <source>TheConductOfTheWMsg</source>
+        <translation>Export Raw Temperature Data</translation>
+    </message>
+    <message>
+        <source>FixesOfDevicesMsg</source>
+        <translation>Device Storage</translation>
+    </message>
 </context>
 <context>
     <name>clientframework::CDeviceMgrModel</name>
@@ -1598,6 +2971,28 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CDiskInfoWidget</name>
+    <message>
+        <source>TotalCapacity</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>UseableSize</source>
+        <translation>Free</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CExportDataDialog</name>
+    <message>
+        <source>FilePath</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>SelectFileToExport</source>
+        <translation>Select the file to export to</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CFileMenu</name>
     <message>
         <source>OpenCapturedPicture</source>
@@ -1621,6 +3016,148 @@
     <message>
         <source>Unlock</source>
         <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CFullScreenNotifyWidget</name>
+    <message>
+        <source>QuitFullScreen</source>
+        <translation>Exit full screen</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Lock</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CGroupListModel</name>
+    <message>
+        <source>TheAlias</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>NetworkParameters</source>
+        <translation>Network Parameters</translation>
+    </message>
+    <message>
+        <source>SerialNumber</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Configure</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CGroupResModel</name>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>EncodingChannel</source>
+        <translation>Encoding channels</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CGroupResourceMgr</name>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>ResourcesOfGroup%1</source>
+        <translation>Resources of %1</translation>
+    </message>
+    <message>
+        <source>EncodingChannelResourcesOfGroup%1</source>
+        <translation>Channels of %1</translation>
+    </message>
+    <message>
+        <source>ModifyCamera</source>
+        <translation>Modify camera</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>TheDeviceIsOffline</source>
+        <translation>The device is offline.</translation>
+    </message>
+    <message>
+        <source>DeviceManagement</source>
+        <translation>Device management</translation>
+    </message>
+    <message>
+        <source>TheManagementOfTheDevicesAndGroupsAddingDeletingandTheConfigurationOfTheResources</source>
+        <translation>Adding, deleting and configuring devices, groups and their resources</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CGroupResourceTreeView</name>
+    <message>
+        <source>MoveUp</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>MoveDown</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>UpdateCameraName</source>
+        <translation>Update Camera Names</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>TheOperationWillDeleteAllTheResourcesInTheGroupAreYouSureToDelete</source>
+        <translation>This deletes every resource in the group. Delete it?</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>A name is required.</translation>
+    </message>
+    <message>
+        <source>CreateGroupByDeviceName</source>
+        <translation>Create Groups by Device Name</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Processing…</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CGuideHilightWidget</name>
+    <message>
+        <source>Know</source>
+        <translation>Got it</translation>
     </message>
 </context>
 <context>
@@ -1679,10 +3216,127 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CHighTempConfigDlg</name>
+    <message>
+        <source>ReadingParametersFailed</source>
+        <translation>Reading the parameters failed.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CImportGroupResModel</name>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLoadLogFile</name>
+    <message>
+        <source>OpenLogFile</source>
+        <translation>Open Log File</translation>
+    </message>
+    <message>
+        <source>LogFile</source>
+        <translation>Log File</translation>
+    </message>
+    <message>
+        <source>LogFileFormatMismatch</source>
+        <translation>The file is not a log backup of a format this program reads.</translation>
+    </message>
+    <message>
+        <source>OpeningFileFailed</source>
+        <translation>Opening the file failed.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLocalLogController</name>
+    <message>
+        <source>ImportingFailed</source>
+        <translation>Importing failed.</translation>
+    </message>
+    <message>
+        <source>FailedItems</source>
+        <translation>Failed items:</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLocalLogWidget</name>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>FileDoesNotExist</source>
+        <translation>The file does not exist.</translation>
+    </message>
+    <message>
+        <source>NoLogToBackup</source>
+        <translation>There are no logs to back up.</translation>
+    </message>
+    <message>
+        <source>TheFormatIsNotSupported</source>
+        <translation>The format is not supported.</translation>
+    </message>
+    <message>
+        <source>TheFileIsOpenedPleaseCloseItAndTryAgain</source>
+        <translation>The file is open in another program. Please close it and try again.</translation>
+    </message>
+    <message>
+        <source>OpeningFileFailed</source>
+        <translation>Opening the file failed.</translation>
+    </message>
+    <message>
+        <source>BackupingSucceeded</source>
+        <translation>Backup succeeded.</translation>
+    </message>
+    <message>
+        <source>UnknownError</source>
+        <translation>Unknown error.</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CLockWnd</name>
     <message>
         <source>Unlock</source>
         <translation>Unlock</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLogBackup</name>
+    <message>
+        <source>BackupLog</source>
+        <translation>Back Up Logs</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Back Up</translation>
+    </message>
+    <message>
+        <source>SelectLogFileForBackup</source>
+        <translation>Select the Backup File</translation>
+    </message>
+    <message>
+        <source>FilePathCannotBeEmpty</source>
+        <translation>The file path cannot be empty.</translation>
+    </message>
+    <message>
+        <source>TheFilePathIsTooLong</source>
+        <translation>The file path is too long.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLogFilterWidget</name>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
     </message>
 </context>
 <context>
@@ -1796,8 +3450,79 @@
 <context>
     <name>clientframework::CMainViewContainer</name>
     <message>
+        <source>SystemResourceIsNotEnoughAllTheLiveViewIsStopped</source>
+        <translation>System resources are low: all live view was stopped.</translation>
+    </message>
+    <message>
+        <source>NoEnoughDiskSpaceForRecording</source>
+        <translation>Not enough disk space: recording was stopped.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CMainViewMulit</name>
+    <message>
         <source>MainView</source>
         <translation>Main view</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>RealtimeTemperatureCuLfRVjg</source>
+        <translation>Real-time temperature curve</translation>
+    </message>
+    <message>
+        <source>HistoricalTemperatureQuery</source>
+        <translation>Temperature history</translation>
+    </message>
+    <message>
+        <source>TemperatureCurve</source>
+        <translation>Temperature curve</translation>
+    </message>
+    <message>
+        <source>TemperatureProfileCouzbXimjf</source>
+        <translation>Curve rules</translation>
+    </message>
+    <message>
+        <source>AddCustomWindowDivision</source>
+        <translation>Add custom division</translation>
+    </message>
+    <message>
+        <source>EditCustomWindowDivision</source>
+        <translation>Edit custom division</translation>
+    </message>
+    <message>
+        <source>TheDeviceIsOffline</source>
+        <translation>The device is offline.</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>A name is required.</translation>
+    </message>
+    <message>
+        <source>CancelTheMute</source>
+        <translation>Sound on</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muted</translation>
+    </message>
+    <message>
+        <source>QuitFullScreen</source>
+        <translation>Exit full screen</translation>
+    </message>
+    <message>
+        <source>FullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Thermometry</source>
+        <translation>Temperature</translation>
     </message>
 </context>
 <context>
@@ -1918,6 +3643,20 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CPictureSaveGuide</name>
+    <message>
+        <source>IfThePictureStorageIvMKKajrI</source>
+        <translation>Alarm pictures are not saved. Switch on alarm picture saving?</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CPictureSaveHilightWidget</name>
+    <message>
+        <source>EnableSavingAlarmPicMBIbJHvR</source>
+        <translation>Switch it on here</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CQuitDialog</name>
     <message>
         <source>Quit</source>
@@ -1970,6 +3709,169 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CSysOptAlarmSettings</name>
+    <message>
+        <source>OpenAudioFile</source>
+        <translation>Open a sound file</translation>
+    </message>
+    <message>
+        <source>AudioFiles</source>
+        <translation>Sound files</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSysOptFileSettings</name>
+    <message>
+        <source>InsufficientHDDSpaceForFiles</source>
+        <translation>The video folder is short of space.</translation>
+    </message>
+    <message>
+        <source>NoEnoughSpaceInPictureFilesDirectory</source>
+        <translation>The picture folder is short of space.</translation>
+    </message>
+    <message>
+        <source>NoEnoughHDDSpace</source>
+        <translation>The device temperature folder is short of space.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>SharedFoldersAreNotSupported</source>
+        <translation>Shared folders are not supported.</translation>
+    </message>
+    <message>
+        <source>DoYouStillWantToSaveInTheCurrentPaths</source>
+        <translation>Save in these folders anyway?</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSysOptPreviewAndImage</name>
+    <message>
+        <source>FullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>OriginalResolution</source>
+        <translation>Original resolution</translation>
+    </message>
+    <message>
+        <source>ShortestDelay</source>
+        <translation>Shortest delay</translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>Fluency</source>
+        <translation>Smoothest</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSysOptRs485Settings</name>
+    <message>
+        <source>NoCheckName</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>QueCheckName</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>PupeyCheckName</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>OpName</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>LeavesName</source>
+        <translation>On</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSysOptSysInfo</name>
+    <message>
+        <source>Minutes</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>MillisecondName</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>FullScreenMaximum</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation> years</translation>
+    </message>
+    <message>
+        <source>6Months</source>
+        <translation>6 months</translation>
+    </message>
+    <message>
+        <source>MonthsDGxcJdGw</source>
+        <translation>3 months</translation>
+    </message>
+    <message>
+        <source>OneMonth</source>
+        <translation>1 month</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>Better</source>
+        <translation>Better</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>CIquFpdCl</source>
+        <translation>Celsius (°C)</translation>
+    </message>
+    <message>
+        <source>DegreesFahrenheitlIhrczCprZa</source>
+        <translation>Fahrenheit (°F)</translation>
+    </message>
+    <message>
+        <source>KelvinKIVkWAcJKgFbyePT</source>
+        <translation>Kelvin (K)</translation>
+    </message>
+    <message>
+        <source>From%1To%2</source>
+        <translation>From %1 to %2</translation>
+    </message>
+    <message>
+        <source>DiskSpaceOshkYwBcxF</source>
+        <translation>of disk space a day</translation>
+    </message>
+    <message>
+        <source>OneRuleOccupiesAboutRtvhkWCA</source>
+        <translation>One rule takes about</translation>
+    </message>
+    <message>
+        <source>ThermometerIsUsedName</source>
+        <translation>One pyrometer takes about</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CSystemMenuWidget</name>
     <message>
         <source>ModifyPassword</source>
@@ -2018,6 +3920,194 @@
     <message>
         <source>AreYouSureYouWantToSwitchUser</source>
         <translation>Are you sure you want to switch the user?</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CSystemOptionWidget</name>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>StorageK7JDX7LB</source>
+        <translation>Picture storage</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>RS-485</source>
+        <translation>RS-485</translation>
+    </message>
+    <message>
+        <source>EnterintegerranMsg</source>
+        <translation>Enter a whole number in range</translation>
+    </message>
+    <message>
+        <source>FailedToLoad%1</source>
+        <translation>Failed to load %1</translation>
+    </message>
+    <message>
+        <source>TheSettingsAreSaved</source>
+        <translation>The settings are saved.</translation>
+    </message>
+    <message>
+        <source>NewSystemSettingsWillTakeEffectAfterReboot</source>
+        <translation> They take effect after a restart.</translation>
+    </message>
+    <message>
+        <source>TheNewSettingsTakeEffectAfterReconnection</source>
+        <translation> They take effect after reconnection.</translation>
+    </message>
+    <message>
+        <source>SavingFailed</source>
+        <translation>Saving failed. </translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>RestoreTheDefaultSettings</source>
+        <translation>Restore the default settings?</translation>
+    </message>
+    <message>
+        <source>SaveTheNewLocalConfiguration</source>
+        <translation>Save the changed local configuration?</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CTempConfigDialog</name>
+    <message>
+        <source>HighTemperatureIsGreaterThanThe</source>
+        <translation>Highest above</translation>
+    </message>
+    <message>
+        <source>HighTemperatureIsLessThan</source>
+        <translation>Highest below</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsGreaterThanThe</source>
+        <translation>Lowest above</translation>
+    </message>
+    <message>
+        <source>LowTemperatureIsLessThan</source>
+        <translation>Lowest below</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIstCfHLOLq</source>
+        <translation>Average above</translation>
+    </message>
+    <message>
+        <source>AverageTemperatureIsSfBbvhDO</source>
+        <translation>Average below</translation>
+    </message>
+    <message>
+        <source>TemperatureIsGreaterThanThe</source>
+        <translation>Difference above</translation>
+    </message>
+    <message>
+        <source>TemperatureDifferenceIsLessThan</source>
+        <translation>Difference below</translation>
+    </message>
+    <message>
+        <source>ConfigurationACDWHDJI</source>
+        <translation>Measuring rules</translation>
+    </message>
+    <message>
+        <source>TheArrowToolRQteGRklrx</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>LineCMNS82I1</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>PolygonPoWzHAfyYZuybcKQ</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>RemovalTooldKEZmkrDHx</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>ClearRulesDeQkUYcvYe</source>
+        <translation>Clear rules</translation>
+    </message>
+    <message>
+        <source>NormalMode</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>ExpertMode</source>
+        <translation>Expert</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>CannotBeEmpty</source>
+        <translation>Cannot be empty</translation>
+    </message>
+    <message>
+        <source>TheInputRangeIs</source>
+        <translation>The input range is </translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>A name is required</translation>
+    </message>
+    <message>
+        <source>NameAlreadyExists</source>
+        <translation>The name already exists</translation>
+    </message>
+    <message>
+        <source>TheDotRuleExceedsTheafiyFUMI</source>
+        <translation>Too many point rules</translation>
+    </message>
+    <message>
+        <source>TheLineRuleExceedsThcXHpfvVf</source>
+        <translation>Too many line rules</translation>
+    </message>
+    <message>
+        <source>PolygonRuleOutOfLimivADkuEeD</source>
+        <translation>Too many area rules</translation>
+    </message>
+    <message>
+        <source>TheDeviceIsOffline</source>
+        <translation>The device is offline</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CTempSaveGuide</name>
+    <message>
+        <source>IfTemperatureStoragepbxLgMZo</source>
+        <translation>Temperature data is not saved. Switch on temperature saving?</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CTempSaveHilightWidget</name>
+    <message>
+        <source>EnableSavingTemperatSXykRZHI</source>
+        <translation>Switch it on here</translation>
     </message>
 </context>
 <context>
@@ -2241,6 +4331,98 @@
     </message>
 </context>
 <context>
+    <name>clientframework::DevRulerTreeModel</name>
+    <message>
+        <source>OnlySelectionIsSuppoaPywUWJm</source>
+        <translation>At most </translation>
+    </message>
+    <message>
+        <source>ChildNodes</source>
+        <translation> measures can be selected.</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuringPointsDJzIuymu</source>
+        <translation>Point</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::EventLogModel</name>
+    <message>
+        <source>Index</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>OperationTime</source>
+        <translation>Operation Time</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>DetailedDescriptionName</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>ObjectName</source>
+        <translation>Object Name</translation>
+    </message>
+    <message>
+        <source>ChannelNumber100Name</source>
+        <translation>Channel No.</translation>
+    </message>
+    <message>
+        <source>Local/remoteUserMsg</source>
+        <translation>Local/Remote User</translation>
+    </message>
+    <message>
+        <source>RemoteHostAddressName</source>
+        <translation>Remote Host Address</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::ExportPyrometerTempRawDataWgt</name>
+    <message>
+        <source>ExportPyrometerTempRawDataWgt</source>
+        <translation>Export Raw Temperature Data</translation>
+    </message>
+    <message>
+        <source>FilePathCannotBeEmpty</source>
+        <translation>The file path cannot be empty.</translation>
+    </message>
+    <message>
+        <source>SaveSuccessful</source>
+        <translation>Saved successfully.</translation>
+    </message>
+    <message>
+        <source>SaveFailed</source>
+        <translation>Saving failed.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::HistoryTempDataModel</name>
+    <message>
+        <source>TheFileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::ModifyComDeviceWgt</name>
     <message>
         <source>Modify</source>
@@ -2249,6 +4431,109 @@
     <message>
         <source>TheNameIsRequired</source>
         <translation>The name is required.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::OpenAnalyzer</name>
+    <message>
+        <source>Hint</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>VarnokAnalyzerisnotinstalledMsg</source>
+        <translation>Varnok Analyzer is not installed.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::PyrometerHistoryTempChart</name>
+    <message>
+        <source>PyrometerHistoryTempChart</source>
+        <translation>History Temperature Chart</translation>
+    </message>
+    <message>
+        <source>FileDoesNotExist</source>
+        <translation>The file does not exist.</translation>
+    </message>
+    <message>
+        <source>DataResolutionFailMsg</source>
+        <translation>The data could not be parsed.</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuringPointsDJzIuymu</source>
+        <translation>Temperature measuring point</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::PyrometerStorageWgt</name>
+    <message>
+        <source>PyrometerStorageWgt</source>
+        <translation>Device Storage</translation>
+    </message>
+    <message>
+        <source>NoContentAtAllMsg</source>
+        <translation>No content</translation>
+    </message>
+    <message>
+        <source>TheFormattingWillMsg</source>
+        <translation>Clearing deletes all history temperature files on the device.</translation>
+    </message>
+    <message>
+        <source>SaveFailed</source>
+        <translation>Saving failed.</translation>
+    </message>
+    <message>
+        <source>OperationCompleted</source>
+        <translation>Operation completed.</translation>
+    </message>
+    <message>
+        <source>OperationFailed</source>
+        <translation>Operation failed.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>ResureToFormatTheMsg</source>
+        <translation>Clear all history temperature files on the device?</translation>
+    </message>
+    <message>
+        <source>FileFailure。Msg</source>
+        <translation>Clearing failed.</translation>
+    </message>
+    <message>
+        <source>It&apos;sFormattedSucceMsg</source>
+        <translation>Cleared successfully.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::RulerTempCurveCfgDlg</name>
+    <message>
+        <source>RulerTempCurveCfgDlg</source>
+        <translation>Curve rules</translation>
+    </message>
+    <message>
+        <source>TemperatureProfileCouzbXimjf</source>
+        <translation>Curve rules</translation>
+    </message>
+    <message>
+        <source>SelectedName</source>
+        <translation>Selected</translation>
+    </message>
+    <message>
+        <source>TheRulesgGtxqdma</source>
+        <translation>Rule</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::SequenceChart</name>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Thermometry</source>
+        <translation>Temperature</translation>
     </message>
 </context>
 <context>
@@ -2329,8 +4614,122 @@
 <context>
     <name>clientframework::TempSearchWidget</name>
     <message>
-        <source>HistoricalTemperatureQuery</source>
-        <translation>Temperature history</translation>
+        <source>ComparingVariableLzPdZYnwYY</source>
+        <translation>Compare by</translation>
+    </message>
+    <message>
+        <source>MonitoryPoint</source>
+        <translation>Measuring rules</translation>
+    </message>
+    <message>
+        <source>QueryIntervalfuXZEHerwi</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuringWTQaPxGB</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>TheRules</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>PleaseSelectARule</source>
+        <translation>Please select a rule.</translation>
+    </message>
+    <message>
+        <source>NoDataFoundthDqgAmg</source>
+        <translation>No temperature data found</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>FilePathCannotBeEmpty</source>
+        <translation>The file path cannot be empty.</translation>
+    </message>
+    <message>
+        <source>OpeningFileFailed</source>
+        <translation>Opening the file failed.</translation>
+    </message>
+    <message>
+        <source>SaveFailed</source>
+        <translation>Saving failed.</translation>
+    </message>
+    <message>
+        <source>SaveSuccessful</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation> max</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation> avg</translation>
+    </message>
+    <message>
+        <source>TemperatureMeasuringPointsDJzIuymu</source>
+        <translation> point</translation>
+    </message>
+    <message>
+        <source>FifthReportName</source>
+        <translation>Minute</translation>
+    </message>
+    <message>
+        <source>TimeReportMsg</source>
+        <translation>Hour</translation>
+    </message>
+    <message>
+        <source>DailyReport</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>WeeklyReport</source>
+        <translation>Week</translation>
+    </message>
+    <message>
+        <source>MonthlyReport</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>AnnualReport</source>
+        <translation>Year</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::VedioChartWidget</name>
+    <message>
+        <source>TemperatureMeasuringPointsDJzIuymu</source>
+        <translation> measuring point</translation>
+    </message>
+    <message>
+        <source>NoDataFoundthDqgAmg</source>
+        <translation>No temperature data found</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::VedioSequenceChart</name>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Thermometry</source>
+        <translation>Temperature</translation>
     </message>
 </context>
 <context>

@@ -1,24 +1,173 @@
 #pragma once
 
-// Owner of the first-use guides (0 temperature saving, 1 alarm picture
-// saving), small tool windows of the main window. For now it binds the main
-// window and registers the two guides; no guide has a page or a condition
-// yet, so none is ever shown.
+// The first-use guides: guide 0 suggests saving temperature data, guide 1
+// saving alarm pictures. A guide is a small frameless stay-on-top tool
+// window of the main window, stacked with the other open guides in the
+// bottom-right corner of the screen; its link opens the matching options
+// page and a highlight over the setting. A guide stays away once its option
+// is on or once the operator asked not to be reminded; the dismissals are
+// kept per desktop user in the INI file "Varnok Atelon/Guide" of the user's
+// configuration folder.
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QWidget>
 
 #include "platform/Glimmet/UiSingleton.h"
 
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace Glimmet {
+class CCheckBox;
+class CLabel;
+} // namespace Glimmet
+
 namespace clientframework {
+
+// The guide flags ("ShowTempStore", ...): a missing value reads true.
+namespace guideflags {
+bool read(const char* key);
+void write(const char* key, bool value);
+} // namespace guideflags
+
+// The highlight a guide's link shows over the setting to switch on.
+class CGuideHilightWidget : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CGuideHilightWidget)
+
+public:
+    struct Look {
+        int width = 0;
+        QString imagePath;
+        int imageWidth = 0;
+        int imageHeight = 0;
+        int promptWidth = 0;
+        int promptHeight = 0;
+        int trailingStretch = 0;
+        QString text;
+    };
+
+    CGuideHilightWidget();
+    ~CGuideHilightWidget() override = default;
+
+    // Builds the highlight from its look.
+    void setUp();
+    virtual bool needShow() { return true; }
+    virtual void getLook(Look&) {}
+    Glimmet::CLabel* knowLabel() const { return m_pKnow; }
+
+public slots:
+    virtual void onKnowClicked();
+
+private:
+    Glimmet::CLabel* m_pKnow = nullptr;
+};
+
+class CTempSaveHilightWidget final : public CGuideHilightWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CTempSaveHilightWidget)
+
+public:
+    CTempSaveHilightWidget() = default;
+    ~CTempSaveHilightWidget() override = default;
+    bool needShow() override;
+    void getLook(Look& look) override;
+    void onKnowClicked() override;
+};
+
+class CPictureSaveHilightWidget final : public CGuideHilightWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CPictureSaveHilightWidget)
+
+public:
+    CPictureSaveHilightWidget() = default;
+    ~CPictureSaveHilightWidget() override = default;
+    bool needShow() override;
+    void getLook(Look& look) override;
+    void onKnowClicked() override;
+};
+
+class CCommonGuide : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CCommonGuide)
+
+public:
+    CCommonGuide(int id, QWidget* parent);
+    ~CCommonGuide() override;
+
+    // Builds the guide: highlight, size, close button, text, check box, link.
+    void setUp();
+    int guideId() const { return m_iGuideId; }
+    Glimmet::CCheckBox* checkBox() const { return m_pCheckBox; }
+    CGuideHilightWidget* highlight() const { return m_pHighlight; }
+    QPushButton* openButton() const { return m_pOpen; }
+    QToolButton* closeButton() const { return m_pClose; }
+
+    virtual void openTarget();
+    virtual void saveRemindFlag() {}
+    virtual bool needShow() { return true; }
+    virtual void setGuideText(QLabel*) {}
+
+public slots:
+    virtual void onCloseClicked();
+    virtual void onOpenClicked();
+
+protected:
+    virtual CGuideHilightWidget* createHighlight() { return nullptr; }
+
+    Glimmet::CCheckBox* m_pCheckBox = nullptr;
+    int m_iGuideId = 0;
+    CGuideHilightWidget* m_pHighlight = nullptr;
+
+private:
+    QPushButton* m_pOpen = nullptr;
+    QToolButton* m_pClose = nullptr;
+};
+
+class CTempSaveGuide final : public CCommonGuide {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CTempSaveGuide)
+
+public:
+    CTempSaveGuide(int id, QWidget* parent) : CCommonGuide(id, parent) {}
+    ~CTempSaveGuide() override = default;
+    void openTarget() override;
+    void saveRemindFlag() override;
+    bool needShow() override;
+    void setGuideText(QLabel* label) override;
+
+protected:
+    CGuideHilightWidget* createHighlight() override { return new CTempSaveHilightWidget; }
+};
+
+class CPictureSaveGuide final : public CCommonGuide {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CPictureSaveGuide)
+
+public:
+    CPictureSaveGuide(int id, QWidget* parent) : CCommonGuide(id, parent) {}
+    ~CPictureSaveGuide() override = default;
+    void openTarget() override;
+    void saveRemindFlag() override;
+    bool needShow() override;
+    void setGuideText(QLabel* label) override;
+
+protected:
+    CGuideHilightWidget* createHighlight() override { return new CPictureSaveHilightWidget; }
+};
 
 class CGuideManager final : public QObject, public Glimmet::CUiSingleton<CGuideManager> {
 public:
     enum GuideId { kGuideTempSave = 0, kGuidePictureSave = 1 };
+    static constexpr int kGuideWidth = 360;
+    static constexpr int kGuideHeight = 156;
+    static constexpr int kGuideGap = 6;
 
     CGuideManager() = default;
     // Guides are children of the main window and go with it.
@@ -30,29 +179,38 @@ public:
     // registered already keeps its first guide.
     void init(QWidget* mainWindow);
     // Opens the guide when it is registered, not open yet and its condition
-    // holds; no guide has a condition that holds yet.
+    // holds.
     void showGuide(int id);
+    // Guide 0, then guide 1 (guide 0 stands lowest).
     void showGuides();
+    void closeGuide(int id);
+    void setGuidePosition(int id, const QPoint& globalPoint);
+    // (0, 0) when none is stored.
+    QPoint getGuidePosition(int id) const { return m_positions.value(id); }
     // True shows the open guides again, false hides every guide.
     void setGuidesVisible(bool visible);
     void hideGuides();
     void showActiveGuides();
     // Re-parents the open guides to the main window and shows them again.
     void reattachGuides();
+    // Closes every open guide whose condition no longer holds.
+    void updateGuides();
 
     QWidget* mainWindow() const { return m_pMainWindow; }
     // The registered ids, in registration order.
     QList<int> guideIds() const { return m_order; }
     // The guide window of `id`, or null.
-    QWidget* guide(int id) const { return m_guides.value(id); }
+    CCommonGuide* guide(int id) const { return m_guides.value(id); }
     QList<int> activeGuides() const { return m_active; }
 
 private:
     void registerGuide(int id);
     // Makes the guide a frameless stay-on-top tool window of the main window.
     void attach(QWidget* guide) const;
+    void layoutGuides();
 
-    QHash<int, QPointer<QFrame>> m_guides;
+    QHash<int, QPointer<CCommonGuide>> m_guides;
+    QHash<int, QPoint> m_positions;
     QList<int> m_order;
     QList<int> m_active;
     QPointer<QWidget> m_pMainWindow;

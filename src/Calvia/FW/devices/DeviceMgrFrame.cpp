@@ -1,4 +1,6 @@
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
+#include "src/Calvia/FW/devices/ExportPyrometerTempRawDataWgt.h"
+#include "src/Calvia/FW/devices/PyrometerStorageWgt.h"
 
 #include <algorithm>
 #include <set>
@@ -487,14 +489,20 @@ void CDeviceMgrFrame::refreshDevice(const std::string& guid)
 
 void CDeviceMgrFrame::showPyrometerStorage(const std::string& guid, const QString& name)
 {
-    // The storage page comes with the pyrometer pages.
-    LOG(INFO) << "showPyrometerStorage " << guid << " " << name.toStdString();
+    delete m_pStorageWgt;
+    m_pStorageWgt = new PyrometerStorageWgt(name, this);
+    emit signalShowShade(m_pStorageWgt, tr("FixesOfDevicesMsg"));
+    m_pStorageWgt->setDevice(guid);
+    m_pStorageWgt->loadHistoryFiles();
 }
 
 void CDeviceMgrFrame::showPyrometerRawExport(const std::string& guid, const QString& name)
 {
-    // The raw-data page comes with the pyrometer pages.
-    LOG(INFO) << "showPyrometerRawExport " << guid << " " << name.toStdString();
+    delete m_pRawExportWgt;
+    m_pRawExportWgt = new ExportPyrometerTempRawDataWgt(name, this);
+    emit signalShowShade(m_pRawExportWgt, tr("TheConductOfTheWMsg"));
+    m_pRawExportWgt->setDevice(guid);
+    connect(m_pRawExportWgt, &ExportPyrometerTempRawDataWgt::signalHide, this, &CDeviceMgrFrame::signalHideShade);
 }
 
 void CDeviceMgrFrame::OnRemoteCfg(orvo7731::StrGUID strGuid, QPoint)

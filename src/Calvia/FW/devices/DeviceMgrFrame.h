@@ -38,6 +38,8 @@ class CDeviceManagerDelegate;
 } // namespace quarrin
 
 namespace clientframework {
+class ExportPyrometerTempRawDataWgt;
+class PyrometerStorageWgt;
 
 class CAddDeviceDialog;
 class CComDeviceSerachModel;
@@ -167,6 +169,8 @@ private:
     protocol::DeviceResponseData m_modifyRead;
     QPointer<CAddDeviceDialog> m_pAddDialog;
     QPointer<ModifyComDeviceWgt> m_pRenameWidget;
+    QPointer<ExportPyrometerTempRawDataWgt> m_pRawExportWgt;
+    QPointer<PyrometerStorageWgt> m_pStorageWgt;
     QPointer<CComDeviceSerachModel> m_pComSearchModel;
     // Keyed by the service's key of the found device; one entry per row of
     // the found model.

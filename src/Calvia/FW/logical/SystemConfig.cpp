@@ -261,7 +261,13 @@ bool CSystemConfig::isQuitServerWhenQuitClient()
 
 bool CSystemConfig::getServerDisks(std::map<std::string, std::pair<float, float>>& disks)
 {
-    refreshServiceConfig();
+    readServerDisks(disks);
+    return true;
+}
+
+bool CSystemConfig::readServerDisks(std::map<std::string, std::pair<float, float>>& disks)
+{
+    const bool read = refreshServiceConfig();
     std::vector<ServerDiskRecord> records;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -269,7 +275,7 @@ bool CSystemConfig::getServerDisks(std::map<std::string, std::pair<float, float>
     }
     for (const ServerDiskRecord& disk : records)
         disks[disk.diskName] = {static_cast<float>(disk.diskSize), static_cast<float>(disk.usedSize)};
-    return true;
+    return read;
 }
 
 // --- setters ---

@@ -107,6 +107,9 @@ public:
     // (size, used size) into `disks`; entries of other names stay. True
     // always; after a failed read, with the disks of the last good one.
     bool getServerDisks(std::map<std::string, std::pair<float, float>>& disks);
+    // The same, but false when the service could not be read (the disks
+    // written are then those of the last good read).
+    bool readServerDisks(std::map<std::string, std::pair<float, float>>& disks);
 
     // Setters change the current copy only; save() writes.
     bool setApplicationMaximizationType(int value);

@@ -46,6 +46,8 @@ public:
     // without cameras; true, layout kept, when none may be shown.
     bool StartGroupLiveView(orvo7731::IGroup* group);
     void StopPlayWindowLiveView(CStreamPlayWindow* tile);
+    // Forwards to StopPlayWindowLiveView.
+    void StopTileLiveView(CStreamPlayWindow* tile) { StopPlayWindowLiveView(tile); }
     void StopAllLiveView();
     bool HasWorkingPlayWindow() const;
     // Exchanges the tiles of window indexes a and b.
@@ -55,6 +57,11 @@ public:
     // The first camera of the groups (in model order) whose camera information
     // names that device ID and channel number; null when none.
     orvo7731::ICamera* FindCameraByDeviceChannel(const std::string& deviceId, int channel) const;
+    // Forwards to FindCameraByDeviceChannel.
+    orvo7731::ICamera* FindRealtimeCamera(const std::string& deviceId, int channel) const
+    {
+        return FindCameraByDeviceChannel(deviceId, channel);
+    }
 
     CMWLiveViewController* GetLiveViewController() const { return m_pLiveViewController; }
 

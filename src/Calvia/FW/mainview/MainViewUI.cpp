@@ -7,11 +7,19 @@ namespace clientframework {
 CMainViewUI::CMainViewUI(quarrin::CGroupManagerDeletage* delegate, QObject* parent)
     : QObject(parent)
 {
-    CMainViewContainer* container = CMainViewContainer::CreateInstance(parent);
+    CMainViewContainer* container = CMainViewContainer::Instance();
+    if (!container)
+        container = CMainViewContainer::CreateInstance(parent);
     container->InitUi(delegate, parent);
 }
 
-QWidget* CMainViewUI::getWidget() const
+CMainViewUI::~CMainViewUI()
+{
+    if (CMainViewContainer* container = CMainViewContainer::Instance())
+        container->UnInit();
+}
+
+QWidget* CMainViewUI::getPageWidget() const
 {
     CMainViewContainer* container = CMainViewContainer::Instance();
     return container ? container->GetMainView() : nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The main view's entry for the shell: makes the main-view container once
-// and hands out its page.
+// and hands out its page; its end takes the container's page down.
 
 #include <QtCore/QObject>
 
@@ -19,10 +19,14 @@ class CMainViewUI final : public QObject {
 
 public:
     CMainViewUI(quarrin::CGroupManagerDeletage* delegate, QObject* parent);
-    ~CMainViewUI() override = default;
+    // The container's page and tiles go (the container stays).
+    ~CMainViewUI() override;
 
-    // The container's page; null when the container or its page is gone.
-    QWidget* getWidget() const;
+    // The container's page after it was given its tiles; null when the
+    // container or its page is gone.
+    virtual QWidget* getPageWidget() const;
+    // Forwards to getPageWidget (the shell's name).
+    QWidget* getWidget() const { return getPageWidget(); }
 };
 
 } // namespace clientframework

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -9,19 +11,28 @@
 #include <QRect>
 
 #include "src/Calvia/FW/playwindow/LiveViewController.h"
+#include "src/Calvia/FW/playwindow/PlaybackMenuManager.h"
 #include "src/Calvia/FW/playwindow/TempPreviewWindow.h"
+#include "src/Calvia/FW/ptz/PTZControlWnd.h"
+#include "src/Calvia/FW/temperature/rules/TempRuleInfo.h"
 
+class CLiveViewEventTip;
+class CStreamPlayStateBar;
 class QAction;
 class QDropEvent;
 class QLabel;
 class QMimeData;
 class CLiveViewControllerPlugin;
+class COnScreenPtzController;
+class CPTZControlWnd;
 
 namespace orvo7731 {
 class ICamera;
 } // namespace orvo7731
 
 namespace OrvoPlayWindow {
+class CInstantPlaybackDisplayWnd;
+class CTempConfigDelegate;
 class CVideoSurface;
 } // namespace OrvoPlayWindow
 
@@ -39,8 +50,8 @@ class CStreamPlayWindow final : public QFrame {
     Q_DISABLE_COPY_MOVE(CStreamPlayWindow)
 
 public:
-    // The menu-action and tool-button ids choose the entries of the tile's
-    // menus (kept for them; no menu is built yet). `host` is not owned and
+    // The menu-action ids choose the entries of the tile's live menu (none:
+    // no live menu); the tool-button ids are kept for the tool bar. `host` is not owned and
     // may be null. The last argument has no effect.
     CStreamPlayWindow(const QList<int>& menuActions, const QList<int>& toolButtons, CLiveViewControllerPlugin* host,
         QWidget* parent = nullptr, bool flag = false);
@@ -59,10 +70,36 @@ public:
     void RemoveCamera(const std::string& cameraGuid);
 
     // The controller previews or holds a camera, or the table is visible.
-    bool IsWorking() const;
-    bool IsLiveViewWorking() const { return IsWorking(); }
+    bool IsLiveViewWorking() const;
+    // The name the main view and the PTZ panel call it by.
+    bool IsWorking() const { return IsLiveViewWorking(); }
     // Active and not reconnecting.
     bool IsLivePreviewActive() const;
+    // Instant playback, only in tiles whose menu list holds 16. The alarm
+    // play widget plays a camera's recordings around an alarm: from `begin`
+    // (or `relaySeconds` before `reference`, whichever is earlier) to `end`,
+    // starting `relaySeconds` before `reference`; nothing for an unknown
+    // GUID.
+    void StartAlarmPreview(
+        const std::string& cameraGuid, unsigned relaySeconds, std::time_t begin, std::time_t end, std::time_t reference);
+    // Without a stored alarm camera, back to live with the playback stopped;
+    // the alarm camera is forgotten in every case.
+    void EndAlarmPreview();
+    // The previewed camera's last day up to the device's time, starting
+    // `relaySeconds` before it; false without the playback window or camera,
+    // or when the search cannot start.
+    bool StartInstantPlayback(int relaySeconds);
+    // The playback window is the current display.
+    bool IsPlaybackShown() const;
+    bool HasInstantPlayback() const { return m_bHasInstantPlayback; }
+    OrvoPlayWindow::CInstantPlaybackDisplayWnd* GetInstantPlaybackWnd() const { return m_pInstantPlaybackWnd; }
+    OrvoPlayWindow::CPlaybackMenuManager* GetPlaybackMenuManager() const { return m_pPlaybackMenuMgr; }
+    orvo7731::ICamera* GetPlaybackCamera() const { return m_pPlaybackCamera; }
+
+    // Stops the preview and shows a play button in the middle (the alarm
+    // play widget's tiles); its click emits signalBtnToPlay.
+    void ShowPlayButton();
+    bool IsPlayButtonShown() const;
     // The previewed (or temperature-mode) camera, or null.
     orvo7731::ICamera* GetPreviewCamera() const;
     // The GUID last given to StartPreview.
@@ -76,11 +113,16 @@ public:
     void ShowSingleTemperature(const float& value, const std::string& ruleName);
     QString GetSingleTemperatureText() const;
     bool IsTempTableVisible() const;
+    // The temperature table saw a press that may start a tile drag.
+    bool IsTempDragArmed() const { return m_bTempDragArmed; }
     const OrvoPlayWindow::CTempPreviewWindow* GetTempTable() const { return m_pTempPreviewWindow; }
+    const OrvoPlayWindow::CSingleTempPreviewWindow* GetSingleReadOut() const { return m_pSingleTempPreviewWindow; }
 
-    // Forwarded to the tile only when it shows that camera (nothing to show
-    // yet).
+    // An alarm of the shown camera starts or ends: its icon in the state bar.
     void UpdateAlarmState(const std::string& cameraGuid, int alarmType, const QString& alarmName, bool start);
+    // The recording icon after the live view's recording changed: manual
+    // while it records, none otherwise.
+    void SetRecordState(orvo7731::ICamera* camera);
 
     void SetFullScreen(bool fullScreen);
     bool IsFullScreen() const { return m_bFullScreen; }
@@ -127,7 +169,51 @@ public:
     // The payload of a drag of this tile (the caller owns it).
     QMimeData* CreateDragMimeData() const;
 
+    // Rule editing over the video for the rule editor. The start makes the
+    // rule layer once and attaches it to the tile, then registers its
+    // drawing with the preview (false without a previewed camera); the stop
+    // removes every rule and the drawing. The other calls do nothing before
+    // the first start.
+    bool StartTempRuleEdit();
+    bool StopTempRuleEdit();
+    void ClearTempRules();
+    void SetTempRules(const std::map<int, TempRuleInfo>& rules);
+    void SelectTempRule(int ruleId);
+    // 0 select, 1 point, 2 line, 3 rectangle, 4 polygon, 5 delete.
+    void SetTempRuleDrawType(int drawType);
+    // The rule with that id, or a default record when there is none.
+    void GetTempRule(int ruleId, TempRuleInfo& rule) const;
+    // Rules by their committed points: kind 1 one point, 2 two, 3 or 4 more
+    // than two; 0 for any other kind or without a layer.
+    int CountTempRules(int kind) const;
+    OrvoPlayWindow::CTempConfigDelegate* GetTempConfigDelegate() const { return m_pTempConfigDelegate; }
+
+    CStreamPlayStateBar* GetStateBar() const { return m_pStateBar; }
+    CLiveViewEventTip* GetEventTip() const { return m_pEventTip; }
     CLiveViewController* GetLiveViewController() const { return m_pLiveViewController; }
+    // Where the tile's PTZ commands go (the bound PTZ panel's ptzControl);
+    // an empty function unbinds.
+    using PtzCommandSink = std::function<void(int command, bool stop, int param1, int param2, bool judge3D)>;
+    void BindPtzPanel(PtzCommandSink sink) { m_ptzCalls.ptzControl = std::move(sink); }
+    // The rest of the bound panel's calls the on-screen PTZ leads to: 3D
+    // positioning (0-255), regional exposure and focus (0-1000), manual
+    // tracking and ball linkage (fractions, with a type). Empty ones are
+    // skipped.
+    struct PtzPanelCalls {
+        PtzCommandSink ptzControl;
+        std::function<void(int x1, int y1, int x2, int y2)> position3D;
+        std::function<void(int x1, int y1, int x2, int y2)> regionalExposure;
+        std::function<void(int x1, int y1, int x2, int y2)> regionalFocus;
+        std::function<void(float x1, float y1, float x2, float y2, int type)> manualTrack;
+    };
+    void BindPtzPanelCalls(PtzPanelCalls calls) { m_ptzCalls = std::move(calls); }
+    // Binds the PTZ panel (its mode buttons reach the on-screen PTZ); null
+    // is ignored and there is no unbinding.
+    void SetPtzControlWnd(CPTZControlWnd* panel);
+    CPTZControlWnd* GetPtzControlWnd() const { return m_pPtzControlWnd; }
+    COnScreenPtzController* GetOnScreenPtz() const { return m_pOnScreenPtz; }
+    // The live menu, or null when the tile's list names no entry.
+    CLiveViewMenuMgr* GetLiveViewMenuMgr() const { return m_pLiveViewMenuMgr; }
     QWidget* GetVideoSurface() const;
     const QList<int>& GetMenuActions() const { return m_listMenuActions; }
     const QList<int>& GetToolButtons() const { return m_listToolButtons; }
@@ -144,13 +230,64 @@ signals:
     void SignalPlayClosedByBtn(orvo7731::ICamera* pCamera);
     void signalGetMaximized(bool* pbFullScreen, bool* pbOnePicture);
     void signalShowTempConfig(std::string strCameraGuid);
+    void signalTempConfigSelect(int iID);
+    void signalTempConfigDelete(int iID);
     void signalChangeToPreviewMode();
     void signalShowTwoColorTempConfig(std::string strCameraGuid);
     void signalDeleteTempCurve(std::pair<std::string, int> camera);
+    void signalBtnToPlay();
 
 public slots:
     void OnCloseBtnClicked();
     void OnUpdateLiveViewState(CLiveViewEvent eventLiveView);
+    void OnUpdateAlarmState(std::string cameraGuid, int alarmType, QString alarmName, bool start);
+    void OnUpdateVoiceTalkState(bool talk);
+    // The temperature table: a press arms a tile drag, a move while armed
+    // starts it, a click selects the tile, a double click is the tile's.
+    void onTempPrevewClicked();
+    void onTempPrevewStartClicked();
+    void onTempPrevewMouseMove();
+    void onTempPrevewDoubleClicked();
+    // Instant playback: its menu's entry 11 returns to live; the window's
+    // reports drive the tile's display and state bar.
+    void OnPlaybackMenu(OrvoPlayWindow::PlaybackMenuParam struPlaybackMenuParam);
+    void OnPlaybackStarted();
+    void OnPlaybackStopped();
+    void OnPlaybackFailed();
+    void OnPlaybackSoundOpened(bool open);
+    void OnPlaybackSoundValueChanged(uint value);
+    void OnPlaybackRecord(bool record);
+    void OnPlaybackSpeedChanged(int speed);
+    void OnPlaybackResolutionChanged();
+    // The tile's context menu: the playback menu while a playback shows.
+    void OnShowMenu(QPoint point);
+    // The text of an error pair of the controller in the event tip.
+    void OnShowErrorInfo(int first, int second);
+    // The tool bar's button was pressed: selects the tile and marks the
+    // camera's stream in the stream menu.
+    void OnToolBarButtonPressed();
+    // An entry of the live menu (or its tool button) was chosen.
+    void OnLiveViewActionTriggered(CLiveViewMenuMgr::LiveViewActionType type, int iRelayTime, uint iVoiceChannel);
+    void onStreamTypeActionTriggered(CLiveViewMenuMgr::CheckActionType type);
+    void onTempInfoShowActionTriggered(CLiveViewMenuMgr::CheckActionType type, bool checked);
+    void onTempInfoMenuAbaoutToShow();
+    // A manual thermometry click at picture fractions: a point rule on the
+    // device; a refusal is shown with its code.
+    void OnManualTherData(float x, float y);
+    // The display-mode sub-menu: live video (7) or the temperature table (8).
+    void onPreviewModeActionTriggered(CLiveViewMenuMgr::CheckActionType type, bool checked);
+    void onPreviewModeMenuAbaoutToShow();
+    // What the on-screen PTZ asks for: a PTZ command (command 9 takes its
+    // stop flag from the camera's PTZ state), the zoom window of the
+    // picture, the panel's rectangle operations, and the arrow cursor.
+    void OnPtzControl(CPTZControlWnd::PtzControlType command, bool stop, bool judge3D);
+    void OnEZoomControl(float left, float top, float right, float bottom);
+    void On3DPositionControl(int x1, int y1, int x2, int y2);
+    void OnRegionalExposurePositionControl(int x1, int y1, int x2, int y2);
+    void OnRegionalFocusPositionControl(int x1, int y1, int x2, int y2);
+    void OnManualTrackControl(float x1, float y1, float x2, float y2);
+    void OnBallLinkageControl(float x1, float y1, float x2, float y2, int type);
+    void OnRestoreMouseCursor();
 
 protected:
     bool event(QEvent* e) override;
@@ -159,6 +296,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
@@ -175,15 +313,46 @@ private:
     void SwitchToTemperatureMode(orvo7731::ICamera* camera);
     void LayoutVideo();
     void UpdateCloseButton(bool pointerInside);
+    void CentrePlayButton();
+    void InstallPlaybackMenu();
+    void StartCameraPlayback(orvo7731::ICamera* camera, unsigned relaySeconds);
+    bool StartInstantPlaybackNow();
+    void GotoPlayback();
+    void GotoLiveView(bool stopPlayback);
+    // Centres a display in the tile by the scale type; `pictureW` x
+    // `pictureH` are the proportions of scale type 3 (0: unknown, fill).
+    QRect VideoRect(int pictureW, int pictureH) const;
     bool IsKinSource(QObject* source) const;
+    // Which live-menu entries the previewed camera can use.
+    void UpdateMenuVisibility();
+    void UpdateVoiceChannelMenu();
+    void MarkStreamType(orvo7731::ICamera* camera);
+    bool IsThermometrySupported() const;
+    bool IsNotOpticalChannel() const;
+    // A PTZ command for the previewed camera (PTZ permission; the stop half
+    // of a moving command asks silently).
+    bool SendPtzCommand(int command, bool stop, int param1, int param2, bool judge3D);
+    void ShowRuleOverlay();
+    void HideRuleOverlay();
+    void ShowNotice(const QString& text);
     void StartDrag();
+    void SwitchToLiveViewMode(orvo7731::ICamera* camera);
+    // The on-screen PTZ's rubber band drawing on the frames, on or off.
+    void SetPtzDrawing(bool on);
+    // The on-screen PTZ takes mouse input: a type is set, the tile works
+    // and shows live video.
+    bool OnScreenPtzTakesInput() const;
 
     OrvoPlayWindow::CVideoSurface* m_pLiveViewWindow = nullptr;
     CLiveViewController* m_pLiveViewController = nullptr;
+    CLiveViewMenuMgr* m_pLiveViewMenuMgr = nullptr;
     OrvoPlayWindow::CTempPreviewWindow* m_pTempPreviewWindow = nullptr;
-    QLabel* m_pSingleTempPreviewWindow = nullptr;
-    QLabel* m_pEventTip = nullptr;
+    OrvoPlayWindow::CTempConfigDelegate* m_pTempConfigDelegate = nullptr;
+    OrvoPlayWindow::CSingleTempPreviewWindow* m_pSingleTempPreviewWindow = nullptr;
+    CLiveViewEventTip* m_pEventTip = nullptr;
+    CStreamPlayStateBar* m_pStateBar = nullptr;
     class QPushButton* m_pCloseBtn = nullptr;
+    class QPushButton* m_pPlayBtn = nullptr;
     CLiveViewControllerPlugin* m_pHost = nullptr;
     void* m_pOwnerView = nullptr;
     QAction* m_pSharedAction = nullptr;
@@ -199,4 +368,20 @@ private:
     bool m_bDragEnabled = true;
     bool m_bSelected = false;
     bool m_bFullScreen = false;
+    bool m_bTempDragArmed = false;
+    bool m_bWheelBusy = false;
+    PtzPanelCalls m_ptzCalls;
+    CPTZControlWnd* m_pPtzControlWnd = nullptr;
+    COnScreenPtzController* m_pOnScreenPtz = nullptr;
+    OrvoPlayWindow::CPlaybackMenuManager* m_pPlaybackMenuMgr = nullptr;
+    OrvoPlayWindow::CInstantPlaybackDisplayWnd* m_pInstantPlaybackWnd = nullptr;
+    QWidget* m_pCurrentDisplay = nullptr;
+    orvo7731::ICamera* m_pPlaybackCamera = nullptr;
+    bool m_bHasInstantPlayback = false;
+    bool m_bPlaybackMenuInstalled = false;
+    bool m_bAlarmPlayback = false;
+    int m_iPlaybackOffset = 0;
+    std::time_t m_tmAlarmBegin = 0;
+    std::time_t m_tmAlarmEnd = 0;
+    std::time_t m_tmAlarmReference = 0;
 };

@@ -1,12 +1,17 @@
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/Glimmet/BaseCentralWidget.h"
+#include "platform/Glimmet/WaitWatcher.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 #include "src/Calvia/FW/devices/DeviceManagement.h"
 #include "src/Calvia/FW/logical/ClientConfigManager.h"
 #include "src/Calvia/FW/login/UserManagement.h"
+#include "src/Calvia/FW/logs/LocalLogWidget.h"
+#include "src/Calvia/FW/resources/GroupResourceMgr.h"
+#include "src/Calvia/FW/sysoptions/SystemOptionWidget.h"
 
 namespace clientframework {
 
@@ -53,11 +58,37 @@ CmaintainAndManagement::CmaintainAndManagement(QWidget* parent) : QWidget(parent
 
 void CmaintainAndManagement::onActionClicked(const QString& text)
 {
+    // Any entry drops the option page's unsaved edits without a question.
+    if (m_pSysOptionPage)
+        m_pSysOptionPage->confirmSaveChanges(false);
+    if (text == tr("SystemParamConfig")) {
+        if (m_pSysOptionPage)
+            return;
+        m_pSysOptionPage = new CSystemOptionWidget(this);
+        m_pSysOptionPage->hide();
+        m_pSideMenu->setWidget(kSystemEntry, m_pSysOptionPage);
+        m_pSideMenu->setTriggered(kSystemEntry);
+        return;
+    }
     // The device entry and its page report on their own: the module selects
     // the page at construction, before anyone opened it.
     if (text == tr("DeviceManagement") || text == tr("Device")) {
         if (isVisible())
             openDevicePage();
+        return;
+    }
+    if (text == tr("Group")) {
+        openGroupPage();
+        return;
+    }
+    if (text == tr("LogManagement")) {
+        if (m_pLogPage)
+            return;
+        // Made hidden, then shown by the side menu as its entry's page.
+        m_pLogPage = new CLocalLogWidget(this);
+        m_pLogPage->hide();
+        m_pSideMenu->setWidget(kLogEntry, m_pLogPage);
+        m_pSideMenu->setTriggered(kLogEntry);
         return;
     }
     if (m_pUserManagement || text != tr("AccountManagement"))
@@ -83,6 +114,23 @@ void CmaintainAndManagement::openDevicePage()
     m_pSideMenu->setWidget(kDeviceEntry, 0, m_pDeviceManagement);
     m_pDevicePlaceholder = nullptr;
     m_pSideMenu->setTriggered(kDeviceEntry, 0);
+}
+
+void CmaintainAndManagement::openGroupPage()
+{
+    if (m_pGroupPage)
+        return;
+    m_pGroupPage = new CGroupResourceMgr(this);
+    m_pGroupPage->hide();
+    // The groups are read behind the wait dialog; the models are made on
+    // the task and attached here, on the GUI thread.
+    Glimmet::CWaitWatcher::RunInChaseDialog(m_pGroupPage, &CGroupResourceMgr::initLogicModel, this,
+        QStringLiteral(":/Glimmet/Dialog/Images/Dialog/Loading.gif"),
+        QCoreApplication::translate("Glimmet::CWaitWatcher", "Processing"));
+    m_pGroupPage->attachGroupTreeModel();
+    m_pGroupPage->onUpdateFramePermession();
+    m_pSideMenu->setWidget(kDeviceEntry, kGroupChild, m_pGroupPage);
+    m_pSideMenu->setTriggered(kDeviceEntry, kGroupChild);
 }
 
 QString CmaintainAndManagement::getName()
@@ -130,13 +178,19 @@ QPixmap CmaintainAndManagement::getMenuIcon()
     return QPixmap();
 }
 
-void CmaintainAndManagement::jumpToPage(int page, const std::string&)
+void CmaintainAndManagement::jumpToPage(int page, const std::string& subPage)
 {
     // The device entry lists two pages: its first child shows.
-    if (page == 0)
+    if (page == 0) {
         m_pSideMenu->setTriggered(0, 0);
-    else
-        m_pSideMenu->setTriggered(page);
+        return;
+    }
+    // The log entry names no sub-page of its own: a named jump selects nothing.
+    if (page == kLogEntry && !subPage.empty())
+        return;
+    m_pSideMenu->setTriggered(page);
+    if (page == kSystemEntry && !subPage.empty() && m_pSysOptionPage)
+        m_pSysOptionPage->jumpToPage(subPage);
 }
 
 } // namespace clientframework

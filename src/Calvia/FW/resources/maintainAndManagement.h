@@ -15,8 +15,11 @@ class CBaseCentralWidget;
 
 namespace clientframework {
 
+class CGroupResourceMgr;
 class CUserManagement;
 class DeviceManagement;
+class CLocalLogWidget;
+class CSystemOptionWidget;
 
 class CmaintainAndManagement final : public QWidget, public orvo7731::IAbstractWidget {
     Q_OBJECT
@@ -58,10 +61,26 @@ public:
     // entry current).
     DeviceManagement* deviceManagementPage() const { return m_pDeviceManagement; }
 
+    // The resource-management page, made on the first opening of the
+    // device entry's "Group" child.
+    CGroupResourceMgr* groupPage() const { return m_pGroupPage; }
+
+    // The log search page, made on the first opening of its entry.
+    CLocalLogWidget* logPage() const { return m_pLogPage; }
+
     // Side-menu index of the account entry.
     static constexpr int kAccountEntry = 1;
     // Side-menu index of the device entry; its device page is child 0.
     static constexpr int kDeviceEntry = 0;
+    // Child index of the group page under the device entry.
+    static constexpr int kGroupChild = 1;
+    // Side-menu index of the log entry.
+    static constexpr int kLogEntry = 3;
+
+    // The local configuration page, made on the first opening of its entry.
+    CSystemOptionWidget* systemOptionPage() const { return m_pSysOptionPage; }
+    // Side-menu index of the system-parameter entry.
+    static constexpr int kSystemEntry = 2;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,10 +88,14 @@ protected:
 private:
     void onActionClicked(const QString& text);
     void openDevicePage();
+    void openGroupPage();
 
     Glimmet::CBaseCentralWidget* m_pSideMenu = nullptr;
     CUserManagement* m_pUserManagement = nullptr;
     DeviceManagement* m_pDeviceManagement = nullptr;
+    CLocalLogWidget* m_pLogPage = nullptr;
+    CGroupResourceMgr* m_pGroupPage = nullptr;
+    CSystemOptionWidget* m_pSysOptionPage = nullptr;
     // The side menu's placeholder of the device page until the page exists.
     QWidget* m_pDevicePlaceholder = nullptr;
 };

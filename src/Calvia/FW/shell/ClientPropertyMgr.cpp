@@ -10,6 +10,7 @@
 #include "platform/Pemrose/Pemrose.h"
 #include "src/Calvia/FW/logical/ClientConfig.h"
 #include "src/Calvia/FW/logical/ClientConfigManager.h"
+#include "src/Calvia/FW/temperature/data/publicchartwork/CurveChartDrawing.h"
 
 namespace clientframework {
 
@@ -42,6 +43,7 @@ void CClientPropertyMgr::init()
         bool ok = false;
         const int type = translator->value.toInt(&ok, 10);
         m_languageType = ok ? type : 0;
+        publicchartwork::setChartLanguageType(m_languageType);
     }
     m_locale = Dorvane::getLocale(m_languageType);
     m_translators = Dorvane::loadTranslations(m_languageType, m_translationsFolder);
@@ -68,6 +70,7 @@ void CClientPropertyMgr::setLanguageType(unsigned type)
     comm_method::CTSLoadManager::Instance().init();
     loadComponentTranslations(newType);
     m_languageType = newType;
+    publicchartwork::setChartLanguageType(m_languageType);
 }
 
 void CClientPropertyMgr::reloadWelcomePixmap()

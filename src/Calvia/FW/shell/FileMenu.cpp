@@ -78,7 +78,7 @@ void CFileMenu::OnOpenVideoFile()
 
 void CFileMenu::OnOpenLogFile()
 {
-    logViewer().content(this, [](QWidget* parent) { return new CLoadLogFile(parent); });
+    logViewer().content(this, [](QWidget* parent) { return new clientframework::CLoadLogFile(parent); });
     logViewer().show(this);
 }
 

@@ -5,12 +5,12 @@
 
 #include "platform/Glimmet/Menu.h"
 
-class CLoadLogFile;
 class CSnapShotExplorer;
 class CVedioExplorer;
 
 namespace clientframework {
 
+class CLoadLogFile;
 class CToolWindowHost;
 
 class CFileMenu final : public Glimmet::CMenu {

@@ -64,6 +64,7 @@
 #include "src/Calvia/FW/shell/OrvoApplicationManager.h"
 #include "src/Calvia/FW/shell/StartUpObject.h"
 #include "src/Calvia/FW/temperature/data/TempDataManager.h"
+#include "src/Calvia/FW/temperature/data/publicchartwork/CurveChartDrawing.h"
 #include "src/Calvia/FW/utilities/FunctionTimer.h"
 
 namespace clientframework {
@@ -298,6 +299,8 @@ bool COrvoApplication::Init()
     SetSplashPercent(7, 20, splashText);
 
     Glimmet::CObjectSingleton<CTempDataManager>::CreateInstance(this);
+    // The chart kit reads the fonts and pictures it is asked for from the resources.
+    publicchartwork::registerChartResourceLoader();
 
     if (!ShowLogin()) {
         qInfo("ShowLogin Failed.");

@@ -41,6 +41,7 @@
 #define ATELON_DEMO_SITE ATELON_SOURCE_DIR "/resources/sim/site.json"
 #endif
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
+#include "tests/platform/Caddon/acceptance/SystemConfigSupport.h"
 
 using namespace acceptance;
 namespace fs = std::filesystem;
@@ -234,6 +235,36 @@ TEST_F(AlarmRaiseTest, EachEntryGivesOneAlarmWithItsPictureThatTheClientFetches)
     EXPECT_EQ(listed[1].common.picUrl, images[0]->imageInfo.url);
 }
 
+// The disk chosen in the options (written as the client's options request
+// writes it) holds the next alarm's picture: the file lies under that disk's
+// root and the picture push carries its id.
+TEST_F(AlarmRaiseTest, TheNextPictureLiesUnderTheRootOfTheDiskInTheOptions)
+{
+    std::int64_t start = periodStart();
+    for (const char* disk : {"Archive", "Data"}) {
+        SCOPED_TRACE(disk);
+        protocol::SystemResponse held;
+        ASSERT_TRUE(readSystemConfig(held));
+        protocol::SystemConfigAdd w = systemConfigWriteOf(held);
+        w.isEnableAlarmPicSave = true;
+        w.diskName = disk;
+        ASSERT_TRUE(writeSystemConfig(w));
+        const std::string root = diskRoot();
+        ASSERT_FALSE(root.empty());
+        pushes.clear();
+        tickSeconds(start, 0, 10);
+        ASSERT_TRUE(pushes.waitFor("alarmImage"));
+        const auto image = pushes.all<protocol::AlarmImageNotifyData>("alarmImage").at(0);
+        EXPECT_EQ(image->imageInfo.code, "0-0");
+        const std::optional<caddon::AlarmPictureRow> picture = alarms().PictureById(image->imageInfo.url);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->guid, image->imageInfo.guid);
+        EXPECT_EQ(picture->diskName, disk);
+        EXPECT_TRUE(fs::is_regular_file(fs::path(root) / picture->storageKey)) << root << picture->storageKey;
+        start += 2 * kPeriodMs;
+    }
+}
+
 TEST_F(AlarmRaiseTest, APictureThatCannotBeSavedIsNamedByItsCodeAndTheAlarmIsStillStored)
 {
     struct Case {
@@ -271,8 +302,9 @@ TEST_F(AlarmRaiseTest, APictureThatCannotBeSavedIsNamedByItsCodeAndTheAlarmIsSti
         int module = 0, code = 0;
         EXPECT_FALSE(GetAlarmPictureByGuid(jpeg, module, code, "0-" + image->imageInfo.guid));
         EXPECT_EQ(std::to_string(module) + "-" + std::to_string(code), "15-2900");
-        if (c.removeDisk)
+        if (c.removeDisk) {
             EXPECT_FALSE(fs::exists(root)) << "a missing disk folder is not made anew";
+        }
         start += 2 * kPeriodMs;
     }
 }

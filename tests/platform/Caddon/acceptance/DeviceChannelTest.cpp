@@ -512,6 +512,9 @@ TEST_F(DeviceChannelTest, TheComSearchFindsTheBusDevicesByDecoderAddress)
 {
     protocol::SearchComDeviceReq search;
     search.comPort = kBus;
+    // The bus speaks the default line: 9600 baud, one stop bit.
+    search.baudRate = 9600;
+    search.stopBits = 0;
     std::vector<int> found;
     for (int addr = 1; addr <= 3; ++addr) {
         SCOPED_TRACE(addr);
@@ -646,6 +649,9 @@ TEST_F(DeviceChannelTest, ScriptedRefusalsAndAnUnpluggedBus)
     EXPECT_EQ(lastPair(), std::make_pair(17, 4501));
     protocol::SearchComDeviceReq search;
     search.comPort = kBus;
+    // The bus speaks the default line: 9600 baud, one stop bit.
+    search.baudRate = 9600;
+    search.stopBits = 0;
     search.decoderAddr = 1;
     protocol::DeviceResultListData found;
     ASSERT_TRUE(tirel::CSearchComDevice::request(found, search));

@@ -169,11 +169,12 @@ TEST_F(OperationLogTest, PostedRecordsAreSearchedFilteredPagedAndBackedUp)
     EXPECT_EQ(page.logDataList[0].userName, "ann"); // stored decrypted
     EXPECT_EQ(page.logDataList[0].time, LocalText(kStart + 360));
     EXPECT_EQ(page.logDataList[0].mainType, "Operation Log");
-    EXPECT_EQ(page.logDataList[0].logType, "1300");
+    EXPECT_EQ(page.logDataList[0].logType, "Search Logs"); // the type's readable name
     const protocol::LogFilterConditionSupported& offered = page.logFilterConditionSupported;
     EXPECT_EQ(offered.userNameList, std::vector<std::string>({"ann", "bob"}));
     EXPECT_EQ(offered.mainTypeList, std::vector<std::string>({"System Log", "Operation Log"}));
-    EXPECT_EQ(offered.logTypeList, std::vector<std::string>({"1300", "1400", "1800"}));
+    EXPECT_EQ(offered.logTypeList,
+              std::vector<std::string>({"Search Logs", "Back Up Logs", "Save Local Configuration"}));
     EXPECT_EQ(offered.deviceNameList, std::vector<std::string>({"Gate", "Yard"}));
     EXPECT_EQ(offered.detailList.size(), 6u);
 
@@ -198,7 +199,8 @@ TEST_F(OperationLogTest, PostedRecordsAreSearchedFilteredPagedAndBackedUp)
     filter.logFilterCondition.pageSize = 10;
     filter.logFilterCondition.sortRole = "deviceName";
     filter.logFilterCondition.descending = false;
-    filter.logFilterCondition.logTypeList = {"1300", "1400"};
+    // A shown name and a bare number both name a type.
+    filter.logFilterCondition.logTypeList = {"Search Logs", "1400"};
     filter.logFilterCondition.userNameList = {"ann"};
     ASSERT_TRUE(tirel::CSearchFilterLogsComm::request(page, filter));
     EXPECT_EQ(page.total, 3);

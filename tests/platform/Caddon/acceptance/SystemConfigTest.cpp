@@ -77,9 +77,11 @@ TEST_F(SystemConfigTest, RoundTripAndTheGradePush)
 {
     protocol::SystemResponse seeded;
     ASSERT_TRUE(readSystemConfig(seeded));
-    // The disks are the configured storage roots: this host has one.
-    ASSERT_EQ(seeded.serverDisksInfo.size(), 1u);
-    EXPECT_FALSE(seeded.serverDisksInfo[0].diskName.empty());
+    // The disks are the configured storage roots: this host's "Data" and
+    // the "Archive" of its Setup.xml, in that order.
+    ASSERT_EQ(seeded.serverDisksInfo.size(), 2u);
+    EXPECT_EQ(seeded.serverDisksInfo[0].diskName, "Data");
+    EXPECT_EQ(seeded.serverDisksInfo[1].diskName, "Archive");
     EXPECT_GE(seeded.serverDisksInfo[0].diskSize, seeded.serverDisksInfo[0].diskUsedSize);
 
     // What was read is accepted back, and changes nothing: no grade push.
@@ -116,7 +118,7 @@ TEST_F(SystemConfigTest, RoundTripAndTheGradePush)
     EXPECT_EQ(back.comPort, "COM32");
     EXPECT_EQ(back.baudRate, 115200);
     EXPECT_EQ(back.stopBits, 2);
-    EXPECT_EQ(back.serverDisksInfo.size(), 1u);
+    EXPECT_EQ(back.serverDisksInfo.size(), 2u);
 
     // Kept over a restart of the service on the same folder.
     clientDrop();

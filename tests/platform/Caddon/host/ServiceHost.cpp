@@ -93,7 +93,14 @@ bool ServiceHost::WriteSetup(std::uint16_t httpPort, std::uint16_t webSocketPort
         << "        <WebSocket>" << webSocketPort << "</WebSocket>\n"
         << "        <Web>0</Web>\n"
         << "    </ServerPort>\n"
+        << "    <PictureDisks>\n"
+        << "        <Disk>\n            <Name>Archive</Name>\n            <Path>" << m_folder << "Archive</Path>\n"
+        << "        </Disk>\n"
+        << "    </PictureDisks>\n"
         << "</Configs>\n";
+    // The second picture root of every test service.
+    std::error_code made;
+    std::filesystem::create_directories(m_folder + "Archive", made);
     return static_cast<bool>(out.flush());
 }
 

@@ -19,12 +19,19 @@
 #include "platform/Glimmet/File.h"
 #include "platform/Pemrose/Pemrose.h"
 #include "src/Calvia/FW/devices/DeviceFramePictures.h"
+#include "src/Calvia/FW/devices/PyrometerPictures.h"
 #include "src/Calvia/FW/devices/TavoDialogPictures.h"
 #include "src/Calvia/FW/login/LoginPictures.h"
 #include "src/Calvia/FW/login/UserPictures.h"
 #include "src/Calvia/FW/shell/ShellPictures.h"
 #include "src/Calvia/FW/shell/ShellResources.h"
 #include "src/Calvia/FW/shell/TitlePictures.h"
+#include "src/Calvia/FW/playwindow/LiveViewPictures.h"
+#include "src/Calvia/FW/playwindow/PlaybackPictures.h"
+#include "src/Calvia/FW/controlpanel/OptionPictures.h"
+#include "src/Calvia/FW/resources/GroupPictures.h"
+#include "src/Calvia/FW/playwindow/TilePictures.h"
+#include "src/Calvia/FW/ptz/onscreen/PtzCursorPictures.h"
 
 namespace {
 
@@ -159,7 +166,14 @@ protected:
         Dorvane::InitDevicePictures();
         InitDeviceFramePictures();
         InitTavoDialogPictures();
+        InitPyrometerPictures();
         InitShellPictures();
+        InitLiveViewPictures();
+        InitPlaybackPictures();
+        InitOptionPictures();
+        InitGroupPictures();
+        InitTilePictures();
+        InitPtzCursorPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();
         PemroseSpace::Pemrose::initPemrose();

@@ -254,8 +254,11 @@ TEST_F(BroadcastCtrlTest, AddingAcceptsOnlyTheCarriedEncodingsAndReportsSdkRefus
     };
     int userId = 1;
     for (const auto& c : cases) {
-        if (c.encoding >= 0)
+        // The worker may still be asking about the previous device.
+        if (c.encoding >= 0) {
+            std::lock_guard<std::mutex> lock(sdk.mutex);
             sdk.encodingOf[userId] = c.encoding;
+        }
         ctrl()->AddDevice(device("{dev " + std::to_string(userId) + "}", userId), 1);
         ++userId;
     }

@@ -2,30 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <QApplication>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QTreeView>
 
 #include "Common/Protocol/Contract/PermissionSeed.h"
+#include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/PermissionManager.h"
+#include "platform/Dorvane/Translations.h"
+#include "platform/Glimmet/Wait.h"
 #include "platform/Lantor/PreviewICamera.h"
 #include "platform/SimSite/Clock.h"
 #include "platform/SimSite/Render.h"
 #include "platform/SimSite/Site.h"
+#include "platform/SimSite/State.h"
 #include "platform/orvo7731/ICamera.h"
 #include "platform/orvo7731/ILocalDataManager.h"
 #include "platform/orvo7731/ISystemConfig.h"
 #include "platform/orvo7731/IUserConfig.h"
 #include "src/Calvia/FW/playwindow/LiveViewControllerPlugin.h"
+#include "src/Calvia/FW/playwindow/LiveViewEventTip.h"
 #include "src/Calvia/FW/playwindow/PlayWindowContext.h"
 #include "src/Calvia/FW/playwindow/SelectBoderWnd.h"
+#include "src/Calvia/FW/playwindow/StreamPlayStateBar.h"
+#include "src/Calvia/FW/playwindow/TempConfigDelegate.h"
 #include "src/Calvia/FW/playwindow/VideoSurface.h"
+#include "src/Calvia/FW/ptz/onscreen/OnScreenPtzController.h"
+#include "tests/platform/Vextor/ScriptedHttpClient.h"
 
 namespace {
 
@@ -58,7 +75,7 @@ public:
     std::string GetDeviceID() const override { return m_device; }
     int GetHighTempType() const override { return m_highTemp; }
     orvo7731::CameraInfo GetCameraInfo() const override { return {}; }
-    int GetTempDeviceType() const override { return 0; }
+    int GetTempDeviceType() const override { return m_tempDevice; }
     orvo7731::PreviewConfig GetPreviewConfig() const override { return m_config; }
     orvo7731::CameraDeviceInfo GetDeviceInfo() const override
     {
@@ -66,11 +83,32 @@ public:
         info.iDeviceKind = m_kind;
         return info;
     }
-    orvo7731::CameraParam GetCameraParam() const override { return {}; }
-    int GetDeviceUserID() const override { return 1001; }
-    bool SetPreviewStreamType(int) override { return false; }
-    bool SetPreviewMode(int) override { return false; }
-    bool SetAutoStream(bool) override { return false; }
+    orvo7731::CameraParam GetCameraParam() const override { return m_param; }
+    int GetDeviceUserID() const override { return m_userId; }
+    bool SetPreviewStreamType(int type) override
+    {
+        if (m_writesFail) {
+            return false;
+        }
+        m_config.iStreamType = type;
+        return true;
+    }
+    bool SetPreviewMode(int mode) override
+    {
+        if (m_writesFail) {
+            return false;
+        }
+        m_config.iPreviewMode = mode;
+        return true;
+    }
+    bool SetAutoStream(bool on) override
+    {
+        if (m_writesFail) {
+            return false;
+        }
+        m_config.bAutoStream = on;
+        return true;
+    }
     bool SetRVStreamOpen(bool) override { return false; }
     bool IsRVStreamOpen() const override { return false; }
     orvo7731::PtzState* GetPtzState() override { return &m_ptz; }
@@ -79,6 +117,10 @@ public:
     orvo7731::PreviewConfig m_config;
     int m_kind = orvo7731::CameraDeviceInfo::DEVICE_KIND_OWN_CHANNEL;
     int m_highTemp = 0;
+    int m_tempDevice = 0;
+    int m_userId = 1001;
+    bool m_writesFail = true;
+    orvo7731::CameraParam m_param;
 
 private:
     std::string m_id;
@@ -188,6 +230,10 @@ TEST_F(StreamPlayWindowTest, StartPreviewStartsKnownLiveCamerasAndShowsTheSitesP
 
     EXPECT_FALSE(m_tile->StartPreview("cam-unknown"));
     EXPECT_FALSE(m_tile->IsWorking());
+    // The controller's {2, 202} for a GUID its host does not know reaches
+    // the tile's tip.
+    EXPECT_FALSE(m_tile->GetLiveViewController()->StartPreview("cam-unknown", 0));
+    EXPECT_FALSE(m_tile->GetEventTipText().isEmpty());
 
     ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
     EXPECT_TRUE(m_tile->IsWorking());
@@ -359,7 +405,11 @@ TEST_F(StreamPlayWindowTest, DropsFromKinEmitTheirSignalsAndOthersNeedAView)
         }
         EXPECT_EQ(m_tile->AcceptsDragFrom(c.source, &data), c.exchanges + c.drops > 0);
         QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        m_tile->onTempPrevewStartClicked();
         m_tile->HandleDrop(c.source, &drop);
+        // A drag the temperature table armed ends with any drop but one from
+        // another view's tile.
+        EXPECT_EQ(m_tile->IsTempDragArmed(), c.source == &stranger);
         EXPECT_EQ(drop.isAccepted(), c.exchanges + c.drops > 0);
         ASSERT_EQ(exchanges.count(), c.exchanges);
         if (c.exchanges) {
@@ -431,7 +481,9 @@ TEST_F(StreamPlayWindowTest, ConnectionReportsShowTheirTipAndDropTheCurves)
         [&](std::pair<std::string, int> camera) { curves.push_back(camera); });
     QSignalSpy states(m_tile.get(), &CStreamPlayWindow::SignalUpdateLiveViewState);
     ASSERT_TRUE(m_tile->StartPreview("cam-live"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == 1; }, kTimeoutMs)); // started
+    // The start's reports: 0, then 6, 13 and, for a thermal channel, 9.
+    constexpr int started = 4;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == started; }, kTimeoutMs));
     CLiveViewController* controller = m_tile->GetLiveViewController();
 
     // Reports as the library makes them, on its thread.
@@ -445,7 +497,7 @@ TEST_F(StreamPlayWindowTest, ConnectionReportsShowTheirTipAndDropTheCurves)
     };
     report(7);
     report(7); // a repeat while reconnecting is dropped
-    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == 2; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == started + 1; }, kTimeoutMs));
     EXPECT_TRUE(controller->IsReconnecting());
     EXPECT_FALSE(m_tile->IsLivePreviewActive());
     EXPECT_TRUE(m_tile->GetEventTipText().startsWith(CStreamPlayWindow::tr("Reconnecting")));
@@ -453,13 +505,21 @@ TEST_F(StreamPlayWindowTest, ConnectionReportsShowTheirTipAndDropTheCurves)
     EXPECT_EQ(curves.front(), std::make_pair(std::string("dev-a"), 1));
 
     report(6);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == 3; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == started + 2; }, kTimeoutMs));
     EXPECT_FALSE(controller->IsReconnecting());
     EXPECT_TRUE(m_tile->GetEventTipText().isEmpty());
 
+    // The tip reads in the user's words (here Chinese): the state on its
+    // first line, the device's reason under it.
+    const QVector<QTranslator*> chinese
+        = Dorvane::loadTranslations(1, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
     report(8);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == 4; }, kTimeoutMs));
-    EXPECT_TRUE(m_tile->GetEventTipText().startsWith(CStreamPlayWindow::tr("ConnectingToTheDevice")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == started + 3; }, kTimeoutMs));
+    EXPECT_EQ(m_tile->GetEventTipText(),
+        QStringLiteral("正在连接设备...\n")
+            + Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(50, 3));
+    EXPECT_FALSE(m_tile->GetEventTipText().contains(QLatin1String("ConnectingToTheDevice")));
+    Dorvane::unloadTranslations(chinese);
     EXPECT_EQ(curves.size(), 2u);
     EXPECT_EQ(states.last().at(0).value<CLiveViewEvent>().GetState(), 8);
 
@@ -469,7 +529,7 @@ TEST_F(StreamPlayWindowTest, ConnectionReportsShowTheirTipAndDropTheCurves)
     stranger.strCameraId = "cam-gone";
     std::thread([&] { controller->OnPreviewStateChanged(stranger); }).join();
     report(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == 5; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == started + 4; }, kTimeoutMs));
     EXPECT_EQ(states.last().at(0).value<CLiveViewEvent>().GetCameraID(), "cam-live");
 }
 
@@ -578,4 +638,769 @@ TEST(TempPreviewWindow, RowsKeepTheirPlaceAndShowTheUnitOfTheOptions)
     }
     CPlayWindowContext::Instance()->SetLocalDataManager(nullptr);
 }
+
+TEST(TempPreviewWindow, ColumnsFollowTheFlagsAndPressesArmAClick)
+{
+    OrvoPlayWindow::CTempPreviewWindow table;
+    table.resize(300, 200);
+    table.show();
+    table.SetValueColumnsVisible(true, false, true);
+    EXPECT_TRUE(table.IsColumnShown(1));
+    EXPECT_FALSE(table.IsColumnShown(2));
+    EXPECT_TRUE(table.IsColumnShown(3));
+    table.SetValueColumnsVisible(false, true, true);
+    EXPECT_FALSE(table.IsColumnShown(1));
+    EXPECT_TRUE(table.IsColumnShown(2));
+
+    QSignalSpy starts(&table, &OrvoPlayWindow::CTempPreviewWindow::signalStartClicked);
+    QSignalSpy clicks(&table, &OrvoPlayWindow::CTempPreviewWindow::signalClicked);
+    QSignalSpy moves(&table, &OrvoPlayWindow::CTempPreviewWindow::signalMouseMove);
+    QSignalSpy doubles(&table, &OrvoPlayWindow::CTempPreviewWindow::signalDoubleClicked);
+    auto* viewport = table.findChild<QTableWidget*>(QStringLiteral("m_pTableWidgetTemp"))->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    EXPECT_EQ(starts.count(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_EQ(doubles.count(), 1);
+}
+
+TEST(TempPreviewWindow, TheSingleReadOutShowsPlaceholdersAndElidesLongNames)
+{
+    UnitData data;
+    data.m_config.m_unit = 2;
+    CPlayWindowContext::Instance()->SetLocalDataManager(&data);
+    QWidget host;
+    host.resize(400, 300);
+    auto* single = new OrvoPlayWindow::CSingleTempPreviewWindow(&host);
+    CPlayWindowContext::Instance()->SetLocalDataManager(nullptr);
+    EXPECT_EQ(single->objectName(), QStringLiteral("SingleTempPreviewWindow"));
+    EXPECT_EQ(single->geometry(), QRect(0, 0, 400, 300)) << "fits its parent";
+
+    single->ClearTemperature();
+    EXPECT_EQ(single->GetTemperatureText(), QStringLiteral("- - - K"));
+    EXPECT_EQ(single->GetNameText(), QStringLiteral("- - - - - -"));
+
+    single->SetTemperature(QStringLiteral("-12.5"), QStringLiteral("Furnace"));
+    EXPECT_EQ(single->GetTemperatureText(), QStringLiteral("-12.5K"));
+    EXPECT_EQ(single->GetNameText(), QStringLiteral("Furnace"));
+    EXPECT_EQ(single->GetNameToolTip(), QStringLiteral("Furnace"));
+
+    const QString longName = QStringLiteral("Furnace line ").repeated(10) + QStringLiteral("end");
+    single->SetTemperature(QStringLiteral("1.0"), longName);
+    EXPECT_NE(single->GetNameText(), longName);
+    EXPECT_TRUE(single->GetNameText().contains(QChar(0x2026))) << "shortened in the middle";
+    EXPECT_TRUE(single->GetNameText().startsWith(QStringLiteral("Furnace")));
+    EXPECT_TRUE(single->GetNameText().endsWith(QStringLiteral("end")));
+    EXPECT_EQ(single->GetNameToolTip(), longName);
+}
 } // namespace
+
+TEST_F(StreamPlayWindowTest, TheVideoSitsCentredByTheScaleTypeAndResizesMoveTheOverlays)
+{
+    // A stream four times as wide as high, unlike 4:3 and 16:9.
+    ASSERT_TRUE(simsite::Site::instance().loadText(R"({"devices": [
+      {"id": "A", "guid": "dev-a", "category": "IPC", "channels": [
+        {"no": 1, "guid": "ch-a1", "name": "Gate", "kind": "thermal",
+         "streams": {"main": {"w": 40, "h": 10, "fps": 5}}, "scene": {"background": 21, "seed": 3}}]}]})"));
+    struct Case {
+        QSize tile;
+        int scale;
+        QRect before; // surface before the picture size is known
+        QRect after;
+    };
+    const Case cases[] = {
+        { { 402, 302 }, 1, { 1, 1, 400, 300 }, { 1, 1, 400, 300 } },
+        { { 402, 302 }, 2, { 1, 38, 400, 225 }, { 1, 38, 400, 225 } },
+        { { 402, 302 }, 0, { 1, 1, 400, 300 }, { 1, 1, 400, 300 } },
+        { { 402, 302 }, 3, { 1, 1, 400, 300 }, { 1, 101, 400, 100 } },
+        { { 602, 202 }, 1, { 168, 1, 266, 200 }, { 168, 1, 266, 200 } },
+        { { 602, 202 }, 2, { 123, 1, 355, 200 }, { 123, 1, 355, 200 } },
+        { { 602, 202 }, 3, { 1, 1, 600, 200 }, { 1, 26, 600, 150 } },
+        { { 202, 402 }, 2, { 1, 145, 200, 112 }, { 1, 145, 200, 112 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tile.width()) + "x" + std::to_string(c.tile.height()) + " scale "
+            + std::to_string(c.scale));
+        m_tile->StopPreview();
+        m_tile->resize(c.tile);
+        m_tile->SetScaleType(c.scale);
+        EXPECT_EQ(m_tile->GetSavedRect(), c.before);
+        EXPECT_EQ(Surface()->geometry(), c.before);
+        ASSERT_TRUE(m_tile->StartPreview("cam-live", 0));
+        // The library reports the picture size (13); the layout follows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_tile->GetSavedRect() == c.after; }, kTimeoutMs));
+        EXPECT_EQ(m_tile->GetSavedRect(), c.after);
+    }
+
+    // Resizing moves the close button, the state bar, the tip and the table.
+    m_tile->UpdateAlarmState("cam-live", 1, QStringLiteral("Fire"), true);
+    m_tile->OnShowErrorInfo(50, 3);
+    m_tile->resize(500, 400);
+    auto* close = m_tile->findChild<QPushButton*>(QStringLiteral("m_pCloseBtn"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->pos(), QPoint(500 - 24 - 1, 1));
+    EXPECT_EQ(m_tile->GetStateBar()->geometry().right(), 500 - 2);
+    EXPECT_EQ(m_tile->GetStateBar()->y(), 1);
+    EXPECT_EQ(m_tile->GetEventTip()->geometry(), QRect(1, 1, 498, 398));
+    EXPECT_EQ(m_tile->GetSingleReadOut()->geometry(), QRect(0, 0, 500, 400));
+    EXPECT_EQ(m_tile->GetTempTable()->geometry(), QRect(0, 0, 500, 400));
+}
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void DragOn(QWidget* widget, QPoint from, QPoint to)
+{
+    SendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+} // namespace
+
+TEST_F(StreamPlayWindowTest, RuleEditingDrawsOnTheTileAndHandsThePixelsToThePreview)
+{
+    // Nothing to do before the layer exists, and no drawing without a stream.
+    EXPECT_EQ(m_tile->CountTempRules(1), 0);
+    m_tile->SetTempRules({ { 1, TempRuleInfo() } });
+    EXPECT_EQ(m_tile->GetTempConfigDelegate(), nullptr);
+    EXPECT_FALSE(m_tile->StartTempRuleEdit());
+    ASSERT_NE(m_tile->GetTempConfigDelegate(), nullptr);
+
+    // As the rule editor's tile: drawing never drags the tile.
+    m_tile->SetDragEnabled(false);
+    ASSERT_TRUE(m_tile->StartPreview("cam-live"));
+    ASSERT_TRUE(m_tile->StartTempRuleEdit());
+    m_tile->resize(400, 300);
+    QApplication::processEvents();
+    QSignalSpy selected(m_tile.get(), &CStreamPlayWindow::signalTempConfigSelect);
+    QSignalSpy deleted(m_tile.get(), &CStreamPlayWindow::signalTempConfigDelete);
+
+    m_tile->SetTempRuleDrawType(1);
+    SendMouse(m_tile.get(), QEvent::MouseButtonPress, { 100, 150 }, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(m_tile.get(), QEvent::MouseButtonRelease, { 100, 150 }, Qt::LeftButton, Qt::NoButton);
+    m_tile->SetTempRuleDrawType(2);
+    DragOn(m_tile.get(), { 20, 20 }, { 200, 20 });
+    m_tile->SetTempRuleDrawType(3);
+    DragOn(m_tile.get(), { 240, 100 }, { 360, 280 });
+    m_tile->SetTempRuleDrawType(4);
+    SendMouse(m_tile.get(), QEvent::MouseButtonPress, { 20, 200 }, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(m_tile.get(), QEvent::MouseButtonRelease, { 20, 200 }, Qt::LeftButton, Qt::NoButton);
+    SendMouse(m_tile.get(), QEvent::MouseMove, { 60, 280 }, Qt::NoButton, Qt::NoButton);
+    SendMouse(m_tile.get(), QEvent::MouseButtonPress, { 60, 280 }, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(m_tile.get(), QEvent::MouseButtonRelease, { 60, 280 }, Qt::LeftButton, Qt::NoButton);
+    SendMouse(m_tile.get(), QEvent::MouseMove, { 100, 220 }, Qt::NoButton, Qt::NoButton);
+
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(selected.first().at(0).toInt(), 1);
+    // Counted by committed points: the open polygon has two so far.
+    struct Count {
+        int kind;
+        int expected;
+    };
+    for (const Count& c : { Count { 1, 1 }, Count { 2, 2 }, Count { 3, 1 }, Count { 4, 1 }, Count { 5, 0 },
+             Count { 0, 0 } }) {
+        EXPECT_EQ(m_tile->CountTempRules(c.kind), c.expected) << c.kind;
+    }
+    TempRuleInfo rule;
+    m_tile->GetTempRule(2, rule);
+    EXPECT_EQ(rule.strName, "L2");
+    m_tile->GetTempRule(9, rule);
+    EXPECT_TRUE(rule.strName.empty());
+    EXPECT_EQ(rule.iPointNum, 0);
+
+    // The preview measures in pixels of the tile, also after a resize.
+    auto polygons = m_tile->GetLiveViewController()->GetPreview()->GetTempPolygon();
+    ASSERT_EQ(polygons.size(), 4U);
+    EXPECT_EQ(std::make_pair(polygons[1].points[1].x, polygons[1].points[1].y), std::make_pair(200, 20));
+    EXPECT_EQ(polygons[3].points.size(), 3U) << "the open polygon with its trailing point";
+    m_tile->resize(200, 150);
+    QApplication::processEvents();
+    polygons = m_tile->GetLiveViewController()->GetPreview()->GetTempPolygon();
+    ASSERT_EQ(polygons.size(), 4U);
+    EXPECT_EQ(std::make_pair(polygons[1].points[1].x, polygons[1].points[1].y), std::make_pair(100, 10));
+
+    m_tile->SetTempRuleDrawType(5);
+    SendMouse(m_tile.get(), QEvent::MouseButtonPress, { 50, 75 }, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(m_tile.get(), QEvent::MouseButtonRelease, { 50, 75 }, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted.first().at(0).toInt(), 1);
+
+    EXPECT_TRUE(m_tile->StopTempRuleEdit());
+    EXPECT_TRUE(m_tile->GetLiveViewController()->GetPreview()->GetTempPolygon().empty());
+    EXPECT_EQ(m_tile->CountTempRules(2), 0);
+    // A second start attaches the same layer again.
+    auto* layer = m_tile->GetTempConfigDelegate();
+    EXPECT_TRUE(m_tile->StartTempRuleEdit());
+    EXPECT_EQ(m_tile->GetTempConfigDelegate(), layer);
+    EXPECT_EQ(layer->GetSurfaceRect(), QRect(0, 0, 200, 150));
+}
+
+TEST_F(StreamPlayWindowTest, TheStateBarShowsTheShownCamerasAlarmsAndSoundAndClearsOnStop)
+{
+    CStreamPlayStateBar* bar = m_tile->GetStateBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->objectName(), QStringLiteral("Windows_m_pStateBar"));
+    // An empty tile shows no alarm.
+    m_tile->UpdateAlarmState("cam-live", 1, QStringLiteral("Fire"), true);
+    EXPECT_TRUE(bar->IsEmpty());
+
+    ASSERT_TRUE(m_tile->StartPreview("cam-live"));
+    m_tile->UpdateAlarmState("cam-zero", 1, QStringLiteral("Smoke"), true);
+    EXPECT_TRUE(bar->IsEmpty()) << "another camera's alarm";
+    m_tile->UpdateAlarmState("cam-live", 1, QStringLiteral("Fire"), true);
+    EXPECT_FALSE(bar->IsEmpty());
+    EXPECT_TRUE(bar->isVisibleTo(m_tile.get()));
+    EXPECT_EQ(bar->geometry().right(), m_tile->width() - 2) << "one pixel from the right edge";
+
+    // The preview's sound reports.
+    m_tile->OnUpdateLiveViewState(CLiveViewEvent(10, "cam-live"));
+    m_tile->UpdateAlarmState("cam-live", 1, QString(), false);
+    EXPECT_FALSE(bar->IsEmpty()) << "sound still shows";
+    m_tile->OnUpdateLiveViewState(CLiveViewEvent(11, "cam-live"));
+    EXPECT_TRUE(bar->IsEmpty());
+    EXPECT_FALSE(bar->isVisibleTo(m_tile.get()));
+
+    m_tile->UpdateAlarmState("cam-live", 2, QStringLiteral("Heat"), true);
+    m_tile->StopPreview();
+    EXPECT_FALSE(bar->isVisibleTo(m_tile.get()));
+}
+
+TEST_F(StreamPlayWindowTest, ThePlayButtonStopsThePreviewAndStaysCentredUntilAPreviewStarts)
+{
+    ASSERT_TRUE(m_tile->StartPreview("cam-live"));
+    QSignalSpy play(m_tile.get(), &CStreamPlayWindow::signalBtnToPlay);
+    m_tile->OnShowErrorInfo(50, 3);
+    m_tile->ShowPlayButton();
+    EXPECT_FALSE(m_tile->IsWorking());
+    EXPECT_TRUE(m_tile->IsPlayButtonShown());
+    EXPECT_TRUE(m_tile->GetEventTipText().isEmpty()) << "the tip gives way";
+    QPushButton* button = nullptr;
+    for (auto* b : m_tile->findChildren<QPushButton*>()) {
+        if (b->objectName() != QStringLiteral("m_pCloseBtn")) {
+            button = b;
+        }
+    }
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->geometry(), QRect(200 / 2 - 17, 150 / 2 - 17, 35, 35));
+    m_tile->resize(300, 100);
+    EXPECT_EQ(button->pos(), QPoint(150 - 17, 50 - 17));
+    button->click();
+    EXPECT_EQ(play.count(), 1);
+
+    // A second call makes no second button; an error tip hides it.
+    m_tile->ShowPlayButton();
+    m_tile->OnShowErrorInfo(50, 3);
+    EXPECT_FALSE(m_tile->IsPlayButtonShown());
+    m_tile->ShowPlayButton();
+    ASSERT_TRUE(m_tile->StartPreview("cam-live"));
+    EXPECT_FALSE(m_tile->IsPlayButtonShown());
+    EXPECT_EQ(m_tile->findChildren<QPushButton*>().size(), 2);
+}
+
+namespace {
+
+// Channel 1 of device A describes thermometry and holds one point rule at
+// most.
+constexpr const char* kThermometrySite = R"({"devices": [
+  {"id": "A", "guid": "dev-a", "category": "IPC", "loginHandle": 3001, "channels": [
+    {"no": 1, "guid": "ch-a1", "name": "Gate", "kind": "thermal",
+     "capabilities": {"modes": {"normal": true}, "scene": {"maxPoints": 1}}, "sensor": {"w": 24, "h": 18},
+     "streams": {"main": {"w": 48, "h": 36, "fps": 5}, "sub": {"w": 24, "h": 18, "fps": 5}},
+     "scene": {"background": 21, "hotSpots": [{"x": 0.5, "y": 0.5, "radius": 0.2, "peak": 25}], "seed": 3}}]}
+]})";
+
+using Menu = CLiveViewMenuMgr;
+
+// A tile whose live menu holds every entry but instant playback.
+class StreamPlayWindowMenuTest : public StreamPlayWindowTest {
+protected:
+    void SetUp() override
+    {
+        StreamPlayWindowTest::SetUp();
+        ASSERT_TRUE(m_state.isValid());
+        simsite::State::instance().setPath(m_state.filePath("site-state.json").toStdString());
+        ASSERT_TRUE(simsite::Site::instance().loadText(kThermometrySite));
+        m_loggedIn = simsite::Site::instance().loginHandle(*simsite::Site::instance().deviceById("A").device);
+        ASSERT_GE(m_loggedIn, 0);
+        m_tile = std::make_unique<CStreamPlayWindow>(
+            QList<int> { 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21 }, QList<int> {}, &m_host);
+        m_tile->resize(200, 150);
+        m_tile->show();
+        m_live.m_userId = m_loggedIn;
+    }
+
+    void TearDown() override
+    {
+        Glimmet::SetWaitFunctionForTesting({});
+        StreamPlayWindowTest::TearDown();
+        simsite::State::instance().setPath(std::string());
+    }
+
+    // Right-clicks the tile; true when a menu opened (it is closed again).
+    bool RightClickOpensMenu()
+    {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                opened = true;
+                popup->close();
+            }
+        });
+        m_tile->OnShowMenu(QPoint(10, 10));
+        QApplication::processEvents();
+        return opened;
+    }
+
+    // The visible entries among those the camera kinds change.
+    std::set<int> VisibleEntries() const
+    {
+        std::set<int> visible;
+        for (int type : { 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 21 }) {
+            QAction* action = m_tile->GetLiveViewMenuMgr()->GetAction(static_cast<Menu::LiveViewActionType>(type));
+            if (action && action->isVisible()) {
+                visible.insert(type);
+            }
+        }
+        return visible;
+    }
+
+    QTemporaryDir m_state;
+    int m_loggedIn = -1;
+};
+
+} // namespace
+
+TEST_F(StreamPlayWindowMenuTest, TheMenuShowsTheEntriesTheCameraKindCanUse)
+{
+    // Nothing previewed: selected, no menu.
+    EXPECT_FALSE(RightClickOpensMenu());
+    EXPECT_TRUE(m_tile->IsSelected());
+
+    struct Case {
+        const char* name;
+        std::function<void(FakeCamera&)> setUp;
+        std::set<int> visible;
+    };
+    const std::set<int> video { 5, 6, 7, 8, 9, 10, 11 };
+    auto with = [](std::set<int> a, const std::set<int>& b) {
+        a.insert(b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Case> cases {
+        { "thermal", [](FakeCamera&) {}, with(video, { 2, 12, 13, 14, 17 }) },
+        { "optical channel of a dual device", [](FakeCamera& c) { c.m_param.iDeviceModelKind = 2; },
+            with(video, { 14 }) },
+        { "zero channel without thermometry",
+            [](FakeCamera& c) {
+                c.m_kind = orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL;
+                c.m_userId = 1001;
+            },
+            video },
+        { "thermometry device", [](FakeCamera& c) { c.m_tempDevice = 1; }, { 2, 5, 6 } },
+        { "high-temperature channel", [](FakeCamera& c) { c.m_highTemp = 1; }, { 7, 8, 9, 10, 11, 14, 21 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCamera camera { "cam-kind", "dev-a", 1 };
+        camera.m_userId = m_loggedIn;
+        c.setUp(camera);
+        m_host.m_cameras["cam-kind"] = &camera;
+        ASSERT_TRUE(m_tile->StartPreview("cam-kind", 1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_tile->IsLivePreviewActive(); }, kTimeoutMs));
+        EXPECT_TRUE(RightClickOpensMenu());
+        EXPECT_EQ(VisibleEntries(), c.visible);
+        m_tile->StopPreview();
+        m_host.m_cameras.erase("cam-kind");
+    }
+
+    // Temperature only: the entries follow its start, before any menu.
+    m_temp.m_userId = m_loggedIn;
+    EXPECT_FALSE(m_tile->StartPreview("cam-temp"));
+    EXPECT_EQ(VisibleEntries(), (std::set<int> { 2, 12, 13, 14 }));
+    EXPECT_TRUE(RightClickOpensMenu());
+    EXPECT_EQ(VisibleEntries(), (std::set<int> { 2, 12, 13, 14 }));
+}
+
+TEST_F(StreamPlayWindowMenuTest, MenuActionsAskTheirPermissionAndReachTheController)
+{
+    std::vector<orvo7731::ICamera*> closed;
+    std::vector<std::string> twoColour;
+    std::vector<std::string> ruleEditor;
+    QObject::connect(m_tile.get(), &CStreamPlayWindow::SignalPlayClosedByBtn,
+        [&](orvo7731::ICamera* camera) { closed.push_back(camera); });
+    QObject::connect(m_tile.get(), &CStreamPlayWindow::signalShowTwoColorTempConfig,
+        [&](std::string guid) { twoColour.push_back(guid); });
+    QObject::connect(m_tile.get(), &CStreamPlayWindow::signalShowTempConfig,
+        [&](std::string guid) { ruleEditor.push_back(guid); });
+    QSignalSpy notices(
+        Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+    auto trigger = [&](int type) { m_tile->OnLiveViewActionTriggered(static_cast<Menu::LiveViewActionType>(type), 0, 0); };
+
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    CLiveViewController* controller = m_tile->GetLiveViewController();
+
+    // Two-colour configuration needs the thermometry permission.
+    m_user.m_denied = { 13 };
+    trigger(21);
+    EXPECT_TRUE(twoColour.empty());
+    EXPECT_EQ(notices.count(), 1);
+    m_user.m_denied.clear();
+    trigger(21);
+    EXPECT_EQ(twoColour, std::vector<std::string> { "cam-live" });
+
+    // The rule editor opens for a camera with thermometry only.
+    trigger(12);
+    EXPECT_EQ(ruleEditor, std::vector<std::string> { "cam-live" });
+    m_live.m_userId = 1001;
+    notices.clear();
+    trigger(12);
+    EXPECT_EQ(ruleEditor.size(), 1U);
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.first().at(0).toString(), CStreamPlayWindow::tr("DeviceNotSupportedplymmJqB"));
+
+    // Recording, sound and the raw entries switch what runs.
+    trigger(6);
+    EXPECT_TRUE(controller->IsRecord());
+    trigger(6);
+    EXPECT_FALSE(controller->IsRecord());
+    const bool soundOpen = controller->IsOpenSound();
+    trigger(11);
+    EXPECT_NE(controller->IsOpenSound(), soundOpen);
+    trigger(20);
+    EXPECT_TRUE(controller->GetPreview()->IsRVStreamOpen());
+    trigger(18);
+    EXPECT_TRUE(controller->GetPreview()->IsRVRecord());
+    trigger(18);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->GetPreview()->IsRVRecord(); }, kTimeoutMs));
+    trigger(20);
+    EXPECT_FALSE(controller->GetPreview()->IsRVStreamOpen());
+
+    // Stop: the preview ends and the camera is reported, the tile is not
+    // selected by it.
+    EXPECT_FALSE(m_tile->IsSelected());
+    trigger(1);
+    EXPECT_FALSE(m_tile->IsWorking());
+    EXPECT_FALSE(m_tile->IsSelected());
+    EXPECT_EQ(closed, std::vector<orvo7731::ICamera*> { &m_live });
+
+    // An entry the tile's list does not hold does nothing.
+    CStreamPlayWindow small(QList<int> { 1 }, QList<int> {}, &m_host);
+    int smallColour = 0;
+    QObject::connect(&small, &CStreamPlayWindow::signalShowTwoColorTempConfig, [&](std::string) { ++smallColour; });
+    ASSERT_TRUE(small.StartPreview("cam-live", 1));
+    small.OnLiveViewActionTriggered(Menu::LIVE_ACTION_TWO_COLOR_TEMP_CONFIG, 0, 0);
+    EXPECT_EQ(smallColour, 0);
+}
+
+TEST_F(StreamPlayWindowMenuTest, StreamEntriesWriteTheCamerasSettings)
+{
+    QSignalSpy notices(
+        Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+
+    // A failed write ends silently.
+    m_tile->onStreamTypeActionTriggered(Menu::CHECK_ACTION_SUB_STREAM);
+    EXPECT_EQ(notices.count(), 0);
+
+    m_live.m_writesFail = false;
+    m_live.m_config.bAutoStream = false;
+    m_tile->onStreamTypeActionTriggered(Menu::CHECK_ACTION_SUB_STREAM);
+    EXPECT_EQ(m_live.m_config.iStreamType, 1);
+    EXPECT_FALSE(m_live.m_config.bAutoStream);
+    // Automatic twice: on, then off again on the main stream.
+    m_tile->onStreamTypeActionTriggered(Menu::CHECK_ACTION_AUTO_STREAM);
+    EXPECT_TRUE(m_live.m_config.bAutoStream);
+    EXPECT_EQ(m_live.m_config.iStreamType, 1);
+    m_tile->onStreamTypeActionTriggered(Menu::CHECK_ACTION_AUTO_STREAM);
+    EXPECT_FALSE(m_live.m_config.bAutoStream);
+    EXPECT_EQ(m_live.m_config.iStreamType, 0);
+    ASSERT_EQ(notices.count(), 3);
+    EXPECT_EQ(notices.last().at(0).toString(), CStreamPlayWindow::tr("SavingCompleted;GetTheStreamAgainToTakeEffect"));
+
+    // The stream menu marks the camera's setting when the menu opens.
+    EXPECT_TRUE(RightClickOpensMenu());
+    EXPECT_TRUE(m_tile->GetLiveViewMenuMgr()->IsChecked(Menu::CHECK_ACTION_MAIN_STREAM));
+    m_live.m_config.bAutoStream = true;
+    m_tile->OnToolBarButtonPressed();
+    EXPECT_TRUE(m_tile->GetLiveViewMenuMgr()->IsChecked(Menu::CHECK_ACTION_AUTO_STREAM));
+}
+
+TEST_F(StreamPlayWindowMenuTest, AWheelTurnIsOneZoomStartAndStopAndTurnsDuringItAreIgnored)
+{
+    std::vector<std::pair<int, bool>> commands;
+    m_tile->BindPtzPanel([&](int command, bool stop, int p1, int p2, bool judge3D) {
+        EXPECT_EQ(p1, -1);
+        EXPECT_EQ(p2, -1);
+        EXPECT_FALSE(judge3D);
+        commands.emplace_back(command, stop);
+    });
+    auto turn = [&](int delta) {
+        QWheelEvent wheel(QPointF(20, 20), QPointF(m_tile->mapToGlobal(QPoint(20, 20))), QPoint(), QPoint(0, delta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_tile.get(), &wheel);
+    };
+    std::vector<int> waits;
+    Glimmet::SetWaitFunctionForTesting([&](int ms) {
+        waits.push_back(ms);
+        if (waits.size() == 1) {
+            turn(-120); // a turn while the step runs
+        }
+    });
+
+    turn(120); // nothing previewed: no command, the waits still pass
+    EXPECT_TRUE(commands.empty());
+
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    waits.clear();
+    turn(120);
+    EXPECT_EQ(commands, (std::vector<std::pair<int, bool>> { { 3, false }, { 3, true } }));
+    EXPECT_EQ(waits, (std::vector<int> { 100, 100 }));
+    commands.clear();
+    waits.clear();
+    Glimmet::SetWaitFunctionForTesting([&](int ms) { waits.push_back(ms); });
+    turn(-120);
+    EXPECT_EQ(commands, (std::vector<std::pair<int, bool>> { { 4, false }, { 4, true } }));
+
+    // Without PTZ permission nothing is sent and only the start tells so.
+    commands.clear();
+    m_user.m_denied = { 7 };
+    QSignalSpy notices(
+        Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+    turn(120);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(notices.count(), 1);
+}
+
+TEST_F(StreamPlayWindowMenuTest, AManualThermometryPointRefusedShowsWhy)
+{
+    QSignalSpy notices(
+        Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+
+    m_tile->OnManualTherData(0.5f, 0.5f); // the channel's one point
+    EXPECT_EQ(notices.count(), 0);
+    m_tile->OnManualTherData(0.25f, 0.25f);
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.last().at(0).toString(), CStreamPlayWindow::tr("NoMoreRulesAllowed"));
+
+    m_live.m_userId = 1001; // not logged in: the device's code
+    m_tile->OnManualTherData(0.25f, 0.25f);
+    ASSERT_EQ(notices.count(), 2);
+    EXPECT_EQ(notices.last().at(0).toString(), CStreamPlayWindow::tr("SettingRuleFailed%1").arg(7));
+}
+
+TEST_F(StreamPlayWindowMenuTest, TheMenusPtzAndZoomModesTakeTheMouseAndTheWheel)
+{
+    std::vector<std::pair<int, bool>> commands;
+    m_tile->BindPtzPanel([&](int command, bool stop, int, int, bool) { commands.emplace_back(command, stop); });
+    Glimmet::SetWaitFunctionForTesting([](int) {});
+    auto trigger
+        = [&](int type) { m_tile->OnLiveViewActionTriggered(static_cast<Menu::LiveViewActionType>(type), 0, 0); };
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tile->IsLivePreviewActive(); }, kTimeoutMs));
+    // The zoom windows the tile hands to the preview.
+    std::vector<QRectF> regions;
+    QObject::connect(m_tile->GetOnScreenPtz(), &COnScreenPtzController::SignalEZoomCtrl,
+        [&](float l, float t, float r, float b) { regions.emplace_back(QPointF(l, t), QPointF(r, b)); });
+    const QRect video = m_tile->GetSavedRect();
+    const QRectF reset(QPointF(1, 1), QPointF(0, 0));
+
+    // Digital zoom: a drag shows that part of the picture, a click all of it.
+    trigger(8);
+    EXPECT_TRUE(m_tile->GetLiveViewMenuMgr()->IsActionStateOn(Menu::LIVE_ACTION_DIGITAL_ZOOM));
+    const QPoint topLeft = video.topLeft();
+    DragOn(m_tile.get(), topLeft + QPoint(0, 0), topLeft + QPoint(video.width() / 2, video.height() / 2));
+    ASSERT_EQ(regions.size(), 1U);
+    EXPECT_NEAR(regions[0].left(), 0.0, 0.01);
+    EXPECT_NEAR(regions[0].right(), 0.5, 0.02);
+    EXPECT_NEAR(regions[0].bottom(), 0.5, 0.02);
+    DragOn(m_tile.get(), topLeft + QPoint(40, 40), topLeft + QPoint(40, 40));
+    ASSERT_EQ(regions.size(), 2U);
+    EXPECT_EQ(regions[1], reset);
+
+    // The wheel zooms the picture and sends no PTZ command.
+    auto turn = [&](int delta) {
+        const QPoint at = topLeft + QPoint(video.width() / 2, video.height() / 2);
+        QWheelEvent wheel(QPointF(at), QPointF(m_tile->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_tile.get(), &wheel);
+    };
+    turn(120);
+    ASSERT_EQ(regions.size(), 3U);
+    EXPECT_NEAR(regions[2].width(), 0.98, 0.001);
+    EXPECT_TRUE(commands.empty());
+
+    // Switching the zoom off shows the whole picture again.
+    trigger(8);
+    EXPECT_FALSE(m_tile->GetLiveViewMenuMgr()->IsActionStateOn(Menu::LIVE_ACTION_DIGITAL_ZOOM));
+    EXPECT_EQ(regions.back(), reset);
+
+    // PTZ control: a press on the top-left third moves up-left until the
+    // release; the centre starts auto pan with the camera's stop flag.
+    trigger(7);
+    EXPECT_EQ(m_tile->GetOnScreenPtz()->operateType(), COnScreenPtzController::OPERATE_DIRECTION);
+    DragOn(m_tile.get(), topLeft + QPoint(2, 2), topLeft + QPoint(2, 2));
+    EXPECT_EQ(commands, (std::vector<std::pair<int, bool>> { { 17, false }, { 10, true } }));
+    commands.clear();
+    m_live.GetPtzState()->bStopFlag = true;
+    const QPoint centre = topLeft + QPoint(video.width() / 2, video.height() / 2);
+    DragOn(m_tile.get(), centre, centre);
+    EXPECT_EQ(commands, (std::vector<std::pair<int, bool>> { { 9, true } }));
+
+    // While a mode runs a drag moves no tile; PTZ off sends the stop.
+    commands.clear();
+    trigger(7);
+    EXPECT_EQ(commands, (std::vector<std::pair<int, bool>> { { 10, true } }));
+    EXPECT_EQ(m_tile->GetOnScreenPtz()->operateType(), COnScreenPtzController::OPERATE_NONE);
+    EXPECT_FALSE(m_tile->GetLiveViewMenuMgr()->IsActionStateOn(Menu::LIVE_ACTION_PTZ));
+}
+
+TEST_F(StreamPlayWindowMenuTest, ManualThermometryClicksAddPointsAndRectangleModesOutliveACameraChange)
+{
+    QSignalSpy notices(
+        Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+    auto trigger
+        = [&](int type) { m_tile->OnLiveViewActionTriggered(static_cast<Menu::LiveViewActionType>(type), 0, 0); };
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    const QRect video = m_tile->GetSavedRect();
+
+    trigger(17);
+    EXPECT_TRUE(m_tile->GetLiveViewMenuMgr()->GetManualThermometryState());
+    EXPECT_EQ(m_tile->GetOnScreenPtz()->operateType(), COnScreenPtzController::OPERATE_MANUAL_THERMOMETRY);
+    // The channel holds one point: the first click sets it, the next one
+    // is refused with the device's reason.
+    const QPoint at = video.topLeft() + QPoint(video.width() / 4, video.height() / 2);
+    DragOn(m_tile.get(), at, at);
+    EXPECT_EQ(notices.count(), 0);
+    DragOn(m_tile.get(), at + QPoint(10, 10), at + QPoint(10, 10));
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.last().at(0).toString(), CStreamPlayWindow::tr("NoMoreRulesAllowed"));
+    trigger(17);
+    EXPECT_EQ(m_tile->GetOnScreenPtz()->operateType(), COnScreenPtzController::OPERATE_NONE);
+
+    // 3D positioning (from the panel) comes back with the next camera;
+    // the menu's PTZ control does not.
+    m_tile->GetOnScreenPtz()->On3DPositionChange(true);
+    m_tile->StopPreview();
+    EXPECT_EQ(m_tile->GetOnScreenPtz()->operateType(), COnScreenPtzController::OPERATE_NONE);
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    EXPECT_EQ(m_tile->GetOnScreenPtz()->operateType(), COnScreenPtzController::OPERATE_3D_POSITION);
+    std::vector<int> position;
+    CStreamPlayWindow::PtzPanelCalls calls;
+    calls.position3D = [&](int x1, int y1, int x2, int y2) { position = { x1, y1, x2, y2 }; };
+    m_tile->BindPtzPanelCalls(calls);
+    DragOn(m_tile.get(), video.topLeft(), video.topLeft() + QPoint(video.width() / 2, video.height() / 2));
+    ASSERT_EQ(position.size(), 4U);
+    EXPECT_EQ(position[0], 0);
+    EXPECT_NEAR(position[2], 127, 1);
+    EXPECT_NEAR(position[3], 127, 1);
+
+    m_tile->GetOnScreenPtz()->On3DPositionChange(false);
+    trigger(7);
+    m_tile->StopPreview();
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    EXPECT_EQ(m_tile->GetOnScreenPtz()->operateType(), COnScreenPtzController::OPERATE_NONE);
+}
+
+TEST_F(StreamPlayWindowMenuTest, TheDisplayModeEntriesSwitchBetweenVideoAndTheTable)
+{
+    QSignalSpy notices(
+        Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+    QSignalSpy backToVideo(m_tile.get(), &CStreamPlayWindow::signalChangeToPreviewMode);
+    m_live.m_writesFail = false;
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+
+    m_tile->onPreviewModeMenuAbaoutToShow();
+    EXPECT_TRUE(m_tile->GetLiveViewMenuMgr()->IsChecked(Menu::CHECK_ACTION_LIVE_MODE));
+    m_tile->onPreviewModeActionTriggered(Menu::CHECK_ACTION_TEMP_MODE, true);
+    EXPECT_EQ(m_live.m_config.iPreviewMode, 1);
+    EXPECT_TRUE(m_tile->IsTempTableVisible());
+    m_tile->onPreviewModeMenuAbaoutToShow();
+    EXPECT_TRUE(m_tile->GetLiveViewMenuMgr()->IsChecked(Menu::CHECK_ACTION_TEMP_MODE));
+
+    m_tile->onPreviewModeActionTriggered(Menu::CHECK_ACTION_LIVE_MODE, true);
+    EXPECT_EQ(m_live.m_config.iPreviewMode, 0);
+    EXPECT_FALSE(m_tile->IsTempTableVisible());
+    EXPECT_EQ(backToVideo.count(), 1);
+    // The host starts the live video again.
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_tile->IsLivePreviewActive(); }, kTimeoutMs));
+    EXPECT_EQ(notices.count(), 0);
+
+    // A camera whose mode cannot be written stays as it is; one without
+    // thermometry is told so.
+    m_live.m_writesFail = true;
+    m_tile->onPreviewModeActionTriggered(Menu::CHECK_ACTION_TEMP_MODE, true);
+    EXPECT_FALSE(m_tile->IsTempTableVisible());
+    m_live.m_userId = 1001;
+    m_tile->onPreviewModeActionTriggered(Menu::CHECK_ACTION_TEMP_MODE, true);
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.last().at(0).toString(), CStreamPlayWindow::tr("DeviceNotSupportedplymmJqB"));
+}
+
+TEST_F(StreamPlayWindowTest, ADeviceGoneAwayClosesTheTileOnlyWhenTheServiceNoLongerHoldsTheChannel)
+{
+    vextortest::ScriptedHttpClient http;
+    vextortest::VextorSession session(&http);
+    ASSERT_TRUE(session.started);
+    std::vector<orvo7731::ICamera*> closed;
+    QObject::connect(m_tile.get(), &CStreamPlayWindow::SignalPlayClosedByBtn,
+        [&](orvo7731::ICamera* camera) { closed.push_back(camera); });
+    QSignalSpy states(m_tile.get(), &CStreamPlayWindow::SignalUpdateLiveViewState);
+    auto lose = [&] {
+        states.clear();
+        Lantor::PreviewState state;
+        state.iCode = 8;
+        state.strCameraId = "cam-live";
+        CLiveViewController* controller = m_tile->GetLiveViewController();
+        std::thread([&] { controller->OnPreviewStateChanged(state); }).join();
+        return QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant>& args : states) {
+                    if (args.at(0).value<CLiveViewEvent>().GetState() == 8) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kTimeoutMs);
+    };
+    const QString connecting = CStreamPlayWindow::tr("ConnectingToTheDevice");
+
+    // The service cannot be reached: the tile waits for the device. The
+    // loss comes after the stream's own connection report, as the library's
+    // thread orders them; one injected before it would be cleared by it.
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QList<QVariant>& args : states) {
+                if (args.at(0).value<CLiveViewEvent>().GetState() == Lantor::kStreamConnected) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        kTimeoutMs));
+    ASSERT_TRUE(lose());
+    EXPECT_EQ(http.sent().size(), 1U);
+    EXPECT_TRUE(m_tile->IsWorking());
+    EXPECT_TRUE(closed.empty());
+    EXPECT_TRUE(m_tile->GetEventTipText().startsWith(connecting));
+
+    // The service no longer holds the channel: the tile closes, the tip stays.
+    http.push({ false, "", Base::Error::ErrorCode(17, 4514) });
+    ASSERT_TRUE(lose());
+    EXPECT_FALSE(m_tile->IsWorking());
+    EXPECT_EQ(closed, std::vector<orvo7731::ICamera*> { &m_live });
+    EXPECT_TRUE(m_tile->GetEventTipText().startsWith(connecting));
+}

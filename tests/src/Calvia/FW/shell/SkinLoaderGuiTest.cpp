@@ -79,10 +79,12 @@ TEST_F(SkinLoaderTest, LayoutFilesOnFirstStartAndAfterDamage)
         SCOPED_TRACE(row.name);
         QFile::remove(custom());
         QFile::remove(builtIn());
-        if (!row.customBefore.isEmpty())
+        if (!row.customBefore.isEmpty()) {
             ASSERT_TRUE(shelltest::writeFile(custom(), row.customBefore));
-        if (!row.builtInBefore.isEmpty())
+        }
+        if (!row.builtInBefore.isEmpty()) {
             ASSERT_TRUE(shelltest::writeFile(builtIn(), row.builtInBefore));
+        }
         PrepareWidgetLayoutFiles(m_component, m_program);
         EXPECT_EQ(read(custom()), row.customAfter);
         EXPECT_EQ(read(builtIn()), row.builtInAfter);
@@ -152,11 +154,18 @@ TEST_F(SkinLoaderTest, TheShippedSkinLoadsItsThreePlugins)
     EXPECT_EQ(g_messages, (QStringList{"---vup--- LoadSkin = GlimmetBlackRedSkin Success",
                                        "---vup--- LoadSkin = ClientCommonBlackRedSkin Success",
                                        "---vup--- LoadSkin = ClientFrameworkBlackRedSkin Success"}));
-    // What the plug-ins bring: the style sheets and the home page pictures.
+    // What the plug-ins bring: the style sheets, the home page pictures and
+    // the live-view page's sheets and tree pictures.
     for (const char* path : {":/Glimmet/Qss/Qss/Glimmet/Glimmet.qss", ":/Orvo7731/Qss/Qss/Quelvo/Quelvo.qss",
                              ":/ClientFramework/Qss/Qss/ClientFramework/ClientFramework.qss",
                              ":/ClientFramework/Qss/Qss/ClientFramework/ControlPanel.qss",
-                             ":/Control/Panel/Images/ControlPanel/ic_user_cli.png"})
+                             ":/Control/Panel/Images/ControlPanel/ic_user_cli.png",
+                             ":/Orvo7731/Qss/Qss/MainViewPlugin/MainViewPlugin.qss",
+                             ":/Orvo7731/Tree/Images/Public/Control/Tree/Camera.svg",
+                             ":/Orvo7731/Tree/Images/Public/Control/Tree/CameraAlarm.svg",
+                             ":/Orvo7731/Tree/Images/Public/Control/Tree/Group.svg",
+                             ":/Orvo7731/MainView/Images/MainView/PlaywithBg.svg",
+                             ":/Glimmet/Menu/Images/Menu/checked.svg"})
         EXPECT_TRUE(QFile::exists(QLatin1String(path))) << path;
     // A second load finds the loaded plug-in again.
     EXPECT_NE(LoadSkinPlugin(QStringLiteral("GlimmetBlackRedSkin"), skinFolder()), nullptr);

@@ -68,7 +68,8 @@ TEST_F(LiveViewGuiTest, TheContainerMakesItsTilesOnce)
     }
     EXPECT_EQ(std::set<CStreamPlayWindow*>(made.begin(), made.end()).size(), made.size());
     EXPECT_EQ(tile(64), nullptr);
-    EXPECT_EQ(tile(0)->GetMenuActions(), (QList<int> { 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13, 17, 21 }));
+    EXPECT_EQ(tile(0)->GetMenuActions(),
+        (QList<int> { 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13, 16, 17, 18, 19, 20, 21 }));
     EXPECT_EQ(tile(0)->GetToolButtons(), (QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }));
 
     CMainViewGroupModel* before = model();

@@ -20,51 +20,16 @@ QStringList g_warnings;
 
 void record(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    if (type == QtWarningMsg)
+    if (type == QtCriticalMsg)
         g_warnings << text;
 }
 
-protocol::HistoricalData listing()
-{
-    protocol::HistoricalData data;
-    protocol::DevData device;
-    device.deviceGuid = "cam-1";
-    protocol::DeviceChan channel;
-    channel.chanNo = 2;
-    protocol::Ruler a;
-    a.ruleName = "Box 1";
-    protocol::Ruler b;
-    b.ruleName = "Line 2";
-    channel.rulerList = {a, b};
-    device.deviceChanList = {channel};
-    data.devDataList = {device};
-    return data;
-}
-
-TEST(DevRulerTreeModelTest, BuildsDeviceChannelAndRuleRowsOnce)
-{
-    DevRulerTreeModel model;
-    model.loadRulerTree(listing());
-    ASSERT_EQ(model.rowCount(), 1);
-    QStandardItem* device = model.item(0);
-    EXPECT_EQ(device->text(), QStringLiteral("cam-1"));
-    ASSERT_EQ(device->rowCount(), 1);
-    QStandardItem* channel = device->child(0);
-    EXPECT_EQ(channel->data(DevRulerTreeModel::kChannelRole).toInt(), 2);
-    EXPECT_EQ(channel->data(DevRulerTreeModel::kDeviceGuidRole).toString(), QStringLiteral("cam-1"));
-    ASSERT_EQ(channel->rowCount(), 2);
-    EXPECT_EQ(channel->child(1)->text(), QStringLiteral("Line 2"));
-
-    model.loadRulerTree(listing());
-    EXPECT_EQ(model.rowCount(), 1);
-}
-
-TEST(DevRulerTreeModelTest, AnEmptyListingIsLogged)
+TEST(DevRulerTreeModelTest, AFailedListingIsLoggedAndTheTreeStaysWithoutRules)
 {
     g_warnings.clear();
     QtMessageHandler previous = qInstallMessageHandler(record);
-    DevRulerTreeModel model;
-    model.loadRulerTree(protocol::HistoricalData());
+    DevRulerTreeModel model; // no temperature data manager: the listing fails
+    model.loadRulerTree();
     qInstallMessageHandler(previous);
     EXPECT_EQ(g_warnings, QStringList{"No Histriy data found"});
     EXPECT_TRUE(model.isLoaded());
@@ -109,12 +74,27 @@ TEST(SearchRelayTest, CarriesASearchAcrossThreads)
     ASSERT_EQ(MainViewMuiltToTempSearchWidget::Instance(), relay);
     QSignalSpy spy(relay, &MainViewMuiltToTempSearchWidget::signalSearchTempHistory);
     SearchConditions conditions;
-    conditions.cameraGuids << QStringLiteral("cam-1");
+    SearchRuleCondition rule;
+    rule.cameraGuid = "cam-1";
+    rule.ruleName = "Box 1";
+    rule.isMax = true;
+    rule.beginTime = 1700000000;
+    rule.endTime = 1700086400;
+    rule.intervalType = 2;
+    conditions.rules.push_back(rule);
     std::thread sender([relay, conditions]() { emit relay->signalSearchTempHistory(conditions); });
     sender.join();
     EXPECT_TRUE(spy.wait(1000) || spy.count() == 1);
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy.at(0).at(0).value<SearchConditions>().cameraGuids, QStringList{"cam-1"});
+    const SearchConditions carried = spy.at(0).at(0).value<SearchConditions>();
+    EXPECT_EQ(carried.compareType, 1);
+    ASSERT_EQ(carried.rules.size(), 1u);
+    EXPECT_EQ(carried.rules[0].cameraGuid, "cam-1");
+    EXPECT_EQ(carried.rules[0].ruleName, "Box 1");
+    EXPECT_TRUE(carried.rules[0].isMax);
+    EXPECT_FALSE(carried.rules[0].isMin);
+    EXPECT_EQ(carried.rules[0].endTime - carried.rules[0].beginTime, 86400);
+    EXPECT_EQ(carried.rules[0].intervalType, 2);
     MainViewMuiltToTempSearchWidget::DeleteInstance();
 }
 

@@ -1,0 +1,81 @@
+#include "platform/SimSite/WrittenRules.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include <json/value.h>
+
+#include "platform/Dravex/ThermometryBlocks.h"
+#include "platform/SimSite/State.h"
+
+namespace simsite {
+
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The written table, when the state holds one of the right length.
+bool writtenTable(const std::string& deviceGuid, const Channel& channel, int preset, MIXEP_RULE_TABLE& table)
+{
+    const Json::Value stored = State::instance().get(
+        {"devices", deviceGuid, "channels", std::to_string(channel.no), "thermometry", std::to_string(preset), "ruleTable"});
+    if (!stored.isString())
+        return false;
+    const std::string text = stored.asString();
+    if (text.size() != 2 * sizeof table)
+        return false;
+    auto* bytes = reinterpret_cast<unsigned char*>(&table);
+    for (std::size_t i = 0; i < sizeof table; ++i) {
+        const int hi = hexDigit(text[2 * i]);
+        const int lo = hexDigit(text[2 * i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes[i] = static_cast<unsigned char>(hi << 4 | lo);
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<Rule> presetRules(const std::string& deviceGuid, const Channel& channel, int preset)
+{
+    auto table = std::make_unique<MIXEP_RULE_TABLE>();
+    if (!writtenTable(deviceGuid, channel, preset, *table)) {
+        const auto it = channel.rules.find(preset);
+        return it == channel.rules.end() ? std::vector<Rule>() : it->second;
+    }
+    std::vector<Rule> rules;
+    for (const MIXEP_RULE_ENTRY& e : table->entries) {
+        if (e.enabled == 0 || e.ruleId < 1 || e.ruleId > 40)
+            continue;
+        Rule r;
+        r.id = e.ruleId;
+        const void* end = std::memchr(e.name, 0, sizeof e.name);
+        r.name.assign(e.name, end ? static_cast<const char*>(end) - e.name : sizeof e.name);
+        r.type = e.regionType;
+        const int count = std::clamp<int>(e.pointCount, 0, 10);
+        for (int i = 0; i < count; ++i)
+            r.points.push_back({e.points[2 * i], e.points[2 * i + 1]});
+        if (r.type == 0 && r.points.empty())
+            r.points.push_back({e.pointX, e.pointY});
+        r.emissivity = e.emissivity;
+        r.distance = e.distance;
+        r.distanceUnit = e.distanceUnit;
+        r.reflective = e.reflective;
+        r.reflectiveEnabled = e.reflectiveEnable != 0;
+        rules.push_back(r);
+    }
+    return rules;
+}
+
+} // namespace simsite

@@ -1,0 +1,177 @@
+#include "platform/Tambrel/SearchFile.h"
+
+#include <chrono>
+#include <condition_variable>
+
+#include "platform/Base/Error.h"
+#include "platform/SimSite/Clock.h"
+#include "platform/SimSite/Site.h"
+#include "platform/Tambrel/Errors.h"
+#include "platform/Tambrel/SiteCamera.h"
+#include "platform/orvo7731/ICamera.h"
+
+namespace Tambrel {
+
+namespace {
+std::atomic<int> g_searchLatencyMs { 50 };
+} // namespace
+
+void SetSearchLatencyForTesting(int ms)
+{
+    g_searchLatencyMs = ms < 0 ? 0 : ms;
+}
+
+struct CBaseSearchFile::Run {
+    std::atomic<bool> interrupt { false };
+    std::mutex mutex;
+    std::condition_variable wake;
+
+    void Interrupt()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            interrupt = true;
+        }
+        wake.notify_all();
+    }
+    // The device's answer time; false when interrupted meanwhile.
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return !wake.wait_for(lock, std::chrono::milliseconds(g_searchLatencyMs.load()), [this] { return interrupt.load(); });
+    }
+};
+
+CBaseSearchFile::~CBaseSearchFile()
+{
+    InterruptSearch();
+}
+
+void CBaseSearchFile::InterruptSearch()
+{
+    if (m_run) {
+        m_run->Interrupt();
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    m_run.reset();
+}
+
+bool CBaseSearchFile::GetFiles(std::vector<CPlaybackFile*>& files)
+{
+    files.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_searching) {
+        return false;
+    }
+    for (const std::unique_ptr<CPlaybackFile>& file : m_files) {
+        files.push_back(file.get());
+    }
+    return true;
+}
+
+void CBaseSearchFile::ClearFiles()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_searching) {
+        m_files.clear();
+    }
+}
+
+bool CSearchFileCamera::SearchRecordFiles(const SearchCameraRecordFilesParam& param)
+{
+    if (!param.pCamera || param.tEnd < param.tBegin) {
+        Base::Error::SetLastError(kErrorModule, kErrorParameter);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_searching) {
+            Base::Error::SetLastError(kErrorModule, kErrorOrder);
+            return false;
+        }
+    }
+    InterruptSearch(); // joins a finished search's thread
+    SiteTarget target;
+    if (!ResolveCamera(param.pCamera, target)) {
+        Base::Error::SetLastError(kErrorModule, kErrorParameter);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_files.clear();
+        m_searching = true;
+    }
+    auto run = std::make_shared<Run>();
+    m_run = run;
+    const orvo7731::CameraInfo camera = param.pCamera->GetCameraInfo();
+    const std::time_t begin = param.tBegin;
+    const std::time_t end = param.tEnd;
+    auto calls = CallsHandle();
+    m_thread = std::thread([this, run, calls, target, camera, begin, end] {
+        SearchRecord record;
+        record.camera = camera;
+        record.iCode = kSearchStarted;
+        calls->Notify(record);
+        std::vector<std::unique_ptr<CPlaybackFile>> found;
+        if (!run->Wait()) {
+            record.iCode = kSearchInterrupted;
+        } else if (!simsite::Site::instance().isOnline(*target.device.device)) {
+            record.iCode = kSearchFailed;
+            record.iFirstErrorCode = kErrorModule;
+            record.iSecondErrorCode = kErrorDeviceOffline;
+        } else {
+            const simsite::RecordPlan& plan = target.channel->recordPlan;
+            const std::int64_t now = simsite::Clock::nowMs() / 1000;
+            for (const simsite::RecordSegment& s : simsite::recordSegments(plan, begin, end, now)) {
+                if (run->interrupt) {
+                    break;
+                }
+                const std::time_t b = static_cast<std::time_t>(s.begin);
+                const std::time_t e = static_cast<std::time_t>(s.end);
+                switch (plan.kind) {
+                case kFileNASContinuous:
+                    found.push_back(std::make_unique<CNASContinuousFile>(b, e, s.size, plan.recordType));
+                    break;
+                case kFileNVRContinuous:
+                    found.push_back(std::make_unique<CNVRContinuousFile>(b, e, s.size, plan.recordType));
+                    break;
+                default:
+                    found.push_back(std::make_unique<CDVRContinuousFile>(b, e, s.size, plan.recordType));
+                    break;
+                }
+            }
+            record.iCode = run->interrupt ? kSearchInterrupted : kSearchSucceeded;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (record.iCode == kSearchSucceeded) {
+                m_files = std::move(found);
+            }
+            m_searching = false;
+        }
+        calls->Notify(record);
+    });
+    Base::Error::SetLastError(0, 0);
+    return true;
+}
+
+unsigned long long CSearchFileCamera::CalculateTotalSizeByTime(std::time_t begin, std::time_t end)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    unsigned long long total = 0;
+    for (const std::unique_ptr<CPlaybackFile>& file : m_files) {
+        const std::time_t b = std::max(begin, file->GetFileBegTime());
+        const std::time_t e = std::min(end, file->GetFileEndTime());
+        if (e < b) {
+            continue;
+        }
+        const std::time_t length = file->GetFileEndTime() - file->GetFileBegTime() + 1;
+        total += file->GetFileSize() / static_cast<unsigned long long>(length)
+            * static_cast<unsigned long long>(e - b + 1);
+    }
+    return total;
+}
+
+} // namespace Tambrel

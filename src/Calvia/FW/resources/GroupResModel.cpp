@@ -1,0 +1,78 @@
+#include "src/Calvia/FW/resources/GroupResModel.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLatin1String>
+
+#include "platform/Quarrin/GroupManagerDeletage.h"
+#include "src/Calvia/FW/resources/GroupListModel.h"
+#include "src/Calvia/FW/resources/GroupPictures.h"
+
+namespace clientframework {
+
+namespace {
+
+std::shared_ptr<orvo7731::IGroupManager> sharedOf(const std::unique_ptr<quarrin::CGroupManagerDeletage>& delegate)
+{
+    return delegate ? delegate->GetSharedManager() : nullptr;
+}
+
+} // namespace
+
+CGroupResModel::CGroupResModel(Dorvane::LogicNodeParam node, QObject* parent)
+    : CGroupResModel(std::make_unique<quarrin::CGroupManagerDeletage>(), node, parent)
+{
+}
+
+CGroupResModel::CGroupResModel(
+    std::unique_ptr<quarrin::CGroupManagerDeletage> delegate, const Dorvane::LogicNodeParam& node, QObject* parent)
+    : Dorvane::CEncodeLogicModel(sharedOf(delegate), parent, node)
+    , m_pDelegate(std::move(delegate))
+{
+    InitGroupPictures();
+}
+
+CGroupResModel::~CGroupResModel() = default;
+
+QVariant CGroupResModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return Dorvane::CEncodeLogicModel::data(index, role);
+    const int kind = Dorvane::CEncodeLogicModel::data(index, Dorvane::LogicElementKindRole).toInt();
+    if (kind == Dorvane::LogicNodeChannels && role == Qt::DisplayRole)
+        return QCoreApplication::translate("clientframework::CGroupResModel", "EncodingChannel");
+    if (kind == Dorvane::LogicNodeGroup) {
+        const QVariant answer = groupOperationData(role, [](const char* text) {
+            return text == QLatin1String("Modify")
+                ? QCoreApplication::translate("clientframework::CGroupResModel", "Modify")
+                : QCoreApplication::translate("clientframework::CGroupResModel", "Remove");
+        });
+        if (answer.isValid())
+            return answer;
+        // The group's name as stored (the display text is the old name
+        // while the row's editor is open).
+        if (role == GroupNameRole)
+            return Dorvane::CEncodeLogicModel::data(index, Qt::DisplayRole);
+    }
+    return Dorvane::CEncodeLogicModel::data(index, role);
+}
+
+Qt::ItemFlags CGroupResModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags base = Dorvane::CEncodeLogicModel::flags(index);
+    // The encoding-channel node has no name of its own to edit.
+    if (!index.isValid()
+        || Dorvane::CEncodeLogicModel::data(index, Dorvane::LogicElementKindRole).toInt()
+            == Dorvane::LogicNodeChannels)
+        return base;
+    // Groups are reordered by dragging them within the tree.
+    if (Dorvane::CEncodeLogicModel::data(index, Dorvane::LogicElementKindRole).toInt() == Dorvane::LogicNodeGroup)
+        return base | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return base | Qt::ItemIsEditable;
+}
+
+Qt::DropActions CGroupResModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+} // namespace clientframework

@@ -1,0 +1,147 @@
+#pragma once
+
+// The "Group" page of the maintenance module: the group tree on the left,
+// on the right the resources (cameras) of the selected group or of its
+// encoding-channel node in a checkable table, and a tool bar with the group
+// and resource buttons, a title that names the group and counts its
+// resources, and a search field over the table. The page never changes
+// groups itself: every change goes through its group manager interface, and
+// the models change when the service's push comes back.
+
+#include <memory>
+#include <string>
+
+#include <QtCore/QList>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPointer>
+#include <QtWidgets/QFrame>
+
+#include "platform/Glimmet/ItemDataRole.h"
+#include "platform/orvo7731/IAbstractDevice.h"
+#include "platform/orvo7731/IAbstractWidget.h"
+#include "src/Calvia/FW/logical/SwitchUserMgr.h"
+
+class QAbstractItemModel;
+
+namespace Ui {
+class UiGroupResourceMgr;
+} // namespace Ui
+
+namespace Dorvane {
+class CEncodeLogicModel;
+class CGroupMgrInterface;
+} // namespace Dorvane
+
+namespace Glimmet {
+class CCombination_Model;
+class CMutilColumnFilterProxyModel;
+} // namespace Glimmet
+
+namespace orvo7731 {
+class IElement;
+} // namespace orvo7731
+
+namespace quarrin {
+class CGroupManagerDeletage;
+} // namespace quarrin
+
+namespace clientframework {
+
+class CGroupListModel;
+class CGroupResourceTreeView;
+class CDragableTableView;
+
+class CGroupResourceMgr : public QFrame, public orvo7731::IAbstractWidget, public CSwitchUserMgrObserver {
+    Q_OBJECT
+
+public:
+    explicit CGroupResourceMgr(QWidget* parent = nullptr);
+    ~CGroupResourceMgr() override;
+    CGroupResourceMgr(const CGroupResourceMgr&) = delete;
+    CGroupResourceMgr& operator=(const CGroupResourceMgr&) = delete;
+
+    // Makes the logic model and the tree's model once (any thread: both are
+    // made without parent and moved to the application's thread).
+    void initLogicModel();
+    // Application thread: gives the models their parent and the tree its model.
+    void attachGroupTreeModel();
+
+    // Module widget interface.
+    QString getName() override;
+    QString getDisplayName() override;
+    QString getDescription() override;
+    QPixmap getPanelIcon() override;
+    QString getTabTitle() override;
+    QPixmap getTabIcon() override;
+    QPixmap getTabSelectedIcon() override;
+    QString getMenuText() override;
+    QPixmap getMenuIcon() override;
+    QWidget* getWidget(QWidget*) override { return this; }
+    void onGuiInitialized() override {}
+    bool isShowInTab() override { return true; }
+    void onTabRemoved() override {}
+    void onPermissionChanged() override { onUpdateFramePermession(); }
+    bool isWorking() override { return false; }
+    void stopWorking() override {}
+    QString getWorkingTip() override { return QString(); }
+    void onCloseImmediately() override {}
+
+    void onNotify(const CSwitchUserMgrObserver::Param& param) override;
+
+    // For the tests and the module.
+    Dorvane::CEncodeLogicModel* logicModel() const { return m_pLogicModel; }
+    CGroupListModel* tableModel() const { return m_pTableModel; }
+    Glimmet::CMutilColumnFilterProxyModel* tableProxy() const { return m_pTableProxy; }
+    CGroupResourceTreeView* groupTree() const;
+    CDragableTableView* tableView() const;
+    QWidget* modifyWidget() const { return m_pModifyWidget; }
+
+signals:
+    void signalUpdateFramePermession();
+
+public slots:
+    void onUpdateFramePermession();
+    void onImportBtnClicked();
+    void OnModifyBtnClicked();
+    void onDeleteBtnClicked();
+    void OnConfigBtnClicked() {}
+    void onUpdateElementNameBtnClicked();
+    void OnSearchGroup(QString strText);
+    void OnGroupResourceItemClicked(orvo7731::StrGUID strGroupGUID, int iChild);
+    void OnCameraTableViewDoubleClicked(QModelIndex miIndex);
+    void OnSortCameraTable(int iColumn);
+    void OnModelDataChanged(QModelIndex miLeftTop, QModelIndex miRightButton);
+    void OnResourceAdded() {}
+    void onUpdateResourceNum(int iResNum);
+    void updateResourceNum();
+    void onShowElement();
+    void onElementOperationClicked(QModelIndex miIndex, Glimmet::CItemDataRole enumItemDataRole);
+    void onElementTableDataChanged(QModelIndex miLeftTop, QModelIndex miRightBottom);
+    void onElementRemoved();
+    void OnImportTypeSelect(int iLogicalItemType);
+
+private:
+    // The area's source models, and those of them that list encoding channels.
+    QList<QAbstractItemModel*> areaModels(const std::string& groupId) const;
+    QList<QAbstractItemModel*> channelModels(const std::string& groupId) const;
+    QString groupName(const std::string& groupId) const;
+    // `key` with its "%1" replaced by the name, then "(count)".
+    static QString titleOf(const QString& text, const QString& name, int count);
+    // Replaces the label's text from its last "(" on by "(count)".
+    void setTitleCount(int count);
+
+    void renameSerialCamera(orvo7731::IElement* element, const std::string& newName);
+    void showRemoteConfig(const QModelIndex& miIndex);
+    void removeCheckedElements(const QList<QModelIndex>& checked);
+
+    Ui::UiGroupResourceMgr* m_pUi = nullptr;
+    std::unique_ptr<quarrin::CGroupManagerDeletage> m_pLogicDelegate;
+    Dorvane::CEncodeLogicModel* m_pLogicModel = nullptr;
+    Dorvane::CGroupMgrInterface* m_pGroupMgrInterface = nullptr;
+    CGroupListModel* m_pTableModel = nullptr;
+    Glimmet::CMutilColumnFilterProxyModel* m_pTableProxy = nullptr;
+    QPointer<QWidget> m_pModifyWidget;
+    bool m_bModelInitialised = false;
+};
+
+} // namespace clientframework

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Instant playback in a tile of the real client from an install tree under
+# Xvfb (1600 x 900), driven with xdotool as a new user would: the super user
+# registers, calvia-demo adds the recorder D3, the home panel's main-view
+# tile opens the page and a double click on D3 plays its three channels
+# (Zero, IP1, IP2) in the first three tiles. The context menu of IP1's tile
+# (channel 33, with a record plan) switches it to instant playback 3 minutes
+# back: the playback state shows and the picture moves; Pause from the
+# tile's playback menu freezes it (looks a second apart are equal) and Play
+# moves it again; "Back to live view" ends the playback. Zero's tile plays
+# live all the while.
+#
+#   playback-tile.sh BUILD_DIR SOURCE_DIR
+#
+# ATELON_E2E_SCREENSHOTS=DIR keeps the screenshots of the run there.
+set -euo pipefail
+
+E2E_NAME=playback_tile
+# shellcheck source=tests/e2e/client-lib.sh
+. "$(dirname "$0")/client-lib.sh" "$@"
+mkdir -p "$WORK/pictures"
+
+prepare_client_run
+
+# ---- the super user: Calvia starts Brovin, registration, main window -----
+start_first_calvia
+register_super_user
+wait_window "$CALVIA_PID" 1280x800 60 "main window"
+MAIN_WINDOW=$FOUND_WINDOW
+
+# ---- D3, added by the same user through the service ------------------------
+demo_add_devices D3 1
+log "D3 added"
+
+away() { xdotool mousemove 0 0; }
+# The number of orange pixels (the playback state icon) in a picture.
+orange_in() { convert "$1" -fx '(r > 0.8 && g > 0.35 && g < 0.75 && b < 0.4) ? 1 : 0' -format '%[fx:round(mean * w * h)]\n' info:; }
+
+# Places inside the 1280 x 800 main window: the home panel's Main view tile;
+# on the page the tree's D3 row, the play area, tile 1 (Zero) and tile 2
+# (IP1) with its state icons in the top right corner.
+MAINVIEW_TILE="188 143"
+PAGE_AREA="0 60 1280 700"
+D3_ROW="44 118"
+TILE1="300 76 470 210"
+TILE2_VIDEO="790 100 480 190"
+TILE2_STATE="1185 68 90 26"
+# Tile 2's context menu opened at (1000, 180): its "Instant playback" row,
+# and the "3 min" row of that entry's sub-menu.
+LIVE_MENU_AT="1000 180"
+LIVE_MENU_ROW="1010 400 150 40"
+INSTANT_ENTRY="1093 431"
+RELAY_MENU_ROW="1225 470 70 30"
+RELAY_3MIN="1261 484"
+# The playback menu opened at (1000, 150): its Play, Pause and "Back to live
+# view" rows.
+PLAYBACK_MENU_AT="1000 150"
+PLAYBACK_MENU_ROW="1010 185 150 25"
+MENU_PLAY="1062 168"
+MENU_PAUSE="1062 196"
+MENU_LIVE="1062 457"
+
+# Opens a context menu with a right click at AT and waits until the menu's
+# ROW (an area it covers) shows and stands still.
+open_menu() { # at row(x y w h) what
+  local at=$1 row=$2 before
+  # shellcheck disable=SC2086
+  before=$(region $row)
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$MAIN_WINDOW" $at click 3
+  # shellcheck disable=SC2086
+  wait_changed $row "$before" 15 "$3"
+}
+pick() { # at
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$MAIN_WINDOW" $1 click 1
+}
+# Until two looks of tile 2's picture a second apart differ.
+wait_moving() { # bound what
+  local end=$((SECONDS + $1)) first second
+  first=$(region $TILE2_VIDEO)
+  while :; do
+    sleep 1
+    second=$(region $TILE2_VIDEO)
+    same "$first" "$second" || return 0
+    [ $SECONDS -lt "$end" ] || { shot "stuck-$2"; fail "$2: tile 2's picture stood still for ${1}s"; }
+    first=$second
+  done
+}
+
+# ---- 1. the page and D3's channels in the first three tiles -----------------
+away
+HOME_LOOK=$(region $PAGE_AREA)
+xdotool mousemove --window "$MAIN_WINDOW" $MAINVIEW_TILE click 1
+away
+wait_changed $PAGE_AREA "$HOME_LOOK" 30 "the live-view page"
+EMPTY2=$(region $TILE2_VIDEO)
+xdotool mousemove --window "$MAIN_WINDOW" $D3_ROW click --repeat 2 --delay 80 1
+away
+end=$((SECONDS + 30))
+while same "$(region $TILE2_VIDEO)" "$EMPTY2"; do
+  [ $SECONDS -lt $end ] || { shot stuck-d3; fail "no picture of IP1 in tile 2 within 30s"; }
+  sleep 0.3
+done
+wait_moving 15 "live view"
+LIVE_STATE=$(region $TILE2_STATE)
+log "D3 plays live"
+
+# ---- 2. the tile's menu: instant playback 3 minutes back --------------------
+open_menu "$LIVE_MENU_AT" "$LIVE_MENU_ROW" "tile 2's menu"
+before=$(region $RELAY_MENU_ROW)
+pick "$INSTANT_ENTRY"
+wait_changed $RELAY_MENU_ROW "$before" 15 "the instant-playback times"
+shot playback-tile-menu
+pick "$RELAY_3MIN"
+away
+wait_changed $TILE2_STATE "$LIVE_STATE" 30 "the playback state of tile 2"
+ORANGE=$(orange_in "$SETTLED")
+log "tile 2's state icons: $ORANGE orange pixels (live: $(orange_in "$LIVE_STATE"))"
+[ "$ORANGE" -gt 20 ] && [ "$(orange_in "$LIVE_STATE")" -eq 0 ] \
+  || { shot playback-no-state; fail "tile 2 shows no playback state icon"; }
+wait_moving 15 "instant playback"
+shot playback-tile
+log "tile 2 plays back"
+
+# ---- 3. Pause freezes the picture, Play moves it again ---------------------
+open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"
+shot playback-tile-playback-menu
+pick "$MENU_PAUSE"
+away
+# The pause takes hold within a few frames: then looks a second apart agree.
+end=$((SECONDS + 15))
+while :; do
+  first=$(region $TILE2_VIDEO)
+  sleep 1
+  second=$(region $TILE2_VIDEO)
+  same "$first" "$second" && break
+  [ $SECONDS -lt $end ] || { shot stuck-pause; fail "tile 2's picture still moves after Pause"; }
+done
+sleep 1
+same "$second" "$(region $TILE2_VIDEO)" || fail "tile 2's picture moved while paused"
+log "Pause froze the picture"
+open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"
+pick "$MENU_PLAY"
+away
+wait_moving 10 "Play after Pause"
+log "Play moves it again"
+
+# ---- 4. back to live view ---------------------------------------------------
+open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"
+pick "$MENU_LIVE"
+away
+wait_same $TILE2_STATE "$LIVE_STATE" 30 "tile 2's live state after Back to live view"
+wait_moving 15 "live view again"
+log "tile 2 is back to live view"
+
+# Tile 1 played live all the while.
+FIRST=$(region $TILE1)
+sleep 1
+same "$FIRST" "$(region $TILE1)" && fail "tile 1 shows a still picture: no live video"
+
+FAILED=0
+log "passed"
