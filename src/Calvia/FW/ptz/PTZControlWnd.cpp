@@ -201,7 +201,8 @@ void CPTZControlWnd::reloadPresets()
     const QVector<Preset> presets = presetSource() ? presetSource()(m_pCamera) : ReadDevicePresets(m_pCamera);
     m_pPresetTable->setRowCount(presets.size());
     for (int row = 0; row < presets.size(); ++row) {
-        auto* number = new QTableWidgetItem(QString::number(presets[row].no));
+        // Two digits with a leading zero up to 99, three from 100 on.
+        auto* number = new QTableWidgetItem(QString::asprintf("%02d", presets[row].no));
         number->setData(Qt::UserRole, presets[row].no);
         m_pPresetTable->setItem(row, 0, number);
         m_pPresetTable->setItem(row, 1, new QTableWidgetItem(presets[row].name));

@@ -482,6 +482,7 @@ TEST_F(TempConfigDialogTest, TheDomesPresetsAreReadFromTheDevice)
     QTableWidget* table = dome.ptzPanel()->presetTable();
     EXPECT_EQ(table->item(0, 1)->text(), QString("Gate"));
     EXPECT_EQ(table->item(1, 0)->data(Qt::UserRole).toInt(), 5);
+    EXPECT_EQ(table->item(1, 0)->text(), QString("05"));
     EXPECT_EQ(table->item(1, 1)->text(), QString("Preset 5"));
     EXPECT_EQ(dome.preset(), 0);
     EXPECT_TRUE(dome.ruleParams().empty());
