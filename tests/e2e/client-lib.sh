@@ -207,6 +207,22 @@ register_super_user() {
   log "super user typed"
 }
 
+# A new user's first start: Calvia starts Brovin, the super user registers
+# and the main window opens (MAIN_WINDOW).
+open_main_window_as_super_user() {
+  start_first_calvia
+  register_super_user
+  wait_window "$CALVIA_PID" 1280x800 60 "main window"
+  MAIN_WINDOW=$FOUND_WINDOW
+}
+
+# The client's language (LANGUAGE) from ATELON_E2E_LANGUAGE, 0 English by
+# default or 1 Chinese, written into its settings before it starts.
+set_client_language() {
+  LANGUAGE=${ATELON_E2E_LANGUAGE:-0}
+  sed -i "/<Translator>/,/<\/Translator>/ s|<Value>[0-9]*</Value>|<Value>$LANGUAGE</Value>|" "$CLIENT_DATA/Setup.xml"
+}
+
 # calvia-demo adds the site devices DEVICES (comma-separated) for the super
 # user through the service, with the run's picture folder, and must list
 # COUNT devices afterwards. Further arguments go to calvia-demo before its

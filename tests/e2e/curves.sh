@@ -20,14 +20,10 @@ E2E_NAME=curves
 mkdir -p "$WORK/pictures"
 
 prepare_client_run
-LANGUAGE=${ATELON_E2E_LANGUAGE:-0}
-sed -i "/<Translator>/,/<\/Translator>/ s|<Value>[0-9]*</Value>|<Value>$LANGUAGE</Value>|" "$CLIENT_DATA/Setup.xml"
+set_client_language
 
 # ---- the super user: Calvia starts Brovin, registration, main window -----
-start_first_calvia
-register_super_user
-wait_window "$CALVIA_PID" 1280x800 60 "main window"
-MAIN_WINDOW=$FOUND_WINDOW
+open_main_window_as_super_user
 
 # ---- D1, added by the same user through the service ------------------------
 demo_add_devices D1 1

@@ -28,10 +28,7 @@ BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
 prepare_client_run
 
 # ---- the super user: Calvia starts Brovin, registration, main window -----
-start_first_calvia
-register_super_user
-wait_window "$CALVIA_PID" 1280x800 60 "main window"
-MAIN_WINDOW=$FOUND_WINDOW
+open_main_window_as_super_user
 CLIENT_LOG_DIR="$PREFIX/UserData/Log/Varnok Atelon"
 
 # ---- helpers ----------------------------------------------------------------

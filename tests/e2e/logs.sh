@@ -18,10 +18,7 @@ E2E_NAME=logs
 mkdir -p "$WORK/pictures" "$WORK/backup"
 
 prepare_client_run
-start_first_calvia
-register_super_user
-wait_window "$CALVIA_PID" 1280x800 60 "main window"
-MAIN_WINDOW=$FOUND_WINDOW
+open_main_window_as_super_user
 
 # ---- the site devices ---------------------------------------------------------
 demo_add_devices D1,D2 2

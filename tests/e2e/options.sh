@@ -24,8 +24,7 @@ E2E_GUIDES=1
 . "$(dirname "$0")/client-lib.sh" "$@"
 
 prepare_client_run
-LANGUAGE=${ATELON_E2E_LANGUAGE:-0}
-sed -i "/<Translator>/,/<\/Translator>/ s|<Value>[0-9]*</Value>|<Value>$LANGUAGE</Value>|" "$CLIENT_DATA/Setup.xml"
+set_client_language
 # The second picture root of the service.
 mkdir -p "$WORK/archive"
 SERVICE_SETUP="$PREFIX/UserData/Brovin/Setup.xml"
@@ -35,10 +34,7 @@ grep -q "<Name>Archive</Name>" "$SERVICE_SETUP" || fail "the Archive root is not
 BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
 GUIDE_FLAGS="$WORK/home/.config/Varnok Atelon/Guide.ini"
 
-start_first_calvia
-register_super_user
-wait_window "$CALVIA_PID" 1280x800 60 "main window"
-MAIN_WINDOW=$FOUND_WINDOW
+open_main_window_as_super_user
 
 # The open guides (360 x 156 windows of the client), top to bottom: "id x y".
 guides() {

@@ -23,11 +23,7 @@ OPERATOR_PASSWORD="Operator123"
 prepare_client_run
 
 # ---- the super user: Calvia starts Brovin, registration, main window -----
-start_first_calvia
-register_super_user
-
-wait_window "$CALVIA_PID" 1280x800 60 "main window"
-MAIN_WINDOW=$FOUND_WINDOW
+open_main_window_as_super_user
 
 # ---- the site devices, added by the same user through the service --------
 demo_add_devices D1,D2 2
