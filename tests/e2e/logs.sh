@@ -46,6 +46,8 @@ LOG_TILE="1098 403"
 PAGE_AREA="190 60 1080 700"
 SEARCH_BUTTON="337 735"
 ROWS_AREA="485 140 795 60"
+# Every row of the day's search and the empty table below them.
+ALL_ROWS_AREA="485 140 795 150"
 USER_FILTER_ICON="780 131"
 POPUP_CONFIRM="878 282"
 POPUP_AREA="790 210 240 200"
@@ -98,13 +100,28 @@ shot calvia-log-search
 log "searched"
 
 # ---- 3. the user column filtered to the super user ------------------------
+# The filtered search is sorted by the user column, the day's search by time:
+# rows that tie on one key may come in another order (records written within
+# the same second), so the two are compared by the colours of their pixels,
+# the same for the same rows in any order.
+colours() { convert "$1" -format %c histogram:info:- | sort; }
+wait_same_rows() { # x y w h ref bound what
+  local end=$((SECONDS + $6)) now
+  while [ $SECONDS -lt $end ]; do
+    now=$(region "$1" "$2" "$3" "$4")
+    [ "$(colours "$now")" = "$(colours "$5")" ] && return 0
+    sleep 0.3
+  done
+  shot "stuck-$7"
+  fail "$7 within ${6}s"
+}
 # The rows are taken once their painting has settled (the wait dialog gone,
 # the filter icons drawn): two captures a second apart that are the same.
-SEARCHED=$(region $ROWS_AREA)
+SEARCHED=$(region $ALL_ROWS_AREA)
 end=$((SECONDS + 15))
 while :; do
   sleep 1
-  NEXT=$(region $ROWS_AREA)
+  NEXT=$(region $ALL_ROWS_AREA)
   same "$NEXT" "$SEARCHED" && break
   SEARCHED=$NEXT
   [ $SECONDS -lt $end ] || fail "the searched rows did not settle within 15s"
@@ -117,7 +134,7 @@ click_at "$USER_FILTER_ICON"
 wait_changed $POPUP_AREA "$BEFORE_POPUP" 30 "the user column's filter popup"
 xdotool mousemove --window "$MAIN_WINDOW" $POPUP_CONFIRM click 1
 away
-wait_same $ROWS_AREA "$SEARCHED" 30 "the rows of the filtered search"
+wait_same_rows $ALL_ROWS_AREA "$SEARCHED" 30 "the rows of the filtered search"
 log "user column filtered"
 
 # ---- 4. backed up to XML -----------------------------------------------------
