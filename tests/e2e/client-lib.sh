@@ -158,17 +158,21 @@ wait_changed() { # x y w h before bound what
   shot "stuck-$what"
   fail "$what did not show within ${bound}s"
 }
-# Until the area looks like REF.
-wait_same() { # x y w h ref bound what
-  local end=$((SECONDS + $6)) now
+# Until the area looks like REF, told by COMPARE (two pictures; `same` for
+# wait_same).
+wait_same_by() { # compare x y w h ref bound what
+  local compare=$1 now
+  shift
+  local end=$((SECONDS + $6))
   while [ $SECONDS -lt $end ]; do
     now=$(region "$1" "$2" "$3" "$4")
-    same "$now" "$5" && return 0
+    "$compare" "$now" "$5" && return 0
     sleep 0.3
   done
   shot "stuck-$7"
   fail "$7 within ${6}s"
 }
+wait_same() { wait_same_by same "$@"; } # x y w h ref bound what
 
 # Each text must stand in a line after the line the previous one stood in.
 check_order() { check_order_by -F "$@"; }

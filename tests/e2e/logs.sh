@@ -105,16 +105,7 @@ log "searched"
 # the same second), so the two are compared by the colours of their pixels,
 # the same for the same rows in any order.
 colours() { convert "$1" -format %c histogram:info:- | sort; }
-wait_same_rows() { # x y w h ref bound what
-  local end=$((SECONDS + $6)) now
-  while [ $SECONDS -lt $end ]; do
-    now=$(region "$1" "$2" "$3" "$4")
-    [ "$(colours "$now")" = "$(colours "$5")" ] && return 0
-    sleep 0.3
-  done
-  shot "stuck-$7"
-  fail "$7 within ${6}s"
-}
+same_colours() { [ "$(colours "$1")" = "$(colours "$2")" ]; }
 # The rows are taken once their painting has settled (the wait dialog gone,
 # the filter icons drawn): two captures a second apart that are the same.
 SEARCHED=$(region $ALL_ROWS_AREA)
@@ -134,7 +125,7 @@ click_at "$USER_FILTER_ICON"
 wait_changed $POPUP_AREA "$BEFORE_POPUP" 30 "the user column's filter popup"
 xdotool mousemove --window "$MAIN_WINDOW" $POPUP_CONFIRM click 1
 away
-wait_same_rows $ALL_ROWS_AREA "$SEARCHED" 30 "the rows of the filtered search"
+wait_same_by same_colours $ALL_ROWS_AREA "$SEARCHED" 30 "the rows of the filtered search"
 log "user column filtered"
 
 # ---- 4. backed up to XML -----------------------------------------------------
