@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The client's service steps against Brovin, both run from an install tree:
 # calvia-demo logs in, adds D1 and D2, receives pushes, survives Brovin being
-# killed and started again, and logs out; a second run closes the service the
-# orderly way. The transcripts are checked in order, and the service's log
-# folder for the secrets of the run.
+# killed and started again, and logs out; the device at decoder address 1 of
+# D5's serial bus is added, an unknown bus address is refused; a last run
+# closes the service the orderly way. The transcripts are checked in order,
+# and the service's log folder for the secrets of the run.
 #
 #   demo.sh BUILD_DIR SOURCE_DIR
 #
@@ -150,11 +151,11 @@ printf '%s\n' "E2e-demo-pass1" >"$WORK/password"
 chmod 600 "$WORK/password"
 SECRETS="$WORK/secrets"
 
-run_demo() { # name, steps...
-  local name=$1
-  shift
+run_demo() { # name, devices to add, steps...
+  local name=$1 add=$2
+  shift 2
   (cd "$WORK" && exec "$PREFIX/Client/calvia-demo" --user demo-admin --password-file "$WORK/password" \
-     --add D1,D2 --picture-dir "$WORK/pictures" --secrets-file "$SECRETS" "$@") \
+     --add "$add" --picture-dir "$WORK/pictures" --secrets-file "$SECRETS" "$@") \
      >"$WORK/transcript-$name.txt" 2>"$WORK/demo-$name.err" &
   DEMO_PID=$!
 }
@@ -162,7 +163,7 @@ run_demo() { # name, steps...
 # ---- first run: log in, devices, pushes, a killed service, log out ---------
 # The demo first: it waits for the service as the client does, and sees it
 # initialising when it asks early enough.
-run_demo 1 login devices pushes survive logout
+run_demo 1 D1,D2 login devices pushes survive logout
 T1="$WORK/transcript-1.txt"
 start_brovin
 
@@ -184,8 +185,32 @@ wait_exit "$DEMO_PID" 150 || fail "the first demo run did not end"
 DEMO_PID=""
 [ "$WAIT_STATUS" -eq 0 ] || fail "the first demo run exited with $WAIT_STATUS"
 
-# ---- second run: the service closed on request ------------------------------
-run_demo 2 login list close logout
+# ---- bus devices: D5's device at decoder address 1 added; an address
+# nobody answers at, a device without a bus and a malformed entry refused ---
+run_bus() { # name, devices to add, expected exit status
+  run_demo "$1" "$2" login devices logout
+  wait_exit "$DEMO_PID" 90 || fail "the demo run $1 did not end"
+  DEMO_PID=""
+  [ "$WAIT_STATUS" -eq "$3" ] || fail "the demo run $1 exited with $WAIT_STATUS, expected $3"
+}
+run_bus bus D5:1 0
+run_bus bus-unknown D5:9 1
+run_bus bus-none D1:1 1
+run_bus bus-malformed D5:one 2
+TB="$WORK/transcript-bus.txt"
+check_order_by -E "$TB" \
+  '^devices: 2 listed' \
+  '^add: D5:1 0-0$' \
+  '^devices: 3 listed: (.*, )?D5:1 \(1 channels\)(, |$)' \
+  '^exit: 0$'
+check_order_by -E "$WORK/transcript-bus-unknown.txt" '^add: D5:9 [0-9]+-[1-9][0-9]*$' '^exit: 1$'
+check_order_by -E "$WORK/transcript-bus-none.txt" '^add: D1:1 failed, D1 has no serial bus present in the site file$' '^exit: 1$'
+grep -q '"D5:one" is neither a site device id' "$WORK/demo-bus-malformed.err" ||
+  fail "a malformed --add entry was not refused: $(cat "$WORK/demo-bus-malformed.err")"
+log "bus devices: D5:1 added, D5:9, D1:1 and D5:one refused"
+
+# ---- last run: the service closed on request --------------------------------
+run_demo 2 D1,D2 login list close logout
 T2="$WORK/transcript-2.txt"
 wait_exit "$DEMO_PID" 90 || fail "the second demo run did not end"
 DEMO_PID=""
@@ -238,7 +263,7 @@ check_count "$T1" '^register:' 1
 check_order "$T2" \
   '^service: reached, needRegister=0$' \
   '^login: demo-admin 0-0' \
-  '^devices: 2 listed' \
+  '^devices: 3 listed' \
   '^close: 0-0$' \
   '^close: no abnormal session$' \
   '^logout: done$' \
@@ -265,13 +290,13 @@ while IFS= read -r secret; do
   if [ -d "$CLIENT_LOGS" ] && grep -rqF -- "$secret" "$CLIENT_LOGS"; then
     fail "the client's log folder holds a secret of ${#secret} characters"
   fi
-  for t in "$T1" "$T2"; do
+  for t in "$T1" "$TB" "$T2"; do
     grep -qF -- "$secret" "$t" && fail "a transcript holds a secret of ${#secret} characters"
   done
 done <"$SECRETS"
 log "secret scan: $checked secrets, none in the service's or the client's log folder or the transcripts"
 
-for t in "$T1" "$T2"; do
+for t in "$T1" "$TB" "$T2"; do
   echo "----- $(basename "$t")"
   cat "$t"
 done

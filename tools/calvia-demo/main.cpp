@@ -9,7 +9,7 @@
 //              the saving of alarm pictures on when it is off
 //   devices    lists the devices, adds the site devices of --add (with their
 //              channels imported into a group, unless --no-group), lists
-//              them again
+//              them again: those listed before and the added ones
 //   list       lists the devices
 //   pushes     waits for a real-time temperature push of the first added
 //              device and for an alarm of it with its picture, fetches the
@@ -25,6 +25,10 @@
 //   close      asks the service to close, the loss of the session expected
 //   logout     logs out
 //
+// --add names site devices by their ids, comma-separated: "D1" a network
+// device, "D5:1" the device at decoder address 1 of the serial bus that site
+// device D5 describes (its first present port).
+//
 // The transcript never holds a SID, token, key or digest. With
 // --secrets-file the run's secrets are written there (readable by the user
 // only) so that a test can search logs for them.
@@ -38,6 +42,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -114,6 +119,31 @@ constexpr int kCloseWatchMs = 5000;
 // The initialising service ({1, 500}) and the closing one ({1, 13}).
 constexpr int kCodeInitialising = 500;
 constexpr int kCodeClosing = 13;
+
+// One entry of --add: a network device of the site ("D1") or a device of a
+// site device's serial bus by its decoder address ("D5:1").
+struct AddTarget {
+    std::string device;  // the site device's id
+    int decoderAddr = 0; // 0: the network device itself
+};
+
+// False when TEXT is neither an id nor ID:ADDRESS with a decimal address.
+bool parseAddTarget(const std::string& text, AddTarget& out)
+{
+    const std::size_t colon = text.find(':');
+    out = AddTarget();
+    out.device = text.substr(0, colon);
+    if (out.device.empty())
+        return false;
+    if (colon == std::string::npos)
+        return true;
+    const std::string address = text.substr(colon + 1);
+    if (address.empty() || address.size() > 4 ||
+        !std::all_of(address.begin(), address.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    out.decoderAddr = std::stoi(address);
+    return out.decoderAddr > 0;
+}
 
 struct Options {
     std::string user;
@@ -233,8 +263,9 @@ private:
     bool preLogin(const protocol::PreInfo& info);
     bool login();
     bool systemConfig();
-    bool listDevices(std::size_t expected, bool requireExpected);
+    bool listDevices(std::size_t expected, bool requireExpected, std::size_t* listed = nullptr);
     bool addDevices();
+    bool addDevice(const std::string& id, protocol::DeviceAddReq& add);
     bool pushes();
     bool temps();
     bool survive();
@@ -249,6 +280,7 @@ private:
     Recorder m_recorder;
     std::size_t m_pushFrom = 0; // pushes before this index belong to earlier steps
     std::vector<std::string> m_added; // GUIDs of the site devices added, in order
+    std::map<std::string, std::string> m_names; // --add entry of each added GUID
     int m_pictures = 0;
     bool m_observing = false;
     bool m_started = false;
@@ -342,8 +374,11 @@ bool Demo::runStep(const std::string& step)
 {
     if (step == "login")
         return login() && systemConfig();
-    if (step == "devices")
-        return listDevices(0, true) && addDevices() && listDevices(m_options.addIds.size(), true);
+    if (step == "devices") {
+        std::size_t before = 0;
+        return listDevices(0, false, &before) && addDevices() &&
+               listDevices(before + m_options.addIds.size(), true);
+    }
     if (step == "list")
         return listDevices(m_added.size(), !m_added.empty());
     if (step == "pushes")
@@ -397,6 +432,9 @@ bool Demo::systemConfig()
 
 std::string Demo::deviceName(const std::string& guid) const
 {
+    const auto added = m_names.find(guid);
+    if (added != m_names.end())
+        return added->second;
     for (const std::string& id : m_options.addIds) {
         const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(id);
         if (site && site->guid == guid)
@@ -405,7 +443,7 @@ std::string Demo::deviceName(const std::string& guid) const
     return guid;
 }
 
-bool Demo::listDevices(std::size_t expected, bool requireExpected)
+bool Demo::listDevices(std::size_t expected, bool requireExpected, std::size_t* listed)
 {
     protocol::DeviceQueryCondition cond;
     cond.queryType = 1;
@@ -424,6 +462,8 @@ bool Demo::listDevices(std::size_t expected, bool requireExpected)
     for (std::size_t i = 0; i < names.size(); ++i)
         line += (i ? ", " : ": ") + names[i];
     say(line);
+    if (listed)
+        *listed = list.deviceResponseList.size();
     if (requireExpected && list.deviceResponseList.size() != expected) {
         say("devices: failed, expected " + std::to_string(expected));
         return false;
@@ -434,19 +474,9 @@ bool Demo::listDevices(std::size_t expected, bool requireExpected)
 bool Demo::addDevices()
 {
     for (const std::string& id : m_options.addIds) {
-        const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(id);
-        if (!site) {
-            say("add: " + id + " failed, not in the site file");
-            return false;
-        }
         protocol::DeviceAddReq add;
-        add.alias = id;
-        add.addMode = protocol::kAddByAddress;
-        add.addressList = {site->ipv4};
-        add.port = site->port;
-        add.username = site->user;
-        add.password = site->password;
-        add.importGroup = m_options.importGroup;
+        if (!addDevice(id, add))
+            return false;
         protocol::DeviceResultListData results;
         if (!clientframework::CAddDevice::request(results, add) || results.deviceResultList.size() != 1) {
             say("add: " + id + " failed " + lastPair());
@@ -457,8 +487,42 @@ bool Demo::addDevices()
         if (r.code != "0-0")
             return false;
         m_added.push_back(r.guid);
+        m_names[r.guid] = id;
     }
     return true;
+}
+
+// The order that adds the site device of --add entry ID, named ID; false
+// (said) when the site has no such device or bus.
+bool Demo::addDevice(const std::string& id, protocol::DeviceAddReq& add)
+{
+    AddTarget target;
+    parseAddTarget(id, target); // checked when the options were read
+    const simsite::Site::DeviceRef site = simsite::Site::instance().deviceById(target.device);
+    if (!site) {
+        say("add: " + id + " failed, " + target.device + " is not in the site file");
+        return false;
+    }
+    add.alias = id;
+    add.importGroup = m_options.importGroup;
+    if (target.decoderAddr == 0) {
+        add.addMode = protocol::kAddByAddress;
+        add.addressList = {site->ipv4};
+        add.port = site->port;
+        add.username = site->user;
+        add.password = site->password;
+        return true;
+    }
+    for (const simsite::SerialPort& port : simsite::Site::instance().serialPorts()) {
+        if (port.deviceId == target.device && port.present) {
+            add.addMode = protocol::kAddBySerial;
+            add.comPort = port.name;
+            add.comDevAddr = target.decoderAddr;
+            return true;
+        }
+    }
+    say("add: " + id + " failed, " + target.device + " has no serial bus present in the site file");
+    return false;
 }
 
 bool Demo::temps()
@@ -695,6 +759,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
                     o.addIds.push_back(list.substr(start, comma - start));
                 start = comma + 1;
             }
+            AddTarget target;
+            for (const std::string& id : o.addIds) {
+                if (!parseAddTarget(id, target)) {
+                    error = "--add: \"" + id + "\" is neither a site device id (D1) nor one with a decoder "
+                            "address on its serial bus (D5:1)";
+                    return false;
+                }
+            }
         } else if (a == "--picture-dir") {
             if (!value(o.pictureDir))
                 return false;
@@ -722,7 +794,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
         }
     }
     if (o.user.empty() || o.passwordFile.empty() || o.steps.empty()) {
-        error = "usage: calvia-demo --user NAME --password-file FILE [--add D1,D2] [--picture-dir DIR] "
+        error = "usage: calvia-demo --user NAME --password-file FILE [--add D1,D2,D5:1] [--picture-dir DIR] "
                 "[--sid-file FILE] [--secrets-file FILE] [--no-group] STEP...";
         return false;
     }
