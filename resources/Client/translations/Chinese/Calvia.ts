@@ -1747,6 +1747,21 @@
     </message>
 </context>
 <context>
+    <name>HighTempConfigDlg</name>
+    <message>
+        <source>HighTempConfigDlg</source>
+        <translation>测温参数</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>LiveViewEventTip</name>
     <message>
         <source>CInformationWidget</source>
@@ -2434,33 +2449,6 @@
     <message>
         <source>CGroupResourceMgr</source>
         <translation>资源管理</translation>
-    </message>
-</context>
-<context>
-    <name>UiHighTempConfigDlg</name>
-    <message>
-        <source>HighTemperatureParameters</source>
-        <translation>高温参数</translation>
-    </message>
-    <message>
-        <source>Camera</source>
-        <translation>监控点</translation>
-    </message>
-    <message>
-        <source>Emissivity</source>
-        <translation>发射率</translation>
-    </message>
-    <message>
-        <source>UpperLimitAlarm</source>
-        <translation>报警上限</translation>
-    </message>
-    <message>
-        <source>LowerLimitAlarm</source>
-        <translation>报警下限</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -3218,8 +3206,72 @@
 <context>
     <name>clientframework::CHighTempConfigDlg</name>
     <message>
-        <source>ReadingParametersFailed</source>
-        <translation>读取参数失败。</translation>
+        <source>WechattestingparamName</source>
+        <translation>测温参数</translation>
+    </message>
+    <message>
+        <source>Onecoloremissivity</source>
+        <translation>发射率</translation>
+    </message>
+    <message>
+        <source>TechnologyName1</source>
+        <translation>温度单位</translation>
+    </message>
+    <message>
+        <source>Ring timeName</source>
+        <translation>响应时间</translation>
+    </message>
+    <message>
+        <source>Dual-coloringIsAllName</source>
+        <translation>双色信号衰减</translation>
+    </message>
+    <message>
+        <source>Fix the burglaryName</source>
+        <translation>上限报警</translation>
+    </message>
+    <message>
+        <source>Link Call the PoliceName</source>
+        <translation>下限报警</translation>
+    </message>
+    <message>
+        <source>The start of massprName</source>
+        <translation>量程起始值</translation>
+    </message>
+    <message>
+        <source>The terminal value oName</source>
+        <translation>量程终止值</translation>
+    </message>
+    <message>
+        <source>I/O1:SimulatingMasName</source>
+        <translation>模拟量输出1</translation>
+    </message>
+    <message>
+        <source>I/PO2SimulatesMassName</source>
+        <translation>模拟量输出2</translation>
+    </message>
+    <message>
+        <source>TheCoefficientOfTName</source>
+        <translation>双色斜率</translation>
+    </message>
+    <message>
+        <source>DegreeC</source>
+        <translation>摄氏度(℃)</translation>
+    </message>
+    <message>
+        <source>DegreeF</source>
+        <translation>华氏度(℉)</translation>
+    </message>
+    <message>
+        <source>LearningThermologsMsg</source>
+        <translation>读取参数失败</translation>
+    </message>
+    <message>
+        <source>CannotBeEmpty</source>
+        <translation>不能为空</translation>
+    </message>
+    <message>
+        <source>TheInputRangeIs</source>
+        <translation>输入范围为</translation>
     </message>
 </context>
 <context>

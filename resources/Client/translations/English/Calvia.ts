@@ -1747,6 +1747,21 @@
     </message>
 </context>
 <context>
+    <name>HighTempConfigDlg</name>
+    <message>
+        <source>HighTempConfigDlg</source>
+        <translation>Thermometry parameters</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
     <name>LiveViewEventTip</name>
     <message>
         <source>CInformationWidget</source>
@@ -2434,33 +2449,6 @@
     <message>
         <source>CGroupResourceMgr</source>
         <translation>Resource Management</translation>
-    </message>
-</context>
-<context>
-    <name>UiHighTempConfigDlg</name>
-    <message>
-        <source>HighTemperatureParameters</source>
-        <translation>High-temperature parameters</translation>
-    </message>
-    <message>
-        <source>Camera</source>
-        <translation>Camera</translation>
-    </message>
-    <message>
-        <source>Emissivity</source>
-        <translation>Emissivity</translation>
-    </message>
-    <message>
-        <source>UpperLimitAlarm</source>
-        <translation>Upper alarm limit</translation>
-    </message>
-    <message>
-        <source>LowerLimitAlarm</source>
-        <translation>Lower alarm limit</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -3218,8 +3206,72 @@
 <context>
     <name>clientframework::CHighTempConfigDlg</name>
     <message>
-        <source>ReadingParametersFailed</source>
-        <translation>Reading the parameters failed.</translation>
+        <source>WechattestingparamName</source>
+        <translation>Thermometry parameters</translation>
+    </message>
+    <message>
+        <source>Onecoloremissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>TechnologyName1</source>
+        <translation>Temperature unit</translation>
+    </message>
+    <message>
+        <source>Ring timeName</source>
+        <translation>Response time</translation>
+    </message>
+    <message>
+        <source>Dual-coloringIsAllName</source>
+        <translation>Signal attenuation</translation>
+    </message>
+    <message>
+        <source>Fix the burglaryName</source>
+        <translation>Upper limit alarm</translation>
+    </message>
+    <message>
+        <source>Link Call the PoliceName</source>
+        <translation>Lower limit alarm</translation>
+    </message>
+    <message>
+        <source>The start of massprName</source>
+        <translation>Span start</translation>
+    </message>
+    <message>
+        <source>The terminal value oName</source>
+        <translation>Span end</translation>
+    </message>
+    <message>
+        <source>I/O1:SimulatingMasName</source>
+        <translation>Analog output 1</translation>
+    </message>
+    <message>
+        <source>I/PO2SimulatesMassName</source>
+        <translation>Analog output 2</translation>
+    </message>
+    <message>
+        <source>TheCoefficientOfTName</source>
+        <translation>Two-colour slope</translation>
+    </message>
+    <message>
+        <source>DegreeC</source>
+        <translation>Celsius (℃)</translation>
+    </message>
+    <message>
+        <source>DegreeF</source>
+        <translation>Fahrenheit (℉)</translation>
+    </message>
+    <message>
+        <source>LearningThermologsMsg</source>
+        <translation>Reading the parameters failed</translation>
+    </message>
+    <message>
+        <source>CannotBeEmpty</source>
+        <translation>Cannot be empty</translation>
+    </message>
+    <message>
+        <source>TheInputRangeIs</source>
+        <translation>The input range is </translation>
     </message>
 </context>
 <context>

@@ -75,6 +75,13 @@ public:
     // Waits for an output line that begins with `prefix` (a held
     // transaction's "held <name>", for instance).
     bool waitForLine(const std::string& prefix) { return waitLine(prefix); }
+    // Stops the host without ending it (SIGSTOP): its sockets stay open and
+    // what reaches them goes unanswered, as from a hung service.
+    void freeze()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
     void kill9()
     {
         if (m_pid > 0) {
