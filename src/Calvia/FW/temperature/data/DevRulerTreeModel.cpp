@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QEvent>
 #include <QtGui/QCursor>
 
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
@@ -20,6 +22,11 @@ namespace {
 const char* const kGroupIcon = ":/Orvo7731/Tree/Images/Public/Control/Tree/Group.svg";
 const char* const kCameraIcon = ":/Orvo7731/Tree/Images/Public/Control/Tree/Camera.svg";
 const char* const kCameraOfflineIcon = ":/Orvo7731/Tree/Images/Public/Control/Tree/CameraOffline.svg";
+// The translation keys of the measure kinds 1 to 4.
+const char* const kMeasureKeys[] = { QT_TRANSLATE_NOOP("clientframework::DevRulerTreeModel", "TheHighTemperatureuIEkCsoA"),
+    QT_TRANSLATE_NOOP("clientframework::DevRulerTreeModel", "TheLowTemperatureDHmGCtpx"),
+    QT_TRANSLATE_NOOP("clientframework::DevRulerTreeModel", "TheAverageTemperatureLrWRIyq"),
+    QT_TRANSLATE_NOOP("clientframework::DevRulerTreeModel", "TemperatureMeasuringPointsDJzIuymu") };
 
 QString utf8(const std::string& text)
 {
@@ -64,6 +71,9 @@ DevRulerTreeModel::DevRulerTreeModel()
     connect(this, &QStandardItemModel::itemChanged, this, &DevRulerTreeModel::onItemDataChanged);
     if (CTempDataManager* manager = CTempDataManager::Instance())
         connect(manager, &CTempDataManager::signalNotify, this, &DevRulerTreeModel::onSignalTempDataNotify);
+    // A language change reaches the application object, not this model.
+    if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == thread())
+        app->installEventFilter(this);
 }
 
 DevRulerTreeModel::~DevRulerTreeModel()
@@ -135,14 +145,24 @@ void DevRulerTreeModel::loadRulerTree(const protocol::HistoricalData& listing)
     }
 }
 
+void DevRulerTreeModel::resetForTesting()
+{
+    if (m_groupManager && m_bRegistered)
+        m_groupManager->asyncUnregisterObserver(this);
+    m_groupManager.reset();
+    m_bRegistered = false;
+    m_checked.clear();
+    m_groups.clear();
+    m_elements.clear();
+    removeRows(0, rowCount());
+    m_bLoaded = false;
+}
+
 void DevRulerTreeModel::appendRuleRows(QStandardItem* camera, const std::string& ruleName, bool singleValue)
 {
     QStandardItem* rule = plainRow(Glimmet::ConvertToUnicode(QByteArray::fromStdString(ruleName)));
     const auto measure = [](int kind) {
-        static const char* const keys[] = { QT_TR_NOOP("TheHighTemperatureuIEkCsoA"),
-            QT_TR_NOOP("TheLowTemperatureDHmGCtpx"), QT_TR_NOOP("TheAverageTemperatureLrWRIyq"),
-            QT_TR_NOOP("TemperatureMeasuringPointsDJzIuymu") };
-        auto* row = plainRow(tr(keys[kind - 1]));
+        auto* row = plainRow(tr(kMeasureKeys[kind - 1]));
         row->setData(kind, kMeasureKindRole);
         row->setCheckable(true);
         row->setCheckState(Qt::Unchecked);
@@ -490,6 +510,29 @@ std::vector<QStandardItem*> DevRulerTreeModel::measureRows() const
         }
     }
     return out;
+}
+
+bool DevRulerTreeModel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance())
+        retranslateMeasures();
+    return QStandardItemModel::eventFilter(watched, event);
+}
+
+// Groups, cameras and rules show names; only the measures are translated.
+// A checked measure keeps its check and its place in the limit count.
+void DevRulerTreeModel::retranslateMeasures()
+{
+    for (QStandardItem* measure : measureRows()) {
+        const int kind = measure->data(kMeasureKindRole).toInt();
+        if (kind < kMeasureMax || kind > kMeasurePoint)
+            continue;
+        const QString text = tr(kMeasureKeys[kind - 1]);
+        if (measure->text() == text)
+            continue;
+        measure->setText(text);
+        measure->setToolTip(text);
+    }
 }
 
 void DevRulerTreeModel::onItemDataChanged(QStandardItem* pItem)

@@ -6,6 +6,7 @@
 // manager (groups and cameras added, removed, renamed, on- and offline),
 // adds rules first seen in real-time temperature pushes, and limits the
 // checked measures to 6 when comparing by rule and 3 when comparing by time.
+// The measure texts follow a change of the client's language.
 
 #include <memory>
 #include <string>
@@ -83,6 +84,9 @@ public:
     // The same over a given listing (the service's reply).
     void loadRulerTree(const protocol::HistoricalData& listing);
     bool isLoaded() const { return m_bLoaded; }
+    // Forgets the rows and the group manager, so that the next load builds
+    // the tree afresh (tests that start another service).
+    void resetForTesting();
 
     // A mode other than the current one clears every check.
     void setCompareByRule(int mode);
@@ -102,6 +106,10 @@ public:
 
     // Called on the group manager's thread; carried to the GUI thread.
     void onGroupNotify(const orvo7731::IGroupManagerObserver::Param& param) override;
+
+protected:
+    // Takes the application's language changes (the tree is no widget).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void signalGroupMgrEvent(clientframework::DevRulerTreeModel::GroupMgrEvent struParam);
@@ -130,6 +138,8 @@ private:
     // Drops the checked measures below the row from the limit count.
     void forgetChecksBelow(QStandardItem* row);
     std::vector<QStandardItem*> measureRows() const;
+    // Gives every measure row its text in the current language.
+    void retranslateMeasures();
     static bool isSingleValue(const orvo7731::IElement& element);
     static QString cameraIcon(bool online);
 

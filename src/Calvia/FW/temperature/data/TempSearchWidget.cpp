@@ -4,6 +4,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QUuid>
@@ -40,6 +41,16 @@ const char* const kMeasureKeys[] = { QT_TRANSLATE_NOOP("clientframework::TempSea
     QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "TheLowTemperatureDHmGCtpx"),
     QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "TheAverageTemperatureLrWRIyq"),
     QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "TemperatureMeasuringPointsDJzIuymu") };
+
+// The combo items' keys, in item order.
+const char* const kCompareKeys[] = { QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "TheRules"),
+    QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "Time") };
+const char* const kIntervalKeys[] = { QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "FifthReportName"),
+    QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "TimeReportMsg"),
+    QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "DailyReport"),
+    QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "WeeklyReport"),
+    QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "MonthlyReport"),
+    QT_TRANSLATE_NOOP("clientframework::TempSearchWidget", "AnnualReport") };
 
 QString shrinkStyle(bool collapsed)
 {
@@ -90,16 +101,6 @@ TempSearchWidget::TempSearchWidget(QWidget* parent)
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("TempSearchWidget"));
 
-    const auto setLabel = [](QLabel* label, const QString& text) {
-        label->setText(text);
-        label->setToolTip(text);
-    };
-    setLabel(m_pUi->m_pContrastLabel, tr("ComparingVariableLzPdZYnwYY"));
-    setLabel(m_pUi->m_pMonitoryPointLabel, tr("MonitoryPoint"));
-    setLabel(m_pUi->m_pTimeIntervalLabel, tr("QueryIntervalfuXZEHerwi"));
-    setLabel(m_pUi->m_pTempTimeLabel, tr("TemperatureMeasuringWTQaPxGB"));
-    m_pUi->m_pSearchButton->setText(tr("Search"));
-    m_pUi->m_pSearchButton->setToolTip(tr("Search"));
     m_pUi->m_pFilterTabWidget->tabBar()->hide();
 
     const int colours[6] = { 0x26BDEB, 0x4D69F4, 0xA6006F, 0xFC2626, 0xFF802B, 0xFFC933 };
@@ -115,15 +116,13 @@ TempSearchWidget::TempSearchWidget(QWidget* parent)
         texts[i]->hide();
     }
 
-    m_pUi->m_pContrastComboBox->addItem(tr("TheRules"), 1);
-    m_pUi->m_pContrastComboBox->addItem(tr("Time"), 2);
+    for (int i = 0; i < 2; ++i)
+        m_pUi->m_pContrastComboBox->addItem(tr(kCompareKeys[i]), i + 1);
     m_pUi->m_pContrastComboBox->setCurrentIndex(0);
-    static const char* const intervals[6] = { QT_TR_NOOP("FifthReportName"), QT_TR_NOOP("TimeReportMsg"),
-        QT_TR_NOOP("DailyReport"), QT_TR_NOOP("WeeklyReport"), QT_TR_NOOP("MonthlyReport"),
-        QT_TR_NOOP("AnnualReport") };
     for (int i = 0; i < 6; ++i)
-        m_pUi->m_pTimeIntervalComboBox->addItem(tr(intervals[i]), i);
+        m_pUi->m_pTimeIntervalComboBox->addItem(tr(kIntervalKeys[i]), i);
     m_pUi->m_pTimeIntervalComboBox->setCurrentIndex(kIntervalDay);
+    retranslate();
     m_iCurrentInterval = kIntervalDay;
     m_pUi->m_pExportButton->setEnabled(false);
     m_pUi->m_pExportRawButton->setEnabled(false);
@@ -171,6 +170,34 @@ TempSearchWidget::TempSearchWidget(QWidget* parent)
 TempSearchWidget::~TempSearchWidget()
 {
     CSwitchUserMgr::Instance()->SyncUnregisterObserver(this);
+}
+
+void TempSearchWidget::retranslate()
+{
+    const auto setLabel = [](QLabel* label, const QString& text) {
+        label->setText(text);
+        label->setToolTip(text);
+    };
+    setLabel(m_pUi->m_pContrastLabel, tr("ComparingVariableLzPdZYnwYY"));
+    setLabel(m_pUi->m_pMonitoryPointLabel, tr("MonitoryPoint"));
+    setLabel(m_pUi->m_pTimeIntervalLabel, tr("QueryIntervalfuXZEHerwi"));
+    setLabel(m_pUi->m_pTempTimeLabel, tr("TemperatureMeasuringWTQaPxGB"));
+    m_pUi->m_pSearchButton->setText(tr("Search"));
+    m_pUi->m_pSearchButton->setToolTip(tr("Search"));
+    // Only the texts change: the chosen items and their data stay.
+    for (int i = 0; i < m_pUi->m_pContrastComboBox->count() && i < 2; ++i)
+        m_pUi->m_pContrastComboBox->setItemText(i, tr(kCompareKeys[i]));
+    for (int i = 0; i < m_pUi->m_pTimeIntervalComboBox->count() && i < 6; ++i)
+        m_pUi->m_pTimeIntervalComboBox->setItemText(i, tr(kIntervalKeys[i]));
+}
+
+void TempSearchWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_pUi->retranslateUi(this);
+        retranslate();
+    }
+    QWidget::changeEvent(event);
 }
 
 SequenceChart* TempSearchWidget::chart() const
@@ -575,10 +602,13 @@ void TempSearchWidget::onExportData(QString& qstrFilePath)
     // The service writes only into its export folder: the rows of every
     // rule go to a fresh file there, named by a new GUID, which is copied to
     // the chosen path once all requests have answered. Files an earlier
-    // failed export left there are removed first.
+    // failed export left there are removed first: fresh files never copied,
+    // and the hidden part files of a write the service did not finish (it
+    // writes through a part file and a rename, and was stopped in between).
     const QString folder = exportFolder();
     QDir dir(folder);
-    for (const QString& stale : dir.entryList({ QStringLiteral("*.csv") }, QDir::Files))
+    const QStringList leftOver { QStringLiteral("*.csv"), QStringLiteral(".*.csv.*.part") };
+    for (const QString& stale : dir.entryList(leftOver, QDir::Files | QDir::Hidden))
         dir.remove(stale);
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".csv");
     const std::string bareName = Base::UTF8ToLocal(name.toStdString());

@@ -19,6 +19,7 @@
 #include "src/Calvia/FW/logical/SwitchUserMgr.h"
 #include "src/Calvia/FW/temperature/data/SearchConditions.h"
 
+class QEvent;
 class QLabel;
 class QPushButton;
 class QStandardItem;
@@ -80,6 +81,9 @@ public:
     void setExportFolderForTesting(const QString& folder) { m_exportFolder = folder; }
     QString exportFolder() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 signals:
     void signalUpdateFramePermession();
     void signalSerachFail(QString text);
@@ -98,6 +102,8 @@ public slots:
 
 private:
     void applyPermission();
+    // The page's own texts in the current language.
+    void retranslate();
     void placeShrinkButton();
     void showExportDialog();
     void freeLegendSlots();

@@ -34,6 +34,7 @@
 #include "ui_TempSearchWidget.h"
 #include "tests/platform/Quarrin/ScriptedGroups.h"
 #include "tests/platform/Vextor/ScriptedHttpClient.h"
+#include "tests/src/Calvia/FW/temperature/data/WordTranslator.h"
 
 using namespace clientframework;
 namespace sg = scriptedgroups;
@@ -348,6 +349,40 @@ TEST_F(HistoryPage, WithoutTheFunctionThePanelAndExportsAreOff)
     EXPECT_EQ(http.sent().size(), sent);
 }
 
+TEST_F(HistoryPage, ItsTextsFollowALanguageChangeAndTheChoicesStay)
+{
+    Ui::TempSearchWidget& f = page->form();
+    f.m_pContrastComboBox->setCurrentIndex(1);
+    f.m_pTimeIntervalComboBox->setCurrentIndex(kIntervalWeek);
+    const QDate chosen = f.m_pTimeEdit->date();
+    const char* const page_ = "clientframework::TempSearchWidget";
+    historytest::WordTranslator translator({
+        { { page_, "MonitoryPoint" }, "Monitoring point" },
+        { { page_, "Search" }, "Find" },
+        { { page_, "Time" }, "By time" },
+        { { page_, "WeeklyReport" }, "Weekly" },
+        { { "TempSearchWidget", "Export" }, "Export CSV" },
+    });
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    QApplication::processEvents();
+    EXPECT_EQ(f.m_pMonitoryPointLabel->text(), "Monitoring point");
+    EXPECT_EQ(f.m_pMonitoryPointLabel->toolTip(), "Monitoring point");
+    EXPECT_EQ(f.m_pSearchButton->text(), "Find");
+    EXPECT_EQ(f.m_pExportButton->text(), "Export CSV");
+    EXPECT_EQ(f.m_pContrastComboBox->currentText(), "By time");
+    EXPECT_EQ(f.m_pTimeIntervalComboBox->currentText(), "Weekly");
+    EXPECT_EQ(f.m_pTimeIntervalComboBox->currentData().toInt(), kIntervalWeek);
+    EXPECT_EQ(f.m_pContrastComboBox->currentData().toInt(), 2);
+    EXPECT_EQ(page->currentIntervalType(), kIntervalWeek);
+    EXPECT_EQ(f.m_pTimeEdit->date(), chosen);
+    EXPECT_TRUE(f.m_pTimeEdit2->isVisibleTo(page.get())) << "still comparing by time";
+
+    QCoreApplication::removeTranslator(&translator);
+    QApplication::processEvents();
+    EXPECT_EQ(f.m_pMonitoryPointLabel->text(), "MonitoryPoint");
+    EXPECT_EQ(f.m_pTimeIntervalComboBox->itemText(kIntervalWeek), "WeeklyReport");
+}
+
 // With ATELON_HISTORY_SHOTS=DIR the page after a search is kept there in
 // English and Chinese (the staged translations, the skin's style sheet).
 TEST_F(HistoryPage, PicturesInBothLanguages)
@@ -362,19 +397,7 @@ TEST_F(HistoryPage, PicturesInBothLanguages)
         const QVector<QTranslator*> loaded
             = Dorvane::loadTranslations(language, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
         publicchartwork::setChartLanguageType(language);
-        // The tree of the process was built before the translations were
-        // loaded; the client builds it after, so its measures read as words.
-        DevRulerTreeModel* tree = DevRulerTreeModel::Instance();
-        const char* const keys[] = { "TheHighTemperatureuIEkCsoA", "TheLowTemperatureDHmGCtpx",
-            "TheAverageTemperatureLrWRIyq", "TemperatureMeasuringPointsDJzIuymu" };
-        for (int g = 0; g < tree->rowCount(); ++g)
-            for (int c = 0; c < tree->item(g)->rowCount(); ++c)
-                for (int r = 0; r < tree->item(g)->child(c)->rowCount(); ++r) {
-                    QStandardItem* rule = tree->item(g)->child(c)->child(r);
-                    for (int m = 0; m < rule->rowCount(); ++m)
-                        rule->child(m)->setText(QCoreApplication::translate("clientframework::DevRulerTreeModel",
-                            keys[rule->child(m)->data(DevRulerTreeModel::kMeasureKindRole).toInt() - 1]));
-                }
+        // The tree of the process, built before, follows the language change.
         {
             TempSearchWidget shown(nullptr);
             shown.setWaitRunnerForTesting([](QWidget*, const std::function<void()>& task) { task(); });
@@ -467,10 +490,12 @@ TEST_F(HistoryExport, ARefusedRequestLeavesTheChosenFileAsItWas)
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith("SaveFailed")) << texts[0].toStdString();
 
-    // The failed export's file is gone once the next export starts.
-    QFile stale(dir.filePath("Export/left-over.csv"));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
+    // The failed export's file is gone once the next export starts, and so
+    // is the hidden part file of a write the service never finished.
+    for (const char* name : { "Export/left-over.csv", "Export/.left-over.csv.1f2e.part" }) {
+        QFile stale(dir.filePath(name));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
     DevRulerTreeModel::Instance()->uncheckAllRules();
     QString empty;
     page->onExportData(empty);
@@ -483,6 +508,7 @@ TEST_F(HistoryExport, ARefusedRequestLeavesTheChosenFileAsItWas)
     http.pushData("{\"DataSize\":1}");
     page->onExportData(target);
     EXPECT_FALSE(QFile::exists(dir.filePath("Export/left-over.csv")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("Export/.left-over.csv.1f2e.part")));
     EXPECT_EQ(chosen(), QByteArray("header Box1\nrow\n"));
 }
 

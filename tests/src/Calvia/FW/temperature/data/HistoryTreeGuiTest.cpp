@@ -1,7 +1,8 @@
 // The device and rule tree of the history page over a scripted group
 // source and a listing of the service: rows per group, camera, rule and
 // measure, the pushes that add, remove, rename and take a camera offline,
-// rules first seen in real-time pushes, and the check limits.
+// rules first seen in real-time pushes, the check limits, and the measure
+// texts across a change of the language.
 
 #include <QtCore/QCoreApplication>
 
@@ -13,6 +14,7 @@
 #include "src/Calvia/FW/temperature/data/DevRulerTreeModel.h"
 #include "src/Calvia/FW/temperature/data/TempDataManager.h"
 #include "tests/platform/Quarrin/ScriptedGroups.h"
+#include "tests/src/Calvia/FW/temperature/data/WordTranslator.h"
 
 using namespace clientframework;
 namespace sg = scriptedgroups;
@@ -179,6 +181,54 @@ TEST_F(HistoryTree, ChecksAreLimitedAndFreedWithTheirCamera)
     EXPECT_EQ(model.checkedCountForTesting(), 5);
     measure(model, "a", "Temp.", 3)->setCheckState(Qt::Checked);
     EXPECT_EQ(measure(model, "a", "Temp.", 3)->checkState(), Qt::Checked);
+}
+
+TEST_F(HistoryTree, MeasureTextsFollowALanguageChangeAndKeepTheirChecks)
+{
+    DevRulerTreeModel model;
+    model.loadRulerTree(listing());
+    measure(model, "a", "Box1", 1)->setCheckState(Qt::Checked);
+    measure(model, "p", "Temp.", 4)->setCheckState(Qt::Checked);
+    const std::string names = tree(model);
+    const char* const context = "clientframework::DevRulerTreeModel";
+    const struct {
+        const char* camera;
+        const char* rule;
+        int kind;
+        const char* key;
+        const char* word;
+    } rows[] = {
+        { "a", "Box1", 1, "TheHighTemperatureuIEkCsoA", "Max" },
+        { "a", "Box1", 2, "TheLowTemperatureDHmGCtpx", "Min" },
+        { "a", "Temp.", 3, "TheAverageTemperatureLrWRIyq", "Avg" },
+        { "p", "Temp.", 4, "TemperatureMeasuringPointsDJzIuymu", "Point" },
+    };
+    historytest::WordTranslator::Words words;
+    for (const auto& row : rows)
+        words[{ context, row.key }] = QString::fromLatin1(row.word);
+    // The group and the camera are names: a word for them changes nothing.
+    words[{ context, "G1" }] = "Group";
+    words[{ context, "cam-a" }] = "Camera";
+    words[{ context, "Box1" }] = "Rule";
+    historytest::WordTranslator translator(words);
+
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(measure(model, row.camera, row.rule, row.kind)->text(), row.word);
+        EXPECT_EQ(measure(model, row.camera, row.rule, row.kind)->toolTip(), row.word);
+    }
+    EXPECT_EQ(tree(model), names);
+    EXPECT_EQ(model.getCheckedRules().size(), 2u);
+    EXPECT_EQ(model.checkedCountForTesting(), 2);
+
+    // Back to the keys once the words go; the checks still count for the limit.
+    QCoreApplication::removeTranslator(&translator);
+    for (const auto& row : rows)
+        EXPECT_EQ(measure(model, row.camera, row.rule, row.kind)->text(), row.key);
+    measure(model, "a", "Box1", 2)->setCheckState(Qt::Checked);
+    measure(model, "a", "Box1", 3)->setCheckState(Qt::Checked);
+    EXPECT_EQ(measure(model, "a", "Box1", 3)->checkState(), Qt::Unchecked) << "the fourth of three";
 }
 
 TEST_F(HistoryTree, RealTimePushesAddRulesNotYetListed)
