@@ -102,7 +102,10 @@ log "D5:1 shows in its tile"
 # window: the wait dialog (260 x 170) is mapped and gone before the
 # parameter dialog (920 x 547) is mapped.
 MENU_AREA="535 181 230 196"
-waited() { # the root window's events, as xev prints them
+# From the root window's events as xev wrote them: "after" when the wait
+# dialog was mapped and gone before the parameter dialog was mapped,
+# "without" when not, nothing before that map.
+waited() { # file
   awk 'BEGIN { RS = "" }
     { split($0, line, "\n"); if (!match(line[2], /window 0x[0-9a-f]+/)) next; w = substr(line[2], RSTART + 7, RLENGTH - 7) }
     ($1 == "CreateNotify" || $1 == "ConfigureNotify") && match($0, /width [0-9]+, height [0-9]+/) {
