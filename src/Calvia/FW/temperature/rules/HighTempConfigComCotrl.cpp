@@ -1,6 +1,7 @@
 #include "src/Calvia/FW/temperature/rules/HighTempConfigComCotrl.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "Common/Protocol/JSONStruct/HTTP/SerialDeviceJSONStruct.h"
 #include "platform/Base/Error.h"
@@ -48,26 +49,52 @@ int unitToService(int unit)
     }
 }
 
+using Reply = protocol::ComDeviceTempParam;
+using Request = protocol::ComDeviceTempParamReq;
+
+// The record's fields with their members in the two bodies: those the
+// service holds in thousandths, and those it holds as they are. The unit and
+// the device range have their own rules.
+struct ScaledField {
+    float HighTempConfigParam::*record;
+    int Reply::*reply;
+    int Request::*request;
+};
+const ScaledField kScaledFields[] = {
+    {&HighTempConfigParam::fEmissivity, &Reply::emissivity, &Request::emissivity},
+    {&HighTempConfigParam::fTwoColorSlope, &Reply::slope, &Request::slope},
+    {&HighTempConfigParam::fUpperLimitAlarm, &Reply::upperLimitAlarm, &Request::upperLimitAlarm},
+    {&HighTempConfigParam::fLowerLimitAlarm, &Reply::lowerLimitAlarm, &Request::lowerLimitAlarm},
+    {&HighTempConfigParam::fAnalogSpanStartIO1, &Reply::analogSpanStartTemp1, &Request::analogSpanStartTemp1},
+    {&HighTempConfigParam::fAnalogSpanEndIO1, &Reply::analogSpanEndTemp1, &Request::analogSpanEndTemp1},
+    {&HighTempConfigParam::fAnalogSpanStartIO2, &Reply::analogSpanStartTemp2, &Request::analogSpanStartTemp2},
+    {&HighTempConfigParam::fAnalogSpanEndIO2, &Reply::analogSpanEndTemp2, &Request::analogSpanEndTemp2},
+};
+struct PlainField {
+    std::int32_t HighTempConfigParam::*record;
+    int Reply::*reply;
+    int Request::*request;
+};
+const PlainField kPlainFields[] = {
+    {&HighTempConfigParam::iColorMode, &Reply::colorMode, &Request::colorMode},
+    {&HighTempConfigParam::iReponseTime, &Reply::reponseTime, &Request::reponseTime},
+    {&HighTempConfigParam::iTwoCsignalAttenuation, &Reply::csignalattenuationratio,
+        &Request::csignalattenuationratio},
+    {&HighTempConfigParam::iAnalogOutputModeIO1, &Reply::analogOutputMode1, &Request::analogOutputMode1},
+    {&HighTempConfigParam::iAnalogOutputModeIO2, &Reply::analogOutputMode2, &Request::analogOutputMode2},
+};
+
 } // namespace
 
 CHighTempConfigComCotrl::CHighTempConfigComCotrl(QWidget* parent) : m_pParent(parent) {}
 
 void CHighTempConfigComCotrl::fromReply(const protocol::ComDeviceTempParam& reply, HighTempConfigParam& out)
 {
-    out.iColorMode = reply.colorMode;
-    out.fEmissivity = thousandths(reply.emissivity);
-    out.fTwoColorSlope = thousandths(reply.slope);
+    for (const ScaledField& f : kScaledFields)
+        out.*f.record = thousandths(reply.*f.reply);
+    for (const PlainField& f : kPlainFields)
+        out.*f.record = reply.*f.reply;
     out.iTempUnit = unitFromService(reply.tempUnit);
-    out.iReponseTime = reply.reponseTime;
-    out.iTwoCsignalAttenuation = reply.csignalattenuationratio;
-    out.fUpperLimitAlarm = thousandths(reply.upperLimitAlarm);
-    out.fLowerLimitAlarm = thousandths(reply.lowerLimitAlarm);
-    out.fAnalogSpanStartIO1 = thousandths(reply.analogSpanStartTemp1);
-    out.fAnalogSpanEndIO1 = thousandths(reply.analogSpanEndTemp1);
-    out.iAnalogOutputModeIO1 = reply.analogOutputMode1;
-    out.fAnalogSpanStartIO2 = thousandths(reply.analogSpanStartTemp2);
-    out.fAnalogSpanEndIO2 = thousandths(reply.analogSpanEndTemp2);
-    out.iAnalogOutputModeIO2 = reply.analogOutputMode2;
     // The device range comes in whole degrees.
     out.fUpperDeviceTemp = static_cast<float>(reply.upperDeviceTemp);
     out.fLowerDeviceTemp = static_cast<float>(reply.lowerDeviceTemp);
@@ -75,20 +102,11 @@ void CHighTempConfigComCotrl::fromReply(const protocol::ComDeviceTempParam& repl
 
 void CHighTempConfigComCotrl::toRequest(const HighTempConfigParam& in, protocol::ComDeviceTempParamReq& req)
 {
-    req.colorMode = in.iColorMode;
-    req.emissivity = toThousandths(in.fEmissivity);
-    req.slope = toThousandths(in.fTwoColorSlope);
+    for (const ScaledField& f : kScaledFields)
+        req.*f.request = toThousandths(in.*f.record);
+    for (const PlainField& f : kPlainFields)
+        req.*f.request = in.*f.record;
     req.tempUnit = unitToService(in.iTempUnit);
-    req.reponseTime = in.iReponseTime;
-    req.csignalattenuationratio = in.iTwoCsignalAttenuation;
-    req.upperLimitAlarm = toThousandths(in.fUpperLimitAlarm);
-    req.lowerLimitAlarm = toThousandths(in.fLowerLimitAlarm);
-    req.analogSpanStartTemp1 = toThousandths(in.fAnalogSpanStartIO1);
-    req.analogSpanEndTemp1 = toThousandths(in.fAnalogSpanEndIO1);
-    req.analogOutputMode1 = in.iAnalogOutputModeIO1;
-    req.analogSpanStartTemp2 = toThousandths(in.fAnalogSpanStartIO2);
-    req.analogSpanEndTemp2 = toThousandths(in.fAnalogSpanEndIO2);
-    req.analogOutputMode2 = in.iAnalogOutputModeIO2;
     req.mode = 0; // the list below is left out of the body
     req.items.assign(std::begin(kKeysNotEdited), std::end(kKeysNotEdited));
 }

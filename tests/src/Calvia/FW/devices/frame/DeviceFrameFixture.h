@@ -24,6 +24,7 @@
 #include <QtWidgets/QLabel>
 
 #include "Common/Protocol/Contract/RouteTable.h"
+#include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/RemoteConfigController.h"
 #include "platform/Glimmet/MutilColumnFilterProxyModel.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
@@ -81,6 +82,32 @@ private:
     tirel::IHTTPClient* m_inner = nullptr;
     mutable std::mutex m_mutex; // guards m_requests
     std::vector<RecordedRequest> m_requests;
+};
+
+// The notices the client asks for at the bottom right of the screen between
+// start() and stop().
+class NoticeRecorder final {
+public:
+    void start()
+    {
+        stop();
+        m_connection = QObject::connect(Dorvane::CInformationMgr::Instance(),
+            &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom,
+            [this](const QString& text, QWidget*, bool, bool, bool, bool) { texts << text; });
+    }
+    void stop() { QObject::disconnect(m_connection); }
+    int countWith(const QString& part) const
+    {
+        int n = 0;
+        for (const QString& t : texts)
+            n += t.contains(part) ? 1 : 0;
+        return n;
+    }
+
+    QStringList texts;
+
+private:
+    QMetaObject::Connection m_connection;
 };
 
 inline RecordingHttpClient& recorder()

@@ -28,13 +28,11 @@ protected:
     void SetUp() override
     {
         DeviceFrameTest::SetUp();
-        m_notices = QObject::connect(Dorvane::CInformationMgr::Instance(),
-            &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom,
-            [this](const QString& text, QWidget*, bool, bool, bool, bool) { notices << text; });
+        m_notices.start();
     }
     void TearDown() override
     {
-        QObject::disconnect(m_notices);
+        m_notices.stop();
         DeviceFrameTest::TearDown();
     }
 
@@ -64,13 +62,7 @@ protected:
         type(dialog, "m_pUserNameLEdit", QString::fromStdString(site->user));
         type(dialog, "m_pPasswordLEdit", QString::fromStdString(site->password));
     }
-    int noticesWith(const QString& part) const
-    {
-        int n = 0;
-        for (const QString& t : notices)
-            n += t.contains(part) ? 1 : 0;
-        return n;
-    }
+    int noticesWith(const QString& part) const { return m_notices.countWith(part); }
     // The client logged in anew at the host on `http` (a fresh store there
     // takes the registration).
     bool loginAt(std::uint16_t http, bool registerUser)
@@ -85,10 +77,8 @@ protected:
         return ok;
     }
 
-    QStringList notices;
-
-private:
-    QMetaObject::Connection m_notices;
+    NoticeRecorder m_notices;
+    QStringList& notices = m_notices.texts;
 };
 
 TEST_F(DeviceMgrFrameReliabilityTest, AKillDuringAnAddWithAGroupIsReportedOnceAndLeavesAllOrNothing)

@@ -108,9 +108,7 @@ protected:
     void SetUp() override
     {
         DeviceFrameTest::SetUp();
-        m_notices = QObject::connect(Dorvane::CInformationMgr::Instance(),
-            &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom,
-            [this](const QString& text, QWidget*, bool, bool, bool, bool) { notices << text; });
+        m_notices.start();
         m_device = addBusDevice(1);
         ASSERT_FALSE(m_device.empty());
         ASSERT_TRUE(waitUntil([this] { return !cameraGuid().empty(); })) << "the bus device's camera element";
@@ -119,7 +117,7 @@ protected:
     }
     void TearDown() override
     {
-        QObject::disconnect(m_notices);
+        m_notices.stop();
         Glimmet::CToolTip::HideText();
         DeviceFrameTest::TearDown();
     }
@@ -204,10 +202,8 @@ protected:
     }
 
     std::string m_device;
-    QStringList notices;
-
-private:
-    QMetaObject::Connection m_notices;
+    NoticeRecorder m_notices;
+    QStringList& notices = m_notices.texts;
 };
 
 TEST_F(HighTempTest, TheControllerReadsAndWritesTheBusDeviceAndLeavesTheTwoHiddenSettings)
