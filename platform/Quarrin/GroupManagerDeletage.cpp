@@ -248,10 +248,20 @@ public:
     }
     std::string GetChannelID() const override { return GetResourceID(); }
     std::string GetDeviceID() const override { return GetDeviceGuid(); }
+    // A device of an RS-485 bus has no channel in the site's description: it
+    // is a high-temperature device that gives temperatures only.
+    bool IsOnSerialBus() const
+    {
+        const auto core = m_core.lock();
+        const auto device = core ? core->device(record().deviceGuid) : nullptr;
+        return device && device->getDeviceKind() == orvo7731::IAbstractDevice::DEVICE_KIND_RS485;
+    }
     int GetHighTempType() const override
     {
         const SiteChannel site = siteChannel(record());
-        return site ? site.channel->camera.highTempType : 0;
+        if (site)
+            return site.channel->camera.highTempType;
+        return IsOnSerialBus() ? 1 : 0;
     }
     int GetTempDeviceType() const override
     {
@@ -296,7 +306,10 @@ public:
 
     orvo7731::PreviewConfig GetPreviewConfig() const override
     {
-        return field([](const GroupElementRecord& r) { return r.preview; });
+        orvo7731::PreviewConfig config = field([](const GroupElementRecord& r) { return r.preview; });
+        if (IsOnSerialBus())
+            config.iPreviewMode = 1; // no video to show
+        return config;
     }
 
     orvo7731::CameraDeviceInfo GetDeviceInfo() const override

@@ -206,6 +206,19 @@ protected:
     QStringList& notices = m_notices.texts;
 };
 
+// The tile offers the parameters and shows temperatures only for a device
+// that is a high-temperature one without video; a bus device has no channel
+// in the site's description and is known by its kind.
+TEST_F(HighTempTest, TheBusDevicesCameraIsAHighTemperatureOneWithoutVideo)
+{
+    clientframework::CPublicLiveViewPlugin plugin;
+    orvo7731::ICamera* camera = plugin.getCamera(cameraGuid());
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetHighTempType(), 1);
+    EXPECT_EQ(camera->GetPreviewConfig().iPreviewMode, 1);
+    EXPECT_EQ(camera->GetCameraInfo().strDeviceID, m_device);
+}
+
 TEST_F(HighTempTest, TheControllerReadsAndWritesTheBusDeviceAndLeavesTheTwoHiddenSettings)
 {
     changeSite({{simsite::kSlope, 1005}, {simsite::kAimingLaserMode, 1}, {simsite::kAlarmDeadband, 5}});
