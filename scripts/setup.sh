@@ -13,7 +13,7 @@ PACKAGES=(
   libssl-dev libsqlite3-dev libsqlcipher-dev libxml2-dev
   libcjson-dev libjsoncpp-dev libeasyloggingpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool x11-utils
   wrk
   libxcb1-dev
   libudev-dev
