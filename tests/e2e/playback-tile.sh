@@ -5,7 +5,9 @@
 # tile opens the page and a double click on D3 plays its three channels
 # (Zero, IP1, IP2) in the first three tiles. The context menu of IP1's tile
 # (channel 33, with a record plan) switches it to instant playback 3 minutes
-# back: the playback state shows and the picture moves; Pause from the
+# back: the playback state shows and the picture moves; over the tile its
+# bar shows the time slider with the day's files, and a click on it jumps
+# the playback (the play marker follows to the clicked time); Pause from the
 # tile's playback menu freezes it (looks a second apart are equal) and Play
 # moves it again; "Back to live view" ends the playback. Zero's tile plays
 # live all the while.
@@ -49,6 +51,27 @@ LIVE_MENU_ROW="1010 400 150 40"
 INSTANT_ENTRY="1093 431"
 RELAY_MENU_ROW="1225 470 70 30"
 RELAY_3MIN="1261 484"
+# Tile 2's time slider (shown over the tile's bottom bar in playback): its
+# marker's place in its middle, its record files left of that, and a quarter
+# of the way along it, where it is clicked.
+TILE2_INSIDE="1000 200"
+MARKER_MIDDLE="1021 241 20 24"
+FILES_BEFORE="800 255 150 8"
+MARKER_CLICKED="898 241 20 24"
+SLIDER_CLICK="908 252"
+# The play marker's red, and the blue of continuous record files.
+red_in() { convert "$1" -fx '(r > 0.9 && g < 0.4 && b < 0.4) ? 1 : 0' -format '%[fx:round(mean * w * h)]\n' info:; }
+# Until the area holds a marker (gt: more than 4 red pixels) or none.
+wait_red() { # x y w h gt|none bound what
+  local end=$((SECONDS + $6)) n
+  while :; do
+    n=$(red_in "$(region "$1" "$2" "$3" "$4")")
+    if [ "$5" = gt ]; then [ "$n" -gt 4 ] && return 0; else [ "$n" -eq 0 ] && return 0; fi
+    [ $SECONDS -lt "$end" ] || { shot "stuck-$7"; fail "$7 within ${6}s ($n red pixels)"; }
+    sleep 0.3
+  done
+}
+blue_in() { convert "$1" -fx '(b > 0.8 && r < 0.3) ? 1 : 0' -format '%[fx:round(mean * w * h)]\n' info:; }
 # The playback menu opened at (1000, 150): its Play, Pause and "Back to live
 # view" rows.
 PLAYBACK_MENU_AT="1000 150"
@@ -120,7 +143,26 @@ wait_moving 15 "instant playback"
 shot playback-tile
 log "tile 2 plays back"
 
-# ---- 3. Pause freezes the picture, Play moves it again ---------------------
+# ---- 3. the time slider: a click jumps the playback -------------------------
+# With the pointer over the tile its bottom bar holds the time slider, centred
+# on the play position (the red marker in the middle) over twelve hours; a
+# click a quarter of the way along plays from three hours earlier, and the
+# marker follows the playback there.
+xdotool mousemove --window "$MAIN_WINDOW" $TILE2_INSIDE
+wait_red $MARKER_MIDDLE gt 15 "the time slider with its play marker over tile 2"
+shot playback-tile-slider
+[ "$(blue_in "$(region $FILES_BEFORE)")" -gt 20 ] || fail "the slider shows no record file before the marker"
+[ "$(red_in "$(region $MARKER_CLICKED)")" -eq 0 ] || fail "a play marker a quarter along the slider before the click"
+xdotool mousemove --window "$MAIN_WINDOW" $SLIDER_CLICK click 1
+wait_red $MARKER_CLICKED gt 15 "the play marker at the clicked time"
+[ "$(red_in "$(region $MARKER_MIDDLE)")" -eq 0 ] || { shot stuck-slider; fail "the play marker stayed in the middle"; }
+shot playback-tile-slider-clicked
+away
+wait_red $MARKER_CLICKED none 15 "the bar hidden once the pointer left tile 2"
+wait_moving 15 "the playback after the click"
+log "a click on the slider jumped the playback three hours back"
+
+# ---- 4. Pause freezes the picture, Play moves it again ---------------------
 open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"
 shot playback-tile-playback-menu
 pick "$MENU_PAUSE"
@@ -143,7 +185,7 @@ away
 wait_moving 10 "Play after Pause"
 log "Play moves it again"
 
-# ---- 4. back to live view ---------------------------------------------------
+# ---- 5. back to live view ---------------------------------------------------
 open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"
 pick "$MENU_LIVE"
 away

@@ -29,6 +29,8 @@
 #include "src/Calvia/FW/playwindow/LiveViewEventTip.h"
 #include "src/Calvia/FW/playwindow/PlaybackDisplayWnd.h"
 #include "src/Calvia/FW/playwindow/StreamPlayStateBar.h"
+#include "src/Calvia/FW/playwindow/StreamPlayStateBarSupportTimeSlider.h"
+#include "src/Calvia/FW/playwindow/StreamPlayToolBar.h"
 #include "src/Calvia/FW/playwindow/TempConfigDelegate.h"
 #include "src/Calvia/FW/playwindow/VideoSurface.h"
 #include "src/Calvia/FW/ptz/onscreen/OnScreenPtzController.h"
@@ -71,6 +73,8 @@ constexpr int kPtzDrawType = 1;
 constexpr int kRuleDrawType = 5;
 // Auto pan, whose stop flag comes from the camera's PTZ state.
 constexpr int kPtzAutoPan = 9;
+// The bottom bar leaves at least this much of the tile above it.
+constexpr int kToolBarRoom = 20;
 
 } // namespace
 
@@ -179,6 +183,17 @@ CStreamPlayWindow::CStreamPlayWindow(const QList<int>& menuActions, const QList<
         connect(m_pLiveViewMenuMgr, &Menu::signalPreviewModeMenuAbaoutToShow, this,
             &CStreamPlayWindow::onPreviewModeMenuAbaoutToShow);
     }
+    m_pToolBar = new OrvoPlayWindow::CStreamPlayStateBarSupportTimeSlider(
+        m_pLiveViewMenuMgr, m_pPlaybackMenuMgr, m_pInstantPlaybackWnd, this);
+    m_pToolBar->SetPlayMode(0);
+    connect(m_pToolBar, &OrvoPlayWindow::CStreamPlayStateBarSupportTimeSlider::SignalChangedToolBarHeight, this,
+        &CStreamPlayWindow::OnChangedToolBarHeight);
+    connect(m_pToolBar, QOverload<>::of(&OrvoPlayWindow::CStreamPlayStateBarSupportTimeSlider::SignalToolButtonPressed),
+        this, &CStreamPlayWindow::OnToolBarButtonPressed);
+    m_pToolBar->installEventFilter(this);
+    m_pToolBar->setMouseTracking(true);
+    m_pToolBar->hide();
+
     m_pLiveViewController = new CLiveViewController(this, m_pLiveViewWindow, m_pLiveViewMenuMgr, host);
 
     m_pOnScreenPtz = new COnScreenPtzController(this, m_pLiveViewMenuMgr);
@@ -254,6 +269,7 @@ orvo7731::ICamera* CStreamPlayWindow::GetPreviewCamera() const
 
 bool CStreamPlayWindow::StartPreview(const std::string& cameraGuid, unsigned streamType, bool keepCurrent)
 {
+    InstallMenus();
     m_strCameraGuid = cameraGuid;
     m_pSingleTempPreviewWindow->ClearTemperature();
     if (m_pPlayBtn) {
@@ -389,8 +405,11 @@ bool CStreamPlayWindow::HandleLiveViewEvent(const CLiveViewEvent& eventLiveView)
         if (IsPlaybackShown()) {
             GotoLiveView(false);
         }
-        UpdateCloseButton(underMouse());
         UpdateMenuVisibility();
+        if (underMouse() && IsToolBarAllowed()) {
+            m_pToolBar->show();
+        }
+        UpdateCloseButton(underMouse());
         break;
     case 1:
         HandleStopped();
@@ -437,6 +456,7 @@ void CStreamPlayWindow::HandleStopped()
     if (IsTempTableVisible() || m_pSingleTempPreviewWindow->isVisibleTo(this)) {
         return;
     }
+    m_pToolBar->hide();
     if (!HasCamera()) {
         m_pLiveViewWindow->ClearFrame();
     }
@@ -670,10 +690,15 @@ void CStreamPlayWindow::LayoutVideo()
     m_rcVideo = VideoRect(pictureW, pictureH);
     m_pLiveViewWindow->setGeometry(m_rcVideo);
     m_pOnScreenPtz->setPictureSize(pictureW, pictureH);
-    // The surface is laid out to the picture's proportions, so the picture
-    // covers all of it (the tile has no bottom bar over the video).
+    // The PTZ directions end above the bottom bar when the bar would cover
+    // more than half of the picture.
     const QRect surface(QPoint(0, 0), m_rcVideo.size());
-    m_pOnScreenPtz->setVideoRects(surface, surface);
+    QRect aboveBar = surface;
+    const int barHeight = m_pToolBar->GetBarHeight();
+    if (height() / 2 - barHeight < surface.height() / 2) {
+        aboveBar.setHeight(std::max(0, height() / 2 + surface.height() - barHeight - surface.height() / 2));
+    }
+    m_pOnScreenPtz->setVideoRects(surface, aboveBar);
     if (m_pInstantPlaybackWnd) {
         unsigned playbackW = 0;
         unsigned playbackH = 0;
@@ -692,13 +717,43 @@ void CStreamPlayWindow::UpdateCloseButton(bool pointerInside)
     m_pStateBar->SetRightOffset(shown ? m_pCloseBtn->width() : 0);
 }
 
+bool CStreamPlayWindow::IsToolBarAllowed() const
+{
+    return m_bToolBarEnabled && m_pLiveViewMenuMgr && !IsTempTableVisible()
+        && !m_pSingleTempPreviewWindow->isVisibleTo(this) && !m_pEventTip->isVisibleTo(this)
+        && !m_pLiveViewController->IsAttachedWithoutStream() && !m_pLiveViewMenuMgr->GetManualThermometryState();
+}
+
+void CStreamPlayWindow::OnChangedToolBarHeight(int height)
+{
+    const int h = std::min(height, this->height() - kToolBarRoom);
+    m_pToolBar->setGeometry(1, this->height() - h - 1, width() - 2, h);
+    if ((HasCamera() || IsTempTableVisible() || IsPlaybackShown()) && underMouse()) {
+        if (IsToolBarAllowed()) {
+            m_pToolBar->show();
+            m_pToolBar->raise();
+        }
+        UpdateCloseButton(true);
+    }
+}
+
 bool CStreamPlayWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::Enter) {
+        if ((IsWorking() || IsPlaybackShown()) && IsToolBarAllowed()) {
+            m_pToolBar->show();
+            m_pToolBar->raise();
+        }
+        OnChangedToolBarHeight(m_pToolBar->GetBarHeight());
         UpdateCloseButton(true);
     } else if (e->type() == QEvent::Leave) {
-        m_pCloseBtn->hide();
-        m_pStateBar->SetRightOffset(0);
+        // The pointer may have left for the bar's pop-up menu or its
+        // extension area; the bar stays then.
+        if (!m_pToolBar->IsMouseEnterExtend() && !m_pToolBar->GetToolBar()->IsPopup()) {
+            m_pToolBar->hide();
+            m_pCloseBtn->hide();
+            m_pStateBar->SetRightOffset(0);
+        }
     } else if (e->type() == QEvent::Show) {
         CentrePlayButton();
     }
@@ -709,13 +764,17 @@ bool CStreamPlayWindow::eventFilter(QObject* watched, QEvent* e)
 {
     // Over the state icons and the close button the mouse is not the
     // on-screen PTZ's.
-    if (watched == m_pStateBar || watched == m_pCloseBtn) {
+    if (watched == m_pStateBar || watched == m_pCloseBtn || watched == m_pToolBar) {
         if (e->type() == QEvent::Enter) {
             m_pOnScreenPtz->setOverOverlay(true);
             setCursor(Qt::ArrowCursor);
         } else if (e->type() == QEvent::Leave) {
             m_pOnScreenPtz->setOverOverlay(false);
         }
+    }
+    // A press on the bar selects the tile as a press on the tile does.
+    if (watched == m_pToolBar && e->type() == QEvent::MouseButtonPress) {
+        SetSelected(true);
     }
     return QFrame::eventFilter(watched, e);
 }
@@ -728,6 +787,7 @@ void CStreamPlayWindow::resizeEvent(QResizeEvent* e)
     m_pSingleTempPreviewWindow->FitToParent();
     m_pStateBar->UpdatePosition();
     m_pEventTip->UpdateTipLayout();
+    OnChangedToolBarHeight(m_pToolBar->GetBarHeight());
     LayoutVideo();
     CentrePlayButton();
 }
@@ -1047,16 +1107,15 @@ bool CStreamPlayWindow::IsPlaybackShown() const
     return m_pInstantPlaybackWnd && m_pCurrentDisplay == m_pInstantPlaybackWnd;
 }
 
-void CStreamPlayWindow::InstallPlaybackMenu()
+void CStreamPlayWindow::InstallMenus()
 {
     if (m_bPlaybackMenuInstalled) {
         return;
     }
-    QList<int> ids;
-    for (int id : m_listToolButtons) {
-        ids << id;
-    }
-    m_pPlaybackMenuMgr->InitPlaybackMenu(ids);
+    m_pPlaybackMenuMgr->InitPlaybackMenu(m_listToolButtons);
+    // The bar's buttons are linked to the entries of both menus.
+    m_pToolBar->SetMenus(m_pLiveViewMenuMgr, m_pPlaybackMenuMgr);
+    m_pToolBar->SetPlayMode(0);
     m_bPlaybackMenuInstalled = true;
 }
 
@@ -1092,7 +1151,7 @@ void CStreamPlayWindow::StartCameraPlayback(orvo7731::ICamera* camera, unsigned 
     if (camera->GetDeviceInfo().iDeviceKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_ZERO_CHANNEL) {
         return;
     }
-    InstallPlaybackMenu();
+    InstallMenus();
     if (m_pPlayBtn) {
         m_pPlayBtn->hide();
     }
@@ -1104,7 +1163,7 @@ void CStreamPlayWindow::StartCameraPlayback(orvo7731::ICamera* camera, unsigned 
 
 bool CStreamPlayWindow::StartInstantPlayback(int relaySeconds)
 {
-    InstallPlaybackMenu();
+    InstallMenus();
     m_iPlaybackOffset = -relaySeconds;
     return StartInstantPlaybackNow();
 }
@@ -1145,7 +1204,13 @@ bool CStreamPlayWindow::StartInstantPlaybackNow()
     if (!camera) {
         return false;
     }
-    return m_pInstantPlaybackWnd->StartPlayback(camera, begin, end, base + m_iPlaybackOffset);
+    if (!m_pInstantPlaybackWnd->StartPlayback(camera, begin, end, base + m_iPlaybackOffset)) {
+        return false;
+    }
+    // The slider may show the searched days.
+    m_pToolBar->SetTimeRange(
+        QDateTime::fromSecsSinceEpoch(begin).date(), QDateTime::fromSecsSinceEpoch(end).date());
+    return true;
 }
 
 void CStreamPlayWindow::GotoPlayback()
@@ -1195,6 +1260,7 @@ void CStreamPlayWindow::GotoLiveView(bool stopPlayback)
         m_pInstantPlaybackWnd->hide();
     }
     m_pLiveViewWindow->show();
+    m_pToolBar->SetPlayMode(0);
     SetRecordState(GetPreviewCamera());
     m_pStateBar->RemoveState(CStreamPlayStateBar::Playback);
     // The cursor of the on-screen PTZ mode under the pointer.

@@ -32,6 +32,7 @@ class ICamera;
 
 namespace OrvoPlayWindow {
 class CInstantPlaybackDisplayWnd;
+class CStreamPlayStateBarSupportTimeSlider;
 class CTempConfigDelegate;
 class CVideoSurface;
 } // namespace OrvoPlayWindow
@@ -189,6 +190,11 @@ public:
     OrvoPlayWindow::CTempConfigDelegate* GetTempConfigDelegate() const { return m_pTempConfigDelegate; }
 
     CStreamPlayStateBar* GetStateBar() const { return m_pStateBar; }
+    // The bottom bar: the tool buttons, and above them the time slider
+    // while a playback's record files are shown.
+    OrvoPlayWindow::CStreamPlayStateBarSupportTimeSlider* GetToolBar() const { return m_pToolBar; }
+    // Whether the bottom bar may appear when the pointer comes in.
+    void SetToolBarEnabled(bool enabled) { m_bToolBarEnabled = enabled; }
     CLiveViewEventTip* GetEventTip() const { return m_pEventTip; }
     CLiveViewController* GetLiveViewController() const { return m_pLiveViewController; }
     // Where the tile's PTZ commands go (the bound PTZ panel's ptzControl);
@@ -266,6 +272,10 @@ public slots:
     // The tool bar's button was pressed: selects the tile and marks the
     // camera's stream in the stream menu.
     void OnToolBarButtonPressed();
+    // The bottom bar's height changed (32 live, 56 with the time slider):
+    // it is placed along the tile's bottom edge and shown while the pointer
+    // is over a working tile.
+    void OnChangedToolBarHeight(int height);
     // An entry of the live menu (or its tool button) was chosen.
     void OnLiveViewActionTriggered(CLiveViewMenuMgr::LiveViewActionType type, int iRelayTime, uint iVoiceChannel);
     void onStreamTypeActionTriggered(CLiveViewMenuMgr::CheckActionType type);
@@ -313,8 +323,13 @@ private:
     void SwitchToTemperatureMode(orvo7731::ICamera* camera);
     void LayoutVideo();
     void UpdateCloseButton(bool pointerInside);
+    // The bottom bar may show: enabled, menus built, and no temperature
+    // table, tip, temperature-only mode or manual thermometry over the tile.
+    bool IsToolBarAllowed() const;
     void CentrePlayButton();
-    void InstallPlaybackMenu();
+    // Fills the playback menu from the tool-button ids and links the bar's
+    // buttons to both menus, once.
+    void InstallMenus();
     void StartCameraPlayback(orvo7731::ICamera* camera, unsigned relaySeconds);
     bool StartInstantPlaybackNow();
     void GotoPlayback();
@@ -351,6 +366,8 @@ private:
     OrvoPlayWindow::CSingleTempPreviewWindow* m_pSingleTempPreviewWindow = nullptr;
     CLiveViewEventTip* m_pEventTip = nullptr;
     CStreamPlayStateBar* m_pStateBar = nullptr;
+    OrvoPlayWindow::CStreamPlayStateBarSupportTimeSlider* m_pToolBar = nullptr;
+    bool m_bToolBarEnabled = true;
     class QPushButton* m_pCloseBtn = nullptr;
     class QPushButton* m_pPlayBtn = nullptr;
     CLiveViewControllerPlugin* m_pHost = nullptr;

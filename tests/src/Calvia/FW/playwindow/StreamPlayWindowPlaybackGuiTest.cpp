@@ -4,10 +4,15 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
+
+#include "platform/Glimmet/MultiTimeSlider.h"
 
 #include "src/Calvia/FW/playwindow/PlaybackController.h"
 #include "src/Calvia/FW/playwindow/PlaybackDisplayWnd.h"
 #include "src/Calvia/FW/playwindow/StreamPlayStateBar.h"
+#include "src/Calvia/FW/playwindow/StreamPlayStateBarSupportTimeSlider.h"
+#include "src/Calvia/FW/playwindow/StreamPlayToolBar.h"
 #include "tests/src/Calvia/FW/playwindow/PlaybackSite.h"
 
 namespace {
@@ -50,6 +55,16 @@ protected:
     {
         return m_tile->GetStateBar()->findChild<QLabel*>(QLatin1String(name));
     }
+    // The pointer comes into the tile, or leaves it.
+    void Pointer(bool inside)
+    {
+        m_tile->setAttribute(Qt::WA_UnderMouse, inside);
+        QEvent event(inside ? QEvent::Enter : QEvent::Leave);
+        QCoreApplication::sendEvent(m_tile.get(), &event);
+    }
+    OrvoPlayWindow::CStreamPlayStateBarSupportTimeSlider* Bar() const { return m_tile->GetToolBar(); }
+    bool BarShown() const { return Bar()->isVisibleTo(m_tile.get()); }
+    bool SliderShown() const { return Bar()->GetTimeSlider()->isVisibleTo(m_tile.get()); }
     void Menu(int id)
     {
         OrvoPlayWindow::PlaybackMenuParam param;
@@ -146,6 +161,81 @@ TEST_F(TilePlaybackTest, AlarmPlaybackStartsBeforeTheAlarmAndEndsAsTheWidgetSays
     m_tile->StartAlarmPreview("cam-away", 30, alarm, alarm + 5, alarm);
     ASSERT_TRUE(WaitForType(false));
     EXPECT_FALSE(m_tile->IsPlaybackShown());
+}
+
+TEST_F(TilePlaybackTest, TheBottomBarShowsOverAWorkingTileOnly)
+{
+    // An empty tile keeps its bar hidden.
+    Pointer(true);
+    EXPECT_FALSE(BarShown());
+    Pointer(false);
+
+    ASSERT_TRUE(m_tile->StartPreview("cam-yard", 0));
+    ASSERT_TRUE(WaitFor([&] { return m_tile->IsLivePreviewActive(); }));
+    struct Case {
+        const char* what;
+        bool enabled, popup, shownAfterLeave;
+    };
+    const Case cases[] = {
+        { "plain", true, false, false },
+        { "the bar's pop-up menu is open", true, true, true },
+        { "the bar is switched off", false, false, false },
+    };
+    for (const Case& c : cases) {
+        m_tile->SetToolBarEnabled(c.enabled);
+        Pointer(true);
+        EXPECT_EQ(BarShown(), c.enabled) << c.what;
+        // Live mode: the tool buttons alone, along the bottom edge.
+        EXPECT_EQ(Bar()->geometry(), QRect(1, m_tile->height() - 33, m_tile->width() - 2, 32)) << c.what;
+        EXPECT_FALSE(SliderShown()) << c.what;
+        Bar()->GetToolBar()->SetPopup(c.popup);
+        Pointer(false);
+        EXPECT_EQ(BarShown(), c.shownAfterLeave) << c.what;
+        Bar()->GetToolBar()->SetPopup(false);
+        Pointer(false);
+    }
+    m_tile->SetToolBarEnabled(true);
+    // The bar goes with the live view.
+    Pointer(true);
+    ASSERT_TRUE(BarShown());
+    m_tile->StopPreview();
+    EXPECT_FALSE(BarShown());
+}
+
+TEST_F(TilePlaybackTest, ThePlaybackSliderFollowsAndMovesTheTilesPlayback)
+{
+    ASSERT_TRUE(m_tile->StartPreview("cam-yard", 0));
+    ASSERT_TRUE(WaitFor([&] { return m_tile->IsLivePreviewActive(); }));
+    Pointer(true);
+    ASSERT_TRUE(m_tile->StartInstantPlayback(180));
+    ASSERT_TRUE(WaitForType(true));
+    // The search's files fill the slider; the bar grows to hold it.
+    ASSERT_TRUE(WaitFor([&] { return Bar()->GetPlayMode() == 1; }));
+    EXPECT_TRUE(BarShown());
+    EXPECT_TRUE(SliderShown());
+    EXPECT_EQ(Bar()->geometry(), QRect(1, m_tile->height() - 57, m_tile->width() - 2, 56));
+    Glimmet::CMultiTimeSlider* slider = Bar()->GetTimeSlider();
+    EXPECT_EQ(slider->GetTime(0).size(), kFileCount);
+    EXPECT_EQ(slider->geometry().bottom() + 1, Bar()->GetToolBar()->geometry().top());
+    // Centred on the play position, three minutes back.
+    ASSERT_TRUE(WaitFor([&] { return slider->GetPlayTime(0) >= kNow - 180; }));
+    EXPECT_LE(std::abs(slider->GetCurrentTime().toSecsSinceEpoch() - (kNow - 180)), 2);
+
+    // A click on the slider an hour before the centre plays from there.
+    const QPoint at(slider->width() / 2 - slider->width() / 12, slider->height() / 2);
+    const std::time_t target = slider->TimeAt(at.x());
+    ASSERT_GT(target, kNow - 2 * 3600);
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_GE(Controller()->GetOSDTime(), target);
+    EXPECT_LE(Controller()->GetOSDTime(), target + 2);
+    ASSERT_TRUE(WaitFor([&] { return slider->GetPlayTime(0) >= target && slider->GetPlayTime(0) < kNow - 600; }));
+
+    // Back to live: the tool buttons alone again.
+    Menu(11);
+    ASSERT_TRUE(WaitForType(false));
+    EXPECT_EQ(Bar()->GetPlayMode(), 0);
+    EXPECT_FALSE(SliderShown());
+    EXPECT_EQ(Bar()->height(), 32);
 }
 
 } // namespace
