@@ -23,19 +23,45 @@ QString text(const std::string& s)
 // Group rows carry a null internal pointer, element rows their group's
 // row object (stable while the group has a row, whatever rows move).
 
+// The row object behind a slot of a row list: group rows are held by
+// pointer (indexes point at them), element rows by value.
+template <class Row> Row& rowAt(std::unique_ptr<Row>& slot)
+{
+    return *slot;
+}
+template <class Row> Row& rowAt(Row& slot)
+{
+    return slot;
+}
+
 } // namespace
 
 struct CEncodeLogicModel::ElementRow {
     std::shared_ptr<orvo7731::IElement> element;
-    QString guid;
     QVariant decoration;
     QVariant toolTip;
+
+    // The element's GUID as text, made on first use: rows come by the
+    // thousand, and most are never looked up (an element keeps its GUID).
+    const QString& id() const
+    {
+        if (!idKnown) {
+            guid = text(element->GetID());
+            idKnown = true;
+        }
+        return guid;
+    }
+
+private:
+    mutable QString guid;
+    mutable bool idKnown = false;
 };
 
 struct CEncodeLogicModel::GroupRow {
     std::shared_ptr<orvo7731::IGroup> group;
     QString guid;
-    std::vector<std::unique_ptr<ElementRow>> elements;
+    const QString& id() const { return guid; }
+    std::vector<ElementRow> elements;
     QVariant decoration;
     QVariant toolTip;
     QVariant channelDecoration;
@@ -78,13 +104,26 @@ bool CEncodeLogicModel::keepElement(const orvo7731::IElement& element) const
 void CEncodeLogicModel::rebuildLookups()
 {
     m_groupRowOf.clear();
+    m_groupRowOf.reserve(static_cast<int>(m_groups.size()));
+    for (int g = 0; g < static_cast<int>(m_groups.size()); ++g)
+        m_groupRowOf.insert(m_groups[static_cast<std::size_t>(g)]->guid, g);
+    // The element lookup is built again when next asked: most changes are
+    // followed by further changes before anyone looks an element up.
     m_elementRowOf.clear();
-    for (int g = 0; g < static_cast<int>(m_groups.size()); ++g) {
-        const GroupRow& group = *m_groups[static_cast<std::size_t>(g)];
-        m_groupRowOf.insert(group.guid, g);
-        for (int e = 0; e < static_cast<int>(group.elements.size()); ++e)
-            m_elementRowOf.insert(group.elements[static_cast<std::size_t>(e)]->guid, qMakePair(g, e));
+    m_elementLookupCurrent = false;
+}
+
+const QHash<QString, QPair<int, int>>& CEncodeLogicModel::elementRows() const
+{
+    if (!m_elementLookupCurrent) {
+        for (int g = 0; g < static_cast<int>(m_groups.size()); ++g) {
+            const GroupRow& group = *m_groups[static_cast<std::size_t>(g)];
+            for (int e = 0; e < static_cast<int>(group.elements.size()); ++e)
+                m_elementRowOf.insert(group.elements[static_cast<std::size_t>(e)].id(), qMakePair(g, e));
+        }
+        m_elementLookupCurrent = true;
     }
+    return m_elementRowOf;
 }
 
 // --- Qt item model --------------------------------------------------------
@@ -102,10 +141,10 @@ CEncodeLogicModel::ElementRow* CEncodeLogicModel::elementOf(const QModelIndex& i
 {
     if (!index.isValid() || index.model() != this || index.internalPointer() == nullptr || showsChannelNode())
         return nullptr;
-    const auto& elements = static_cast<const GroupRow*>(index.internalPointer())->elements;
+    auto& elements = static_cast<GroupRow*>(index.internalPointer())->elements;
     if (index.row() < 0 || index.row() >= static_cast<int>(elements.size()))
         return nullptr;
-    return elements[static_cast<std::size_t>(index.row())].get();
+    return &elements[static_cast<std::size_t>(index.row())];
 }
 
 CEncodeLogicModel::GroupRow* CEncodeLogicModel::channelNodeOf(const QModelIndex& index) const
@@ -212,7 +251,7 @@ QVariant CEncodeLogicModel::data(const QModelIndex& index, int role) const
         case LogicGroupNameRole:
             return text(static_cast<const GroupRow*>(index.internalPointer())->group->GetName());
         case LogicElementIdRole:
-            return row->guid;
+            return row->id();
         case LogicElementTypeRole:
             return element.GetElementType();
         case LogicAlarmListRole: {
@@ -246,6 +285,17 @@ bool CEncodeLogicModel::setData(const QModelIndex& index, const QVariant& value,
     return true;
 }
 
+int CEncodeLogicModel::NodeKind(const QModelIndex& index) const
+{
+    if (groupOf(index))
+        return LogicNodeGroup;
+    if (channelNodeOf(index))
+        return LogicNodeChannels;
+    if (elementOf(index))
+        return LogicNodeElement;
+    return 0;
+}
+
 Qt::ItemFlags CEncodeLogicModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
@@ -268,8 +318,9 @@ orvo7731::IElement* CEncodeLogicModel::FindElementByElementIndex(const QModelInd
 
 QModelIndex CEncodeLogicModel::GetElementIndexByElementID(const std::string& elementId) const
 {
-    const auto it = m_elementRowOf.constFind(text(elementId));
-    if (elementId.empty() || it == m_elementRowOf.constEnd())
+    const QHash<QString, QPair<int, int>>& rows = elementRows();
+    const auto it = rows.constFind(text(elementId));
+    if (elementId.empty() || it == rows.constEnd())
         return QModelIndex();
     return createIndex(it->second, 0, m_groups[static_cast<std::size_t>(it->first)].get());
 }
@@ -298,8 +349,8 @@ std::vector<orvo7731::IElement*> CEncodeLogicModel::GetAllElementsByAreaID(const
     std::vector<orvo7731::IElement*> out;
     if (const GroupRow* group = groupOf(GetAreaIndexByAreaID(areaId))) {
         out.reserve(group->elements.size());
-        for (const auto& row : group->elements)
-            out.push_back(row->element.get());
+        for (const ElementRow& row : group->elements)
+            out.push_back(row.element.get());
     }
     return out;
 }
@@ -401,12 +452,10 @@ void CEncodeLogicModel::applyNotice(const Observer::Param& param)
     }
 }
 
-std::unique_ptr<CEncodeLogicModel::ElementRow> CEncodeLogicModel::makeElementRow(
-    const std::shared_ptr<orvo7731::IElement>& element)
+CEncodeLogicModel::ElementRow CEncodeLogicModel::makeElementRow(std::shared_ptr<orvo7731::IElement> element)
 {
-    auto row = std::make_unique<ElementRow>();
-    row->element = element;
-    row->guid = text(element->GetID());
+    ElementRow row;
+    row.element = std::move(element);
     return row;
 }
 
@@ -416,15 +465,18 @@ std::unique_ptr<CEncodeLogicModel::GroupRow> CEncodeLogicModel::makeGroupRow(
     auto row = std::make_unique<GroupRow>();
     row->group = group;
     row->guid = text(group->GetID());
-    for (const auto& element : group->GetElements()) {
+    std::vector<std::shared_ptr<orvo7731::IElement>> elements = group->GetElements();
+    if (m_node.iContainElement != 0)
+        row->elements.reserve(elements.size());
+    for (auto& element : elements) {
         if (keepElement(*element))
-            row->elements.push_back(makeElementRow(element));
+            row->elements.push_back(makeElementRow(std::move(element)));
     }
     return row;
 }
 
-template <class Row, class Item, class MakeRow>
-void CEncodeLogicModel::syncRows(const QModelIndex& parent, std::vector<std::unique_ptr<Row>>& rows,
+template <class Slot, class Item, class MakeRow>
+void CEncodeLogicModel::syncRows(const QModelIndex& parent, std::vector<Slot>& rows,
     const std::vector<std::shared_ptr<Item>>& target, MakeRow makeRow)
 {
     QHash<QString, int> wanted;
@@ -433,12 +485,12 @@ void CEncodeLogicModel::syncRows(const QModelIndex& parent, std::vector<std::uni
 
     // Rows that went, a contiguous run in one removal.
     for (int last = static_cast<int>(rows.size()) - 1; last >= 0;) {
-        if (wanted.contains(rows[static_cast<std::size_t>(last)]->guid)) {
+        if (wanted.contains(rowAt(rows[static_cast<std::size_t>(last)]).id())) {
             --last;
             continue;
         }
         int first = last;
-        while (first > 0 && !wanted.contains(rows[static_cast<std::size_t>(first - 1)]->guid))
+        while (first > 0 && !wanted.contains(rowAt(rows[static_cast<std::size_t>(first - 1)]).id()))
             --first;
         beginRemoveRows(parent, first, last);
         rows.erase(rows.begin() + first, rows.begin() + last + 1);
@@ -453,7 +505,7 @@ void CEncodeLogicModel::syncRows(const QModelIndex& parent, std::vector<std::uni
         const QString guid = text(target[static_cast<std::size_t>(i)]->GetID());
         int at = -1;
         for (int j = i; j < static_cast<int>(rows.size()); ++j) {
-            if (rows[static_cast<std::size_t>(j)]->guid == guid) {
+            if (rowAt(rows[static_cast<std::size_t>(j)]).id() == guid) {
                 at = j;
                 break;
             }
@@ -474,11 +526,11 @@ void CEncodeLogicModel::syncRows(const QModelIndex& parent, std::vector<std::uni
         }
         int end = i + 1;
         auto held = [&rows](const QString& g) {
-            return std::any_of(rows.begin(), rows.end(), [&g](const auto& r) { return r->guid == g; });
+            return std::any_of(rows.begin(), rows.end(), [&g](auto& r) { return rowAt(r).id() == g; });
         };
         while (end < static_cast<int>(target.size()) && !held(text(target[static_cast<std::size_t>(end)]->GetID())))
             ++end;
-        std::vector<std::unique_ptr<Row>> added;
+        std::vector<Slot> added;
         for (int k = i; k < end; ++k)
             added.push_back(makeRow(target[static_cast<std::size_t>(k)]));
         beginInsertRows(parent, i, end - 1);

@@ -143,6 +143,11 @@ public:
     // Reads every group afresh (a model reset); kept icons and tips go.
     void Refresh();
 
+protected:
+    // What role 657 of the row answers (LogicNodeKind); 0 for an index that
+    // is no row of this model.
+    int NodeKind(const QModelIndex& index) const;
+
 signals:
     // An element changed state (online, enabled, name, extension text); the
     // row's dataChanged has been told before.
@@ -158,14 +163,16 @@ private:
     void syncElements(int groupRow);
     // Brings `rows` under `parent` in line with `target`: removed runs, moves
     // and inserted runs are each announced once; `makeRow` builds a new row.
-    template <class Row, class Item, class MakeRow>
-    void syncRows(const QModelIndex& parent, std::vector<std::unique_ptr<Row>>& rows,
-        const std::vector<std::shared_ptr<Item>>& target, MakeRow makeRow);
+    template <class Slot, class Item, class MakeRow>
+    void syncRows(const QModelIndex& parent, std::vector<Slot>& rows, const std::vector<std::shared_ptr<Item>>& target,
+        MakeRow makeRow);
     bool keepElement(const orvo7731::IElement& element) const;
     // A row for `group` with its kept elements, and one for an element.
     std::unique_ptr<GroupRow> makeGroupRow(const std::shared_ptr<orvo7731::IGroup>& group) const;
-    static std::unique_ptr<ElementRow> makeElementRow(const std::shared_ptr<orvo7731::IElement>& element);
+    static ElementRow makeElementRow(std::shared_ptr<orvo7731::IElement> element);
     void rebuildLookups();
+    // The element lookup, built on first use after a change of the rows.
+    const QHash<QString, QPair<int, int>>& elementRows() const;
     GroupRow* groupOf(const QModelIndex& index) const;
     ElementRow* elementOf(const QModelIndex& index) const;
     // The group of a channel-node row; null for any other index.
@@ -176,7 +183,8 @@ private:
     LogicNodeParam m_node;
     std::vector<std::unique_ptr<GroupRow>> m_groups;
     QHash<QString, int> m_groupRowOf; // group GUID -> row
-    QHash<QString, QPair<int, int>> m_elementRowOf; // element GUID -> (group row, row)
+    mutable QHash<QString, QPair<int, int>> m_elementRowOf; // element GUID -> (group row, row)
+    mutable bool m_elementLookupCurrent = false; // m_elementRowOf holds every element row
     bool m_observing = false;
     std::shared_ptr<orvo7731::IAbstractDeviceManager> m_deviceManager;
     QHash<QString, Glimmet::CCombination_Model*> m_areaModels; // group GUID -> area (children)

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <map>
+#include <memory_resource>
 #include <mutex>
+#include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Quarrin/DeviceManagerDelegate.h"
@@ -68,6 +72,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_record = record;
+    }
+    void assign(GroupElementRecord&& record)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_record = std::move(record);
     }
     template <typename Read> auto field(Read read) const
     {
@@ -161,6 +170,79 @@ public:
 
 class CPlainElement final : public TElement<orvo7731::IElement> { };
 
+// Element objects come by the thousand with a first read, and most live as
+// long as the shared state. They are carved one after another from blocks
+// instead of being allocated one by one; each object keeps its block (an
+// element may outlive the state, held by a page), which goes with the last
+// of them. Blocks are filled under the state's lock only.
+class ElementBlock {
+public:
+    static constexpr std::size_t kBytes = 64 * 1024;
+
+    // `bytes` more at `align`, or null when they do not fit.
+    void* take(std::size_t bytes, std::size_t align)
+    {
+        const std::size_t at = (m_used + align - 1) / align * align;
+        if (align > alignof(std::max_align_t) || at > kBytes || bytes > kBytes - at)
+            return nullptr;
+        m_used = at + bytes;
+        return m_memory.get() + at;
+    }
+    bool holds(const void* p) const
+    {
+        const auto* byte = static_cast<const unsigned char*>(p);
+        return byte >= m_memory.get() && byte < m_memory.get() + kBytes;
+    }
+    std::size_t room() const { return kBytes - m_used; }
+
+private:
+    std::unique_ptr<unsigned char[]> m_memory { new unsigned char[kBytes] };
+    std::size_t m_used = 0;
+};
+
+// Allocates from one block (from the heap when the block is full); the
+// block's memory is given back with the block only.
+template <typename T> class BlockAllocator {
+public:
+    using value_type = T;
+
+    explicit BlockAllocator(std::shared_ptr<ElementBlock> block) noexcept
+        : m_block(std::move(block))
+    {
+    }
+    template <typename U>
+    BlockAllocator(const BlockAllocator<U>& other) noexcept
+        : m_block(other.block())
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "blocks hold fundamental alignments only");
+        if (void* p = m_block->take(n * sizeof(T), alignof(T)))
+            return static_cast<T*>(p);
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t) noexcept
+    {
+        if (!m_block->holds(p))
+            ::operator delete(p);
+    }
+
+    const std::shared_ptr<ElementBlock>& block() const noexcept { return m_block; }
+    template <typename U> bool operator==(const BlockAllocator<U>& other) const noexcept
+    {
+        return m_block == other.block();
+    }
+    template <typename U> bool operator!=(const BlockAllocator<U>& other) const noexcept
+    {
+        return m_block != other.block();
+    }
+
+private:
+    std::shared_ptr<ElementBlock> m_block;
+};
+
 } // namespace
 
 // The shared state of the delegate and every handle on it.
@@ -201,7 +283,7 @@ private:
     void onNotify(const INotifyCenterObserver::Param& param) override;
     void applyExtInfoPush(const GroupSource& source, const GroupPush& push);
     bool ensureLoadedLocked();
-    void loadLocked(const std::vector<GroupRecord>& groups);
+    void loadLocked(std::vector<GroupRecord>&& groups);
     std::vector<Notice> applyLocked(const GroupPush& push, const GroupElementRecord* added);
     ElementEntry& elementEntryLocked(const GroupElementRecord& record);
     std::shared_ptr<CGroupObject> groupLocked(const std::string& guid) const;
@@ -212,8 +294,13 @@ private:
     std::mutex m_mutex; // guards every member below but the observers
     bool m_loaded = false;
     std::vector<std::shared_ptr<CGroupObject>> m_groups; // the service's order
-    std::map<std::string, std::shared_ptr<CGroupObject>> m_groupObjects; // every group ever seen
-    std::map<std::string, ElementEntry> m_elementObjects; // every element ever seen
+    // Looked up by GUID only (never walked in order): hashed, as a first read
+    // enters every element of the site. The element entries only ever grow:
+    // their nodes are carved from memory that goes with the state.
+    std::unordered_map<std::string, std::shared_ptr<CGroupObject>> m_groupObjects; // every group ever seen
+    std::pmr::monotonic_buffer_resource m_entryMemory;
+    std::pmr::unordered_map<std::string, ElementEntry> m_elementObjects { &m_entryMemory }; // every element ever seen
+    std::shared_ptr<ElementBlock> m_elementBlock; // where the next element objects are made
     std::map<std::string, std::deque<std::pair<std::int64_t, std::string>>> m_alarms; // element -> (ms, alarm)
     Clock m_clock;
     std::unique_ptr<CDeviceManagerDelegate> m_devices; // created on first use
@@ -464,11 +551,11 @@ bool CGroupManagerDeletage::Core::ensureLoadedLocked()
     std::vector<GroupRecord> groups;
     if (!source.readGroups || !source.readGroups(groups))
         return false;
-    loadLocked(groups);
+    loadLocked(std::move(groups));
     return true;
 }
 
-void CGroupManagerDeletage::Core::loadLocked(const std::vector<GroupRecord>& records)
+void CGroupManagerDeletage::Core::loadLocked(std::vector<GroupRecord>&& records)
 {
     m_loaded = true;
     for (const auto& group : m_groups) {
@@ -477,26 +564,47 @@ void CGroupManagerDeletage::Core::loadLocked(const std::vector<GroupRecord>& rec
             m_elementObjects[element->GetID()].state->edit([](GroupElementRecord& r) { r.groupGuid.clear(); });
     }
     m_groups.clear();
-    for (const GroupRecord& record : records) {
+    std::size_t elementCount = 0;
+    for (const GroupRecord& record : records)
+        elementCount += record.elements.size();
+    m_elementObjects.reserve(m_elementObjects.size() + elementCount);
+    m_groupObjects.reserve(m_groupObjects.size() + records.size());
+    m_groups.reserve(records.size());
+    // (sequence, element) of one group, for its order.
+    std::vector<std::pair<int, std::shared_ptr<orvo7731::IElement>>> keyed;
+    for (GroupRecord& record : records) {
         if (record.guid.empty())
             continue;
         std::shared_ptr<CGroupObject>& group = m_groupObjects[record.guid];
         if (!group)
             group = std::make_shared<CGroupObject>();
-        std::vector<std::shared_ptr<orvo7731::IElement>> elements;
-        for (GroupElementRecord element : record.elements) {
+        std::vector<ElementEntry*> entries;
+        entries.reserve(record.elements.size());
+        for (GroupElementRecord& element : record.elements) {
             if (element.guid.empty())
                 continue;
             element.groupGuid = record.guid;
             ElementEntry& entry = elementEntryLocked(element);
-            entry.state->assign(element);
-            elements.push_back(entry.object);
+            entry.state->assign(std::move(element));
+            entries.push_back(&entry);
         }
-        std::stable_sort(elements.begin(), elements.end(),
-            [](const auto& a, const auto& b) { return a->GetSequence() < b->GetSequence(); });
+        // In the order of the elements' sequence numbers, equal numbers in
+        // the service's order. Each number is read once, after every record
+        // of the group was taken (an element listed twice has its last one).
+        keyed.clear();
+        for (ElementEntry* entry : entries)
+            keyed.emplace_back(
+                entry->state->field([](const GroupElementRecord& r) { return r.sequence; }), entry->object);
+        const auto bySequence = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(keyed.begin(), keyed.end(), bySequence))
+            std::stable_sort(keyed.begin(), keyed.end(), bySequence);
+        std::vector<std::shared_ptr<orvo7731::IElement>> elements;
+        elements.reserve(keyed.size());
+        for (auto& item : keyed)
+            elements.push_back(std::move(item.second));
         std::lock_guard<std::mutex> lock(group->m_mutex);
         group->guid = record.guid;
-        group->name = record.name;
+        group->name = std::move(record.name);
         group->sequence = record.sequence;
         group->elementType = record.elementType;
         group->byDevice = record.byDevice;
@@ -511,12 +619,18 @@ CGroupManagerDeletage::Core::ElementEntry& CGroupManagerDeletage::Core::elementE
 {
     ElementEntry& entry = m_elementObjects[record.guid];
     if (!entry.object) {
+        // Room for the largest object with its shared count (else the
+        // allocator takes it from the heap).
+        constexpr std::size_t kRoom = sizeof(CCameraElement) + 128;
+        if (!m_elementBlock || m_elementBlock->room() < kRoom)
+            m_elementBlock = std::make_shared<ElementBlock>();
         if (record.type == orvo7731::IElement::ELEMENT_TYPE_CAMERA) {
-            auto camera = std::make_shared<CCameraElement>(weak_from_this());
+            auto camera = std::allocate_shared<CCameraElement>(
+                BlockAllocator<CCameraElement>(m_elementBlock), weak_from_this());
             entry.state = camera.get();
             entry.object = camera;
         } else {
-            auto plain = std::make_shared<CPlainElement>();
+            auto plain = std::allocate_shared<CPlainElement>(BlockAllocator<CPlainElement>(m_elementBlock));
             entry.state = plain.get();
             entry.object = plain;
         }
@@ -548,7 +662,7 @@ bool CGroupManagerDeletage::Core::reload()
         return false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        loadLocked(groups);
+        loadLocked(std::move(groups));
     }
     Notice notice;
     notice.kind = Observer::NOTICE_LIST_RELOADED;

@@ -218,6 +218,49 @@ TEST_F(GroupManagerDelegateTest, ObjectsKeepTheirIdentityAcrossRemovalReloadAndR
     EXPECT_EQ(m_delegate.getElement("c")->GetGroupID(), "{G1}");
 }
 
+TEST_F(GroupManagerDelegateTest, TheFirstReadOrdersElementsByTheirNumbersTheServicesOrderOnTies)
+{
+    // Listed out of order, with ties, and one without a GUID (left out).
+    quarrin::GroupRecord g = sg::group("{G1}", "G1", 0, "abcde");
+    const int sequences[] = { 2, 0, 2, 1, 0 };
+    for (std::size_t i = 0; i < g.elements.size(); ++i)
+        g.elements[i].sequence = sequences[i];
+    g.elements.insert(g.elements.begin() + 2, sg::camera("", "nameless", -1));
+    sg::setGroups({ g, sg::group("{G2}", "G2", 1, "f") });
+    EXPECT_EQ(listing(), "G1[b,e,d,a,c] G2[f]");
+}
+
+TEST_F(GroupManagerDelegateTest, ElementsHeldPastTheSharedStateStillAnswer)
+{
+    // Enough elements for their objects to fill more than one block of the
+    // state's memory; one of the first and the last are held.
+    std::vector<quarrin::GroupRecord> groups;
+    for (int g = 0; g < 40; ++g) {
+        quarrin::GroupRecord group = sg::group("{G" + std::to_string(g) + "}", "G" + std::to_string(g), g);
+        for (int c = 0; c < 16; ++c) {
+            const std::string id = std::to_string(g) + "-" + std::to_string(c);
+            group.elements.push_back(sg::camera(id, "cam " + id, c));
+        }
+        groups.push_back(group);
+    }
+    sg::setGroups(groups);
+    std::shared_ptr<orvo7731::IElement> first;
+    std::shared_ptr<orvo7731::ICamera> last;
+    {
+        CGroupManagerDeletage delegate;
+        first = delegate.getElement("0-1");
+        last = std::dynamic_pointer_cast<orvo7731::ICamera>(delegate.getElement("39-15"));
+    }
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->GetName(), "cam 0-1");
+    EXPECT_EQ(first->GetGroupID(), "{G0}");
+    const orvo7731::CameraInfo info = last->GetCameraInfo();
+    EXPECT_EQ(info.strCameraName, "cam 39-15");
+    EXPECT_EQ(info.strGroupID, "{G39}");
+    EXPECT_EQ(info.strGroupName, ""); // the state that named groups is gone
+    EXPECT_FALSE(last->SetPreviewMode(1));
+}
+
 TEST_F(GroupManagerDelegateTest, ANewElementIsReadFromTheServiceElseTakenFromItsPush)
 {
     ASSERT_EQ(listing(), "G1[a,b] G2[c]");

@@ -37,7 +37,7 @@ QVariant CGroupResModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return Dorvane::CEncodeLogicModel::data(index, role);
-    const int kind = Dorvane::CEncodeLogicModel::data(index, Dorvane::LogicElementKindRole).toInt();
+    const int kind = NodeKind(index);
     if (kind == Dorvane::LogicNodeChannels && role == Qt::DisplayRole)
         return QCoreApplication::translate("clientframework::CGroupResModel", "EncodingChannel");
     if (kind == Dorvane::LogicNodeGroup) {
@@ -59,13 +59,12 @@ QVariant CGroupResModel::data(const QModelIndex& index, int role) const
 Qt::ItemFlags CGroupResModel::flags(const QModelIndex& index) const
 {
     const Qt::ItemFlags base = Dorvane::CEncodeLogicModel::flags(index);
+    const int kind = index.isValid() ? NodeKind(index) : 0;
     // The encoding-channel node has no name of its own to edit.
-    if (!index.isValid()
-        || Dorvane::CEncodeLogicModel::data(index, Dorvane::LogicElementKindRole).toInt()
-            == Dorvane::LogicNodeChannels)
+    if (!index.isValid() || kind == Dorvane::LogicNodeChannels)
         return base;
     // Groups are reordered by dragging them within the tree.
-    if (Dorvane::CEncodeLogicModel::data(index, Dorvane::LogicElementKindRole).toInt() == Dorvane::LogicNodeGroup)
+    if (kind == Dorvane::LogicNodeGroup)
         return base | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     return base | Qt::ItemIsEditable;
 }
