@@ -162,6 +162,21 @@ function(atelon_glob_tests)
   endforeach()
 endfunction()
 
+# The client's tests of a folder that run against the service of the test
+# process or a child service host: each test program of the folder (named
+# test_<prefix>_<file stem>) gets the staged client and the host program built
+# first, and the paths of the demo site and of the host program.
+function(atelon_service_tests_use_site prefix)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  foreach(t IN LISTS tests)
+    get_filename_component(stem ${t} NAME_WE)
+    add_dependencies(test_${prefix}_${stem} stage_client_maintain caddon_host)
+    target_compile_definitions(test_${prefix}_${stem} PRIVATE
+      ATELON_DEMO_SITE="${CMAKE_SOURCE_DIR}/resources/sim/site.json"
+      CADDON_HOST="$<TARGET_FILE:caddon_host>")
+  endforeach()
+endfunction()
+
 # Two floors. The ground layers depend on nothing of ours but each other;
 # Common/ builds on them and the upper layers may use both.
 set(ATELON_GROUND_LAYERS Base Zyr os Ostrel Harrowin Pemrose Obeltine Merrik SimSite
