@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
+#include <thread>
 
 #include "platform/Base/Error.h"
 #include "platform/SimSite/Clock.h"
@@ -13,7 +16,63 @@
 namespace Tambrel {
 
 namespace {
+
 std::atomic<int> g_searchLatencyMs { 50 };
+
+// The library's search threads. A search hands its work to an idle thread
+// and starts a new one only when none is idle: starting a thread costs more
+// than a short search, and a freshly started thread waits longer for a
+// processor than a woken one. Searches never wait for each other. A thread
+// idle for a minute ends. The pool lives until the process ends.
+class SearchThreads {
+public:
+    static SearchThreads& Instance()
+    {
+        static SearchThreads* const threads = new SearchThreads();
+        return *threads;
+    }
+
+    void Run(std::function<void()> work)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_work.push_back(std::move(work));
+        // Enough idle threads for the waiting work, this one's included.
+        if (m_idle >= static_cast<int>(m_work.size())) {
+            m_wake.notify_one();
+            return;
+        }
+        lock.unlock();
+        std::thread([this] { Loop(); }).detach();
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (m_work.empty()) {
+                ++m_idle;
+                const bool woken = m_wake.wait_for(lock, std::chrono::minutes(1), [this] { return !m_work.empty(); });
+                --m_idle;
+                if (!woken) {
+                    return;
+                }
+            }
+            std::function<void()> work = std::move(m_work.front());
+            m_work.pop_front();
+            lock.unlock();
+            work();
+            work = nullptr;
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_work;
+    int m_idle = 0;
+};
+
 } // namespace
 
 void SetSearchLatencyForTesting(int ms)
@@ -25,6 +84,21 @@ struct CBaseSearchFile::Run {
     std::atomic<bool> interrupt { false };
     std::mutex mutex;
     std::condition_variable wake;
+    bool finished = false;
+
+    void Finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        wake.notify_all();
+    }
+    void WaitFinished()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [this] { return finished; });
+    }
 
     void Interrupt()
     {
@@ -51,9 +125,7 @@ void CBaseSearchFile::InterruptSearch()
 {
     if (m_run) {
         m_run->Interrupt();
-    }
-    if (m_thread.joinable()) {
-        m_thread.join();
+        m_run->WaitFinished();
     }
     m_run.reset();
 }
@@ -92,7 +164,7 @@ bool CSearchFileCamera::SearchRecordFiles(const SearchCameraRecordFilesParam& pa
             return false;
         }
     }
-    InterruptSearch(); // joins a finished search's thread
+    InterruptSearch(); // waits for a finished search's last report
     SiteTarget target;
     if (!ResolveCamera(param.pCamera, target)) {
         Base::Error::SetLastError(kErrorModule, kErrorParameter);
@@ -109,7 +181,7 @@ bool CSearchFileCamera::SearchRecordFiles(const SearchCameraRecordFilesParam& pa
     const std::time_t begin = param.tBegin;
     const std::time_t end = param.tEnd;
     auto calls = CallsHandle();
-    m_thread = std::thread([this, run, calls, target, camera, begin, end] {
+    std::function<void()> search = [this, run, calls, target, camera, begin, end] {
         SearchRecord record;
         record.camera = camera;
         record.iCode = kSearchStarted;
@@ -124,7 +196,9 @@ bool CSearchFileCamera::SearchRecordFiles(const SearchCameraRecordFilesParam& pa
         } else {
             const simsite::RecordPlan& plan = target.channel->recordPlan;
             const std::int64_t now = simsite::Clock::nowMs() / 1000;
-            for (const simsite::RecordSegment& s : simsite::recordSegments(plan, begin, end, now)) {
+            const std::vector<simsite::RecordSegment> segments = simsite::recordSegments(plan, begin, end, now);
+            found.reserve(segments.size());
+            for (const simsite::RecordSegment& s : segments) {
                 if (run->interrupt) {
                     break;
                 }
@@ -152,6 +226,12 @@ bool CSearchFileCamera::SearchRecordFiles(const SearchCameraRecordFilesParam& pa
             m_searching = false;
         }
         calls->Notify(record);
+    };
+    // What the search holds goes before its owner may go.
+    SearchThreads::Instance().Run([search = std::move(search), run]() mutable {
+        search();
+        search = nullptr;
+        run->Finish();
     });
     Base::Error::SetLastError(0, 0);
     return true;

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/Tambrel/Observable.h"
@@ -39,7 +38,7 @@ public:
     virtual ~CBaseSearchFile();
 
     // Ends a running search; it reports kSearchInterrupted. Returns once the
-    // search thread has ended.
+    // search's work on the library's thread has ended.
     void InterruptSearch();
     // The found files (owned here); false while a search runs.
     bool GetFiles(std::vector<CPlaybackFile*>& files);
@@ -53,7 +52,6 @@ protected:
     std::vector<std::unique_ptr<CPlaybackFile>> m_files;
     bool m_searching = false;
     std::shared_ptr<Run> m_run;
-    std::thread m_thread;
 };
 
 // What SearchRecordFiles looks for.

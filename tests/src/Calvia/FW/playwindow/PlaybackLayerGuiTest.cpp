@@ -145,6 +145,48 @@ TEST(PlaybackLayer, SearchTotalsFailuresAndInterruption)
     search.AsyncUnregisterObserver(&recorder);
 }
 
+TEST(PlaybackLayer, SearchesOfTwoObjectsRunSideBySide)
+{
+    PlaybackEnvironment env;
+    // Devices that take long to answer: a search that waited for the other
+    // would not even report its start.
+    Tambrel::SetSearchLatencyForTesting(10000);
+    Recorder first;
+    Recorder second;
+    Tambrel::CSearchFileCamera a;
+    Tambrel::CSearchFileCamera b;
+    a.RegisterObserver(&first);
+    b.RegisterObserver(&second);
+    Tambrel::SearchCameraRecordFilesParam param;
+    param.pCamera = &env.yard;
+    param.tBegin = FileBegin(10);
+    param.tEnd = FileEnd(11);
+    ASSERT_TRUE(a.SearchRecordFiles(param));
+    ASSERT_TRUE(b.SearchRecordFiles(param));
+    ASSERT_TRUE(WaitFor([&] { return first.SearchCodes().size() == 1 && second.SearchCodes().size() == 1; }));
+    // Ending one leaves the other searching.
+    b.InterruptSearch();
+    EXPECT_EQ(second.SearchCodes().back(), Tambrel::kSearchInterrupted);
+    std::vector<Tambrel::CPlaybackFile*> files;
+    EXPECT_FALSE(a.GetFiles(files));
+    EXPECT_EQ(first.SearchCodes().size(), 1u);
+    a.InterruptSearch();
+    EXPECT_EQ(first.SearchCodes().back(), Tambrel::kSearchInterrupted);
+
+    // The next searches find their files as before.
+    Tambrel::SetSearchLatencyForTesting(0);
+    for (Tambrel::CSearchFileCamera* search : { &a, &b }) {
+        ASSERT_TRUE(search->SearchRecordFiles(param));
+    }
+    ASSERT_TRUE(WaitFor([&] { return first.SearchCodes().size() == 4 && second.SearchCodes().size() == 4; }));
+    for (Tambrel::CSearchFileCamera* search : { &a, &b }) {
+        ASSERT_TRUE(search->GetFiles(files));
+        EXPECT_EQ(files.size(), 2u);
+    }
+    a.AsyncUnregisterObserver(&first);
+    b.AsyncUnregisterObserver(&second);
+}
+
 // Two files of R, a playback on a surface, a stepped pace.
 struct PlaybackRig {
     explicit PlaybackRig(PlaybackEnvironment& env)
