@@ -636,10 +636,11 @@ void TempSearchWidget::onExportData(QString& qstrFilePath)
     if (ok) {
         QFile source(written);
         QSaveFile target(qstrFilePath);
-        ok = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly)
-            && target.write(source.readAll()) == source.size() && target.commit();
+        const bool read = source.open(QIODevice::ReadOnly);
+        ok = read && target.open(QIODevice::WriteOnly) && target.write(source.readAll()) == source.size()
+            && target.commit();
         if (!ok && error.isEmpty())
-            error = target.errorString();
+            error = read ? target.errorString() : source.errorString();
     }
     QFile::remove(written);
     CMainWindowManager::Instance()->hideOverlayFrame(QString::fromLatin1(kOverlayHost), QString());

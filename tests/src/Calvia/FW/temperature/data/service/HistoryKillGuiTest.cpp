@@ -13,6 +13,8 @@
 
 #include "platform/Glimmet/ChaseDialog.h"
 #include "tests/platform/Caddon/acceptance/HostProcess.h"
+// The page's form first: the fixture reads it.
+#include "ui_TempSearchWidget.h"
 #include "tests/src/Calvia/FW/temperature/data/service/HistoryServiceFixture.h"
 
 using namespace historyservice;
@@ -71,7 +73,7 @@ protected:
     void killAt(int n, bool (*picks)(const std::string&))
     {
         auto seen = std::make_shared<std::atomic<int>>(0);
-        hooked().setHook([this, n, picks, seen](const tirel::CommHttpRequest& request) {
+        hooked().setHook([this, n, picks, seen](tirel::CommHttpRequest& request) {
             if (picks(request.path) && ++*seen == n)
                 m_host->kill9();
         });

@@ -8,7 +8,8 @@
 // at one second, and the site clock stores some seconds of history before
 // the page builds its tree from the service's catalogue and groups. Every
 // request passes a hook (which may stop the service at a chosen request)
-// and the recorder on its way to the client's adapter.
+// and the recorder on its way to the client's adapter. A test includes the
+// page's form (ui_TempSearchWidget.h) before this header.
 
 #include <cstdlib>
 #include <ctime>
@@ -32,7 +33,6 @@
 #include "src/Calvia/FW/temperature/data/TempSearchWidget.h"
 #include "tests/platform/Caddon/acceptance/SystemConfigSupport.h"
 #include "tests/src/Calvia/FW/devices/frame/DeviceFrameFixture.h"
-#include "ui_TempSearchWidget.h"
 
 namespace historyservice {
 
@@ -42,10 +42,11 @@ using clientframework::TempSearchWidget;
 // Seconds of history the site clock stores from the start of the test clock.
 constexpr int kStoredSeconds = 30;
 
-// Calls the hook, then forwards the request to the next client.
+// Calls the hook with a copy of the request, which it may change, then
+// forwards the copy to the next client.
 class HookedHttpClient final : public tirel::IHTTPClient {
 public:
-    using Hook = std::function<void(const tirel::CommHttpRequest&)>;
+    using Hook = std::function<void(tirel::CommHttpRequest&)>;
     void setInner(tirel::IHTTPClient* inner) { m_inner = inner; }
     void setHook(Hook hook)
     {
@@ -59,9 +60,10 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             hook = m_hook;
         }
+        tirel::CommHttpRequest sent = request;
         if (hook)
-            hook(request);
-        return m_inner && m_inner->send(reply, request);
+            hook(sent);
+        return m_inner && m_inner->send(reply, sent);
     }
 
 private:
@@ -122,7 +124,8 @@ protected:
         m_notices = QObject::connect(Dorvane::CInformationMgr::Instance(),
             &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom,
             [this](const QString& text, QWidget*, bool, bool, bool, bool) { notices << text; });
-        exportFolder = QString::fromStdString(acceptance::makeTempFolder("history-export")) + "/Export/";
+        // The export folder of the service of this process.
+        exportFolder = QString::fromStdString(service.folder()) + "Export/";
     }
     void TearDown() override
     {
