@@ -126,6 +126,13 @@ close_until_quit_dialog() {
 
 shot() { import -display "$DISPLAY" -window root "$SHOTS/$1.png" && log "screenshot $1"; }
 
+# The pointer out of the way, so that no hover look is in a grab; a click and
+# a double click at "X Y" inside the main window (MAIN_WINDOW).
+away() { xdotool mousemove 0 0; }
+# shellcheck disable=SC2048,SC2086
+click_at() { xdotool mousemove --window "$MAIN_WINDOW" $* click 1; }
+double_click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click --repeat 2 --delay 80 1; }
+
 # Screen read-outs of the main window (MAIN_WINDOW, set by the script).
 # The area X Y W H inside the main window, cut from a picture of the screen.
 region() { # x y w h -> file name on stdout
@@ -157,6 +164,19 @@ wait_changed() { # x y w h before bound what
   done
   shot "stuck-$what"
   fail "$what did not show within ${bound}s"
+}
+
+# The live-view page opened from the home panel's Main view tile at "X Y";
+# the page area "X Y W H" changes when it shows.
+open_live_view_page() { # "x y" of the tile, "x y w h" of the page area
+  local home
+  away
+  # shellcheck disable=SC2086
+  home=$(region $2)
+  click_at $1
+  away
+  # shellcheck disable=SC2086
+  wait_changed $2 "$home" 30 "the live-view page"
 }
 # Until the area looks like REF, told by COMPARE (two pictures; `same` for
 # wait_same).

@@ -28,8 +28,6 @@ open_main_window_as_super_user
 demo_add_devices D1 1
 log "D1 added"
 
-away() { xdotool mousemove 0 0; }
-click_at() { xdotool mousemove --window "$MAIN_WINDOW" "$1" "$2" click 1; }
 # How many pixels of the picture are near COLOUR.
 count_of() { # picture colour
   local size differ
@@ -60,11 +58,7 @@ BOX_AREA="352 560 872 150"
 DIALOG="344 192 570 134"
 
 # ---- 1. D1 plays in a tile ---------------------------------------------------
-away
-HOME=$(region $PAGE_AREA)
-xdotool mousemove --window "$MAIN_WINDOW" $MAINVIEW_TILE click 1
-away
-wait_changed $PAGE_AREA "$HOME" 30 "the live-view page"
+open_live_view_page "$MAINVIEW_TILE" "$PAGE_AREA"
 EMPTY=$(region $TILE1)
 xdotool mousemove --window "$MAIN_WINDOW" $D1_ROW click --repeat 2 --delay 80 1
 away

@@ -32,8 +32,6 @@ open_main_window_as_super_user
 CLIENT_LOG_DIR="$PREFIX/UserData/Log/Varnok Atelon"
 
 # ---- helpers ----------------------------------------------------------------
-away() { xdotool mousemove 0 0; }
-click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click 1; }
 # Empties the field at X Y and types TEXT into it.
 type_at() { # "x y" text
   click_at "$1"

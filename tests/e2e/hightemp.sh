@@ -50,7 +50,6 @@ open_main_window_as_super_user
 demo_add_devices D5:1 1
 log "D5:1 added"
 
-away() { xdotool mousemove 0 0; }
 # Until a visible window of Calvia is named after the extended pattern (a
 # notice or a field tip carries its text as its name).
 wait_notice() { # pattern bound what
@@ -72,11 +71,7 @@ TILE="300 76 470 210"
 TILE_PLACE="535 181"
 
 # ---- 1. the page; the device in a tile as a single read-out ----------------
-away
-HOME=$(region $PAGE_AREA)
-xdotool mousemove --window "$MAIN_WINDOW" $MAINVIEW_TILE click 1
-away
-wait_changed $PAGE_AREA "$HOME" 30 "the live-view page"
+open_live_view_page "$MAINVIEW_TILE" "$PAGE_AREA"
 EMPTY=$(region $TILE)
 xdotool mousemove --window "$MAIN_WINDOW" $GROUP_ROW click --repeat 2 --delay 80 1
 away

@@ -28,7 +28,6 @@ open_main_window_as_super_user
 demo_add_devices D1 1
 log "D1 added"
 
-away() { xdotool mousemove 0 0; }
 # The largest saturation (0..1) and mean lightness (0..1) of a picture.
 colour_of() { convert "$1" -colorspace HSL -format '%[fx:maxima.g] %[fx:mean.b]\n' info:; }
 
@@ -41,11 +40,7 @@ D1_ROW="44 118"
 TILE1="300 76 470 210"
 
 # ---- 1. the home panel's tile opens the page --------------------------------
-away
-HOME=$(region $PAGE_AREA)
-xdotool mousemove --window "$MAIN_WINDOW" $MAINVIEW_TILE click 1
-away
-wait_changed $PAGE_AREA "$HOME" 30 "the live-view page"
+open_live_view_page "$MAINVIEW_TILE" "$PAGE_AREA"
 EMPTY=$(region $TILE1)
 log "live-view page open"
 

@@ -62,9 +62,6 @@ open_main_window_as_super_user
 demo_add_devices D1,D4 2
 log "D1 and D4 added"
 
-away() { xdotool mousemove 0 0; }
-click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click 1; }
-double_click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click --repeat 2 --delay 80 1; }
 # A visible window of Calvia whose name matches the extended pattern (a
 # notice carries its text as its name).
 wait_notice() { # pattern bound what

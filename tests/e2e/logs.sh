@@ -24,8 +24,6 @@ open_main_window_as_super_user
 demo_add_devices D1,D2 2
 log "site devices added"
 
-away() { xdotool mousemove 0 0; }
-click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click 1; }
 BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
 wait_log() { # pattern count bound what
   local end=$((SECONDS + $3))

@@ -160,8 +160,6 @@ read -r _ RX RY < <(guides)
 log "after the restart only the temperature guide"
 
 # ---- 6. a new picture folder, saved on the Files page ------------------------
-away() { xdotool mousemove 0 0; }
-click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click 1; }
 # A visible window of the client whose name (a notice carries its text as
 # its name) matches the extended pattern.
 wait_notice() { # pattern bound what

@@ -31,7 +31,6 @@ open_main_window_as_super_user
 demo_add_devices D1 1
 log "D1 added"
 
-away() { xdotool mousemove 0 0; }
 # Places inside the 1280 x 800 main window: the home panel's Main view tile;
 # on the page the tree's D1 row and a part of the play area (D1's one
 # channel then fills it).
@@ -41,11 +40,7 @@ D1_ROW="44 118"
 TILE1="300 76 470 210"
 
 # ---- 1. the page, D1 in tile 1 -----------------------------------------------
-away
-HOME=$(region $PAGE_AREA)
-xdotool mousemove --window "$MAIN_WINDOW" $MAINVIEW_TILE click 1
-away
-wait_changed $PAGE_AREA "$HOME" 30 "the live-view page"
+open_live_view_page "$MAINVIEW_TILE" "$PAGE_AREA"
 EMPTY=$(region $TILE1)
 xdotool mousemove --window "$MAIN_WINDOW" $D1_ROW click --repeat 2 --delay 80 1
 away

@@ -48,9 +48,6 @@ open_main_window_as_super_user
 demo_add_devices D1,D2 2
 log "site devices added"
 
-away() { xdotool mousemove 0 0; }
-click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click 1; }
-double_click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click --repeat 2 --delay 80 1; }
 # Until the area differs from BEFORE (a live picture never settles).
 wait_differs() { # x y w h before bound what
   local end=$((SECONDS + $6))

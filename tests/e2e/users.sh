@@ -29,7 +29,6 @@ open_main_window_as_super_user
 demo_add_devices D1,D2 2
 log "site devices added"
 
-away() { xdotool mousemove 0 0; }
 
 # Places inside the 1280 x 800 main window. The home panel's Account
 # management tile; the page's Add and Remove buttons (and the areas compared
@@ -69,7 +68,6 @@ wait_dim() { # x y w h lit dim bound what
   shot "stuck-$8"
   fail "$8 within ${7}s"
 }
-click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click 1; }
 
 # ---- the page: the super user's own row ------------------------------------
 away
