@@ -59,9 +59,14 @@ QVariant CGroupResModel::data(const QModelIndex& index, int role) const
 Qt::ItemFlags CGroupResModel::flags(const QModelIndex& index) const
 {
     const Qt::ItemFlags base = Dorvane::CEncodeLogicModel::flags(index);
-    const int kind = index.isValid() ? NodeKind(index) : 0;
+    // Groups are dropped between the top-level rows, that is into the root:
+    // without this the tree refuses every drag move there and the window
+    // system never delivers the drop.
+    if (!index.isValid())
+        return base | Qt::ItemIsDropEnabled;
+    const int kind = NodeKind(index);
     // The encoding-channel node has no name of its own to edit.
-    if (!index.isValid() || kind == Dorvane::LogicNodeChannels)
+    if (kind == Dorvane::LogicNodeChannels)
         return base;
     // Groups are reordered by dragging them within the tree.
     if (kind == Dorvane::LogicNodeGroup)

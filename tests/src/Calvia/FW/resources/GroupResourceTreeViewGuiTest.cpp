@@ -1,6 +1,6 @@
 // The group tree pane over a scripted group source (the model's rows) and a
-// scripted service (what the pane asks for): the group order that drops send,
-// the menus by row and permission, the deletion of several groups, and a new
+// scripted service (what the pane asks for): where a dragged group is taken,
+// the group order that drops send, the menus by row and permission, the deletion of several groups, and a new
 // group named in place.
 
 #include <mutex>
@@ -11,14 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtGui/QDragMoveEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemDelegate>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
 #include "platform/Base/Singleton.h"
 #include "platform/Dorvane/PermissionManager.h"
+#include "platform/Glimmet/ItemDataRole.h"
 #include "platform/Quarrin/SwitchUserNotifyMgr.h"
 #include "platform/orvo7731/IUserConfig.h"
 #include "src/Calvia/FW/resources/GroupResModel.h"
@@ -106,6 +110,30 @@ protected:
         for (int row : rows)
             selection->select(m_pane->groupModel()->index(row, 0), QItemSelectionModel::Select);
     }
+    // A drag of `format` entering the tree and moving to `pos`, delivered as
+    // the application delivers a window system's drag: the move starts
+    // accepted when the entry was. True when the tree takes it, which is
+    // what lets the window system drop there at all.
+    bool dragTaken(const QPoint& pos, const QString& format)
+    {
+        QWidget* viewport = m_pane->treeView()->viewport();
+        QMimeData data;
+        data.setData(format, QByteArray());
+        QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        bool taken = false;
+        if (enter.isAccepted()) {
+            QDragMoveEvent move(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            move.setDropAction(enter.dropAction());
+            move.accept();
+            QApplication::sendEvent(viewport, &move);
+            taken = move.isAccepted();
+        }
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport, &leave);
+        return taken;
+    }
+
     // The requests sent since the last call, as "route-tail {Gn}=sequence".
     std::string requests()
     {
@@ -135,6 +163,34 @@ protected:
 };
 
 } // namespace
+
+TEST_F(GroupResourceTreeViewTest, ADraggedGroupIsTakenBetweenTheGroupsOfTheRealModel)
+{
+    CGroupResourceTreeView& pane = makePane();
+    settle();
+    clientframework::CGroupTreeView* tree = pane.treeView();
+    ASSERT_TRUE(tree->viewport()->acceptDrops()) << "the drags reach the rows";
+    // A group's drag starts with the tree collapsed.
+    tree->collapseAll();
+    const auto rect = [&](int row) { return tree->visualRect(pane.groupModel()->index(row, 0)); };
+    const QString own = QStringLiteral("application/x-qabstractitemmodeldatalist");
+    struct Case {
+        const char* where;
+        QPoint pos;
+        QString format;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "upper half of the first group", rect(0).topLeft() + QPoint(20, 2), own, true },
+        { "lower half of group 3", rect(3).bottomLeft() + QPoint(20, -2), own, true },
+        { "lower half of the last group", rect(6).bottomLeft() + QPoint(20, -2), own, true },
+        { "another view's drag", rect(3).center(), QStringLiteral("Group/Stream"), false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dragTaken(c.pos, c.format), c.taken) << c.where;
+    for (int row = 0; row < pane.groupModel()->rowCount(); ++row)
+        EXPECT_EQ(pane.groupModel()->index(row, 0).data(Glimmet::DropMarkRole).toInt(), 0) << "marks cleared, row " << row;
+}
 
 TEST_F(GroupResourceTreeViewTest, DroppedGroupsSendTheirNewRows)
 {
