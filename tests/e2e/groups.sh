@@ -7,7 +7,10 @@
 # panel makes the groups of D1 and D2 (the service answers exactly two group
 # adds) and the tree shows them; D2's group is renamed in place with its
 # row's rename icon, and a camera is removed from its encoding-channel node
-# (the service answers the rename and the removal). Places are read in the
+# (the service answers the rename and the removal); D2's group is dragged
+# above D1's (the service answers the new order), and after a restart of the
+# client the page shows the same tree, as the service's store holds the
+# groups in that order with those names and cameras. Places are read in the
 # English texts of the page.
 #
 #   groups.sh BUILD_DIR SOURCE_DIR
@@ -43,7 +46,12 @@ CREATE_BY_NAME="581 94"
 PANEL_ROW_D1="35 188"
 PANEL_ROW_D2="35 203"
 PANEL_CONFIRM="72 726"
+TREE_ROW1="310 160"
+TREE_ROW3="310 200"
 TREE_ROW4="310 220"
+D2_ROW_X=300
+D2_ROW_Y=200
+D2_ROW="$D2_ROW_X $D2_ROW_Y"
 D2_RENAME="404 200"
 TITLE_AREA="880 84 240 22"
 TABLE_ROW1_CHECK="469 153"
@@ -53,6 +61,17 @@ BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
 group_routes() {
   sed -n 's|.*HTTP POST \(/atelon/v1/resourceManagement/[^ ]*\) \[route-[^]]*\] \[\(method-[0-9]\)\].*\[\(code-[0-9-]*\)\].*|\1 \2 \3|p' \
     "$BROVIN_LOG" 2>/dev/null || true
+}
+# The groups in the service's store, in their order: "name|cameras" a line.
+stored_groups() {
+  python3 - "$(find "$PREFIX/UserData" -name ServiceData.db -print -quit)" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect("file:%s?mode=ro" % sys.argv[1], uri=True)
+for name, cameras in db.execute(
+        "SELECT g.name, (SELECT count(*) FROM elements e WHERE e.group_guid = g.guid) "
+        "FROM groups g ORDER BY g.sequence"):
+    print("%s|%d" % (name, cameras))
+PY
 }
 route_count() { group_routes | grep -Ec -- "$1" || true; }
 GROUP_ADD_OK='^/atelon/v1/resourceManagement/groups method-1 code-0-0$'
@@ -66,6 +85,20 @@ wait_routes() { # pattern count bound what
 }
 
 # ---- 1. the tile opens the device page, the Group entry the group page ----
+# The side menu's Group entry from the device page; the group page shows
+# behind the wait dialog.
+open_group_entry() { # start: first, second
+  away
+  local device_page tag=""
+  [ "$1" = first ] || tag="-$1"
+  device_page=$(region $TOOLBAR_AREA)
+  click_at "$GROUP_ENTRY"
+  away
+  wait_changed $TOOLBAR_AREA "$device_page" 60 "the group page of the $1 start"
+  shot calvia-group-page$tag
+  kill -0 "$CALVIA_PID" || fail "Calvia went away when the group page opened"
+  log "group page open ($1 start)"
+}
 away
 HOME=$(region $TOOLBAR_AREA)
 click_at "$DEVICE_TILE"
@@ -74,12 +107,7 @@ shot calvia-device-page
 log "device page open"
 away
 DEVICE_PAGE=$(region $TOOLBAR_AREA)
-click_at "$GROUP_ENTRY"
-away
-wait_changed $TOOLBAR_AREA "$DEVICE_PAGE" 60 "the group page"
-shot calvia-group-page
-kill -0 "$CALVIA_PID" || fail "Calvia went away when the group page opened"
-log "group page open"
+open_group_entry first
 
 # ---- 2. groups by device name for D1 and D2 --------------------------------
 PANEL_AREA="660 40 600 300"
@@ -126,6 +154,72 @@ away
 wait_routes "$REMOVE_OK" 1 30 "the removal of a camera"
 shot calvia-group-camera-removed
 log "a camera removed from the channel node"
+
+# ---- 5. D2's group dragged above D1's ----------------------------------------
+# A drag needs a press, then several moves beyond the start distance; the
+# drag collapses the tree (D1's row, then D2's), and the drop on the upper
+# half of D1's row puts D2's group first.
+ORDER_SENT=$(route_count "$ORDER_OK")
+TREE_BEFORE=$(region $TREE_AREA)
+xdotool mousemove --window "$MAIN_WINDOW" $D2_ROW mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$MAIN_WINDOW" $D2_ROW_X $((D2_ROW_Y - step * 5))
+  sleep 0.05
+done
+sleep 0.2
+xdotool mouseup 1
+away
+wait_routes "$ORDER_OK" $((ORDER_SENT + 1)) 30 "the new order of the groups"
+wait_changed $TREE_AREA "$TREE_BEFORE" 30 "the tree in its new order"
+shot calvia-groups-reordered
+[ "$(route_count "$ORDER_OK")" -eq $((ORDER_SENT + 1)) ] || fail "the drop asked for more than one move"
+GROUPS_BEFORE=$(stored_groups)
+log "groups at the service: $GROUPS_BEFORE"
+[ "$(printf '%s\n' "$GROUPS_BEFORE" | cut -d'|' -f1 | tr '\n' ' ')" = "Porch D1 " ] ||
+  fail "the service holds the groups as $GROUPS_BEFORE, not Porch before D1"
+# The tree as a fresh page shows it: both groups expanded (the drag
+# collapsed them; the Right key opens the current row), the first current.
+click_at "$TREE_ROW1"
+xdotool key Right
+sleep 0.3
+click_at "$TREE_ROW3"
+xdotool key Right
+sleep 0.3
+click_at "$TREE_ROW1"
+away
+sleep 1
+TREE_ORDERED=$(region $TREE_AREA)
+log "D2's group dragged above D1's"
+
+# ---- 6. after a client restart the groups stay as they were --------------------
+close_until_quit_dialog "$CALVIA_PID" "$MAIN_WINDOW"
+QUIT_WINDOW=$FOUND_WINDOW
+read -r QW QH < <(xdotool getwindowgeometry "$QUIT_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
+# The quit dialog's Confirm button: the first of the two at its bottom right.
+xdotool mousemove --window "$QUIT_WINDOW" $((QW - 170)) $((QH - 28)) click 1
+wait_exit "$CALVIA_PID" 60 || fail "Calvia did not end after the quit was confirmed"
+CALVIA_PID=""
+start_calvia 2
+CALVIA_PID=$!
+wait_window "$CALVIA_PID" 860x500 120 "log-in window of the second start"
+xdotool windowfocus --sync "$FOUND_WINDOW"
+xdotool type --delay 20 "admin"
+xdotool key Tab
+xdotool type --delay 20 "$PASSWORD"
+xdotool key Return
+wait_window "$CALVIA_PID" 1280x800 60 "main window of the second start"
+MAIN_WINDOW=$FOUND_WINDOW
+# The client brings back its maintenance tab on the device page.
+wait_same $TOOLBAR_AREA "$DEVICE_PAGE" 60 "the device page brought back by the second start"
+shot calvia-second-start
+open_group_entry second
+click_at "$TREE_ROW1"
+away
+wait_same $TREE_AREA "$TREE_ORDERED" 30 "the tree after the restart as before it"
+shot calvia-groups-after-restart
+GROUPS_AFTER=$(stored_groups)
+[ "$GROUPS_AFTER" = "$GROUPS_BEFORE" ] || fail "the service holds $GROUPS_AFTER after the restart, not $GROUPS_BEFORE"
+log "after the restart: the same tree, and the service holds $GROUPS_AFTER"
 
 FAILED=0
 log "passed"
