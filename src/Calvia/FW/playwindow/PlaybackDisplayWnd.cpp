@@ -72,8 +72,14 @@ void CBasePlayDisplayWnd::paintEvent(QPaintEvent* event)
         QFrame::paintEvent(event);
         return;
     }
+    // Scaled smoothly: a plain scale drops whole rows and columns of a
+    // larger picture, which breaks thin strokes such as the time text.
+    if (m_scaledKey != m_frame.cacheKey() || m_scaled.size() != size()) {
+        m_scaled = m_frame.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledKey = m_frame.cacheKey();
+    }
     QPainter painter(this);
-    painter.drawImage(rect(), m_frame);
+    painter.drawImage(0, 0, m_scaled);
 }
 
 bool CBasePlayDisplayWnd::AddDrawDelegate(QObject* delegate)

@@ -78,6 +78,9 @@ private:
     int m_iWidth = 0;
     int m_iHeight = 0;
     QImage m_frame;
+    // The frame scaled smoothly to the window, once per picture and size.
+    QImage m_scaled;
+    qint64 m_scaledKey = 0;
 };
 
 // A frame bound to a camera playback controller and a playback menu; it

@@ -160,6 +160,32 @@ TEST(PlaybackDisplayWnd, ScreenshotRecordingAndZoomEntries)
     EXPECT_FALSE(rig.window->IsDrawDelegateStarted(1));
 }
 
+TEST(PlaybackDisplayWnd, AWindowSmallerThanThePictureKeepsItsThinStrokes)
+{
+    // One-pixel white lines four pixels apart, as the strokes of the time
+    // text, shown in a window of 0.77 of the picture's width.
+    QImage picture(100, 20, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    for (int x = 2; x < 100; x += 4) {
+        for (int y = 0; y < 20; ++y) {
+            picture.setPixel(x, y, qRgb(255, 255, 255));
+        }
+    }
+    OrvoPlayWindow::CBasePlayDisplayWnd window;
+    window.resize(77, 20);
+    window.ShowFrame(picture);
+    const QImage shown = window.grab().toImage();
+    ASSERT_EQ(shown.width(), 77);
+    for (int x = 2; x < 100; x += 4) {
+        const int at = static_cast<int>((x + 0.5) * 0.77);
+        int brightest = 0;
+        for (int c = std::max(0, at - 1); c <= std::min(76, at + 1); ++c) {
+            brightest = std::max(brightest, qGray(shown.pixel(c, 10)));
+        }
+        EXPECT_GT(brightest, 80) << "the line at " << x << " is lost";
+    }
+}
+
 TEST(PlaybackDisplayWnd, ResizesRefreshOnlyWhilePlaying)
 {
     PlaybackEnvironment env;
