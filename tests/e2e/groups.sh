@@ -52,8 +52,11 @@ TREE_ROW4="310 220"
 D2_ROW_X=300
 D2_ROW_Y=200
 D2_ROW="$D2_ROW_X $D2_ROW_Y"
+# The upper half of D1's row once the drag has collapsed the tree.
+D1_UPPER_HALF="300 157"
 D2_RENAME="404 200"
 TITLE_AREA="880 84 240 22"
+TABLE_AREA="460 120 800 100"
 TABLE_ROW1_CHECK="469 153"
 REMOVE_BUTTON="750 94"
 BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
@@ -166,6 +169,7 @@ for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove --window "$MAIN_WINDOW" $D2_ROW_X $((D2_ROW_Y - step * 5))
   sleep 0.05
 done
+xdotool mousemove --window "$MAIN_WINDOW" $D1_UPPER_HALF
 sleep 0.2
 xdotool mouseup 1
 away
@@ -189,6 +193,9 @@ click_at "$TREE_ROW1"
 away
 sleep 1
 TREE_ORDERED=$(region $TREE_AREA)
+# The first group's title and cameras in the table.
+TITLE_ORDERED=$(region $TITLE_AREA)
+TABLE_ORDERED=$(region $TABLE_AREA)
 log "D2's group dragged above D1's"
 
 # ---- 6. after a client restart the groups stay as they were --------------------
@@ -216,6 +223,8 @@ open_group_entry second
 click_at "$TREE_ROW1"
 away
 wait_same $TREE_AREA "$TREE_ORDERED" 30 "the tree after the restart as before it"
+wait_same $TITLE_AREA "$TITLE_ORDERED" 30 "the first group's title after the restart as before it"
+wait_same $TABLE_AREA "$TABLE_ORDERED" 30 "the first group's cameras after the restart as before"
 shot calvia-groups-after-restart
 GROUPS_AFTER=$(stored_groups)
 [ "$GROUPS_AFTER" = "$GROUPS_BEFORE" ] || fail "the service holds $GROUPS_AFTER after the restart, not $GROUPS_BEFORE"
