@@ -33,8 +33,6 @@ printf '[General]\nShowPicStore=false\n' >"$XDG_CONFIG_HOME/Varnok Atelon/Guide.
 BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
 open_main_window_as_super_user
 
-away() { xdotool mousemove 0 0; }
-click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click 1; }
 # A visible window of the client of SIZE: "id x y" (the first one).
 window_of_size() {
   local w geo
@@ -156,13 +154,9 @@ demo_add_devices D1 1
 log "D1 added"
 click_at "$HOME_BUTTON"
 sleep 1
-away
-HOME=$(region $PAGE_AREA)
-click_at "$MAINVIEW_TILE"
-away
-wait_changed $PAGE_AREA "$HOME" 30 "the live-view page"
+open_live_view_page "$MAINVIEW_TILE" "$PAGE_AREA"
 EMPTY=$(region $TILE1)
-xdotool mousemove --window "$MAIN_WINDOW" $D1_ROW click --repeat 2 --delay 80 1
+double_click_at "$D1_ROW"
 away
 end=$((SECONDS + 30))
 while same "$(region $TILE1)" "$EMPTY"; do
