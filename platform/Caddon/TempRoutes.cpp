@@ -68,12 +68,18 @@ HttpReply PathRefused(const std::string& msg = "the export path is refused")
     return EnvelopeReply(te::kModule, te::kExportPathRefused, msg);
 }
 
-// The series kind of a "DataType"; false for any other text.
+// The stored series a "DataType" reads; false for any other text. Each word
+// names the period of a report (a minute, an hour, a day, ...), whose curve
+// needs points finer than that period: a minute or an hour reads the
+// samples, a day the minute buckets, a week the hour buckets, a month the
+// day buckets and a year the month buckets.
 bool KindOf(const std::string& dataType, int& kind)
 {
+    static const int kSeriesOfReport[] = {tempkind::kRaw, tempkind::kRaw, tempkind::kMinute, tempkind::kHour,
+        tempkind::kDay, tempkind::kMonth, tempkind::kRaw};
     for (int k = tempkind::kMinute; k <= tempkind::kRaw; ++k)
         if (dataType == protocol::HistoricalTempDataReq::DataTypeOfKind(k)) {
-            kind = k;
+            kind = kSeriesOfReport[k];
             return true;
         }
     return false;

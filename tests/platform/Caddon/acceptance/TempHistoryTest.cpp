@@ -137,12 +137,25 @@ TEST_F(TempHistoryTest, HistoryByKindAgreesWithTheStoredSamples)
         ASSERT_EQ(r.averageTempData[i].avgTemp, row.avg);
     }
 
-    // Buckets: max of maxima, min of minima, the rounded mean of averages.
+    // A report of a minute or an hour draws every sample.
+    for (const char* dataType : {"minTempData", "hourTempData"}) {
+        SCOPED_TRACE(dataType);
+        protocol::HistoricalTempDataData out;
+        ASSERT_TRUE(tirel::CHistoricalTempComm::request(out, camera, Condition(dataType, kRuleA), ""));
+        const protocol::RuleTempData& s = out.historicalTempData.ruleTempDataList.at(0);
+        ASSERT_EQ(s.number, r.number);
+        ASSERT_EQ(s.SampleCount(), r.SampleCount());
+        EXPECT_EQ(s.timestampsData.back().timestamp, r.timestampsData.back().timestamp);
+        EXPECT_EQ(s.maxTempsData.back().maxTemp, r.maxTempsData.back().maxTemp);
+    }
+
+    // A day's report reads the minute buckets, a week's the hour buckets:
+    // max of maxima, min of minima, the rounded mean of averages.
     struct Case {
         const char* dataType;
         int width; // seconds
     };
-    for (const Case& c : {Case {"minTempData", 60}, Case {"hourTempData", 3600}}) {
+    for (const Case& c : {Case {"dailyTempData", 60}, Case {"weeklyTempData", 3600}}) {
         SCOPED_TRACE(c.dataType);
         protocol::HistoricalTempDataData out;
         ASSERT_TRUE(tirel::CHistoricalTempComm::request(out, camera, Condition(c.dataType, kRuleA), ""));
@@ -238,7 +251,9 @@ TEST_F(TempHistoryTest, LongQueriesAreCappedWithTheirCount)
     pushes.waitFor("HistoricalTempMessage", (total - 1 + 499) / 500);
 
     protocol::HistoricalTempDataData out;
-    ASSERT_TRUE(tirel::CHistoricalTempComm::request(out, camera, Condition("minTempData", "Long", kT0, kT0 + total), ""));
+    // A day's report of the same span reads its minute buckets.
+    ASSERT_TRUE(
+        tirel::CHistoricalTempComm::request(out, camera, Condition("dailyTempData", "Long", kT0, kT0 + total), ""));
     EXPECT_EQ(out.historicalTempData.ruleTempDataList.at(0).number, (total + 59) / 60);
 }
 
@@ -320,7 +335,7 @@ TEST_F(TempHistoryTest, ExportAddsEachRuleToTheFile)
     ASSERT_TRUE(tirel::CHistoricalTempExportComm::request(out, camera, first));
     EXPECT_EQ(out.DataSize, 10);
 
-    protocol::HistoricalTempDataReq second = Condition("minTempData", kRuleB);
+    protocol::HistoricalTempDataReq second = Condition("dailyTempData", kRuleB); // minute buckets
     second.FilePath = exportFolder + "history.csv"; // a full path into the folder
     second.CameraName = "Gate";
     second.ExportRuler = protocol::HistoricalTempDataReq::MakeExportRuler(false, true, false, true);
