@@ -282,6 +282,9 @@ bool CBasePlayback::StartSequencePlayback(const PlaybackParam& param, bool /*fla
             lost();
             return;
         }
+        // The pace starts before the start is reported: a caller that moves
+        // on at the report finds the playback's time already running.
+        std::int64_t last = core->clock->NowMs();
         {
             std::lock_guard<std::mutex> lock(core->mutex);
             core->starting = false;
@@ -290,7 +293,6 @@ bool CBasePlayback::StartSequencePlayback(const PlaybackParam& param, bool /*fla
             core->Post(kPlayPictureSize);
         }
         core->Flush();
-        std::int64_t last = core->clock->NowMs();
         while (!core->stop) {
             const bool due = core->clock->WaitUntil(last + kFrameMs, core->attention);
             core->attention = false;
