@@ -31,7 +31,6 @@ open_main_window_as_super_user
 demo_add_devices D3 1
 log "D3 added"
 
-away() { xdotool mousemove 0 0; }
 # The number of orange pixels (the playback state icon) in a picture.
 orange_in() { convert "$1" -fx '(r > 0.8 && g > 0.35 && g < 0.75 && b < 0.4) ? 1 : 0' -format '%[fx:round(mean * w * h)]\n' info:; }
 
@@ -91,10 +90,6 @@ open_menu() { # at row(x y w h) what
   # shellcheck disable=SC2086
   wait_changed $row "$before" 15 "$3"
 }
-pick() { # at
-  # shellcheck disable=SC2086
-  xdotool mousemove --window "$MAIN_WINDOW" $1 click 1
-}
 # Until two looks of tile 2's picture a second apart differ.
 wait_moving() { # bound what
   local end=$((SECONDS + $1)) first second
@@ -109,13 +104,9 @@ wait_moving() { # bound what
 }
 
 # ---- 1. the page and D3's channels in the first three tiles -----------------
-away
-HOME_LOOK=$(region $PAGE_AREA)
-xdotool mousemove --window "$MAIN_WINDOW" $MAINVIEW_TILE click 1
-away
-wait_changed $PAGE_AREA "$HOME_LOOK" 30 "the live-view page"
+open_live_view_page "$MAINVIEW_TILE" "$PAGE_AREA"
 EMPTY2=$(region $TILE2_VIDEO)
-xdotool mousemove --window "$MAIN_WINDOW" $D3_ROW click --repeat 2 --delay 80 1
+double_click_at "$D3_ROW"
 away
 end=$((SECONDS + 30))
 while same "$(region $TILE2_VIDEO)" "$EMPTY2"; do
@@ -129,10 +120,10 @@ log "D3 plays live"
 # ---- 2. the tile's menu: instant playback 3 minutes back --------------------
 open_menu "$LIVE_MENU_AT" "$LIVE_MENU_ROW" "tile 2's menu"
 before=$(region $RELAY_MENU_ROW)
-pick "$INSTANT_ENTRY"
+click_at "$INSTANT_ENTRY"
 wait_changed $RELAY_MENU_ROW "$before" 15 "the instant-playback times"
 shot playback-tile-menu
-pick "$RELAY_3MIN"
+click_at "$RELAY_3MIN"
 away
 wait_changed $TILE2_STATE "$LIVE_STATE" 30 "the playback state of tile 2"
 ORANGE=$(orange_in "$SETTLED")
@@ -153,7 +144,7 @@ wait_red $MARKER_MIDDLE gt 15 "the time slider with its play marker over tile 2"
 shot playback-tile-slider
 [ "$(blue_in "$(region $FILES_BEFORE)")" -gt 20 ] || fail "the slider shows no record file before the marker"
 [ "$(red_in "$(region $MARKER_CLICKED)")" -eq 0 ] || fail "a play marker a quarter along the slider before the click"
-xdotool mousemove --window "$MAIN_WINDOW" $SLIDER_CLICK click 1
+click_at $SLIDER_CLICK
 wait_red $MARKER_CLICKED gt 15 "the play marker at the clicked time"
 [ "$(red_in "$(region $MARKER_MIDDLE)")" -eq 0 ] || { shot stuck-slider; fail "the play marker stayed in the middle"; }
 shot playback-tile-slider-clicked
@@ -165,7 +156,7 @@ log "a click on the slider jumped the playback three hours back"
 # ---- 4. Pause freezes the picture, Play moves it again ---------------------
 open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"
 shot playback-tile-playback-menu
-pick "$MENU_PAUSE"
+click_at "$MENU_PAUSE"
 away
 # The pause takes hold within a few frames: then looks a second apart agree.
 end=$((SECONDS + 15))
@@ -180,14 +171,14 @@ sleep 1
 same "$second" "$(region $TILE2_VIDEO)" || fail "tile 2's picture moved while paused"
 log "Pause froze the picture"
 open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"
-pick "$MENU_PLAY"
+click_at "$MENU_PLAY"
 away
 wait_moving 10 "Play after Pause"
 log "Play moves it again"
 
 # ---- 5. back to live view ---------------------------------------------------
 open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"
-pick "$MENU_LIVE"
+click_at "$MENU_LIVE"
 away
 wait_same $TILE2_STATE "$LIVE_STATE" 30 "tile 2's live state after Back to live view"
 wait_moving 15 "live view again"
