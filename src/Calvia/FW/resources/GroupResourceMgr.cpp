@@ -1,6 +1,7 @@
 #include "src/Calvia/FW/resources/GroupResourceMgr.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QRegExp>
 #include <QtCore/QThread>
 #include <QtGui/QPixmap>
@@ -70,6 +71,7 @@ CGroupResourceMgr::CGroupResourceMgr(QWidget* parent)
     m_pUi->setupUi(this);
     if (named)
         setObjectName(name);
+    m_pUi->m_pLabelTitle->installEventFilter(this);
 
     m_pGroupMgrInterface = new Dorvane::CGroupMgrInterface(std::make_shared<quarrin::CGroupManagerDeletage>(),
         std::make_shared<quarrin::CDeviceManagerDelegate>(), this);
@@ -212,11 +214,31 @@ QString CGroupResourceMgr::titleOf(const QString& text, const QString& name, int
 
 void CGroupResourceMgr::setTitleCount(int count)
 {
-    const QString label = m_pUi->m_pLabelTitle->text();
-    const int open = label.lastIndexOf(QLatin1Char('('));
+    const int open = m_strTitle.lastIndexOf(QLatin1Char('('));
     if (open < 0)
         return;
-    m_pUi->m_pLabelTitle->setText(label.left(open) + QLatin1Char('(') + QString::number(count) + QLatin1Char(')'));
+    showTitle(m_strTitle.left(open) + QLatin1Char('(') + QString::number(count) + QLatin1Char(')'));
+}
+
+void CGroupResourceMgr::showTitle(const QString& title)
+{
+    m_strTitle = title;
+    fitTitle();
+}
+
+void CGroupResourceMgr::fitTitle()
+{
+    QLabel* label = m_pUi->m_pLabelTitle;
+    const QString shown = label->fontMetrics().elidedText(m_strTitle, Qt::ElideMiddle, label->width());
+    label->setText(shown);
+    label->setToolTip(shown == m_strTitle ? QString() : m_strTitle);
+}
+
+bool CGroupResourceMgr::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pUi->m_pLabelTitle && event->type() == QEvent::Resize)
+        fitTitle();
+    return QFrame::eventFilter(watched, event);
 }
 
 // --- Buttons and the shown resources -----------------------------------------
@@ -248,7 +270,7 @@ void CGroupResourceMgr::onShowElement()
     CGroupResourceTreeView* tree = m_pUi->m_pGroupResourceTreeView;
     tree->getSelectedIndexes(selection, childKind);
     m_pUi->m_pBtnUpdateElementName->setVisible(childKind != -1);
-    m_pUi->m_pLabelTitle->clear();
+    showTitle(QString());
     const std::string groupId = tree->getCurrentGroupGuid();
     CDragableTableView* table = m_pUi->m_pCameraTableView;
     if (groupId.empty()) {
@@ -266,7 +288,7 @@ void CGroupResourceMgr::onShowElement()
             m_pTableModel->AddModel(model);
             count += model->rowCount();
         }
-        m_pUi->m_pLabelTitle->setText(titleOf(tr("ResourcesOfGroup%1"), name, count));
+        showTitle(titleOf(tr("ResourcesOfGroup%1"), name, count));
         m_pUi->m_pBtnUpdateElementName->hide();
     } else {
         QString text;
@@ -280,7 +302,7 @@ void CGroupResourceMgr::onShowElement()
             m_pTableModel->AddModel(model);
             count += model->rowCount();
         }
-        m_pUi->m_pLabelTitle->setText(titleOf(text, name, count));
+        showTitle(titleOf(text, name, count));
     }
     if (m_pTableProxy->rowCount() > 0)
         table->setCurrentIndex(m_pTableProxy->index(0, 0));
@@ -313,7 +335,7 @@ void CGroupResourceMgr::updateResourceNum()
     int count = 0;
     for (QAbstractItemModel* model : channelModels(groupId))
         count += model->rowCount();
-    m_pUi->m_pLabelTitle->setText(titleOf(tr("EncodingChannelResourcesOfGroup%1"), groupName(groupId), count));
+    showTitle(titleOf(tr("EncodingChannelResourcesOfGroup%1"), groupName(groupId), count));
 }
 
 void CGroupResourceMgr::onUpdateResourceNum(int iResNum)
@@ -337,12 +359,11 @@ void CGroupResourceMgr::OnModelDataChanged(QModelIndex miLeftTop, QModelIndex)
     if (!current.isValid() || current.data(Dorvane::LogicGroupIdRole).toString() != changedId)
         return;
     const QString text = child ? tr("EncodingChannelResourcesOfGroup%1") : tr("ResourcesOfGroup%1");
-    const QString label = m_pUi->m_pLabelTitle->text();
-    const int open = label.lastIndexOf(QLatin1Char('('));
+    const int open = m_strTitle.lastIndexOf(QLatin1Char('('));
     const QString next = text.arg(miLeftTop.data(Dorvane::LogicGroupNameRole).toString(), 0, QLatin1Char(' '))
-        + (open < 0 ? QString() : label.mid(open));
-    if (next != label)
-        m_pUi->m_pLabelTitle->setText(next);
+        + (open < 0 ? QString() : m_strTitle.mid(open));
+    if (next != m_strTitle)
+        showTitle(next);
 }
 
 void CGroupResourceMgr::OnSearchGroup(QString strText)

@@ -95,6 +95,8 @@ public:
     CGroupResourceTreeView* groupTree() const;
     CDragableTableView* tableView() const;
     QWidget* modifyWidget() const { return m_pModifyWidget; }
+    // The whole title; the label shows it shortened when it does not fit.
+    QString titleForTesting() const { return m_strTitle; }
 
 signals:
     void signalUpdateFramePermession();
@@ -127,14 +129,20 @@ private:
     QString groupName(const std::string& groupId) const;
     // `key` with its "%1" replaced by the name, then "(count)".
     static QString titleOf(const QString& text, const QString& name, int count);
-    // Replaces the label's text from its last "(" on by "(count)".
+    // Replaces the title from its last "(" on by "(count)".
     void setTitleCount(int count);
+    // The title over the table: the label shows it whole or, where its room
+    // is too narrow, shortened in the middle with the whole as its tool tip.
+    void showTitle(const QString& title);
+    void fitTitle();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void renameSerialCamera(orvo7731::IElement* element, const std::string& newName);
     void showRemoteConfig(const QModelIndex& miIndex);
     void removeCheckedElements(const QList<QModelIndex>& checked);
 
     Ui::UiGroupResourceMgr* m_pUi = nullptr;
+    QString m_strTitle;
     std::unique_ptr<quarrin::CGroupManagerDeletage> m_pLogicDelegate;
     Dorvane::CEncodeLogicModel* m_pLogicModel = nullptr;
     Dorvane::CGroupMgrInterface* m_pGroupMgrInterface = nullptr;

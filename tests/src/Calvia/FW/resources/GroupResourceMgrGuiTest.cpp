@@ -137,7 +137,8 @@ protected:
         m_page->groupTree()->treeView()->setCurrentIndex(index);
         settle();
     }
-    QString title() const { return m_page->findChild<QLabel*>("m_pLabelTitle")->text(); }
+    QString title() const { return m_page->titleForTesting(); }
+    QLabel* titleLabel() const { return m_page->findChild<QLabel*>("m_pLabelTitle"); }
     QPushButton* button(const char* name) const { return m_page->findChild<QPushButton*>(name); }
     // The enabled state of the six tool-bar buttons, left to right.
     std::string buttons() const
@@ -229,6 +230,25 @@ TEST_F(GroupResourceMgrTest, TitleCountsTheGroupAndItsChannelNodeAndFollowsARena
     show(1);
     EXPECT_EQ(title(), "ResourcesOfGroupPorch(0)");
     EXPECT_TRUE(page.tableView()->emptyViewButton()->isVisible());
+
+    // The label takes the room the tool bar leaves. Where that is too narrow
+    // for the title, it shows the title shortened in the middle, the count
+    // kept, and the whole title as its tool tip; given room, the whole title.
+    show(0, 0);
+    const int least = page.minimumSizeHint().width();
+    page.resize(least + 800, page.height());
+    settle();
+    EXPECT_EQ(titleLabel()->text(), "EncodingChannelResourcesOfGroupGarden(5)");
+    page.resize(least + 80, page.height());
+    settle();
+    EXPECT_TRUE(titleLabel()->text().contains(QChar(0x2026))) << titleLabel()->text().toStdString();
+    EXPECT_TRUE(titleLabel()->text().endsWith("(5)")) << titleLabel()->text().toStdString();
+    EXPECT_LE(titleLabel()->fontMetrics().horizontalAdvance(titleLabel()->text()), titleLabel()->width());
+    EXPECT_EQ(titleLabel()->toolTip(), "EncodingChannelResourcesOfGroupGarden(5)");
+    page.resize(least + 800, page.height());
+    settle();
+    EXPECT_EQ(titleLabel()->text(), "EncodingChannelResourcesOfGroupGarden(5)");
+    EXPECT_TRUE(titleLabel()->toolTip().isEmpty());
 }
 
 TEST_F(GroupResourceMgrTest, TableShowsTheDeviceFieldsSearchesAndFollowsPushedCameras)
