@@ -147,6 +147,25 @@ region() { # x y w h -> file name on stdout
   echo "$out"
 }
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
+# The colour of the pixel X Y inside the main window.
+pixel() { convert "$(region "$1" "$2" 1 1)" -format '%[pixel:p{0,0}]' info:; }
+# How many pixels of the picture are near COLOUR.
+count_of() { # picture colour
+  local size differ
+  size=$(identify -format '%wx%h' "$1")
+  differ=$(compare -metric AE -fuzz 10% "$1" -size "$size" "xc:$2" null: 2>&1 || true)
+  echo $(( ${size%x*} * ${size#*x} - ${differ%% *} ))
+}
+# The client's (CALVIA_PID) visible windows of SIZE ("WxH"), top to bottom:
+# "id x y" a line.
+client_windows_of_size() {
+  local w geo
+  for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" 2>/dev/null || true); do
+    geo=$(xdotool getwindowgeometry "$w" 2>/dev/null) || continue
+    grep -q "Geometry: $1$" <<<"$geo" || continue
+    sed -n "s/.*Position: \([0-9]*\),\([0-9]*\).*/$w \1 \2/p" <<<"$geo"
+  done | sort -k3 -n
+}
 # Until the area differs from BEFORE and two looks in a row agree; the last
 # look in SETTLED.
 wait_changed() { # x y w h before bound what

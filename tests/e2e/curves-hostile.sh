@@ -28,13 +28,6 @@ open_main_window_as_super_user
 demo_add_devices D1 1
 log "D1 added"
 
-# How many pixels of the picture are near COLOUR.
-count_of() { # picture colour
-  local size differ
-  size=$(identify -format '%wx%h' "$1")
-  differ=$(compare -metric AE -fuzz 10% "$1" -size "$size" "xc:$2" null: 2>&1 || true)
-  echo $(( ${size%x*} * ${size#*x} - ${differ%% *} ))
-}
 # The height of what is black in the first picture and not in the second.
 black_height() { # picture-with picture-without
   convert \( "$1" -fuzz 10% -fill white -opaque black -fill black +opaque white \) \

@@ -29,15 +29,6 @@ open_main_window_as_super_user
 demo_add_devices D1 1
 log "D1 added"
 
-# The colour of the pixel X Y inside the main window.
-pixel() { convert "$(region "$1" "$2" 1 1)" -format '%[pixel:p{0,0}]' info:; }
-# How many pixels of the picture are near COLOUR.
-count_of() { # picture colour
-  local size differ
-  size=$(identify -format '%wx%h' "$1")
-  differ=$(compare -metric AE -fuzz 10% "$1" -size "$size" "xc:$2" null: 2>&1 || true)
-  echo $(( ${size%x*} * ${size#*x} - ${differ%% *} ))
-}
 
 MAINVIEW_TILE="188 143"
 PAGE_AREA="0 60 1280 700"

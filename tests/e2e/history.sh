@@ -35,14 +35,9 @@ open_main_window_as_super_user
 
 # A visible window of the client of SIZE: "id x y" (the first one).
 window_of_size() {
-  local w geo
-  for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" 2>/dev/null || true); do
-    geo=$(xdotool getwindowgeometry "$w" 2>/dev/null) || continue
-    grep -q "Geometry: $1$" <<<"$geo" || continue
-    sed -n "s/.*Position: \([0-9]*\),\([0-9]*\).*/$w \1 \2/p" <<<"$geo"
-    return 0
-  done
-  return 1
+  local first
+  first=$(client_windows_of_size "$1" | head -n1)
+  [ -n "$first" ] && echo "$first"
 }
 # A visible window of the client whose name (a notice carries its text as
 # its name) matches the extended pattern.
@@ -63,15 +58,6 @@ notice_shown() { # pattern
     xdotool getwindowname "$w" 2>/dev/null | grep -Eq -- "$1" && return 0
   done
   return 1
-}
-# The colour of the pixel X Y inside the main window.
-pixel() { convert "$(region "$1" "$2" 1 1)" -format '%[pixel:p{0,0}]' info:; }
-# How many pixels of the picture are near COLOUR.
-count_of() { # picture colour
-  local size differ
-  size=$(identify -format '%wx%h' "$1")
-  differ=$(compare -metric AE -fuzz 10% "$1" -size "$size" "xc:$2" null: 2>&1 || true)
-  echo $(( ${size%x*} * ${size#*x} - ${differ%% *} ))
 }
 
 # Places inside the 1280 x 800 main window. The general options: the
@@ -105,16 +91,13 @@ EXPORT_RAW_BUTTON="470 93"
 
 # ---- 1. the temperature guide: saving on, one second --------------------------
 end=$((SECONDS + 30))
-until [ "$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" 2>/dev/null | while read -r w; do
-          xdotool getwindowgeometry "$w" 2>/dev/null; done | grep -c 'Geometry: 360x156$')" -eq 1 ]; do
+until [ "$(client_windows_of_size 360x156 | wc -l)" -eq 1 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-guides; fail "no first-use guides within 30s"; }
   sleep 0.3
 done
 sleep 1
 # The temperature guide is the lower one; its link sits at its bottom right.
-read -r _ GX GY < <(for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID"); do
-  xdotool getwindowgeometry "$w" | grep -q 'Geometry: 360x156$' &&
-    xdotool getwindowgeometry "$w" | sed -n "s/.*Position: \([0-9]*\),\([0-9]*\).*/$w \1 \2/p"; done | sort -k3 -n | tail -n1)
+read -r _ GX GY < <(client_windows_of_size 360x156 | tail -n1)
 xdotool mousemove $((GX + 303)) $((GY + 131)) click 1
 end=$((SECONDS + 30))
 until HIGHLIGHT=$(window_of_size 470x235); do

@@ -37,14 +37,7 @@ GUIDE_FLAGS="$WORK/home/.config/Varnok Atelon/Guide.ini"
 open_main_window_as_super_user
 
 # The open guides (360 x 156 windows of the client), top to bottom: "id x y".
-guides() {
-  local w geo
-  for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" 2>/dev/null || true); do
-    geo=$(xdotool getwindowgeometry "$w" 2>/dev/null) || continue
-    grep -q "Geometry: 360x156$" <<<"$geo" || continue
-    sed -n "s/.*Position: \([0-9]*\),\([0-9]*\).*/$w \1 \2/p" <<<"$geo"
-  done | sort -k3 -n
-}
+guides() { client_windows_of_size 360x156; }
 wait_guides() { # count bound what
   local end=$((SECONDS + $2))
   until [ "$(guides | wc -l)" -eq "$1" ]; do

@@ -251,6 +251,19 @@ protected:
     }
 
     static clientframework::CSystemConfig* systemConfig() { return CClientConfigMgr::Instance()->getSystemConfig(); }
+    // The client logged in anew as the super user at the service on `http`
+    // (a child host; a fresh store there takes the registration).
+    bool loginAt(std::uint16_t http, bool registerUser)
+    {
+        config()->logout();
+        acceptance::pointClientAt(http);
+        const bool ok = preLogin()
+            && (registerUser
+                    ? config()->registerAndLogin(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword))
+                    : config()->login(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword)));
+        settle();
+        return ok;
+    }
 
     std::unique_ptr<clientframework::CDeviceMgrFrame> m_frame;
 };

@@ -63,19 +63,6 @@ protected:
         type(dialog, "m_pPasswordLEdit", QString::fromStdString(site->password));
     }
     int noticesWith(const QString& part) const { return m_notices.countWith(part); }
-    // The client logged in anew at the host on `http` (a fresh store there
-    // takes the registration).
-    bool loginAt(std::uint16_t http, bool registerUser)
-    {
-        config()->logout();
-        acceptance::pointClientAt(http);
-        const bool ok = preLogin()
-            && (registerUser
-                    ? config()->registerAndLogin(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword))
-                    : config()->login(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword)));
-        settle();
-        return ok;
-    }
 
     NoticeRecorder m_notices;
     QStringList& notices = m_notices.texts;

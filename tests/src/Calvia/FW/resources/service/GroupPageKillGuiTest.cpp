@@ -51,17 +51,6 @@ protected:
         DeviceFrameTest::TearDown();
     }
 
-    bool loginAt(std::uint16_t http, bool registerUser)
-    {
-        config()->logout();
-        acceptance::pointClientAt(http);
-        const bool ok = preLogin()
-            && (registerUser
-                    ? config()->registerAndLogin(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword))
-                    : config()->login(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword)));
-        settle();
-        return ok;
-    }
     // A new page, built the way the maintenance module builds it.
     CGroupResourceMgr& makePage()
     {

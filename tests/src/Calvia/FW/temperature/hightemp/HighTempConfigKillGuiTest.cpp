@@ -35,18 +35,7 @@ public:
     std::atomic<int> lost{0};
 };
 
-class HighTempKillTest : public DeviceFrameTest {
-protected:
-    bool loginAt(std::uint16_t http)
-    {
-        config()->logout();
-        acceptance::pointClientAt(http);
-        const bool ok = preLogin()
-            && config()->registerAndLogin(acceptance::kAdminName, useradmin::digest(acceptance::kAdminPassword));
-        settle();
-        return ok;
-    }
-};
+using HighTempKillTest = DeviceFrameTest;
 
 TEST_F(HighTempKillTest, AServiceKilledDuringTheReadEndsTheWaitWithTheFailureAndTheLostSession)
 {
@@ -61,7 +50,7 @@ TEST_F(HighTempKillTest, AServiceKilledDuringTheReadEndsTheWaitWithTheFailureAnd
         acceptance::CHostProcess host;
         const std::uint16_t http = acceptance::freePort();
         ASSERT_TRUE(host.start(folder, http, acceptance::freePort(), siteFolder));
-        ASSERT_TRUE(loginAt(http));
+        ASSERT_TRUE(loginAt(http, true));
         protocol::DeviceAddReq add;
         add.alias = "bus 1";
         add.addMode = protocol::kAddBySerial;
