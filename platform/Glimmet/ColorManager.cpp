@@ -84,4 +84,38 @@ QString CColorManager::getAlarmCenterDiskInfoBorder(const QString& skin) const
     return pick(skin, "#2E3136", "#D9D9D9");
 }
 
+QString CColorManager::getPanelBtnBgColor(const QString& skin, enumEventState state) const
+{
+    // The maintenance tiles take the normal colour as their hover ground.
+    if (state == EVENT_STATE_HOVER)
+        return pick(skin, "#3C3F44", "#D3E5FA");
+    return pick(skin, "#2E3136", "#E3EEFB");
+}
+
+QString CColorManager::getPanelBgColor(const QString& skin, enumEventState state) const
+{
+    if (state == EVENT_STATE_HOVER)
+        return pick(skin, "#33363C", "#E3EEFB");
+    return pick(skin, "#25282C", "#FFFFFF");
+}
+
+QString CColorManager::getPanelNameTxtColor(const QString& skin, enumEventState state) const
+{
+    if (state == EVENT_STATE_HOVER)
+        return pick(skin, "#FFFFFF", "#2F8CEB");
+    return pick(skin, "#E6E6E6", "#1A1A1A");
+}
+
+QString CColorManager::getPanelDesTxtColor(const QString& skin, enumEventState state) const
+{
+    if (state == EVENT_STATE_HOVER)
+        return pick(skin, "#B3B3B3", "#4D4D4D");
+    return pick(skin, "#9A9EA5", "#808080");
+}
+
+QString CColorManager::getACPanelBgColor(const QString& skin) const
+{
+    return pick(skin, "#25282C", "#F5F6F8");
+}
+
 } // namespace Glimmet

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the four maintenance tile pictures of the home page (48 x 48 PNG)
-from simple shapes, with the standard library only. Run it from this folder
-to refresh the files."""
+from simple shapes and the module list's edit button (24 x 24 SVG), with
+the standard library only. Run it from this folder to refresh the files."""
 import struct
 import zlib
 
@@ -57,3 +57,15 @@ write_png("ClientFramework/Images/ic_systemmgr_cli.png",
 # A log: a page with lines.
 write_png("ClientFramework/Images/logSearch_sli.png",
           union(box(10, 6, 38, 9), box(10, 16, 38, 19), box(10, 26, 38, 29), box(10, 36, 30, 39)))
+
+
+# The home page's edit button: a pencil, 24 x 24 SVG line picture.
+def write_svg(path, body, colour="#c8ccd2"):
+    with open(path, "w") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                '<g stroke="%s" stroke-width="1.6" fill="none" stroke-linecap="round" stroke-linejoin="round">'
+                '%s</g></svg>\n' % (colour, body))
+
+
+write_svg("ClientFramework/Images/Edit.svg",
+          '<path d="M4 20l1-4L16 5l3 3L8 19z"/><path d="M14 7l3 3"/><path d="M4 20h16"/>')

@@ -1,14 +1,15 @@
 #include "src/Calvia/FW/controlpanel/CPanelWidget.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "ui_CPanelWidget.h"
-#include "src/Calvia/FW/shell/ComponentManager.h"
+#include "src/Calvia/FW/controlpanel/CPanelBtn.h"
+#include "src/Calvia/FW/controlpanel/CPanelConciseItem.h"
+#include "src/Calvia/FW/controlpanel/CPanelLeftWidget.h"
+#include "src/Calvia/FW/controlpanel/CPanelSubConciseWidget.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
+#include "ui_CPanelWidget.h"
 
 namespace clientframework {
 
@@ -32,28 +33,7 @@ constexpr MaintainTile kMaintainTiles[] = {
      ":/Control/Panel/Images/ControlPanel/logSearch_sli.png"},
 };
 
-// Every module of the component table is in this one group; the key is the
-// left module list's.
-constexpr const char* kModuleGroupContext = "clientframework::CPanelLeftWidget";
-constexpr const char* kModuleGroupKey = QT_TRANSLATE_NOOP("clientframework::CPanelLeftWidget", "SoftwareApplication");
-constexpr int kModuleGroupTitleWidth = 400;
-constexpr int kModuleGroupTitlePixels = 14;
-
-constexpr int kModuleTilesPerRow = 3;
-constexpr int kModuleTileIcon = 64;
 constexpr int kMaintainSpacing = 24;
-constexpr int kMaintainIcon = 32;
-
-QToolButton* makeTile(QWidget* parent, const QString& text, const QPixmap& picture, int iconSize)
-{
-    auto* tile = new QToolButton(parent);
-    tile->setText(text);
-    tile->setIcon(QIcon(picture));
-    tile->setIconSize(QSize(iconSize, iconSize));
-    tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tile->setCursor(Qt::PointingHandCursor);
-    return tile;
-}
 
 } // namespace
 
@@ -63,59 +43,68 @@ CPanelWidget::CPanelWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::CPan
 {
     m_ui->setupUi(this);
 
-    auto* modules = new QGridLayout(m_ui->m_leftWidget);
-    std::vector<AppItem> items;
-    CComponentManager::Instance()->getAppItems(items);
-    if (!items.empty()) {
-        const QString title = QCoreApplication::translate(kModuleGroupContext, kModuleGroupKey);
-        m_pModuleGroupTitle = new QLabel(title, m_ui->m_leftWidget);
-        m_pModuleGroupTitle->setObjectName(QStringLiteral("m_pModelName"));
-        QFont font = m_pModuleGroupTitle->font();
-        font.setPixelSize(kModuleGroupTitlePixels);
-        font.setBold(true);
-        m_pModuleGroupTitle->setFont(font);
-        m_pModuleGroupTitle->setFixedWidth(kModuleGroupTitleWidth);
-        modules->addWidget(m_pModuleGroupTitle, 0, 0, 1, kModuleTilesPerRow, Qt::AlignLeft);
-    }
-    // The tiles start below the group's title.
-    const int firstRow = m_pModuleGroupTitle ? 1 : 0;
-    int position = 0;
-    for (const AppItem& item : items) {
-        QToolButton* tile = makeTile(m_ui->m_leftWidget, item.name, item.panelIcon, kModuleTileIcon);
-        tile->setObjectName(QString::fromStdString(item.key));
-        tile->setToolTip(item.description);
-        const QString key = QString::fromStdString(item.key);
-        connect(tile, &QToolButton::clicked, this, [this, key]() { manager()->openFrame(key, QString()); });
-        modules->addWidget(tile, firstRow + position / kModuleTilesPerRow, position % kModuleTilesPerRow);
-        m_moduleTiles << tile;
-        ++position;
-    }
-    modules->setRowStretch(firstRow + position / kModuleTilesPerRow + 1, 1);
+    m_pLeftLayout = new QHBoxLayout(m_ui->m_leftWidget);
+    m_pLeftLayout->setSpacing(0);
+    m_pLeftLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLeftWidget = new CPanelLeftWidget(nullptr);
+    m_pLeftWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    m_pLeftLayout->addWidget(m_pLeftWidget);
 
-    auto* maintain = new QVBoxLayout(m_ui->m_MangeWidget);
-    maintain->setSpacing(kMaintainSpacing);
-    maintain->setContentsMargins(0, 10, 2, 5);
+    m_pMangeLayout = new QVBoxLayout(m_ui->m_MangeWidget);
+    m_pMangeLayout->setSpacing(kMaintainSpacing);
+    m_pMangeLayout->setContentsMargins(0, 10, 2, 5);
     int page = 0;
     for (const MaintainTile& row : kMaintainTiles) {
         const QString caption = tr(row.caption);
-        QToolButton* tile = makeTile(this, caption, QPixmap(QLatin1String(row.icon)), kMaintainIcon);
-        tile->setObjectName(QLatin1String(row.jumpKey));
-        tile->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        maintain->addWidget(tile);
-        m_tiles[caption] = page;
-        connect(tile, &QToolButton::clicked, this, [this, page]() { onShowNumWidget(page); });
+        const QPixmap icon(QLatin1String(row.icon));
+        auto* tile = new CPanelBtn(this);
+        tile->setItemName(caption);
+        tile->setItemPixmap(icon);
+        tile->setHoverPixmap(icon);
+        m_pMangeLayout->addWidget(tile);
+        tile->m_iBtnNum = page;
+        m_tiles.insert({caption, page});
+        connect(tile, &CPanelBtn::SignalBtnClicked, this, &CPanelWidget::onShowNumWidget);
         m_maintainTiles << tile;
         ++page;
     }
-    maintain->addItem(new QSpacerItem(20, 1, QSizePolicy::Preferred, QSizePolicy::Expanding));
+    m_pMangeLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Preferred, QSizePolicy::Expanding));
 
     m_ui->m_leftStackedWidget->setCurrentIndex(0);
+    connect(m_pLeftWidget, &CPanelLeftWidget::signalPermissionFrameIDs, this, &CPanelWidget::onPermission);
+
     m_ui->panelwidget->installEventFilter(this);
 }
 
 CPanelWidget::~CPanelWidget()
 {
     delete m_ui;
+}
+
+QList<CPanelConciseItem*> CPanelWidget::moduleTilesForTesting() const
+{
+    QList<CPanelConciseItem*> tiles;
+    for (QWidget* group : m_pLeftWidget->groups()) {
+        if (auto* page = qobject_cast<CPanelSubConciseWidget*>(group))
+            tiles << page->tiles();
+    }
+    return tiles;
+}
+
+QLabel* CPanelWidget::moduleGroupTitleForTesting() const
+{
+    const QList<QWidget*> groups = m_pLeftWidget->groups();
+    auto* page = groups.isEmpty() ? nullptr : qobject_cast<CPanelSubConciseWidget*>(groups.first());
+    return page ? page->titleLabel() : nullptr;
+}
+
+void CPanelWidget::setWindowManagerForTesting(CMainWindowManager* manager)
+{
+    m_pManager = manager;
+    for (QWidget* group : m_pLeftWidget->groups()) {
+        if (auto* page = qobject_cast<CPanelSubConciseWidget*>(group))
+            page->setWindowManagerForTesting(manager);
+    }
 }
 
 CMainWindowManager* CPanelWidget::manager() const
@@ -143,12 +132,21 @@ void CPanelWidget::onJumpUiTo(std::string strMain, std::string strSub)
             caption = tr(row.caption);
     }
     const auto it = m_tiles.find(caption);
-    if (caption.isEmpty() || it == m_tiles.end())
+    if (it == m_tiles.end())
         return;
     openMaintainPage(it->second, strSub);
 }
 
-void CPanelWidget::onPermission(std::vector<std::string>) {}
+void CPanelWidget::onPermission(std::vector<std::string>)
+{
+    // Every tile shows whatever the user may do; the pages opened check
+    // their own permissions.
+}
+
+void CPanelWidget::onUpdateDescriptionWidth(int iWidth)
+{
+    m_pLeftWidget->setDescriptionWidth(iWidth);
+}
 
 bool CPanelWidget::eventFilter(QObject* watched, QEvent* event)
 {

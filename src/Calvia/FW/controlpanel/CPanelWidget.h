@@ -1,7 +1,7 @@
 #pragma once
 
-// The client's home page (least form): one tile per module of the component
-// table under the title of their group, opening it, and a column of the four
+// The client's home page: on the left the module list with the application
+// modules as tiles in titled pages, on the right a column of the four
 // maintenance tiles, each opening the maintenance-and-management module at
 // one of its pages.
 
@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
+class QHBoxLayout;
 class QLabel;
-class QToolButton;
+class QVBoxLayout;
 
 namespace Ui {
 class CPanelWidgetClass;
@@ -22,6 +24,9 @@ class CPanelWidgetClass;
 namespace clientframework {
 
 class CMainWindowManager;
+class CPanelBtn;
+class CPanelConciseItem;
+class CPanelLeftWidget;
 
 class CPanelWidget final : public QWidget {
     Q_OBJECT
@@ -35,14 +40,16 @@ public:
 
     std::vector<std::string> getFrameIds() const { return m_frameIds; }
 
-    // The module tiles by component key, and the maintenance tiles by page.
-    QList<QToolButton*> moduleTilesForTesting() const { return m_moduleTiles; }
-    QList<QToolButton*> maintainTilesForTesting() const { return m_maintainTiles; }
+    CPanelLeftWidget* leftWidget() const { return m_pLeftWidget; }
+    // The module tiles of every group page, and the maintenance tiles by
+    // page.
+    QList<CPanelConciseItem*> moduleTilesForTesting() const;
+    QList<CPanelBtn*> maintainTilesForTesting() const { return m_maintainTiles; }
     // The title of the module tiles' group; null without modules.
-    QLabel* moduleGroupTitleForTesting() const { return m_pModuleGroupTitle; }
+    QLabel* moduleGroupTitleForTesting() const;
     // The manager the tiles call; the process-wide one unless a test gives
     // another.
-    void setWindowManagerForTesting(CMainWindowManager* manager) { m_pManager = manager; }
+    void setWindowManagerForTesting(CMainWindowManager* manager);
 
 signals:
     void signalPermissionFrameIDs(std::vector<std::string> vsFrameIDs);
@@ -51,6 +58,7 @@ public slots:
     void onShowNumWidget(int iNum);
     void onJumpUiTo(std::string strMain, std::string strSub);
     void onPermission(std::vector<std::string> vsFrameIDs);
+    void onUpdateDescriptionWidth(int iWidth);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,12 +68,13 @@ private:
     void openMaintainPage(int page, const std::string& subPage);
 
     Ui::CPanelWidgetClass* m_ui = nullptr;
-    QLabel* m_pModuleGroupTitle = nullptr;
-    QList<QToolButton*> m_moduleTiles;
-    QList<QToolButton*> m_maintainTiles;
+    QHBoxLayout* m_pLeftLayout = nullptr;
+    CPanelLeftWidget* m_pLeftWidget = nullptr;
+    QVBoxLayout* m_pMangeLayout = nullptr;
     // Translated caption → page number.
     std::map<QString, int> m_tiles;
     std::vector<std::string> m_frameIds;
+    QList<CPanelBtn*> m_maintainTiles;
     CMainWindowManager* m_pManager = nullptr;
 };
 

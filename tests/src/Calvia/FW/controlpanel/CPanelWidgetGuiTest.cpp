@@ -1,12 +1,15 @@
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QToolButton>
 
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "platform/Glimmet/BaseCentralWidget.h"
+#include "src/Calvia/FW/controlpanel/CPanelBtn.h"
+#include "src/Calvia/FW/controlpanel/CPanelConciseItem.h"
+#include "src/Calvia/FW/controlpanel/CPanelLeftWidget.h"
 #include "src/Calvia/FW/controlpanel/CPanelWidget.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientRestoreManager.h"
@@ -15,6 +18,7 @@
 #include "src/Calvia/FW/shell/MainWindowManager.h"
 #include "src/Calvia/FW/shell/ShellResources.h"
 #include "src/Calvia/FW/shell/ViewStoregeManager.h"
+#include "src/Calvia/FW/sysoptions/SystemOptionWidget.h"
 
 using namespace clientframework;
 
@@ -81,12 +85,12 @@ TEST_F(CPanelWidgetTest, ModuleTilesOpenTheirModule)
 {
     std::vector<AppItem> items;
     CComponentManager::Instance()->getAppItems(items);
-    const QList<QToolButton*> tiles = m_panel->moduleTilesForTesting();
+    const QList<CPanelConciseItem*> tiles = m_panel->moduleTilesForTesting();
     ASSERT_EQ(tiles.size(), static_cast<int>(items.size()));
     ASSERT_FALSE(tiles.isEmpty());
     QStringList expected;
     for (int i = 0; i < tiles.size(); ++i) {
-        tiles.at(i)->click();
+        QTest::mouseClick(tiles.at(i), Qt::LeftButton);
         expected << QString::fromStdString(items.at(static_cast<std::size_t>(i)).key) + QLatin1Char('|');
     }
     EXPECT_EQ(m_frame.opened, expected);
@@ -103,24 +107,25 @@ TEST_F(CPanelWidgetTest, TheModuleTilesStandUnderTheirGroupsTitle)
     EXPECT_EQ(title->text(), QStringLiteral("SoftwareApplication"));
     EXPECT_TRUE(title->font().bold());
     EXPECT_EQ(title->width(), 400);
-    const QList<QToolButton*> tiles = m_panel->moduleTilesForTesting();
+    const QList<CPanelConciseItem*> tiles = m_panel->moduleTilesForTesting();
     ASSERT_FALSE(tiles.isEmpty());
-    for (QToolButton* tile : tiles) {
-        SCOPED_TRACE(tile->objectName().toStdString());
-        EXPECT_GE(tile->geometry().top(), title->geometry().bottom());
+    QWidget* page = title->window();
+    for (CPanelConciseItem* tile : tiles) {
+        SCOPED_TRACE(tile->frameId().toStdString());
+        EXPECT_GE(tile->mapTo(page, QPoint(0, 0)).y(), title->mapTo(page, QPoint(0, title->height())).y());
     }
 }
 
 TEST_F(CPanelWidgetTest, MaintenanceTilesOpenTheMaintenancePageAtTheirPage)
 {
-    const QList<QToolButton*> tiles = m_panel->maintainTilesForTesting();
+    const QList<CPanelBtn*> tiles = m_panel->maintainTilesForTesting();
     ASSERT_EQ(tiles.size(), 4);
     ASSERT_NE(pageOf(1), pageOf(2));
     for (int page = 0; page < 4; ++page) {
         SCOPED_TRACE(page);
         QWidget* wanted = pageOf(page);
         m_frame.opened.clear();
-        tiles.at(page)->click();
+        QTest::mouseClick(tiles.at(page), Qt::LeftButton);
         EXPECT_EQ(m_frame.opened, QStringList{"MaintanceAndManagement|"});
         EXPECT_EQ(maintainPage(), wanted);
     }
@@ -137,6 +142,96 @@ TEST_F(CPanelWidgetTest, JumpsByKeyAreExact)
     for (const char* key : {"SystemSetup", "", "logmgr"})
         m_panel->onJumpUiTo(key, "");
     EXPECT_TRUE(m_frame.opened.isEmpty());
+}
+
+TEST_F(CPanelWidgetTest, TheMaintenanceColumnHoldsTheFourTilesInOrder)
+{
+    const QList<CPanelBtn*> tiles = m_panel->maintainTilesForTesting();
+    ASSERT_EQ(tiles.size(), 4);
+    const QStringList captions{"DeviceManagement", "AccountManagement", "SystemParamConfig", "LogManagement"};
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(tiles.at(page)->m_iBtnNum, page);
+        EXPECT_EQ(tiles.at(page)->findChild<QLabel*>(QStringLiteral("m_itemName"))->text(), captions.at(page));
+    }
+    auto* right = m_panel->findChild<QWidget*>(QStringLiteral("m_RightWidget"));
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->minimumWidth(), 335);
+    EXPECT_EQ(right->maximumWidth(), 335);
+    EXPECT_TRUE(m_panel->getFrameIds().empty());
+}
+
+// A maintenance tile names no sub-page: the local configuration keeps the
+// page it shows, which a named jump changes.
+TEST_F(CPanelWidgetTest, ATileGivesTheSystemPageNoSubPage)
+{
+    m_panel->onJumpUiTo("systemSetup", "picStore");
+    ASSERT_NE(m_maintain->systemOptionPage(), nullptr);
+    const int picStore = m_maintain->systemOptionPage()->currentRow();
+    m_maintain->jumpToPage(2, "commonUse");
+    const int general = m_maintain->systemOptionPage()->currentRow();
+    ASSERT_NE(picStore, general);
+    m_panel->onJumpUiTo("systemSetup", "picStore");
+    ASSERT_EQ(m_maintain->systemOptionPage()->currentRow(), picStore);
+
+    QWidget* system = pageOf(2);
+    m_frame.opened.clear();
+    QTest::mouseClick(m_panel->maintainTilesForTesting().at(2), Qt::LeftButton);
+    EXPECT_EQ(m_frame.opened, QStringList{"MaintanceAndManagement|"});
+    EXPECT_EQ(maintainPage(), system);
+    EXPECT_EQ(m_maintain->systemOptionPage()->currentRow(), picStore);
+}
+
+TEST_F(CPanelWidgetTest, JumpKeysOpenTheirPage)
+{
+    struct Case {
+        const char* key;
+        int page; // -1: nothing opens
+    };
+    const Case cases[] = {{"deviceMgr", 0}, {"userMgr", 1}, {"systemSetup", 2},
+                          {"logMgr", 3},    {"SystemSetup", -1}, {"", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        // Start from another entry, so a jump that does nothing shows.
+        QWidget* wanted = c.page < 0 ? nullptr : pageOf(c.page);
+        m_maintain->jumpToPage(c.page == 1 ? 0 : 1, std::string());
+        QWidget* before = maintainPage();
+        m_frame.opened.clear();
+        m_panel->onJumpUiTo(c.key, std::string());
+        if (c.page < 0) {
+            EXPECT_TRUE(m_frame.opened.isEmpty());
+            EXPECT_EQ(maintainPage(), before);
+        } else {
+            EXPECT_EQ(m_frame.opened, QStringList{"MaintanceAndManagement|"});
+            EXPECT_EQ(maintainPage(), wanted);
+        }
+    }
+}
+
+// Whatever reaches the page's content resets the pointer to the arrow, and
+// the event is still handled as usual.
+TEST_F(CPanelWidgetTest, EventsOnTheContentResetTheCursor)
+{
+    auto* content = m_panel->findChild<QWidget*>(QStringLiteral("panelwidget"));
+    ASSERT_NE(content, nullptr);
+    m_panel->setCursor(Qt::WaitCursor);
+    m_panel->resize(1200, 800);
+    m_panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel.get()));
+    EXPECT_EQ(m_panel->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(content->size(), QSize(1200, 800));
+
+    m_panel->setCursor(Qt::WaitCursor);
+    m_panel->resize(1300, 700);
+    EXPECT_EQ(m_panel->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(content->size(), QSize(1300, 700));
+
+    m_panel->setCursor(Qt::BusyCursor);
+    QHoverEvent hover(QEvent::HoverMove, QPointF(10, 10), QPointF(9, 9));
+    QCoreApplication::sendEvent(content, &hover);
+    EXPECT_EQ(m_panel->cursor().shape(), Qt::ArrowCursor);
+    // The left list has the page's width less the maintenance column.
+    EXPECT_EQ(m_panel->leftWidget()->width(), 1300 - 335);
 }
 
 } // namespace
