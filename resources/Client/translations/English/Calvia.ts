@@ -749,6 +749,13 @@
     </message>
 </context>
 <context>
+    <name>CPanelFrameClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
     <name>CParsePlaybackFile</name>
     <message>
         <source>Timming</source>

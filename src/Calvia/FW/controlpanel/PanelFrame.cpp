@@ -1,108 +1,142 @@
 #include "src/Calvia/FW/controlpanel/PanelFrame.h"
 
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QToolButton>
-#include <QtWidgets/QVBoxLayout>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+
+#include "src/Calvia/FW/controlpanel/PanelFrameLayout.h"
+#include "src/Calvia/FW/controlpanel/PanelItemLabel.h"
+#include "ui_PanelFrame.h"
+#include "src/Calvia/FW/shell/CustomEvent.h"
 
 namespace clientframework {
 
 namespace {
 
-constexpr int kTilesPerRow = 4;
-constexpr int kTilePicture = 64;
+constexpr int kOperationFrameHeight = 270;
 
 } // namespace
 
-CPanelFrame::CPanelFrame(QWidget* parent) : QWidget(parent)
+CPanelFrame::CPanelFrame(QWidget* parent) : QFrame(parent), m_ui(std::make_unique<Ui::CPanelFrameClass>())
 {
-    setObjectName(QStringLiteral("CPanelFrame"));
-    auto* layout = new QVBoxLayout(this);
-    for (int group = 0; group < 2; ++group) {
-        m_pTitles[group] = new QLabel(this);
-        m_pTitles[group]->setObjectName(group == 0 ? QStringLiteral("OperationTitle")
-                                                   : QStringLiteral("MaintenanceTitle"));
-        m_pGroups[group] = new QGridLayout();
-        layout->addWidget(m_pTitles[group]);
-        layout->addLayout(m_pGroups[group]);
-    }
-    layout->addStretch(1);
+    m_ui->setupUi(this);
+    QScreen* shown = screen();
+    if (!shown)
+        shown = QGuiApplication::primaryScreen();
+    if (shown)
+        m_ui->scrollArea->resize(shown->geometry().size());
+    m_ui->m_pOperationFrame->setFixedHeight(kOperationFrameHeight);
 }
 
-CPanelFrame::~CPanelFrame()
-{
-    if (m_pManager)
-        m_pManager->unregisterObserver(this);
-}
+CPanelFrame::~CPanelFrame() = default;
 
 void CPanelFrame::setControlPanelManager(IControlPanelManager* manager)
 {
     if (manager == m_pManager)
         return;
-    if (m_pManager)
-        m_pManager->unregisterObserver(this);
+    dropSections();
     m_pManager = manager;
     if (!m_pManager)
         return;
-    m_pTitles[0]->setText(m_pManager->getOperationTitle());
-    m_pTitles[1]->setText(m_pManager->getMaintenanceTitle());
-    m_pManager->registerObserver(this);
-    refill();
+    m_ui->m_pOperationLabel->setText(m_pManager->getOperationTitle());
+    m_ui->m_pManagementLabel->setText(m_pManager->getManagementTitle());
+
+    m_pOperationLayout = new COperationPanelFrameLayout(0, m_pManager, m_ui->m_pOperationFrame);
+    m_pOperationLayout->refreshLayout();
+    connect(m_pOperationLayout, &CPanelFrameLayout::SignalItemClicked, this, &CPanelFrame::OnItemClicked);
+    connect(m_pOperationLayout, &CPanelFrameLayout::SignalItemEnter, this, &CPanelFrame::OnItemEnter);
+
+    m_pManagementLayout = new CPanelFrameLayout(1, m_pManager, m_ui->m_pManagementFrame);
+    m_pManagementLayout->refreshLayout();
+    connect(m_pManagementLayout, &CPanelFrameLayout::SignalItemClicked, this, &CPanelFrame::OnItemClicked);
+    connect(m_pManagementLayout, &CPanelFrameLayout::SignalItemEnter, this, &CPanelFrame::OnItemEnter);
 }
 
-void CPanelFrame::updateControlPanel(const Param&)
+void CPanelFrame::dropSections()
 {
-    refill();
-}
-
-void CPanelFrame::refill()
-{
-    if (!m_pManager)
-        return;
-    QVector<ControlPanelEntry> operation;
-    m_pManager->getOperationItems(operation);
-    fillGroup(0, operation);
-    QVector<ControlPanelEntry> maintenance;
-    m_pManager->getGroupItems(1, maintenance);
-    fillGroup(1, maintenance);
-}
-
-void CPanelFrame::fillGroup(int group, const QVector<ControlPanelEntry>& entries)
-{
-    qDeleteAll(m_tiles[group]);
-    m_tiles[group].clear();
-    for (int i = 0; i < entries.size(); ++i) {
-        const ControlPanelEntry& entry = entries.at(i);
-        auto* tile = new QToolButton(this);
-        tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        tile->setIcon(QIcon(entry.picture));
-        tile->setIconSize(QSize(kTilePicture, kTilePicture));
-        tile->setText(entry.name);
-        tile->setToolTip(entry.description);
-        const QString frameId = entry.frameId;
-        const QString pluginId = entry.pluginId;
-        connect(tile, &QToolButton::clicked, this, [this, frameId, pluginId]() {
-            if (m_pManager)
-                m_pManager->openFrame(frameId, pluginId);
-        });
-        m_pGroups[group]->addWidget(tile, i / kTilesPerRow, i % kTilesPerRow);
-        m_tiles[group].append(tile);
+    m_pCurrentItem = nullptr;
+    delete m_pOperationLayout;
+    m_pOperationLayout = nullptr;
+    delete m_pManagementLayout;
+    m_pManagementLayout = nullptr;
+    // The tiles, page bar and placeholders of the sections; later, as this
+    // may run while one of them reports a click.
+    for (QFrame* section : {m_ui->m_pOperationFrame, m_ui->m_pManagementFrame}) {
+        for (QWidget* child : section->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            child->hide();
+            child->deleteLater();
+        }
     }
+    m_ui->m_pOperationLabel->clear();
+    m_ui->m_pManagementLabel->clear();
 }
 
 QString CPanelFrame::operationTitle() const
 {
-    return m_pTitles[0]->text();
+    return m_ui->m_pOperationLabel->text();
 }
 
 QString CPanelFrame::maintenanceTitle() const
 {
-    return m_pTitles[1]->text();
+    return m_ui->m_pManagementLabel->text();
 }
 
-QList<QToolButton*> CPanelFrame::tiles(int group) const
+QList<CPanelItemLabel*> CPanelFrame::tiles(int group) const
 {
-    return group == 0 || group == 1 ? m_tiles[group] : QList<QToolButton*>();
+    const CPanelFrameLayout* layout = group == 0 ? static_cast<CPanelFrameLayout*>(m_pOperationLayout)
+                                      : group == 1 ? m_pManagementLayout
+                                                   : nullptr;
+    return layout ? layout->placedTiles() : QList<CPanelItemLabel*>();
+}
+
+CPanelItemLabel* CPanelFrame::currentItem() const
+{
+    return m_pCurrentItem;
+}
+
+QFrame* CPanelFrame::operationFrame() const
+{
+    return m_ui->m_pOperationFrame;
+}
+
+QFrame* CPanelFrame::managementFrame() const
+{
+    return m_ui->m_pManagementFrame;
+}
+
+void CPanelFrame::OnItemClicked(CPanelItemLabel* pItem)
+{
+    if (!pItem)
+        return;
+    pItem->setItemPressed(true);
+    m_pCurrentItem = pItem;
+    const QString frameName = pItem->GetPairData(CCustomEvent::kKeyName).toString();
+    const QString parameter = pItem->GetPairData(CCustomEvent::kKeyParameter).toString();
+    if (m_pManager)
+        m_pManager->openFrame(frameName, parameter);
+}
+
+void CPanelFrame::OnItemEnter(CPanelItemLabel* pItem)
+{
+    if (m_pCurrentItem)
+        m_pCurrentItem->setItemPressed(false);
+    m_pCurrentItem = pItem;
+}
+
+void CPanelFrame::OnClearPanel()
+{
+    m_pCurrentItem = nullptr;
+}
+
+void CPanelFrame::showEvent(QShowEvent* event)
+{
+    // Unbound, the frame shows its empty form.
+    if (m_pOperationLayout && m_pManagementLayout) {
+        m_pOperationLayout->refreshLayout();
+        m_pManagementLayout->refreshLayout();
+        if (m_pCurrentItem)
+            m_pCurrentItem->setItemPressed(false);
+    }
+    QFrame::showEvent(event);
 }
 
 } // namespace clientframework

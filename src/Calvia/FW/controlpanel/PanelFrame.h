@@ -1,20 +1,29 @@
 #pragma once
 
-// The control-panel frame (least form): the two group titles and one tile
-// per entry of groups 0 and 1; a click opens the tile's module.
+// The control-panel frame: under two section titles the operation tiles,
+// six to a page with a page bar, and the management tiles (at most six),
+// both taken from the shell's control-panel manager. A click on a tile asks
+// the manager to open the tile's frame; the clicked tile keeps its pressed
+// look until the pointer enters a tile or the frame is shown again.
 
-#include <QtCore/QVector>
-#include <QtWidgets/QWidget>
+#include <memory>
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QFrame>
 
 #include "src/Calvia/FW/shell/IControlPanelManager.h"
 
-class QGridLayout;
-class QLabel;
-class QToolButton;
+namespace Ui {
+class CPanelFrameClass;
+}
 
 namespace clientframework {
 
-class CPanelFrame final : public QWidget, public IControlPanelManagerObserver {
+class COperationPanelFrameLayout;
+class CPanelFrameLayout;
+class CPanelItemLabel;
+
+class CPanelFrame final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CPanelFrame)
 
@@ -22,24 +31,43 @@ public:
     explicit CPanelFrame(QWidget* parent);
     ~CPanelFrame() override;
 
-    // Binds the frame to `manager` (nothing when it is bound already):
-    // titles, tiles, and the frame as observer of the manager.
+    // Binds the frame to `manager`: the titles and both tile sections. The
+    // manager already bound changes nothing; another one rebuilds both
+    // sections for it.
     void setControlPanelManager(IControlPanelManager* manager);
-    void updateControlPanel(const Param& param) override;
 
     QString operationTitle() const;
     QString maintenanceTitle() const;
-    // The tiles of a group, in order.
-    QList<QToolButton*> tiles(int group) const;
+    // The tiles in the cells of a section (0 operation, 1 management), row
+    // by row.
+    QList<CPanelItemLabel*> tiles(int group) const;
+    COperationPanelFrameLayout* operationLayout() const { return m_pOperationLayout; }
+    CPanelFrameLayout* managementLayout() const { return m_pManagementLayout; }
+    QFrame* operationFrame() const;
+    QFrame* managementFrame() const;
+    CPanelItemLabel* currentItem() const;
+
+signals:
+    void SignalDescriptionChanged(QString strDescription);
+
+protected slots:
+    void OnItemClicked(CPanelItemLabel* pItem);
+    void OnItemEnter(CPanelItemLabel* pItem);
+    void OnClearPanel();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void refill();
-    void fillGroup(int group, const QVector<ControlPanelEntry>& entries);
+    // Takes both sections down: their layouts and every widget they made.
+    void dropSections();
 
+    std::unique_ptr<Ui::CPanelFrameClass> m_ui;
+    // Guarded: the management tiles are replaced on every show.
+    QPointer<CPanelItemLabel> m_pCurrentItem;
     IControlPanelManager* m_pManager = nullptr;
-    QLabel* m_pTitles[2] = {nullptr, nullptr};
-    QGridLayout* m_pGroups[2] = {nullptr, nullptr};
-    QList<QToolButton*> m_tiles[2];
+    COperationPanelFrameLayout* m_pOperationLayout = nullptr;
+    CPanelFrameLayout* m_pManagementLayout = nullptr;
 };
 
 } // namespace clientframework

@@ -26,6 +26,8 @@ public:
         bool flag = false;
     };
     virtual void updateControlPanel(const Param& param) = 0;
+    // The same notice under the name the control-panel pages call it by.
+    void onControlPanelChanged(const Param& param) { updateControlPanel(param); }
 
 protected:
     // Observers are not deleted through this face.
@@ -48,6 +50,14 @@ public:
     virtual bool registerObserver(IControlPanelManagerObserver* observer) = 0;
     // False when the observer was not registered.
     virtual bool unregisterObserver(IControlPanelManagerObserver* observer) = 0;
+
+    // The control-panel pages' names of the operations above.
+    bool getOperationEntries(QVector<ControlPanelEntry>& entries) { return getOperationItems(entries); }
+    QString getManagementTitle() { return getMaintenanceTitle(); }
+    bool getManagementEntries(QVector<ControlPanelEntry>& entries) { return getMaintenanceItems(entries); }
+    // Type 0 operation, 1 management; false, `entries` untouched, otherwise.
+    bool getEntries(int type, QVector<ControlPanelEntry>& entries) { return getGroupItems(type, entries); }
+    bool getAllOperationEntries(QVector<ControlPanelEntry>& entries) { return getComponentItems(entries); }
 };
 
 } // namespace clientframework
