@@ -4421,6 +4421,14 @@
         <source>MaintenanceAndManagement</source>
         <translation>运维与管理</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>正在处理…</translation>
+    </message>
+    <message>
+        <source>LoadingTheGroupsFailed</source>
+        <translation>加载分组失败。</translation>
+    </message>
 </context>
 <context>
     <name>clientframework::DevRulerTreeModel</name>
@@ -4822,6 +4830,13 @@
     <message>
         <source>Thermometry</source>
         <translation>温度</translation>
+    </message>
+</context>
+<context>
+    <name>maintainAndManagement</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>

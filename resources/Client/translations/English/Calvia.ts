@@ -4421,6 +4421,14 @@
         <source>MaintenanceAndManagement</source>
         <translation>Maintenance and management</translation>
     </message>
+    <message>
+        <source>Processing</source>
+        <translation>Processing…</translation>
+    </message>
+    <message>
+        <source>LoadingTheGroupsFailed</source>
+        <translation>Loading the groups failed. </translation>
+    </message>
 </context>
 <context>
     <name>clientframework::DevRulerTreeModel</name>
@@ -4822,6 +4830,13 @@
     <message>
         <source>Thermometry</source>
         <translation>Temperature</translation>
+    </message>
+</context>
+<context>
+    <name>maintainAndManagement</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
     </message>
 </context>
 <context>

@@ -162,6 +162,15 @@ void CGroupResourceMgr::initLogicModel()
     // Made without parent: this runs on a worker thread, where a parent of
     // the GUI thread cannot be set; attachGroupTreeModel gives it the page.
     m_pLogicDelegate = std::make_unique<quarrin::CGroupManagerDeletage>();
+    // The groups are read before anything is built on them: when the
+    // service does not answer, nothing is marked, and the next call reads
+    // them again rather than leaving the page empty for the rest of the run.
+    std::vector<std::shared_ptr<orvo7731::IGroup>> groups;
+    if (!m_pLogicDelegate->getAllGroups(groups)) {
+        m_loadError = Base::Error::GetLastError();
+        m_pLogicDelegate.reset();
+        return;
+    }
     auto* model = new Dorvane::CEncodeLogicModel(
         m_pLogicDelegate->GetSharedManager(), nullptr, Dorvane::LogicNodeParam{0, 1, std::string(), 0, 1, 1});
     model->SetDeviceManager(std::make_shared<quarrin::CDeviceManagerDelegate>());

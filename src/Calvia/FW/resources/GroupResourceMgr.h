@@ -16,6 +16,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
 
+#include "platform/Base/Error.h"
 #include "platform/Glimmet/ItemDataRole.h"
 #include "platform/orvo7731/IAbstractDevice.h"
 #include "platform/orvo7731/IAbstractWidget.h"
@@ -65,6 +66,15 @@ public:
     void initLogicModel();
     // Application thread: gives the models their parent and the tree its model.
     void attachGroupTreeModel();
+    // The names the maintenance module calls.
+    void initGroupModel() { initLogicModel(); }
+    void attachTreeModel() { attachGroupTreeModel(); }
+    void updatePermissionState() { onUpdateFramePermession(); }
+    // True once a load of the groups succeeded; until then every
+    // initLogicModel reads them again.
+    bool isModelBuilt() const { return m_bModelInitialised; }
+    // The error of the last load that failed.
+    Base::Error::ErrorCode loadError() const { return m_loadError; }
 
     // Module widget interface.
     QString getName() override;
@@ -150,6 +160,7 @@ private:
     Glimmet::CMutilColumnFilterProxyModel* m_pTableProxy = nullptr;
     QPointer<QWidget> m_pModifyWidget;
     bool m_bModelInitialised = false;
+    Base::Error::ErrorCode m_loadError;
 };
 
 } // namespace clientframework

@@ -1,13 +1,25 @@
 #pragma once
 
-// The maintenance-and-management module (least form): a side menu of its
-// four entries with empty pages, and the module-widget face of the shell.
+// The maintenance-and-management module: a side menu of four entries
+// (devices with its Device and Group children, accounts, system settings,
+// logs) and, beside it, the page of the chosen entry. Each page is made the
+// first time its entry is triggered and then kept; the module applies no
+// permission of its own (the pages check theirs).
 
 #include <string>
+#include <vector>
 
+#include <QtCore/QMap>
+#include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
 #include "platform/orvo7731/IAbstractWidget.h"
+
+class QHBoxLayout;
+
+namespace Ui {
+class maintainAndManagement;
+} // namespace Ui
 
 namespace Glimmet {
 class CBaseCentralWidget;
@@ -29,7 +41,7 @@ public:
     static const char* const kName;
 
     explicit CmaintainAndManagement(QWidget* parent);
-    ~CmaintainAndManagement() override = default;
+    ~CmaintainAndManagement() override;
 
     QString getName() override;
     QString getDisplayName() override;
@@ -50,54 +62,59 @@ public:
     QString getWorkingTip() override { return QString(); }
     void onCloseImmediately() override {}
 
-    // Selects the side-menu entry `page`; the first entry's first child for
-    // the device entry.
+    // Selects an entry from outside: 0 devices (its Device child), 1
+    // accounts, 2 system settings ("commonUse" and "picStore" name an option
+    // page), 3 logs (a named jump there selects nothing); any other number
+    // goes to the side menu as it is.
     void jumpToPage(int page, const std::string& subPage);
+
     Glimmet::CBaseCentralWidget* sideMenu() const { return m_pSideMenu; }
-    // The user management page, made on the first opening of its entry.
-    CUserManagement* userManagementPage() const { return m_pUserManagement; }
-    // The device management page, made on the first opening of its entry
-    // while the module shows (or on the module's first showing with that
-    // entry current).
-    DeviceManagement* deviceManagementPage() const { return m_pDeviceManagement; }
-
-    // The resource-management page, made on the first opening of the
-    // device entry's "Group" child.
-    CGroupResourceMgr* groupPage() const { return m_pGroupPage; }
-
-    // The log search page, made on the first opening of its entry.
+    CUserManagement* userManagementPage() const { return m_pUserPage; }
+    // Made on the first trigger of the Device child while the module shows,
+    // or on the module's first showing with that child chosen.
+    DeviceManagement* deviceManagementPage() const { return m_pDevicePage; }
+    CGroupResourceMgr* groupPage() const { return m_pGroupResourcePage; }
     CLocalLogWidget* logPage() const { return m_pLogPage; }
-
-    // Side-menu index of the account entry.
-    static constexpr int kAccountEntry = 1;
-    // Side-menu index of the device entry; its device page is child 0.
-    static constexpr int kDeviceEntry = 0;
-    // Child index of the group page under the device entry.
-    static constexpr int kGroupChild = 1;
-    // Side-menu index of the log entry.
-    static constexpr int kLogEntry = 3;
-
-    // The local configuration page, made on the first opening of its entry.
     CSystemOptionWidget* systemOptionPage() const { return m_pSysOptionPage; }
-    // Side-menu index of the system-parameter entry.
+    // Entry texts whose page is not installed yet, with their side-menu index.
+    const QMap<QString, int>& pendingEntriesForTesting() const { return m_mapPendingEntries; }
+
+    // Side-menu indexes of the entries; the device entry's children.
+    static constexpr int kDeviceEntry = 0;
+    static constexpr int kAccountEntry = 1;
     static constexpr int kSystemEntry = 2;
+    static constexpr int kLogEntry = 3;
+    static constexpr int kDeviceChild = 0;
+    static constexpr int kGroupChild = 1;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
-private:
-    void onActionClicked(const QString& text);
-    void openDevicePage();
-    void openGroupPage();
+private slots:
+    // Installs the page of the triggered entry when it has none yet.
+    void onBaseCentralWidgetClicked(QString strName);
+    // Drops the option page's unsaved edits on every trigger.
+    void onShiftmaintainAndManagementWidget(QString strName);
 
+private:
+    void setupSideMenu();
+    void installDevicePage();
+    void installGroupPage();
+    // The system and log entries: `page` hidden at once, then installed.
+    void installPlainPage(const QString& entry, QWidget* page);
+
+    Ui::maintainAndManagement* m_pUi = nullptr;
+    QHBoxLayout* m_pMenuLayout = nullptr;
     Glimmet::CBaseCentralWidget* m_pSideMenu = nullptr;
-    CUserManagement* m_pUserManagement = nullptr;
-    DeviceManagement* m_pDeviceManagement = nullptr;
-    CLocalLogWidget* m_pLogPage = nullptr;
-    CGroupResourceMgr* m_pGroupPage = nullptr;
+    // Translated entry text -> side-menu index, while its page is missing.
+    QMap<QString, int> m_mapPendingEntries;
+    // Side-menu index -> the names of the pages that entry lists.
+    QMap<int, std::vector<std::string>> m_mapEntryPages;
+    DeviceManagement* m_pDevicePage = nullptr;
+    CGroupResourceMgr* m_pGroupResourcePage = nullptr;
+    CUserManagement* m_pUserPage = nullptr;
     CSystemOptionWidget* m_pSysOptionPage = nullptr;
-    // The side menu's placeholder of the device page until the page exists.
-    QWidget* m_pDevicePlaceholder = nullptr;
+    CLocalLogWidget* m_pLogPage = nullptr;
 };
 
 } // namespace clientframework

@@ -53,12 +53,24 @@ struct RecordedRequest {
 class RecordingHttpClient final : public tirel::IHTTPClient {
 public:
     void setInner(tirel::IHTTPClient* inner) { m_inner = inner; }
+    // Called on the sending thread with each request before it goes out, so
+    // that a test can hold it there (an empty hook: none).
+    void setBeforeSend(std::function<void(const RecordedRequest&)> hook)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_beforeSend = std::move(hook);
+    }
     bool send(tirel::CommHttpReply& reply, const tirel::CommHttpRequest& request) override
     {
+        const RecordedRequest recorded{ request.path, request.method, request.body };
+        std::function<void(const RecordedRequest&)> hook;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_requests.push_back({ request.path, request.method, request.body });
+            m_requests.push_back(recorded);
+            hook = m_beforeSend;
         }
+        if (hook)
+            hook(recorded);
         return m_inner && m_inner->send(reply, request);
     }
     void clear()
@@ -80,7 +92,8 @@ public:
 
 private:
     tirel::IHTTPClient* m_inner = nullptr;
-    mutable std::mutex m_mutex; // guards m_requests
+    mutable std::mutex m_mutex; // guards m_requests and m_beforeSend
+    std::function<void(const RecordedRequest&)> m_beforeSend;
     std::vector<RecordedRequest> m_requests;
 };
 
