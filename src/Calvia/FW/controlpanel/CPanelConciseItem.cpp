@@ -12,6 +12,7 @@ namespace clientframework {
 namespace {
 
 constexpr int kPictureSize = 70;
+constexpr int kNameMinimumWidth = 56;
 
 QString fill(const char* style, const QString& colour)
 {
@@ -59,7 +60,13 @@ void CPanelConciseItem::setItemPixmap(const QPixmap& pixmap)
 
 void CPanelConciseItem::setItemName(const QString& name)
 {
-    m_ui->m_itemNameLabel->setText(name);
+    QLabel* label = m_ui->m_itemNameLabel;
+    label->setText(name);
+    // The form lets the name shrink to its least width, and the spacer beside
+    // it takes its share of a short row first; a name that fits the row
+    // keeps its whole width instead of being cut on both sides.
+    label->ensurePolished();
+    label->setMinimumWidth(qMax(kNameMinimumWidth, label->sizeHint().width()));
 }
 
 void CPanelConciseItem::setItemDescription(const QString& description)

@@ -59,6 +59,8 @@ CPanelLeftWidget::CPanelLeftWidget(QWidget* parent) : QGraphicsView(parent)
     // The holder keeps the button's room while the button is hidden, so the
     // first group stands at the same place either way.
     holder->setFixedSize(kEditButtonSize, kEditButtonSize);
+    // Only the button shows: the holder paints no window ground of its own.
+    holder->setAttribute(Qt::WA_TranslucentBackground);
     QGraphicsProxyWidget* holderProxy = m_pScene->addWidget(holder);
     holderProxy->setPos(kEditHolderPosition);
     m_proxies << holderProxy;

@@ -53,6 +53,9 @@ CPanelSubConciseWidget::CPanelSubConciseWidget(QWidget* parent)
     m_pGrid->setContentsMargins(0, 28, 0, 46);
     m_pGrid->setHorizontalSpacing(kTileSpacing);
     m_pGrid->setVerticalSpacing(kTileSpacing);
+    // A page made taller than its tiles (a relayout takes the list's size)
+    // keeps them under its title instead of centring them in the height.
+    m_pGrid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     setStyleSheet(Glimmet::CFile::ReadAll(QStringList{QStringLiteral("Panel.qss")},
                                           QStringLiteral(":/ClientFramework/Qss/Qss/ClientFramework/")));

@@ -2,6 +2,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QResizeEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 
@@ -102,6 +103,19 @@ TEST_F(PanelSubConciseWidgetTest, TheColumnCountFollowsTheListWidth)
         EXPECT_EQ(keyAt(0, 1), QStringLiteral("Alarm"));
         EXPECT_EQ(keyAt(step.columns == 2 ? 1 : 0, step.columns == 2 ? 0 : 2), QStringLiteral("History"));
     }
+}
+
+// A relayout gives the page the list's whole height: the tiles stay at the
+// top under the title.
+TEST_F(PanelSubConciseWidgetTest, TilesStayUnderTheTitleOfATallPage)
+{
+    m_page->show();
+    resizeTo(1600, 900);
+    QApplication::processEvents();
+    const QList<CPanelConciseItem*> tiles = m_page->tiles();
+    ASSERT_FALSE(tiles.isEmpty());
+    EXPECT_EQ(tiles.first()->geometry().top(), 28);
+    EXPECT_EQ(tiles.first()->geometry().left(), 0);
 }
 
 TEST_F(PanelSubConciseWidgetTest, PermittedModulesReplaceTheTilesInTheirOrder)

@@ -150,6 +150,20 @@ TEST(PanelConciseItemTest, ShowsItsModuleInTheFormsPlaces)
     EXPECT_TRUE(description->wordWrap());
 }
 
+// A name that fits the text column is shown whole, though the form lets
+// the label shrink and the spacer beside it competes for a short row.
+TEST(PanelConciseItemTest, ANameThatFitsIsNotCut)
+{
+    CPanelConciseItem item;
+    item.setItemName(QStringLiteral("Temperature history"));
+    item.setItemDescription(QStringLiteral("Search the temperature history of the measuring targets"));
+    item.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&item));
+    auto* name = item.findChild<QLabel*>(QStringLiteral("m_itemNameLabel"));
+    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text()));
+    EXPECT_LE(name->geometry().right(), item.width());
+}
+
 // Under the pointer the tile's ground and name change colour; the
 // description keeps its colour. Leaving brings the normal look back.
 TEST(PanelConciseItemTest, HoverChangesGroundAndNameButNotTheDescription)
