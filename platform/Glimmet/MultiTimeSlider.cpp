@@ -109,7 +109,16 @@ void CMultiTimeSlider::AddTime(const QList<struTimeSliderData::TimeSegmentParam>
     std::vector<PaintedSegment>& painted = m_painted[group];
     painted.reserve(painted.size() + static_cast<std::size_t>(segments.size()));
     for (const struTimeSliderData::TimeSegmentParam& s : segments) {
-        painted.push_back({ s.begin.toSecsSinceEpoch(), s.end.toSecsSinceEpoch(), s.brush });
+        const qint64 begin = s.begin.toSecsSinceEpoch();
+        const qint64 end = s.end.toSecsSinceEpoch();
+        if (!painted.empty()) {
+            PaintedSegment& last = painted.back();
+            if (begin >= last.begin && begin <= last.end + 1 && s.brush == last.brush) {
+                last.end = std::max(last.end, end);
+                continue;
+            }
+        }
+        painted.push_back({ begin, end, s.brush });
     }
     update();
 }
@@ -208,7 +217,11 @@ void CMultiTimeSlider::paintEvent(QPaintEvent*)
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const int x = qRound(XOf(marks[i]));
         painter.drawLine(x, 0, x, bandTop / 2);
-        painter.drawText(x + 2, bandTop, LocalDateTime(marks[i], offsets[i]).toString(QStringLiteral("hh:mm")));
+        // The local time of day, hh:mm, from the offset; the same text as
+        // the local date-time prints, without making one per mark.
+        constexpr qint64 kDay = 86400;
+        const qint64 minutes = (((marks[i] + offsets[i]) % kDay + kDay) % kDay) / 60;
+        painter.drawText(x + 2, bandTop, QString::asprintf("%02d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60)));
     }
     // The play markers.
     painter.setPen(QPen(QColor(255, 64, 64), 2));

@@ -89,8 +89,10 @@ private:
     qint64 m_centre = 0;
     qint64 m_rangeBegin = -1; // -1: no range
     qint64 m_rangeEnd = -1;
-    // A segment as painted: its seconds, read once when it is added (a
-    // local date-time costs a zone look-up each time it is read).
+    // A stretch as painted: its seconds, read once when its segments are
+    // added, with their brush. Segments added one after another that touch
+    // or overlap and share a brush make one stretch: a day of one-minute
+    // record files is one rectangle, not 1,440.
     struct PaintedSegment {
         qint64 begin;
         qint64 end;

@@ -422,6 +422,10 @@ std::vector<RecordSegment> recordSegments(const RecordPlan& plan, std::int64_t b
     std::int64_t start = first;
     if (begin > first)
         start = first + (begin - first) / length * length;
+    const std::int64_t last = std::min(end, nowSec - 1);
+    if (last >= start)
+        segments.reserve(static_cast<std::size_t>(std::min<std::int64_t>(
+            (last - start) / length + 1, static_cast<std::int64_t>(std::min<std::size_t>(maxSegments, 1u << 20)))));
     for (; start <= end && start < nowSec && segments.size() < maxSegments; start += length) {
         RecordSegment segment;
         segment.begin = start;

@@ -73,6 +73,28 @@ private:
     int m_idle = 0;
 };
 
+// The files of the segments as objects of one kind, made in one block
+// whose objects never move; their pointers in order go to `files`. Stops
+// early when the search is interrupted.
+template <class File>
+std::shared_ptr<void> MakeFiles(const std::vector<simsite::RecordSegment>& segments, int recordType,
+    const std::atomic<bool>& interrupt, std::vector<CPlaybackFile*>& files)
+{
+    auto block = std::make_shared<std::vector<File>>();
+    block->reserve(segments.size());
+    for (const simsite::RecordSegment& s : segments) {
+        if (interrupt) {
+            break;
+        }
+        block->emplace_back(static_cast<std::time_t>(s.begin), static_cast<std::time_t>(s.end), s.size, recordType);
+    }
+    files.reserve(block->size());
+    for (File& file : *block) {
+        files.push_back(&file);
+    }
+    return block;
+}
+
 } // namespace
 
 void SetSearchLatencyForTesting(int ms)
@@ -137,9 +159,7 @@ bool CBaseSearchFile::GetFiles(std::vector<CPlaybackFile*>& files)
     if (m_searching) {
         return false;
     }
-    for (const std::unique_ptr<CPlaybackFile>& file : m_files) {
-        files.push_back(file.get());
-    }
+    files = m_files;
     return true;
 }
 
@@ -148,6 +168,7 @@ void CBaseSearchFile::ClearFiles()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_searching) {
         m_files.clear();
+        m_fileBlock.reset();
     }
 }
 
@@ -173,6 +194,7 @@ bool CSearchFileCamera::SearchRecordFiles(const SearchCameraRecordFilesParam& pa
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_files.clear();
+        m_fileBlock.reset();
         m_searching = true;
     }
     auto run = std::make_shared<Run>();
@@ -186,7 +208,8 @@ bool CSearchFileCamera::SearchRecordFiles(const SearchCameraRecordFilesParam& pa
         record.camera = camera;
         record.iCode = kSearchStarted;
         calls->Notify(record);
-        std::vector<std::unique_ptr<CPlaybackFile>> found;
+        std::vector<CPlaybackFile*> found;
+        std::shared_ptr<void> block;
         if (!run->Wait()) {
             record.iCode = kSearchInterrupted;
         } else if (!simsite::Site::instance().isOnline(*target.device.device)) {
@@ -197,24 +220,16 @@ bool CSearchFileCamera::SearchRecordFiles(const SearchCameraRecordFilesParam& pa
             const simsite::RecordPlan& plan = target.channel->recordPlan;
             const std::int64_t now = simsite::Clock::nowMs() / 1000;
             const std::vector<simsite::RecordSegment> segments = simsite::recordSegments(plan, begin, end, now);
-            found.reserve(segments.size());
-            for (const simsite::RecordSegment& s : segments) {
-                if (run->interrupt) {
-                    break;
-                }
-                const std::time_t b = static_cast<std::time_t>(s.begin);
-                const std::time_t e = static_cast<std::time_t>(s.end);
-                switch (plan.kind) {
-                case kFileNASContinuous:
-                    found.push_back(std::make_unique<CNASContinuousFile>(b, e, s.size, plan.recordType));
-                    break;
-                case kFileNVRContinuous:
-                    found.push_back(std::make_unique<CNVRContinuousFile>(b, e, s.size, plan.recordType));
-                    break;
-                default:
-                    found.push_back(std::make_unique<CDVRContinuousFile>(b, e, s.size, plan.recordType));
-                    break;
-                }
+            switch (plan.kind) {
+            case kFileNASContinuous:
+                block = MakeFiles<CNASContinuousFile>(segments, plan.recordType, run->interrupt, found);
+                break;
+            case kFileNVRContinuous:
+                block = MakeFiles<CNVRContinuousFile>(segments, plan.recordType, run->interrupt, found);
+                break;
+            default:
+                block = MakeFiles<CDVRContinuousFile>(segments, plan.recordType, run->interrupt, found);
+                break;
             }
             record.iCode = run->interrupt ? kSearchInterrupted : kSearchSucceeded;
         }
@@ -222,6 +237,7 @@ bool CSearchFileCamera::SearchRecordFiles(const SearchCameraRecordFilesParam& pa
             std::lock_guard<std::mutex> lock(m_mutex);
             if (record.iCode == kSearchSucceeded) {
                 m_files = std::move(found);
+                m_fileBlock = std::move(block);
             }
             m_searching = false;
         }
@@ -241,7 +257,7 @@ unsigned long long CSearchFileCamera::CalculateTotalSizeByTime(std::time_t begin
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     unsigned long long total = 0;
-    for (const std::unique_ptr<CPlaybackFile>& file : m_files) {
+    for (const CPlaybackFile* file : m_files) {
         const std::time_t b = std::max(begin, file->GetFileBegTime());
         const std::time_t e = std::min(end, file->GetFileEndTime());
         if (e < b) {

@@ -48,8 +48,11 @@ public:
 protected:
     struct Run;
     void Launch(std::shared_ptr<Run> run);
-    std::mutex m_mutex; // guards m_files and m_searching
-    std::vector<std::unique_ptr<CPlaybackFile>> m_files;
+    std::mutex m_mutex; // guards m_files, m_fileBlock and m_searching
+    // The found files in order; the objects live in m_fileBlock, one block
+    // for all of a search's files (a day of one-minute files is 1,440).
+    std::vector<CPlaybackFile*> m_files;
+    std::shared_ptr<void> m_fileBlock;
     bool m_searching = false;
     std::shared_ptr<Run> m_run;
 };

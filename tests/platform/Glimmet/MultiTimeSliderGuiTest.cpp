@@ -157,4 +157,51 @@ TEST(MultiTimeSlider, PaintsTheSegmentsItHolds)
     EXPECT_EQ(BandAt(image, xOf(centre + 5400)), ground) << "reset segments are not painted";
 }
 
+// A day of one-minute files of one colour is painted as one stretch; a file
+// of another colour inside it, a gap and a file added out of order keep
+// their own look, and the slider still holds every segment.
+TEST(MultiTimeSlider, TouchingSegmentsOfOneBrushPaintAsOneStretch)
+{
+    Glimmet::CMultiTimeSlider slider;
+    slider.SetShowSimplifyMode();
+    slider.resize(480, slider.GetHintHeight());
+    const qint64 centre = kBerlinAutumn;
+    slider.SetCurrentTime(QDateTime::fromSecsSinceEpoch(centre));
+    const auto xOf = [&](qint64 t) { return 240 + static_cast<int>((t - centre) * 40 / 3600); };
+    const auto segment = [](qint64 begin, qint64 end, const QColor& colour) {
+        Glimmet::struTimeSliderData::TimeSegmentParam s;
+        s.begin = QDateTime::fromSecsSinceEpoch(begin, Qt::UTC);
+        s.end = QDateTime::fromSecsSinceEpoch(end, Qt::UTC);
+        s.brush = QBrush(colour);
+        return s;
+    };
+    QList<Glimmet::struTimeSliderData::TimeSegmentParam> minutes;
+    const qint64 first = centre - 6 * 3600;
+    for (qint64 t = first; t < centre - 3600; t += 60) {
+        // One hour in red in the middle of the blue minutes.
+        const bool red = t >= centre - 4 * 3600 && t < centre - 3 * 3600;
+        minutes.append(segment(t, t + 59, red ? QColor(Qt::red) : QColor(Qt::blue)));
+    }
+    slider.AddTime(minutes, 0);
+    // After a gap of an hour, and then a segment that begins before it.
+    slider.AddTime({ segment(centre, centre + 3599, Qt::blue), segment(centre - 1800, centre - 1200, Qt::green) }, 0);
+    EXPECT_EQ(slider.GetTime(0).size(), minutes.size() + 2);
+
+    QImage image(slider.size(), QImage::Format_ARGB32);
+    slider.render(&image);
+    const QColor ground = BandAt(image, xOf(centre - 2400));
+    // Away from the colours' edges by more than a pixel (90 s).
+    for (qint64 t = first + 300; t < centre - 3600 - 300; t += 97) {
+        const bool red = t >= centre - 4 * 3600 + 300 && t < centre - 3 * 3600 - 300;
+        const bool blue = t < centre - 4 * 3600 - 300 || t >= centre - 3 * 3600 + 300;
+        if (red || blue) {
+            EXPECT_EQ(BandAt(image, xOf(t)), red ? QColor(Qt::red) : QColor(Qt::blue)) << t - first;
+        }
+    }
+    EXPECT_NE(ground, QColor(Qt::blue));
+    EXPECT_EQ(BandAt(image, xOf(centre + 1800)), QColor(Qt::blue)) << "the segment after the gap";
+    EXPECT_EQ(BandAt(image, xOf(centre - 1500)), QColor(Qt::green)) << "the segment added out of order";
+    EXPECT_EQ(BandAt(image, xOf(centre - 3600 + 300)), ground) << "the gap stays empty";
+}
+
 } // namespace

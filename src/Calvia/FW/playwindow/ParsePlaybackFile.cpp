@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "platform/Glimmet/LocalTimes.h"
 #include "platform/Tambrel/PlaybackFile.h"
 
 namespace OrvoPlayWindow {
@@ -30,7 +29,8 @@ const Tambrel::CContinuousFile* Continuous(const Tambrel::CPlaybackFile* file)
         && kind != Tambrel::kFileNVRContinuous) {
         return nullptr;
     }
-    return dynamic_cast<const Tambrel::CContinuousFile*>(file);
+    // The library's continuous recordings are the only files of these kinds.
+    return static_cast<const Tambrel::CContinuousFile*>(file);
 }
 
 // One shared brush per colour: a day of files takes 1,440 segments, and a
@@ -83,30 +83,41 @@ void CParsePlaybackFile::FillTimeSegment(const Tambrel::CPlaybackFile* file, Gli
 QList<Glimmet::struTimeSliderData::TimeSegmentParam> CParsePlaybackFile::GetTimeSegments(
     const std::vector<Tambrel::CPlaybackFile*>& files)
 {
-    // Begin and end of each file side by side: ascending for a search's
-    // files, so their local offsets take a few zone look-ups per fill.
-    std::vector<qint64> times;
-    times.reserve(files.size() * 2);
-    for (const Tambrel::CPlaybackFile* file : files) {
-        if (file) {
-            times.push_back(file->GetFileBegTime());
-            times.push_back(file->GetFileEndTime());
-        }
-    }
-    const std::vector<int> offsets = Glimmet::LocalOffsets(times);
+    // The segments' times are the files' instants as UTC date-times: the
+    // slider reads only their seconds, and a UTC date-time is made without a
+    // zone look-up or an allocation, where a local one costs both for each
+    // of a day's 2,880 times.
+    // Files of one kind and record type in a row take the colouring of the
+    // first of them.
     QList<Glimmet::struTimeSliderData::TimeSegmentParam> segments;
     segments.reserve(static_cast<int>(files.size()));
-    std::size_t i = 0;
+    bool coloured = false;
+    QBrush colouredBrush;
+    int colouredSegmentType = 0;
+    int colouredKind = 0;
+    int colouredType = 0;
     for (const Tambrel::CPlaybackFile* file : files) {
         if (!file) {
             continue;
         }
-        Glimmet::struTimeSliderData::TimeSegmentParam segment;
-        segment.begin = Glimmet::LocalDateTime(times[i], offsets[i]);
-        segment.end = Glimmet::LocalDateTime(times[i + 1], offsets[i + 1]);
-        i += 2;
-        FillTimeSegment(file, segment);
-        segments.append(segment);
+        segments.append(Glimmet::struTimeSliderData::TimeSegmentParam());
+        Glimmet::struTimeSliderData::TimeSegmentParam& segment = segments.last();
+        segment.begin = QDateTime::fromSecsSinceEpoch(file->GetFileBegTime(), Qt::UTC);
+        segment.end = QDateTime::fromSecsSinceEpoch(file->GetFileEndTime(), Qt::UTC);
+        const int kind = file->GetFileKind();
+        const Tambrel::CContinuousFile* continuous = Continuous(file);
+        const int recordType = continuous ? continuous->m_iRecordType : 0;
+        if (coloured && kind == colouredKind && recordType == colouredType) {
+            segment.brush = colouredBrush;
+            segment.type = colouredSegmentType;
+        } else {
+            FillTimeSegment(file, segment);
+            coloured = true;
+            colouredKind = kind;
+            colouredType = recordType;
+            colouredBrush = segment.brush;
+            colouredSegmentType = segment.type;
+        }
     }
     return segments;
 }
