@@ -1,5 +1,9 @@
 #include "src/Calvia/FW/controlpanel/PanelFrameLayout.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QToolButton>
 
@@ -159,65 +163,105 @@ void COperationPanelFrameLayout::refreshLayout()
 {
     if (!m_pManager)
         return;
-    for (QWidget* widget : clearCells()) {
-        if (widget == m_pPageStrip)
-            m_pPageStrip->clearButtons();
-    }
-    for (QToolButton* placeholder : qAsConst(m_placeholders)) {
-        placeholder->hide();
-        removeWidget(placeholder);
-    }
+    // Laid out once for the whole pass: enabled, the grid would be laid out
+    // again for every tile shown.
+    setEnabled(false);
+    placePage();
+    setEnabled(true);
+    if (parentWidget() && parentWidget()->isVisible())
+        activate();
+}
 
+void COperationPanelFrameLayout::placePage()
+{
     QVector<ControlPanelEntry> entries;
     m_pManager->getAllOperationEntries(entries);
-    // Page p holds the entries i with i / 6 == p, in list order.
-    QMap<int, QVector<ControlPanelEntry>> pages;
-    QVector<ControlPanelEntry> page;
-    for (int i = 0; i < entries.size(); ++i) {
-        page.append(entries.at(i));
-        if ((i % kPageSize) + 1 == kPageSize || i == entries.size() - 1) {
-            if (!pages.contains(i / kPageSize))
-                pages.insert(i / kPageSize, page);
-            page.clear();
-        }
-    }
-    m_iPageCount = pages.isEmpty() ? 1 : pages.size();
-
-    QVector<ControlPanelEntry> shown = pages.value(int(m_uCurrentPage));
-    if (shown.isEmpty()) {
+    // Page p holds the entries i with i / 6 == p, in list order; no entries
+    // still make one (empty) page. A page that does not exist falls back to
+    // page 0.
+    const int count = entries.size();
+    m_iPageCount = count == 0 ? 1 : (count + kPageSize - 1) / kPageSize;
+    if (count == 0 || m_uCurrentPage >= unsigned(m_iPageCount))
         m_uCurrentPage = 0;
-        shown = pages.value(0);
-    }
+
+    // The six cells: the page's tiles in order (an entry without a tile
+    // takes none), then placeholders.
+    QWidget* cells[kPageSize] = {};
     int placed = 0;
-    for (const ControlPanelEntry& entry : qAsConst(shown)) {
-        if (placed == kPageSize)
-            break;
-        CPanelItemLabel* tile = m_tiles.value(entry.frameId);
-        if (!tile)
-            continue;
-        tile->show();
-        addWidget(tile, placed / kColumns, placed % kColumns);
-        ++placed;
+    const int first = int(m_uCurrentPage) * kPageSize;
+    for (int i = first; i < qMin(first + kPageSize, count); ++i) {
+        if (CPanelItemLabel* tile = m_tiles.value(entries.at(i).frameId))
+            cells[placed++] = tile;
     }
-    for (int i = 0; placed + i < kPageSize; ++i) {
-        const int cell = placed + i;
-        m_placeholders.at(i)->show();
-        addWidget(m_placeholders.at(i), cell / kColumns, cell % kColumns);
+    for (int i = 0; placed + i < kPageSize; ++i)
+        cells[placed + i] = m_placeholders.at(i);
+    const bool bar = unsigned(m_iPageCount) > 1;
+    const auto inCells = [&cells](const QWidget* widget) {
+        return std::find(std::begin(cells), std::end(cells), widget) != std::end(cells);
+    };
+
+    // What leaves its cell is taken out, and hidden when it leaves the
+    // grid; what keeps its cell is left as it is, so a pass that changes
+    // little costs little.
+    const int rows = rowCount();
+    const int columns = columnCount();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            QLayoutItem* item = itemAtPosition(row, column);
+            if (!item)
+                continue;
+            QWidget* widget = item->widget();
+            if (row < 2 && column < kColumns && widget && cells[row * kColumns + column] == widget)
+                continue;
+            if (bar && row == kPageBarRow &&
+                ((column == 0 && item == m_pLeftSpacer) || (column == 1 && widget == m_pPageStrip) ||
+                 (column == 2 && item == m_pRightSpacer)))
+                continue;
+            if (!widget) {
+                removeItem(item);
+                continue;
+            }
+            removeWidget(widget);
+            if (inCells(widget))
+                continue;
+            widget->hide();
+            if (widget == m_pPageStrip)
+                m_pPageStrip->clearButtons();
+        }
+    }
+    // Added before they are shown: a widget shown first would be shown
+    // again by the layout through a queued call.
+    for (int cell = 0; cell < kPageSize; ++cell) {
+        const int row = cell / kColumns;
+        const int column = cell % kColumns;
+        if (itemAtPosition(row, column))
+            continue;
+        addWidget(cells[cell], row, column);
+        cells[cell]->show();
     }
 
-    if (unsigned(m_iPageCount) > 1) {
+    if (!bar)
+        return;
+    QHBoxLayout* box = m_pPageStrip->box();
+    bool stripHoldsPages = box->count() == m_iPageCount + 2;
+    for (int number = 0; stripHoldsPages && number < m_iPageCount; ++number)
+        stripHoldsPages = box->itemAt(number + 1)->widget() == m_pageButtons.value(unsigned(number));
+    if (!stripHoldsPages) {
+        m_pPageStrip->clearButtons();
         m_pPageStrip->addLeftSpacer();
-        for (unsigned number = 0; number < unsigned(m_iPageCount); ++number) {
-            CPageButton* button = pageButton(number);
-            m_pPageStrip->addButton(button);
-            button->setChecked(number == m_uCurrentPage);
-        }
+        for (unsigned number = 0; number < unsigned(m_iPageCount); ++number)
+            m_pPageStrip->addButton(pageButton(number));
         m_pPageStrip->addRightSpacer();
-        addItem(m_pLeftSpacer, kPageBarRow, 0);
-        addWidget(m_pPageStrip, kPageBarRow, 1);
-        m_pPageStrip->show();
-        addItem(m_pRightSpacer, kPageBarRow, 2);
     }
+    for (unsigned number = 0; number < unsigned(m_iPageCount); ++number)
+        m_pageButtons.value(number)->setChecked(number == m_uCurrentPage);
+    if (!itemAtPosition(kPageBarRow, 0))
+        addItem(m_pLeftSpacer, kPageBarRow, 0);
+    if (!itemAtPosition(kPageBarRow, 1))
+        addWidget(m_pPageStrip, kPageBarRow, 1);
+    m_pPageStrip->show();
+    if (!itemAtPosition(kPageBarRow, 2))
+        addItem(m_pRightSpacer, kPageBarRow, 2);
 }
 
 void COperationPanelFrameLayout::updateControlPanel(const Param&)

@@ -85,6 +85,9 @@ public slots:
 
 private:
     CPageButton* pageButton(unsigned page);
+    // Puts the current page's tiles, the placeholders and the page bar into
+    // the grid.
+    void placePage();
 
     unsigned m_uCurrentPage = 0;
     int m_iPageCount = 1;

@@ -377,3 +377,26 @@ TEST(PanelFrameShell, ShowsKeepOneSetOfTiles)
     }
     CViewStoregeManager::Instance()->unInit();
 }
+
+namespace {
+
+TEST_F(PanelFrameTest, APageSwitchPutsTheNewTilesInTheOldCells)
+{
+    bind(7, 0);
+    frame->resize(1400, 700);
+    frame->show();
+    QApplication::processEvents();
+    const QList<CPanelItemLabel*> first = frame->tiles(0);
+    ASSERT_EQ(first.size(), 6);
+    const QRect cell0 = first.at(0)->geometry();
+    const QRect cell1 = first.at(1)->geometry();
+    EXPECT_EQ(cell1.left() - cell0.right() - 1, 40) << "the grid's spacing";
+
+    QTest::mouseClick(operation()->pageButtons().value(1), Qt::LeftButton);
+    ASSERT_EQ(frame->tiles(0).size(), 1);
+    EXPECT_EQ(frame->tiles(0).at(0)->geometry(), cell0);
+    EXPECT_EQ(operation()->placeholders().at(0)->geometry(), cell1);
+    EXPECT_FALSE(first.at(0)->isVisible());
+}
+
+} // namespace
