@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -214,6 +215,13 @@ void CMultiTimeSlider::paintEvent(QPaintEvent*)
         marks.push_back(t);
     }
     const std::vector<int> offsets = LocalOffsets(marks);
+    // A static text is placed by its top; the mark's text stands on the
+    // band's top.
+    const qreal ascent = QFontMetricsF(font).ascent();
+    constexpr int kMostLabels = 512;
+    if (m_labels.size() > kMostLabels) {
+        m_labels.clear();
+    }
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const int x = qRound(XOf(marks[i]));
         painter.drawLine(x, 0, x, bandTop / 2);
@@ -221,7 +229,13 @@ void CMultiTimeSlider::paintEvent(QPaintEvent*)
         // the local date-time prints, without making one per mark.
         constexpr qint64 kDay = 86400;
         const qint64 minutes = (((marks[i] + offsets[i]) % kDay + kDay) % kDay) / 60;
-        painter.drawText(x + 2, bandTop, QString::asprintf("%02d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60)));
+        const QString text = QString::asprintf("%02d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+        auto label = m_labels.find(text);
+        if (label == m_labels.end()) {
+            label = m_labels.insert(text, QStaticText(text));
+            label->setTextFormat(Qt::PlainText);
+        }
+        painter.drawStaticText(QPointF(x + 2, bandTop - ascent), *label);
     }
     // The play markers.
     painter.setPen(QPen(QColor(255, 64, 64), 2));

@@ -7,7 +7,9 @@
 #include <QBrush>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QStaticText>
 #include <QWidget>
 
 namespace Glimmet {
@@ -101,6 +103,10 @@ private:
     std::map<int, QList<struTimeSliderData::TimeSegmentParam>> m_segments;
     std::map<int, std::vector<PaintedSegment>> m_painted;
     std::map<int, qint64> m_playTimes;
+    // The scale marks' texts, laid out once: a slider shows the same few
+    // dozen times of day again and again, and laying a text out costs more
+    // than drawing it.
+    QHash<QString, QStaticText> m_labels;
 };
 
 } // namespace Glimmet
