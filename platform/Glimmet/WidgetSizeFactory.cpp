@@ -14,6 +14,13 @@ QScreen* screenOf(const QWidget* widget)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
+// A window fixed to its size (the main window starts so) would keep that
+// size under the screen's geometry: its maximum is lifted, its minimum kept.
+void liftFixedSize(QWidget* target)
+{
+    target->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 } // namespace
 
 QWidget* CWidgetSizeFactory::SizeTargetWidget() const
@@ -70,6 +77,7 @@ void CWidgetSizeFactory::ShowMaximized()
         return;
     remember(target);
     m_state = State::Maximized;
+    liftFixedSize(target);
     QScreen* screen = screenOf(target);
     if (screen)
         target->setGeometry(screen->availableGeometry());
@@ -84,6 +92,7 @@ void CWidgetSizeFactory::ShowFullScreen()
         return;
     remember(target);
     m_state = State::FullScreen;
+    liftFixedSize(target);
     QScreen* screen = screenOf(target);
     if (screen)
         target->setGeometry(screen->geometry());

@@ -51,10 +51,14 @@ TEST_F(Windows, DoubleClickMaximisesOrGoesFullScreenByModeAndRestores)
     struct Case {
         int mode;
         bool fullScreen;
+        bool fixedSize; // a window fixed to its size still fills the screen
     };
-    for (const Case c : {Case{0, false}, Case{1, true}, Case{5, false}}) {
+    for (const Case c : {Case{0, false, false}, Case{1, true, false}, Case{5, false, false}, Case{0, false, true},
+             Case{1, true, true}}) {
         Glimmet::CWidgetMaximizeManager::Instance()->SetMaximizeMode(c.mode);
         Window window;
+        if (c.fixedSize)
+            window.setFixedSize(640, 480);
         window.show();
         window.title->SetOpenDoubleClickEnable(true);
         QSignalSpy changed(window.title, &Glimmet::CFancyTitle::SignalWndSizeStatusChanged);
