@@ -109,8 +109,9 @@ wait_named_window() {
 
 # Asks WINDOW of PID to close until its quit dialog shows (a close that comes
 # while the window still settles is not always seen); its id in FOUND_WINDOW.
+# The dialog is named NAME ("Quit", its English title, unless given).
 close_until_quit_dialog() {
-  local pid=$1 window=$2 try
+  local pid=$1 window=$2 name=${3:-Quit} try
   for try in 1 2 3 4 5 6; do
     # The title bar's close button (top right of the 1280 x 800 window)
     # first; then the window manager's way.
@@ -119,7 +120,7 @@ close_until_quit_dialog() {
     else
       "$CLOSE_WINDOW" "$window"
     fi
-    poll_named_window "$pid" Quit 5 && return 0
+    poll_named_window "$pid" "$name" 5 && return 0
   done
   fail "no quit dialog after asking the main window to close"
 }
