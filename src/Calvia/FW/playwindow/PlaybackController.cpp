@@ -959,8 +959,14 @@ bool CBaseCameraPlaybackController::ApplyPlayState(const PlayState& state)
             StopClips();
         }
         m_bRestorePending = true;
-        StartPlayback(state.tmOSD, true);
-        SetPlaybackTime(state.tmOSD);
+        // An accepted start already begins at the saved time. The jump is
+        // for a playback that runs on (Play refused): its stream starts
+        // anew there and reports it. After an accepted start whose stream
+        // already runs it would start that stream a second time and report
+        // a second start.
+        if (!StartPlayback(state.tmOSD, true)) {
+            SetPlaybackTime(state.tmOSD);
+        }
     } else if (IsPlaybacking() || IsAbortToPlayback()) {
         m_pPlayback->StopPlayback(false, 4, 0, false);
         ShowStoppedState();

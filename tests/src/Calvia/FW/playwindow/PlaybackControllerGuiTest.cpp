@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -569,6 +573,70 @@ TEST(PlaybackController, ASavedStateIsRestoredWhenTheStreamStartsAgain)
     ASSERT_TRUE(WaitFor([&] { return started.count() == 1; }));
     EXPECT_TRUE(rig.controller->IsPause());
     EXPECT_EQ(rig.controller->GetPlaybackSpeed(), 1);
+    EXPECT_EQ(sleeper.pauses, std::vector<unsigned> { 200 });
+}
+
+// A start may reach its stream before the restore's next step runs (a
+// loaded machine, a fast device). The restore then still sees one start,
+// and the paused state it brought back stays shown.
+TEST(PlaybackController, ARestoreWhoseStreamRunsAtOnceSeesOneStart)
+{
+    PlaybackEnvironment env;
+    ControllerRig rig(env);
+    ASSERT_TRUE(rig.Play());
+    ASSERT_TRUE(rig.controller->Pause(true));
+    OrvoPlayWindow::PlayState state;
+    rig.controller->GetPlayState(state);
+    rig.controller->StopPlayback();
+
+    CountingSleeper sleeper;
+    // The accepted start emits SignalPlayStateChanged at once: the GUI
+    // thread is held there until the library's stream runs.
+    bool held = false;
+    QObject::connect(rig.controller, &Ctl::SignalPlayStateChanged, &rig.window, [&] {
+        if (held) {
+            return;
+        }
+        held = true;
+        QElapsedTimer timer;
+        timer.start();
+        while (!rig.controller->GetPlayback()->IsPlaybacking() && timer.elapsed() < pwtest::kTimeoutMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    EventRecorder events(rig.controller);
+    QSignalSpy started(rig.controller, &Ctl::SignalPlaybackStarted);
+    ASSERT_TRUE(rig.controller->ApplyPlayState(state));
+    ASSERT_TRUE(held);
+    // The restore's pause is reported after anything the restore asked before it.
+    ASSERT_TRUE(WaitFor([&] {
+        return std::any_of(events.events.begin(), events.events.end(), [](const CPlaybackRemoteEvent& e) { return e.GetState() == 8; });
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_TRUE(rig.controller->IsPause());
+    EXPECT_FALSE(rig.Value(6)) << "the paused presentation stays";
+    EXPECT_EQ(sleeper.pauses, std::vector<unsigned> { 200 });
+}
+
+// A state applied to a playback that runs on moves it to the saved time and
+// restores the rest once the stream has started there.
+TEST(PlaybackController, AStateAppliedWhilePlayingJumpsThenRestores)
+{
+    PlaybackEnvironment env;
+    env.UseManualClock(); // the picture time stays where the jump put it
+    ControllerRig rig(env);
+    ASSERT_TRUE(rig.Play());
+    OrvoPlayWindow::PlayState state;
+    rig.controller->GetPlayState(state);
+    state.tmOSD = FileBegin(31) + 10;
+    state.bPaused = true;
+
+    CountingSleeper sleeper;
+    QSignalSpy started(rig.controller, &Ctl::SignalPlaybackStarted);
+    ASSERT_TRUE(rig.controller->ApplyPlayState(state));
+    ASSERT_TRUE(WaitFor([&] { return started.count() == 1 && rig.controller->IsPause(); }));
+    EXPECT_EQ(rig.controller->GetOSDTime(), FileBegin(31) + 10);
     EXPECT_EQ(sleeper.pauses, std::vector<unsigned> { 200 });
 }
 
