@@ -70,6 +70,7 @@ TEST(KillTest, AcknowledgedChangesSurviveAKill)
         lastSid = CSessionManager::getInstance()->makeSID();
 
         // Additions and changes on a thread; the kill lands among them.
+        const std::size_t knownBefore = acknowledged.size();
         std::atomic<bool> stop{false};
         std::mutex mutex; // guards acknowledged
         std::thread writer([&] {
@@ -96,11 +97,27 @@ TEST(KillTest, AcknowledgedChangesSurviveAKill)
                 acknowledged[result.guid] = {name + "x"};
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(400 + 150 * round));
+        // The kill lands after this round's first acknowledged addition, so
+        // that a slow machine (an instrumented build beside other work) still
+        // has changes to check; then a little later each round.
+        const auto firstBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (acknowledged.size() > knownBefore) {
+                    break;
+                }
+            }
+            if (std::chrono::steady_clock::now() > firstBy) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 + 150 * round));
         host.kill9();
         stop.store(true);
         writer.join();
-        EXPECT_FALSE(acknowledged.empty());
+        EXPECT_GT(acknowledged.size(), knownBefore);
 
         Ostrel::CSQLite3Conn db;
         ASSERT_TRUE(db.OpenPlain(folder + "/ServiceData.db", false));
