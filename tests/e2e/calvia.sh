@@ -83,11 +83,11 @@ log "second instance refused"
 # ---- 1. continued: History and Alarm from their tiles, then quit -----------
 # Positions inside the 1280 x 800 main window: the tiles of the home panel and
 # the home button of the tab bar.
-xdotool mousemove --window "$MAIN_WINDOW" 405 122 click 1
+xdotool mousemove --window "$MAIN_WINDOW" 268 430 click 1
 sleep 1
 xdotool mousemove --window "$MAIN_WINDOW" 26 51 click 1
 sleep 1
-xdotool mousemove --window "$MAIN_WINDOW" 709 122 click 1
+xdotool mousemove --window "$MAIN_WINDOW" 628 256 click 1
 sleep 1
 # Each module opens as the first tab; the second tab (the one opened first)
 # is made current, so that the restore must bring back more than the default.

@@ -39,7 +39,7 @@ alive() {
   [ -n "$(brovin_pid)" ] || fail "Brovin ended $1"
 }
 
-MAINVIEW_TILE="188 143"
+MAINVIEW_TILE="268 256"
 PAGE_AREA="0 60 1280 700"
 D1_ROW="44 118"
 TILE1="300 76 470 210"

@@ -103,7 +103,7 @@ chmod 600 "$WORK/password"
 # buttons, fields, the serial table's search icon and two rows, and its Add
 # button (the visible top of it, above the docked alarm bar). Fields are
 # clicked right of a tip that may still stand at their left corner.
-DEVICE_TILE="1098 196"
+DEVICE_TILE="1080 188"
 TOOLBAR_AREA="182 80 560 26"
 ADD_BUTTON="244 92"
 ONLINE_BUTTON="351 92"

@@ -38,7 +38,7 @@ click_at() { xdotool mousemove --window "$MAIN_WINDOW" $1 click 1; }
 # Places inside the 1280 x 800 main window: the home panel's Device
 # management tile, the side menu's Group entry, the page's tool bar and its
 # group tree.
-DEVICE_TILE="1098 196"
+DEVICE_TILE="1080 188"
 GROUP_ENTRY="${ATELON_E2E_GROUP_ENTRY:-90 110}"
 TOOLBAR_AREA="182 80 560 26"
 TREE_AREA="182 110 240 300"

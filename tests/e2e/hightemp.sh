@@ -64,7 +64,7 @@ viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # Places inside the 1280 x 800 main window: the home panel's Main view
 # tile; on the page the tree's row of the bus device's group (its one
 # channel then fills the play area) and a part of the play area.
-MAINVIEW_TILE="188 143"
+MAINVIEW_TILE="268 256"
 PAGE_AREA="0 60 1280 700"
 GROUP_ROW="44 118"
 TILE="300 76 470 210"

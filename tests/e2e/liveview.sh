@@ -34,7 +34,7 @@ colour_of() { convert "$1" -colorspace HSL -format '%[fx:maxima.g] %[fx:mean.b]\
 # Places inside the 1280 x 800 main window: the home panel's Main view tile;
 # on the page the tree's D1 row and a part of the play area (D1's one
 # channel then fills it).
-MAINVIEW_TILE="188 143"
+MAINVIEW_TILE="268 256"
 PAGE_AREA="0 60 1280 700"
 D1_ROW="44 118"
 TILE1="300 76 470 210"

@@ -80,7 +80,7 @@ wait_notice() { # pattern bound what
   fail "no notice \"$1\" ($3) within ${2}s"
 }
 
-DEVICE_TILE="1098 196"
+DEVICE_TILE="1080 188"
 TOOLBAR_AREA="182 80 560 26"
 
 # ---- 1. the device page: D4's storage icon lists three days ----------------
@@ -236,7 +236,7 @@ sleep 1
 # The home button left of the tabs, the home panel's Main view tile; on the
 # live-view page the tree's D1 row and a part of the first tile.
 HOME_BUTTON="25 50"
-MAINVIEW_TILE="188 143"
+MAINVIEW_TILE="268 256"
 D1_ROW="44 118"
 TILE1="300 76 470 210"
 WIDE_AREA="0 60 1280 700"

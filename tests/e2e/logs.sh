@@ -40,7 +40,7 @@ SEARCH_ROUTE='HTTP POST /atelon/v1/log/.*\[code-0-0\]'
 # popup below the rows (the popup opens at the cursor), Back Up Logs, the
 # backup dialog's path field, its Back Up button and an area of it, the title
 # bar's main menu, areas of that menu and of its Files sub-menu.
-LOG_TILE="1098 403"
+LOG_TILE="1080 356"
 PAGE_AREA="190 60 1080 700"
 SEARCH_BUTTON="337 735"
 ROWS_AREA="485 140 795 60"

@@ -57,7 +57,7 @@ wait_differs() { # x y w h before bound what
 # tile; on the page the tree's D2 group row, the four tiles of the 2 x 2
 # division (tile 3 stays empty until step 6, and is covered while the play
 # area fills the screen) and the tool bar's stop-all and full-screen buttons.
-MAINVIEW_TILE="188 143"
+MAINVIEW_TILE="268 256"
 PAGE_AREA="0 60 1280 700"
 D2_GROUP="44 171"
 TILE1="300 76 470 210"

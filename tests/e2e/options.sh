@@ -172,8 +172,8 @@ wait_notice() { # pattern bound what
 # Files page's Save; on the live-view page the tree's D1 row and a part of
 # the play area.
 HOME_BUTTON="26 50"
-SETTINGS_ENTRY="54 136"
-MAINVIEW_TILE="188 143"
+SETTINGS_ENTRY="80 154"
+MAINVIEW_TILE="268 256"
 PAGE_AREA="0 60 1280 700"
 FILES_ENTRY="263 168"
 PICTURE_FOLDER="884 143"

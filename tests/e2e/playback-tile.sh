@@ -37,7 +37,7 @@ orange_in() { convert "$1" -fx '(r > 0.8 && g > 0.35 && g < 0.75 && b < 0.4) ? 1
 # Places inside the 1280 x 800 main window: the home panel's Main view tile;
 # on the page the tree's D3 row, the play area, tile 1 (Zero) and tile 2
 # (IP1) with its state icons in the top right corner.
-MAINVIEW_TILE="188 143"
+MAINVIEW_TILE="268 256"
 PAGE_AREA="0 60 1280 700"
 D3_ROW="44 118"
 TILE1="300 76 470 210"

@@ -81,7 +81,7 @@ wait_moving() { # x y w h bound what
 # Places inside the 1280 x 800 main window: the home panel's Main view
 # tile; on the page the tree's D2 group row and D1's camera row, and the
 # four tiles of the 2 x 2 division.
-MAINVIEW_TILE="188 143"
+MAINVIEW_TILE="268 256"
 PAGE_AREA="0 60 1280 700"
 D2_GROUP="44 171"
 D1_CAMERA="81 147"

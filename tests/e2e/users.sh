@@ -34,7 +34,7 @@ log "site devices added"
 # management tile; the page's Add and Remove buttons (and the areas compared
 # for their state); the user panel's fields, its function tree's Preview row
 # and the resource tree's first camera; the title's user menu.
-ACCOUNT_TILE="1098 265"
+ACCOUNT_TILE="1080 244"
 ADD_BUTTON="247 92"
 ADD_AREA="218 81 66 24"
 REMOVE_AREA="288 81 88 24"

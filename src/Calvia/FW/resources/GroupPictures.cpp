@@ -11,3 +11,12 @@ void InitGroupPictures()
     }();
     Q_UNUSED(done);
 }
+
+void InitMaintainPictures()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(MaintainPictures);
+        return true;
+    }();
+    Q_UNUSED(done);
+}

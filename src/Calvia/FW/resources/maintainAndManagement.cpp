@@ -21,18 +21,6 @@
 
 #include "ui_maintainAndManagement.h"
 
-// The side-menu and tab pictures, compiled into this static library, are
-// registered when first needed (outside any namespace: the macro declares
-// the registration function where it stands).
-static void initMaintainPictures()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(MaintainPictures);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 namespace clientframework {
 
 const char* const CmaintainAndManagement::kName = "MaintanceAndManagement";
@@ -71,7 +59,7 @@ CmaintainAndManagement::CmaintainAndManagement(QWidget* parent)
     : QWidget(parent)
     , m_pUi(new Ui::maintainAndManagement)
 {
-    initMaintainPictures();
+    InitMaintainPictures();
     // The module's panel and menu pictures are the resource page's.
     InitGroupPictures();
     m_pUi->setupUi(this);

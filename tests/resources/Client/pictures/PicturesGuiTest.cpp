@@ -172,6 +172,7 @@ protected:
         InitPlaybackPictures();
         InitOptionPictures();
         InitGroupPictures();
+        InitMaintainPictures();
         InitTilePictures();
         InitPtzCursorPictures();
         clientframework::initTitlePictures();
