@@ -262,9 +262,17 @@ open_main_window_as_super_user() {
 
 # The client's language (LANGUAGE) from ATELON_E2E_LANGUAGE, 0 English by
 # default or 1 Chinese, written into its settings before it starts.
+# Also sets ZH, the suffix of the run's grabs ("-zh" in Chinese), and TS, the
+# client's translation file of that language, to read the texts shown.
 set_client_language() {
   LANGUAGE=${ATELON_E2E_LANGUAGE:-0}
   sed -i "/<Translator>/,/<\/Translator>/ s|<Value>[0-9]*</Value>|<Value>$LANGUAGE</Value>|" "$CLIENT_DATA/Setup.xml"
+  ZH=""
+  TS="$SOURCE/resources/Client/translations/English/Calvia.ts"
+  if [ "$LANGUAGE" = 1 ]; then
+    ZH=-zh
+    TS="$SOURCE/resources/Client/translations/Chinese/Calvia.ts"
+  fi
 }
 
 # calvia-demo adds the site devices DEVICES (comma-separated) for the super

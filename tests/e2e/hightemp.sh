@@ -26,12 +26,6 @@ E2E_NAME=hightemp
 . "$(dirname "$0")/client-lib.sh" "$@"
 prepare_client_run
 set_client_language
-ZH=""
-TS="$SOURCE/resources/Client/translations/English/Calvia.ts"
-if [ "$LANGUAGE" = 1 ]; then
-  ZH=-zh
-  TS="$SOURCE/resources/Client/translations/Chinese/Calvia.ts"
-fi
 # The dialog's title, the range tip's lead and the saved notice in the
 # client's language, each an extended expression of its translations.
 { read -r TITLE; read -r RANGE_IS; read -r SAVED_TEXT; } < <(python3 - "$TS" <<'PY'

@@ -30,12 +30,6 @@ E2E_NAME=home
 . "$(dirname "$0")/client-lib.sh" "$@"
 prepare_client_run
 set_client_language
-ZH=""
-TS="$SOURCE/resources/Client/translations/English/Calvia.ts"
-if [ "$LANGUAGE" = 1 ]; then
-  ZH=-zh
-  TS="$SOURCE/resources/Client/translations/Chinese/Calvia.ts"
-fi
 # The quit dialog's title in the client's language.
 QUIT_TITLE=$(python3 - "$TS" <<'PY'
 import sys, xml.etree.ElementTree as ET
