@@ -260,6 +260,11 @@ public:
     }
 
     bool reload();
+    bool loaded()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_loaded;
+    }
 
     bool registerObserver(Observer* observer) override { return m_observers.add(observer); }
     bool asyncUnregisterObserver(Observer* observer) override { return m_observers.remove(observer); }
@@ -1023,6 +1028,11 @@ void CGroupManagerDeletage::SetClock(Clock clock)
 bool CGroupManagerDeletage::Reload()
 {
     return m_core->reload();
+}
+
+bool CGroupManagerDeletage::IsLoaded() const
+{
+    return m_core->loaded();
 }
 
 bool CGroupManagerDeletage::creataAllGroupAndElementCopys(

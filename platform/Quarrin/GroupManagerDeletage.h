@@ -149,6 +149,9 @@ public:
     // Reads every group afresh; observers hear NOTICE_LIST_RELOADED. False
     // when the source did not answer (the groups are then kept).
     bool Reload();
+    // True once the groups were read (a read that failed leaves it false, and
+    // the next use reads them again).
+    bool IsLoaded() const;
 
     // Copies of the groups and elements for models that list them: every
     // group with its elements (at most maxGroups groups; onlyWithElements

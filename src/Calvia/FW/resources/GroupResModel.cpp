@@ -1,5 +1,8 @@
 #include "src/Calvia/FW/resources/GroupResModel.h"
 
+#include <memory>
+#include <vector>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLatin1String>
 
@@ -32,6 +35,25 @@ CGroupResModel::CGroupResModel(
 }
 
 CGroupResModel::~CGroupResModel() = default;
+
+bool CGroupResModel::isLoaded() const
+{
+    return m_pDelegate && m_pDelegate->IsLoaded();
+}
+
+bool CGroupResModel::load()
+{
+    if (!m_pDelegate)
+        return false;
+    if (m_pDelegate->IsLoaded())
+        return true;
+    std::vector<std::shared_ptr<orvo7731::IGroup>> groups;
+    if (!m_pDelegate->getAllGroups(groups))
+        return false;
+    QMetaObject::invokeMethod(
+        this, [this] { Refresh(); }, Qt::QueuedConnection);
+    return true;
+}
 
 QVariant CGroupResModel::data(const QModelIndex& index, int role) const
 {

@@ -25,6 +25,13 @@ public:
     explicit CGroupResModel(Dorvane::LogicNodeParam node, QObject* parent = nullptr);
     ~CGroupResModel() override;
 
+    // True once the groups were read (on construction or by load); any thread.
+    bool isLoaded() const;
+    // True when the groups are read; any thread. When the last read failed,
+    // reads them again and, when they came, brings the rows in line on the
+    // model's thread.
+    bool load();
+
     // Group rows (node kind 1) answer roles 372, 377, 436, 437, 466 and 467
     // (the icons follow the group permission); every other row and role the
     // base answer.

@@ -162,11 +162,13 @@ void CGroupResourceMgr::initLogicModel()
     // Made without parent: this runs on a worker thread, where a parent of
     // the GUI thread cannot be set; attachGroupTreeModel gives it the page.
     m_pLogicDelegate = std::make_unique<quarrin::CGroupManagerDeletage>();
-    // The groups are read before anything is built on them: when the
-    // service does not answer, nothing is marked, and the next call reads
-    // them again rather than leaving the page empty for the rest of the run.
+    // The groups are read before anything is built on them, by this
+    // delegate and by the tree's model (which follows a delegate of its
+    // own): when the service does not answer either read, nothing is
+    // marked, and the next call reads them again rather than leaving the
+    // page empty for the rest of the run.
     std::vector<std::shared_ptr<orvo7731::IGroup>> groups;
-    if (!m_pLogicDelegate->getAllGroups(groups)) {
+    if (!m_pLogicDelegate->getAllGroups(groups) || !m_pUi->m_pGroupResourceTreeView->prepareGroupModel()) {
         m_loadError = Base::Error::GetLastError();
         m_pLogicDelegate.reset();
         return;
@@ -176,7 +178,6 @@ void CGroupResourceMgr::initLogicModel()
     model->SetDeviceManager(std::make_shared<quarrin::CDeviceManagerDelegate>());
     model->moveToThread(QCoreApplication::instance()->thread());
     m_pLogicModel = model;
-    m_pUi->m_pGroupResourceTreeView->prepareGroupModel();
     connect(m_pLogicModel, &QAbstractItemModel::dataChanged, this, &CGroupResourceMgr::OnModelDataChanged);
     m_bModelInitialised = true;
 }

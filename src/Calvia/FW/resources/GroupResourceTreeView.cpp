@@ -415,7 +415,7 @@ void CGroupResourceTreeView::OnRowsRemoved(const QModelIndex& miParent, int, int
         m_pUi->m_pGroupTreeView->setCurrentIndex(current);
 }
 
-void CGroupResourceTreeView::prepareGroupModel()
+bool CGroupResourceTreeView::prepareGroupModel()
 {
     CGroupTreeView* tree = m_pUi->m_pGroupTreeView;
     if (QAbstractItemModel* model = tree->model()) {
@@ -426,13 +426,14 @@ void CGroupResourceTreeView::prepareGroupModel()
                 &CGroupResourceTreeView::OnGroupTreeSelectionChanged);
     }
     if (m_pGroupModel)
-        return;
+        return m_pGroupModel->load();
     // Group rows with their encoding-channel node; the cameras are the
     // page's table. Made without parent: this may run on a worker thread, where a parent of
     // the GUI thread cannot be set; installGroupModel gives it the pane.
     auto* model = new CGroupResModel(Dorvane::LogicNodeParam{0, 0, std::string(), 1, 0, 0, 1}, nullptr);
     model->moveToThread(QCoreApplication::instance()->thread());
     m_pGroupModel = model;
+    return model->isLoaded();
 }
 
 void CGroupResourceTreeView::installGroupModel()

@@ -50,8 +50,9 @@ public:
     ~CGroupResourceTreeView() override;
 
     // Makes the group model once (any thread; the model is moved to the
-    // application's thread and gets its parent in installGroupModel).
-    void prepareGroupModel();
+    // application's thread and gets its parent in installGroupModel). True
+    // when its groups are read; a model whose read failed reads them again.
+    bool prepareGroupModel();
     // Sets the model on the tree (application thread only) and reports the
     // selection once.
     void installGroupModel();
