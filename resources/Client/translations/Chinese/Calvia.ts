@@ -218,6 +218,17 @@
     </message>
 </context>
 <context>
+    <name>CChanPicFrame</name>
+    <message>
+        <source>CChanPicFrame</source>
+        <translation>通道图片</translation>
+    </message>
+    <message>
+        <source>NoPicture</source>
+        <translation>无图片</translation>
+    </message>
+</context>
+<context>
     <name>CDeviceGuard</name>
     <message>
         <source>DeviceName</source>

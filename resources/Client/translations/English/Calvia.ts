@@ -218,6 +218,17 @@
     </message>
 </context>
 <context>
+    <name>CChanPicFrame</name>
+    <message>
+        <source>CChanPicFrame</source>
+        <translation>Channel picture</translation>
+    </message>
+    <message>
+        <source>NoPicture</source>
+        <translation>No picture</translation>
+    </message>
+</context>
+<context>
     <name>CDeviceGuard</name>
     <message>
         <source>DeviceName</source>
