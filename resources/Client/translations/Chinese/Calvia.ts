@@ -3111,6 +3111,20 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CChannelCaptureList</name>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+</context>
+<context>
+    <name>Glimmet::CPictureGroup</name>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CGroupResourceMgr</name>
     <message>
         <source>Import</source>

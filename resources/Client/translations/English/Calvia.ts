@@ -3111,6 +3111,20 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CChannelCaptureList</name>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>Glimmet::CPictureGroup</name>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CGroupResourceMgr</name>
     <message>
         <source>Import</source>
