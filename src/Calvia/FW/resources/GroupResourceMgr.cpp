@@ -26,6 +26,7 @@
 #include "src/Calvia/FW/resources/GroupPictures.h"
 #include "src/Calvia/FW/resources/GroupResourceTreeView.h"
 #include "src/Calvia/FW/resources/GroupTreeView.h"
+#include "src/Calvia/FW/resources/ModifyCameraFrame.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
 
 #include "ui_UiGroupResourceMgr.h"
@@ -422,9 +423,15 @@ void CGroupResourceMgr::OnModifyBtnClicked()
     if (!element || element->GetElementType() != kCamera)
         return;
     // A camera of a serial-bus device is told by its device's connection
-    // type; it is renamed with the small form.
+    // type; it is renamed with the small form, any other camera gets the
+    // camera editor. The editor opened before goes.
     if (first.data(Dorvane::ElementDeviceConnectionRole).toInt() != orvo7731::IAbstractDevice::CONNECTION_SERIAL) {
-        // The camera editor of network cameras is not part of this page yet.
+        delete m_pModifyWidget;
+        auto* editor = new CModifyCameraFrame(element, this);
+        connect(editor, &CModifyCameraFrame::signalClosed, editor, [] { hideOverlay(); });
+        m_pModifyWidget = editor;
+        CMainWindowManager::Instance()->showOverlayFrame(
+            tr("ModifyCamera"), editor, QLatin1String(kHostFrame), editor->width(), QString());
         return;
     }
     const std::string elementId = element->GetID();

@@ -12,7 +12,7 @@
 #include <easylogging++.h>
 
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
-#include "Common/Protocol/JSONStruct/ParseJSONUtil/PrintJSON.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
 #include "src/Calvia/FW/resources/CameraExtInfoRules.h"
 
 namespace {
@@ -52,7 +52,7 @@ void roundTrip(const rules::Choices& choices, int mask, bool withAutoSwitch)
     int written = mask;
     const protocol::CameraExtInfo body = rules::buildBody(choices, written, withAutoSwitch);
     Check((written & mask) == mask, "the mask only gains bits");
-    const std::string text = protocol::BuildRequestText(body);
+    const std::string text = protocol::TBuildJSONStr(body);
     protocol::CameraExtInfo back;
     Check(rules::readExtInfo(text, back) == rules::ReadOutcome::Read, "a written text reads");
     Check(back.parsedKeys.size() == (withAutoSwitch ? 6u : 5u), "exactly the white-listed keys are written");
