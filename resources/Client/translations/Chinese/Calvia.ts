@@ -1765,6 +1765,13 @@
     </message>
 </context>
 <context>
+    <name>Glimmet::CComboBoxModel</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
     <name>Glimmet::CBubbleTip</name>
     <message>
         <source>IKnow</source>
@@ -2461,6 +2468,33 @@
     </message>
 </context>
 <context>
+    <name>UiImportResource</name>
+    <message>
+        <source>Imported%1</source>
+        <translation>已导入%1</translation>
+    </message>
+    <message>
+        <source>ToBeImported</source>
+        <translation>待导入</translation>
+    </message>
+    <message>
+        <source>SelectDevice</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>缩略图</translation>
+    </message>
+    <message>
+        <source>ImportSelect</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>UiGroupResourceMgr</name>
     <message>
         <source>CResourceMgr</source>
@@ -3108,6 +3142,49 @@
     <message>
         <source>EncodingChannel</source>
         <translation>编码通道</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CImportResource</name>
+    <message>
+        <source>Imported%1</source>
+        <translation>已导入%1</translation>
+    </message>
+    <message>
+        <source>EncodingChannels</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Resource</source>
+        <translation>资源</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>缩略图</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>CollapseAll</source>
+        <translation>全部折叠</translation>
+    </message>
+    <message>
+        <source>ExpandAll</source>
+        <translation>全部展开</translation>
+    </message>
+    <message>
+        <source>PleaseSelectAChannel</source>
+        <translation>请选择通道。</translation>
+    </message>
+    <message>
+        <source>ImportingSucceeded</source>
+        <translation>导入成功。</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>名称不能为空。</translation>
     </message>
 </context>
 <context>

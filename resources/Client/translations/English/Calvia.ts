@@ -1765,6 +1765,13 @@
     </message>
 </context>
 <context>
+    <name>Glimmet::CComboBoxModel</name>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
     <name>Glimmet::CBubbleTip</name>
     <message>
         <source>IKnow</source>
@@ -2461,6 +2468,33 @@
     </message>
 </context>
 <context>
+    <name>UiImportResource</name>
+    <message>
+        <source>Imported%1</source>
+        <translation>Imported %1</translation>
+    </message>
+    <message>
+        <source>ToBeImported</source>
+        <translation>To Be Imported</translation>
+    </message>
+    <message>
+        <source>SelectDevice</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Thumbnails</translation>
+    </message>
+    <message>
+        <source>ImportSelect</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>UiGroupResourceMgr</name>
     <message>
         <source>CResourceMgr</source>
@@ -3108,6 +3142,49 @@
     <message>
         <source>EncodingChannel</source>
         <translation>Encoding channels</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CImportResource</name>
+    <message>
+        <source>Imported%1</source>
+        <translation>Imported %1</translation>
+    </message>
+    <message>
+        <source>EncodingChannels</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>Resource</source>
+        <translation>Resources</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Thumbnails</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>CollapseAll</source>
+        <translation>Collapse All</translation>
+    </message>
+    <message>
+        <source>ExpandAll</source>
+        <translation>Expand All</translation>
+    </message>
+    <message>
+        <source>PleaseSelectAChannel</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>ImportingSucceeded</source>
+        <translation>Imported.</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>The name is required.</translation>
     </message>
 </context>
 <context>

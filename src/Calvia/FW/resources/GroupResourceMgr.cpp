@@ -27,6 +27,7 @@
 #include "src/Calvia/FW/resources/GroupResourceTreeView.h"
 #include "src/Calvia/FW/resources/GroupTreeView.h"
 #include "src/Calvia/FW/resources/ModifyCameraFrame.h"
+#include "src/Calvia/FW/resources/ImportResource.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
 
 #include "ui_UiGroupResourceMgr.h"
@@ -131,6 +132,8 @@ CGroupResourceMgr::~CGroupResourceMgr()
     // owner) goes with the page's children.
     if (m_pTableModel)
         m_pTableModel->clearAll();
+    if (m_pImportPage)
+        m_pImportPage->elementModel()->RemoveAllModels();
     delete m_pGroupMgrInterface;
     m_pGroupMgrInterface = nullptr;
     delete m_pLogicModel;
@@ -318,19 +321,66 @@ void CGroupResourceMgr::onShowElement()
         table->setCurrentIndex(m_pTableProxy->index(0, 0));
 }
 
-void CGroupResourceMgr::OnGroupResourceItemClicked(orvo7731::StrGUID, int)
+void CGroupResourceMgr::OnGroupResourceItemClicked(orvo7731::StrGUID strGroupGUID, int iChild)
 {
     onUpdateFramePermession();
-    // The import page comes with the import feature; until then the table
-    // is the only right-hand page.
+    if (m_pImportPage && m_pImportPage->isVisible()) {
+        refreshImportPage(strGroupGUID, iChild);
+        m_pUi->m_pBtnUpdateElementName->hide();
+        return;
+    }
     if (m_pTableProxy->sortColumn() == 0)
         m_pTableProxy->setSortRole(-1);
     onShowElement();
 }
 
+void CGroupResourceMgr::refreshImportPage(const std::string& groupId, int childKind)
+{
+    CGroupResourceTreeView* tree = m_pUi->m_pGroupResourceTreeView;
+    if (!tree->treeView()->currentIndex().isValid()) {
+        onShowElement();
+        m_pImportPage->selectTypeTab(0);
+        return;
+    }
+    if (groupId.empty() || !m_pLogicModel || !m_pLogicModel->FindAreaModelByAreaID(groupId))
+        return;
+    if (childKind != -1) {
+        m_pImportPage->setGroupModels(groupId, channelModels(groupId).toVector(), false);
+        updateResourceNum();
+        m_pImportPage->selectTypeTab(0);
+    } else {
+        m_pImportPage->setGroupModels(groupId, areaModels(groupId).toVector(), true);
+    }
+}
+
 void CGroupResourceMgr::onImportBtnClicked()
 {
-    // The import page is not part of this page yet: the button opens nothing.
+    if (!m_pImportPage) {
+        m_pImportPage = new CImportResource(this);
+        connect(m_pImportPage, &CImportResource::signalCancelImport, this, &CGroupResourceMgr::onShowElement);
+        connect(m_pImportPage, &CImportResource::signalImportTypeSelect, this, &CGroupResourceMgr::OnImportTypeSelect);
+        connect(m_pImportPage, &CImportResource::signalResourceNum, this, &CGroupResourceMgr::onUpdateResourceNum);
+    }
+    CGroupResourceTreeView* tree = m_pUi->m_pGroupResourceTreeView;
+    if (tree->treeView()->currentIndex().isValid()) {
+        const std::string groupId = tree->getCurrentGroupGuid();
+        if (groupId.empty() || !m_pLogicModel || !m_pLogicModel->FindAreaModelByAreaID(groupId))
+            return;
+        const int childKind = tree->getCurrentChildType();
+        if (childKind == -1) {
+            m_pImportPage->setGroupModels(groupId, areaModels(groupId).toVector(), true);
+        } else {
+            m_pImportPage->setGroupModels(groupId, channelModels(groupId).toVector(), false);
+            if (childKind == kChannelNodeKind)
+                m_pImportPage->selectTypeTab(0);
+        }
+    }
+    QStackedWidget* stack = m_pUi->m_pStackedWidgetGroup;
+    if (stack->indexOf(m_pImportPage) < 0)
+        stack->addWidget(m_pImportPage);
+    stack->setCurrentWidget(m_pImportPage);
+    m_pUi->m_pBtnDelete->hide();
+    m_pUi->m_pBtnUpdateElementName->hide();
 }
 
 void CGroupResourceMgr::updateResourceNum()
