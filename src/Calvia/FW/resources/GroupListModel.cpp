@@ -213,6 +213,11 @@ bool CImportGroupResModel::setData(const QModelIndex& index, const QVariant& val
 
 Qt::ItemFlags CImportGroupResModel::flags(const QModelIndex& index) const
 {
+    // Elements are dropped between the rows of the flat list, that is into
+    // the root: without this the view refuses every drag move there and the
+    // window system never delivers the drop.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
     return Glimmet::CCombination_Model::flags(index) | Qt::ItemIsEditable;
 }
 

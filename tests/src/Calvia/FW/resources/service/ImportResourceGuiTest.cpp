@@ -11,8 +11,10 @@
 #include <set>
 
 #include <QtCore/QDir>
+#include <QtCore/QMimeData>
 #include <QtCore/QResource>
 #include <QtCore/QTranslator>
+#include <QtGui/QDragMoveEvent>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
@@ -484,6 +486,24 @@ TEST_F(ImportResourceTest, DropsMoveTheElementsAsTheServiceStoresThem)
         { "a row on itself", { 3 }, 3, {} },
     };
     CGroupTreeView* tree = panel.elementTree();
+    // A drag of the list's own rows is taken over the upper and the lower
+    // half of a row, where the view drops into the list's root: a refused
+    // move there means the window system never delivers the drop.
+    {
+        QMimeData mime;
+        mime.setData(tree->dragFormat(), QByteArray());
+        const QRect row = tree->visualRect(panel.elementModel()->index(1, 0));
+        QDragEnterEvent enter(row.center(), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        for (const QPoint& at : { row.topLeft() + QPoint(10, 2), row.bottomLeft() + QPoint(10, -2) }) {
+            QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(tree->viewport(), &move);
+            EXPECT_TRUE(move.isAccepted()) << "at " << at.y() - row.top() << " of the row";
+        }
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(tree->viewport(), &leave);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = elementIdsOf(groupById(d2));
