@@ -1,67 +1,12 @@
 #include "platform/Glimmet/PicLabelList.h"
 
+#include "platform/Glimmet/PicLabel.h"
+
 #include <algorithm>
 
-#include <QtGui/QImageReader>
-#include <QtGui/QMouseEvent>
-#include <QtGui/QPainter>
 #include <QtWidgets/QGridLayout>
-#include <QtWidgets/QLabel>
 
 namespace Glimmet {
-
-class CPicLabel final : public QLabel {
-public:
-    CPicLabel(uint id, const QString& path, int w, int h, CPicLabelList* list)
-        : QLabel(list)
-        , m_id(id)
-        , m_path(path)
-        , m_list(list)
-    {
-        setObjectName(QStringLiteral("picLabel"));
-        setFixedSize(w, h);
-        setAlignment(Qt::AlignCenter);
-        setFrameShape(QFrame::Box);
-        setLineWidth(2);
-        // Thumbnails are read scaled, so a large picture costs little memory.
-        QImageReader reader(path);
-        const QSize size = reader.size();
-        if (size.isValid())
-            reader.setScaledSize(size.scaled(w - 4, h - 4, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        if (!image.isNull())
-            setPixmap(QPixmap::fromImage(image));
-        setSelected(false);
-    }
-    void setSelected(bool selected)
-    {
-        m_selected = selected;
-        setProperty("selected", selected);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, selected ? QColor(0x26, 0xBD, 0xEB) : QColor(0x50, 0x50, 0x50));
-        setPalette(p);
-    }
-    bool isSelected() const { return m_selected; }
-    const QString& path() const { return m_path; }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_list->ClickPic(m_id, event->modifiers() & Qt::ControlModifier);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_list->DoubleClickPic(m_id);
-    }
-
-private:
-    uint m_id;
-    QString m_path;
-    CPicLabelList* m_list;
-    bool m_selected = false;
-};
 
 CPicLabelList::CPicLabelList(int labelWidth, int labelHeight, QWidget* parent)
     : QWidget(parent)
@@ -84,13 +29,87 @@ QList<uint> CPicLabelList::AddPics(const QStringList& paths)
         if (m_nextId == kNoPic)
             m_nextId = 1;
         auto* label = new CPicLabel(id, path, m_labelWidth, m_labelHeight, this);
+        label->LoadScaledFile(path);
         label->hide();
         m_labels.insert(id, label);
         m_order.append(id);
         ids.append(id);
     }
+    numberCheckBoxes();
     relayout();
     return ids;
+}
+
+QList<uint> CPicLabelList::AddPicsWithPictures(const QStringList& keys, const QList<QPixmap>& pictures)
+{
+    QList<uint> ids;
+    for (int i = 0; i < keys.size(); ++i) {
+        const uint id = m_nextId++;
+        if (m_nextId == kNoPic)
+            m_nextId = 1;
+        auto* label = new CPicLabel(id, keys.at(i), m_labelWidth, m_labelHeight, this);
+        label->SetPicture(pictures.value(i));
+        label->hide();
+        m_labels.insert(id, label);
+        m_order.append(id);
+        ids.append(id);
+    }
+    numberCheckBoxes();
+    relayout();
+    return ids;
+}
+
+QList<CPicBaseLabel*> CPicLabelList::GetPicLabels() const
+{
+    QList<CPicBaseLabel*> labels;
+    for (uint id : m_order)
+        labels << m_labels.value(id);
+    return labels;
+}
+
+CPicBaseLabel* CPicLabelList::GetPicLabel(uint id) const
+{
+    return m_labels.value(id, nullptr);
+}
+
+void CPicLabelList::SetCheckBoxVisible(bool visible)
+{
+    m_checkBoxes = visible;
+    numberCheckBoxes();
+}
+
+void CPicLabelList::numberCheckBoxes()
+{
+    for (int i = 0; i < m_order.size(); ++i)
+        m_labels.value(m_order.at(i))->SetCheckBoxVisible(m_checkBoxes, QString::number(i + 1));
+}
+
+QList<uint> CPicLabelList::GetCheckedPics() const
+{
+    QList<uint> numbers;
+    for (int i = 0; i < m_order.size(); ++i) {
+        if (m_labels.value(m_order.at(i))->IsChecked())
+            numbers << static_cast<uint>(i + 1);
+    }
+    return numbers;
+}
+
+void CPicLabelList::SetFlowLayout(bool flow)
+{
+    m_flow = flow;
+    m_currentPage = 1;
+    relayout();
+}
+
+int CPicLabelList::columnsFor(int width) const
+{
+    return std::max(1, (width - 12 + 8) / (m_labelWidth + 8));
+}
+
+int CPicLabelList::FlowHeight(int width) const
+{
+    const int rows = (m_order.size() + columnsFor(width) - 1) / columnsFor(width);
+    return rows == 0 ? 12 : 12 + rows * (m_labelHeight + 8) - 8;
 }
 
 void CPicLabelList::SetLabelTips(const QStringList& tips)
@@ -114,6 +133,7 @@ void CPicLabelList::DelPics(const QList<uint>& ids)
             m_pModel->RemoveItem(id);
         delete label;
     }
+    numberCheckBoxes();
     relayout();
 }
 
@@ -121,7 +141,7 @@ QList<uint> CPicLabelList::GetSelectedPics(CPicDataModel* selection) const
 {
     QList<uint> ids;
     for (uint id : m_order) {
-        if (m_labels.value(id)->isSelected())
+        if (m_labels.value(id)->IsSelected())
             ids.append(id);
     }
     if (selection) {
@@ -136,13 +156,13 @@ QList<uint> CPicLabelList::GetSelectedPics(CPicDataModel* selection) const
 void CPicLabelList::SetNoSelectedPic()
 {
     for (CPicLabel* label : qAsConst(m_labels))
-        label->setSelected(false);
+        label->SetSelected(false);
 }
 
 void CPicLabelList::SetPicSelected(uint id, bool selected)
 {
     if (CPicLabel* label = m_labels.value(id))
-        label->setSelected(selected);
+        label->SetSelected(selected);
 }
 
 uint CPicLabelList::GetNextPicLsh(uint id) const
@@ -165,12 +185,14 @@ QString CPicLabelList::GetLabelTip(uint id) const
 QString CPicLabelList::GetPicPath(uint id) const
 {
     CPicLabel* label = m_labels.value(id);
-    return label ? label->path() : QString();
+    return label ? label->GetPicKey() : QString();
 }
 
 int CPicLabelList::GetPageSize() const
 {
-    const int columns = std::max(1, (width() - 12 + 8) / (m_labelWidth + 8));
+    if (m_flow)
+        return std::max(1, m_order.size());
+    const int columns = columnsFor(width());
     const int rows = std::max(1, (height() - 12 + 8) / (m_labelHeight + 8));
     return columns * rows;
 }
@@ -196,7 +218,7 @@ void CPicLabelList::ClickPic(uint id, bool ctrl)
     emit SignalLabelClicked();
     if (!ctrl)
         SetNoSelectedPic();
-    label->setSelected(ctrl ? !label->isSelected() : true);
+    label->SetSelected(ctrl ? !label->IsSelected() : true);
 }
 
 void CPicLabelList::DoubleClickPic(uint id)
@@ -215,7 +237,7 @@ void CPicLabelList::OnShowPage(unsigned int page)
 void CPicLabelList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (GetPageSize() != m_lastPageSize)
+    if (GetPageSize() != m_lastPageSize || (m_flow && columnsFor(width()) != m_lastColumns))
         relayout();
 }
 
@@ -228,7 +250,10 @@ void CPicLabelList::relayout()
         m_currentPage = static_cast<uint>(std::max(1, count));
     while (m_pGrid->count() > 0)
         delete m_pGrid->takeAt(0);
-    const int columns = std::max(1, (width() - 12 + 8) / (m_labelWidth + 8));
+    const int columns = columnsFor(width());
+    m_lastColumns = columns;
+    if (m_flow)
+        setFixedHeight(FlowHeight(width()));
     const int first = (static_cast<int>(m_currentPage) - 1) * size;
     for (int i = 0; i < m_order.size(); ++i) {
         CPicLabel* label = m_labels.value(m_order.at(i));

@@ -1,15 +1,19 @@
 #pragma once
 
 // A paged grid of picture labels. Each label shows a thumbnail (a picture
-// file scaled into the label size), carries a tooltip and an id, and can be
-// selected (Ctrl-click adds to the selection). The list tells its page bar
-// how many pages there are, and reports clicks and double clicks.
+// file scaled into the label size, or a picture handed over with its key),
+// carries a tooltip and an id, and can be selected (Ctrl-click adds to the
+// selection) and, when the list shows check boxes, ticked. The list tells
+// its page bar how many pages there are, and reports clicks and double
+// clicks. In flow layout every label is shown and the list's height follows
+// its width, for a list that sits in a scrolled column.
 // CPicDataModel holds a data item per label id; the list fills a selection
 // model with the items of the selected labels when asked.
 
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QStringList>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 #include "platform/Glimmet/MultiPairData.h"
@@ -50,6 +54,7 @@ private:
     QList<uint> m_order;
 };
 
+class CPicBaseLabel;
 class CPicLabel;
 
 class CPicLabelList : public QWidget {
@@ -68,6 +73,22 @@ public:
 
     // One label per picture path, appended; their new ids in the same order.
     QList<uint> AddPics(const QStringList& paths);
+    // One label per key showing the picture at the same position (none past
+    // the end of `pictures`), appended; their new ids in the same order.
+    QList<uint> AddPicsWithPictures(const QStringList& keys, const QList<QPixmap>& pictures);
+    // The labels in list order.
+    QList<CPicBaseLabel*> GetPicLabels() const;
+    // The label of that id; null when there is none.
+    CPicBaseLabel* GetPicLabel(uint id) const;
+    // Check boxes on every label, present and later, numbered from 1.
+    void SetCheckBoxVisible(bool visible);
+    bool IsCheckBoxVisible() const { return m_checkBoxes; }
+    // The 1-based positions of the ticked labels.
+    QList<uint> GetCheckedPics() const;
+    // Every label shown, the height fitted to the width (see above).
+    void SetFlowLayout(bool flow);
+    // The height that shows every label at `width` in flow layout.
+    int FlowHeight(int width) const;
     // Tooltips of the labels added last, in their order.
     void SetLabelTips(const QStringList& tips);
     // Takes the labels off the list (and their items out of the model).
@@ -109,6 +130,8 @@ protected:
 private:
     void relayout();
     void tellPages();
+    int columnsFor(int width) const;
+    void numberCheckBoxes();
 
     int m_labelWidth;
     int m_labelHeight;
@@ -119,6 +142,9 @@ private:
     CPicDataModel* m_pModel = nullptr;
     QGridLayout* m_pGrid = nullptr;
     int m_lastPageSize = 0;
+    int m_lastColumns = 0;
+    bool m_checkBoxes = false;
+    bool m_flow = false;
 };
 
 } // namespace Glimmet

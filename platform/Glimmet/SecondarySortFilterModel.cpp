@@ -25,6 +25,26 @@ void CSecondarySortFilterModel::SetFilterText(const QString& text)
         QRegularExpression(QRegularExpression::escape(text), QRegularExpression::CaseInsensitiveOption));
 }
 
+void CSecondarySortFilterModel::SetFilterMode(int mode)
+{
+    if (m_nFilterMode == mode)
+        return;
+    m_nFilterMode = mode;
+    invalidateFilter();
+}
+
+bool CSecondarySortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (m_nFilterMode != kFilterHideMatches)
+        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    const QRegularExpression pattern = filterRegularExpression();
+    if (pattern.pattern().isEmpty() || !sourceModel())
+        return true;
+    const QModelIndex index
+        = sourceModel()->index(sourceRow, filterKeyColumn() < 0 ? 0 : filterKeyColumn(), sourceParent);
+    return !pattern.match(index.data(filterRole()).toString()).hasMatch();
+}
+
 bool CSecondarySortFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
     const QVariant a = left.data(sortRole());

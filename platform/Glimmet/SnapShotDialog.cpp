@@ -31,16 +31,21 @@ bool CSnapShotDialog::SetSnapFile(const QString& path)
 {
     m_path = path;
     SetTitle(QFileInfo(path).fileName());
-    QPixmap picture(path);
+    const QPixmap picture(path);
+    setPixmap(picture);
+    return !picture.isNull();
+}
+
+void CSnapShotDialog::setPixmap(const QPixmap& picture)
+{
     if (picture.isNull()) {
         m_pPicture->clear();
-        return false;
+        return;
     }
-    if (picture.width() > kMaxWidth || picture.height() > kMaxHeight)
-        picture = picture.scaled(kMaxWidth, kMaxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    m_pPicture->setPixmap(picture);
+    m_pPicture->setPixmap(picture.width() > kMaxWidth || picture.height() > kMaxHeight
+            ? picture.scaled(kMaxWidth, kMaxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : picture);
     adjustSize();
-    return true;
 }
 
 bool CSnapShotDialog::HasPicture() const

@@ -1,11 +1,12 @@
 #pragma once
 
 // Shows one captured picture in a framed dialog with a close button; the
-// title is the picture's file name.
+// title is the picture's file name, or none for a picture handed over.
 
 #include "platform/Glimmet/BaseDialog.h"
 
 class QLabel;
+class QPixmap;
 
 namespace Glimmet {
 
@@ -19,6 +20,8 @@ public:
 
     // False (the picture is cleared) when the file does not load.
     bool SetSnapFile(const QString& path);
+    // Shows a picture held in memory (a null picture clears it).
+    void setPixmap(const QPixmap& picture);
     QString SnapFile() const { return m_path; }
     bool HasPicture() const;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -360,6 +361,33 @@ TEST(SecondarySortFilterModel, TiesAreOrderedByTheSecondaryColumn)
     for (int row = 0; row < proxy.rowCount(); ++row)
         order << proxy.index(row, 0).data().toString() + proxy.index(row, 1).data().toString();
     EXPECT_EQ(order, (QStringList{"adminz", "operatora", "operatorb"}));
+}
+
+// Mode 1 hides the rows that match, at every level: an exact match of an id
+// in braces, taken literally, hides that channel and no other.
+TEST(SecondarySortFilterModel, HideModeHidesExactlyTheMatchingRows)
+{
+    constexpr int kIdRole = Qt::UserRole + 7;
+    const QString id = QStringLiteral("{6F1C0B2A-0D4E-4C55-9A41-2B7E8F0C1D3A}");
+    QStandardItemModel model;
+    auto* group = new QStandardItem(QStringLiteral("Yard"));
+    for (const QString& channelId : {id, id + QStringLiteral("1"), QStringLiteral("6F1C0B2A-0D4E-4C55-9A41-2B7E8F0C1D3A")}) {
+        auto* channel = new QStandardItem(channelId);
+        channel->setData(channelId, kIdRole);
+        group->appendRow(channel);
+    }
+    model.appendRow(group);
+    Glimmet::CSecondarySortFilterModel proxy;
+    proxy.setSourceModel(&model);
+    proxy.SetFilterMode(Glimmet::CSecondarySortFilterModel::kFilterHideMatches);
+    proxy.setFilterRole(kIdRole);
+    EXPECT_EQ(proxy.rowCount(proxy.index(0, 0)), 3) << "no pattern hides none";
+    proxy.setFilterRegularExpression(QRegularExpression("^" + QRegularExpression::escape(id) + "$"));
+    ASSERT_EQ(proxy.rowCount(), 1) << "the group stays";
+    const QModelIndex shown = proxy.index(0, 0);
+    ASSERT_EQ(proxy.rowCount(shown), 2);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_NE(proxy.index(r, 0, shown).data(kIdRole).toString(), id);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <easylogging++.h>
 
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/JSONValue.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/PrintJSON.h"
 
 namespace protocol {
 namespace detail {
@@ -77,6 +78,18 @@ bool ParseWrappedText(const std::string& text, const char* typeName, void (*pars
     parse(body, member);
     cJSON_Delete(root);
     return true;
+}
+
+std::string BuildWrappedText(const char* typeName, cJSON* built)
+{
+    cJSON* wrapper = cJSON_CreateObject();
+    if (!wrapper) {
+        cJSON_Delete(built);
+        return std::string();
+    }
+    if (built && !cJSON_AddItemToObject(wrapper, typeName ? typeName : "", built))
+        cJSON_Delete(built);
+    return PrintJSON(wrapper);
 }
 
 } // namespace detail

@@ -60,6 +60,10 @@ void LogErrorAt(const LogSite& site, const std::string& text);
 bool ParseWrappedText(const std::string& text, const char* typeName, void (*parse)(void* body, const cJSON* member),
                       void* body, const LogSite& site);
 
+// The text of TBuildJSONStr: `built` (owned) under the member `typeName`,
+// printed formatted; a null `built` leaves the wrapper object empty.
+std::string BuildWrappedText(const char* typeName, cJSON* built);
+
 } // namespace detail
 
 // Reads `body` from a text of the form {"<body.GetTypeName()>": {...}}; the
@@ -71,6 +75,14 @@ bool TParseJSONStr(Body& body, const std::string& text)
     return detail::ParseWrappedText(
         text, body.GetTypeName(), [](void* b, const cJSON* member) { static_cast<Body*>(b)->Parse(member); }, &body,
         PROTOCOL_LOG_SITE);
+}
+
+// The text that TParseJSONStr reads: {"<body.GetTypeName()>": {...}},
+// printed formatted (one member per line, tab indents).
+template <class Body>
+std::string TBuildJSONStr(const Body& body)
+{
+    return detail::BuildWrappedText(body.GetTypeName(), body.Build());
 }
 
 } // namespace protocol

@@ -218,6 +218,17 @@
     </message>
 </context>
 <context>
+    <name>CChanPicFrame</name>
+    <message>
+        <source>CChanPicFrame</source>
+        <translation>通道图片</translation>
+    </message>
+    <message>
+        <source>NoPicture</source>
+        <translation>无图片</translation>
+    </message>
+</context>
+<context>
     <name>CDeviceGuard</name>
     <message>
         <source>DeviceName</source>
@@ -1754,6 +1765,13 @@
     </message>
 </context>
 <context>
+    <name>Glimmet::CComboBoxModel</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
     <name>Glimmet::CBubbleTip</name>
     <message>
         <source>IKnow</source>
@@ -2450,6 +2468,33 @@
     </message>
 </context>
 <context>
+    <name>UiImportResource</name>
+    <message>
+        <source>Imported%1</source>
+        <translation>已导入%1</translation>
+    </message>
+    <message>
+        <source>ToBeImported</source>
+        <translation>待导入</translation>
+    </message>
+    <message>
+        <source>SelectDevice</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>缩略图</translation>
+    </message>
+    <message>
+        <source>ImportSelect</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>UiGroupResourceMgr</name>
     <message>
         <source>CResourceMgr</source>
@@ -3097,6 +3142,63 @@
     <message>
         <source>EncodingChannel</source>
         <translation>编码通道</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CImportResource</name>
+    <message>
+        <source>Imported%1</source>
+        <translation>已导入%1</translation>
+    </message>
+    <message>
+        <source>EncodingChannels</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Resource</source>
+        <translation>资源</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>缩略图</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>CollapseAll</source>
+        <translation>全部折叠</translation>
+    </message>
+    <message>
+        <source>ExpandAll</source>
+        <translation>全部展开</translation>
+    </message>
+    <message>
+        <source>PleaseSelectAChannel</source>
+        <translation>请选择通道。</translation>
+    </message>
+    <message>
+        <source>ImportingSucceeded</source>
+        <translation>导入成功。</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>名称不能为空。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CChannelCaptureList</name>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+</context>
+<context>
+    <name>Glimmet::CPictureGroup</name>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
     </message>
 </context>
 <context>
@@ -4867,6 +4969,140 @@
     <message>
         <source>Unlock</source>
         <translation>解锁</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CModifyCameraFrame</name>
+    <message>
+        <source>RotationType</source>
+        <translation>旋转类型</translation>
+    </message>
+    <message>
+        <source>StreamingProtocol</source>
+        <translation>取流协议</translation>
+    </message>
+    <message>
+        <source>TCP</source>
+        <translation>TCP</translation>
+    </message>
+    <message>
+        <source>UDP</source>
+        <translation>UDP</translation>
+    </message>
+    <message>
+        <source>MCAST</source>
+        <translation>多播</translation>
+    </message>
+    <message>
+        <source>RTP Over HTTP</source>
+        <translation>RTP Over HTTP</translation>
+    </message>
+    <message>
+        <source>RTP Over HTTPS</source>
+        <translation>RTP Over HTTPS</translation>
+    </message>
+    <message>
+        <source>HRUDP</source>
+        <translation>HRUDP</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>RotateLeft90Degree</source>
+        <translation>向左旋转90°</translation>
+    </message>
+    <message>
+        <source>RotateRight90Degree</source>
+        <translation>向右旋转90°</translation>
+    </message>
+    <message>
+        <source>Rotate180Degree</source>
+        <translation>旋转180°</translation>
+    </message>
+    <message>
+        <source>PrivateProtocol</source>
+        <translation>私有协议</translation>
+    </message>
+    <message>
+        <source>RTSP</source>
+        <translation>RTSP</translation>
+    </message>
+    <message>
+        <source>MainStream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Sub-stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>Auto-changeStreamType</source>
+        <translation>自动切换码流</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>名称不能为空。</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>已保存。</translation>
+    </message>
+    <message>
+        <source>SavingCompleted;GetTheStreamAgainToTakeEffect</source>
+        <translation>保存成功，重新取流后生效。</translation>
+    </message>
+    <message>
+        <source>FailedToModifyCameraParametersItemsFailed</source>
+        <translation>修改监控点参数失败。失败项：</translation>
+    </message>
+    <message>
+        <source>FailedToReadTheCameraParameters</source>
+        <translation>读取监控点参数失败，仅可修改名称。</translation>
+    </message>
+    <message>
+        <source>TheStoredCameraParametersAreDamaged</source>
+        <translation>保存的监控点参数已损坏。</translation>
+    </message>
+</context>
+<context>
+    <name>UiModifyCamera</name>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>VideoStream</source>
+        <translation>码流类型</translation>
+    </message>
+    <message>
+        <source>Rotate Type</source>
+        <translation>旋转类型</translation>
+    </message>
+    <message>
+        <source>ProtocolType</source>
+        <translation>协议类型</translation>
+    </message>
+    <message>
+        <source>StreamingProtocol</source>
+        <translation>取流协议</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>CopyTo</source>
+        <translation>复制到</translation>
     </message>
     <message>
         <source>UndoMerge</source>

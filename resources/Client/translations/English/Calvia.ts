@@ -218,6 +218,17 @@
     </message>
 </context>
 <context>
+    <name>CChanPicFrame</name>
+    <message>
+        <source>CChanPicFrame</source>
+        <translation>Channel picture</translation>
+    </message>
+    <message>
+        <source>NoPicture</source>
+        <translation>No picture</translation>
+    </message>
+</context>
+<context>
     <name>CDeviceGuard</name>
     <message>
         <source>DeviceName</source>
@@ -1754,6 +1765,13 @@
     </message>
 </context>
 <context>
+    <name>Glimmet::CComboBoxModel</name>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
     <name>Glimmet::CBubbleTip</name>
     <message>
         <source>IKnow</source>
@@ -2450,6 +2468,33 @@
     </message>
 </context>
 <context>
+    <name>UiImportResource</name>
+    <message>
+        <source>Imported%1</source>
+        <translation>Imported %1</translation>
+    </message>
+    <message>
+        <source>ToBeImported</source>
+        <translation>To Be Imported</translation>
+    </message>
+    <message>
+        <source>SelectDevice</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Thumbnails</translation>
+    </message>
+    <message>
+        <source>ImportSelect</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>UiGroupResourceMgr</name>
     <message>
         <source>CResourceMgr</source>
@@ -3097,6 +3142,63 @@
     <message>
         <source>EncodingChannel</source>
         <translation>Encoding channels</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CImportResource</name>
+    <message>
+        <source>Imported%1</source>
+        <translation>Imported %1</translation>
+    </message>
+    <message>
+        <source>EncodingChannels</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>Resource</source>
+        <translation>Resources</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Thumbnails</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>CollapseAll</source>
+        <translation>Collapse All</translation>
+    </message>
+    <message>
+        <source>ExpandAll</source>
+        <translation>Expand All</translation>
+    </message>
+    <message>
+        <source>PleaseSelectAChannel</source>
+        <translation>Please select a channel.</translation>
+    </message>
+    <message>
+        <source>ImportingSucceeded</source>
+        <translation>Imported.</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>The name is required.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CChannelCaptureList</name>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>Glimmet::CPictureGroup</name>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
     </message>
 </context>
 <context>
@@ -4867,6 +4969,140 @@
     <message>
         <source>Unlock</source>
         <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CModifyCameraFrame</name>
+    <message>
+        <source>RotationType</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>StreamingProtocol</source>
+        <translation>Stream protocol</translation>
+    </message>
+    <message>
+        <source>TCP</source>
+        <translation>TCP</translation>
+    </message>
+    <message>
+        <source>UDP</source>
+        <translation>UDP</translation>
+    </message>
+    <message>
+        <source>MCAST</source>
+        <translation>Multicast</translation>
+    </message>
+    <message>
+        <source>RTP Over HTTP</source>
+        <translation>RTP over HTTP</translation>
+    </message>
+    <message>
+        <source>RTP Over HTTPS</source>
+        <translation>RTP over HTTPS</translation>
+    </message>
+    <message>
+        <source>HRUDP</source>
+        <translation>HRUDP</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>RotateLeft90Degree</source>
+        <translation>Left 90°</translation>
+    </message>
+    <message>
+        <source>RotateRight90Degree</source>
+        <translation>Right 90°</translation>
+    </message>
+    <message>
+        <source>Rotate180Degree</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>PrivateProtocol</source>
+        <translation>Private protocol</translation>
+    </message>
+    <message>
+        <source>RTSP</source>
+        <translation>RTSP</translation>
+    </message>
+    <message>
+        <source>MainStream</source>
+        <translation>Main stream</translation>
+    </message>
+    <message>
+        <source>Sub-stream</source>
+        <translation>Sub-stream</translation>
+    </message>
+    <message>
+        <source>Auto-changeStreamType</source>
+        <translation>Change stream automatically</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>A name is required.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>SavingCompleted;GetTheStreamAgainToTakeEffect</source>
+        <translation>Saved. Get the stream again for it to take effect.</translation>
+    </message>
+    <message>
+        <source>FailedToModifyCameraParametersItemsFailed</source>
+        <translation>Failed to modify the camera parameters. Failed items:</translation>
+    </message>
+    <message>
+        <source>FailedToReadTheCameraParameters</source>
+        <translation>Failed to read the camera parameters; only the name can be changed.</translation>
+    </message>
+    <message>
+        <source>TheStoredCameraParametersAreDamaged</source>
+        <translation>The stored camera parameters are damaged.</translation>
+    </message>
+</context>
+<context>
+    <name>UiModifyCamera</name>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>VideoStream</source>
+        <translation>Video stream</translation>
+    </message>
+    <message>
+        <source>Rotate Type</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>ProtocolType</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>StreamingProtocol</source>
+        <translation>Stream protocol</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>CopyTo</source>
+        <translation>Copy to</translation>
     </message>
     <message>
         <source>UndoMerge</source>

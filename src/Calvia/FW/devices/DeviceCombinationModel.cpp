@@ -16,6 +16,8 @@ constexpr int kCheckStateKeyRole = 360;
 constexpr int kHeaderCheckBoxRole = 386;
 constexpr int kFirstOperationIconRole = 436;
 constexpr int kFirstOperationTipRole = 466;
+constexpr int kGuidRole = 706;
+constexpr int kChannelResourceRole = 735;
 
 constexpr char kRefreshPicture[] = ":/Dorvane/Images/Public/VideoDevice/Refresh.svg";
 
@@ -74,6 +76,15 @@ CCheckedDeviceModel::CCheckedDeviceModel(const DeviceCombinationParam& param, QO
 
 QVariant CCheckedDeviceModel::data(const QModelIndex& index, int role) const
 {
+    // A channel row names its channel by the resource id and its device by
+    // the device GUID, which is what an import into a group needs; the
+    // device tree keeps the channel's own GUID in the channel item.
+    if (index.isValid() && index.parent().isValid()) {
+        if (role == kChannelResourceRole)
+            return CDeviceCombinationModel::data(index.sibling(index.row(), 0), kGuidRole);
+        if (role == kGuidRole)
+            return CDeviceCombinationModel::data(index.parent().sibling(index.parent().row(), 0), kGuidRole);
+    }
     if (role == Qt::CheckStateRole) {
         const QVariant state = CDeviceCombinationModel::data(index, kCheckStateKeyRole);
         if (state.isValid())

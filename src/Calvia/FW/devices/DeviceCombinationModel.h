@@ -43,6 +43,8 @@ class CCheckedDeviceModel : public CDeviceCombinationModel {
 public:
     explicit CCheckedDeviceModel(const DeviceCombinationParam& param, QObject* parent = nullptr);
 
+    // Channel rows answer role 735 with the channel's GUID (its resource id)
+    // and role 706 with their device's GUID.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

@@ -64,6 +64,11 @@ QVariant CCheckedEncodeGroupModel::data(const QModelIndex& index, int role) cons
             return it.value();
         if (role == kCheckRole)
             return QVariant();
+        // A channel never ticked shows an empty check box: a view draws
+        // none for a row without a check state, and the row could not be
+        // ticked at all.
+        if (isChannelRow(index))
+            return Qt::Unchecked;
     }
     return Dorvane::CEncodeLogicModel::data(index, role);
 }

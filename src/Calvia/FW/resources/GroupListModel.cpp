@@ -182,6 +182,10 @@ QVariant CImportGroupResModel::data(const QModelIndex& index, int role) const
 {
     if (role == Qt::DecorationRole)
         return QVariant();
+    if (role == Qt::EditRole && index.isValid()) {
+        const auto kept = m_edits.constFind(Glimmet::CCombination_Model::data(index, 662).toString());
+        return kept != m_edits.constEnd() ? QVariant(*kept) : Glimmet::CCombination_Model::data(index, Qt::DisplayRole);
+    }
     if (index.isValid() && Glimmet::CCombination_Model::data(index, GroupNodeKindRole).toInt() == 2) {
         const QVariant answer = groupOperationData(role, [](const char* text) {
             return text == QLatin1String("Modify")
@@ -194,8 +198,26 @@ QVariant CImportGroupResModel::data(const QModelIndex& index, int role) const
     return Glimmet::CCombination_Model::data(index, role);
 }
 
+bool CImportGroupResModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return Glimmet::CCombination_Model::setData(index, value, role);
+    const QString id = Glimmet::CCombination_Model::data(index, 662).toString();
+    if (role == Qt::EditRole && value.isValid())
+        m_edits.insert(id, value.toString());
+    else
+        m_edits.remove(id);
+    emit dataChanged(index, index, { Qt::DisplayRole, Qt::EditRole });
+    return true;
+}
+
 Qt::ItemFlags CImportGroupResModel::flags(const QModelIndex& index) const
 {
+    // Elements are dropped between the rows of the flat list, that is into
+    // the root: without this the view refuses every drag move there and the
+    // window system never delivers the drop.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
     return Glimmet::CCombination_Model::flags(index) | Qt::ItemIsEditable;
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QModelIndex>
 
@@ -54,7 +55,10 @@ public:
 };
 
 // The group side of the import page: one column; element rows carry the
-// edit and delete icons.
+// edit and delete icons. An in-place rename's text is kept as the row's edit
+// role (the element lists take no names: a rename goes to the service) until
+// it is cleared or the display role is written, which puts the row's name
+// back into the editor.
 class CImportGroupResModel : public Glimmet::CCombination_Model {
     Q_OBJECT
 
@@ -63,8 +67,14 @@ public:
     ~CImportGroupResModel() override = default;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Edit role: keeps the text (an invalid value drops it); display role:
+    // drops the kept text. Other roles go to the element lists.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     Qt::DropActions supportedDropActions() const override;
+
+private:
+    QHash<QString, QString> m_edits; // element id -> text typed for it
 };
 
 // The checkable device list of the create-groups-by-device-name panel:

@@ -26,6 +26,8 @@
 #include "src/Calvia/FW/resources/GroupPictures.h"
 #include "src/Calvia/FW/resources/GroupResourceTreeView.h"
 #include "src/Calvia/FW/resources/GroupTreeView.h"
+#include "src/Calvia/FW/resources/ModifyCameraFrame.h"
+#include "src/Calvia/FW/resources/ImportResource.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
 
 #include "ui_UiGroupResourceMgr.h"
@@ -130,6 +132,8 @@ CGroupResourceMgr::~CGroupResourceMgr()
     // owner) goes with the page's children.
     if (m_pTableModel)
         m_pTableModel->clearAll();
+    if (m_pImportPage)
+        m_pImportPage->elementModel()->RemoveAllModels();
     delete m_pGroupMgrInterface;
     m_pGroupMgrInterface = nullptr;
     delete m_pLogicModel;
@@ -318,19 +322,66 @@ void CGroupResourceMgr::onShowElement()
         table->setCurrentIndex(m_pTableProxy->index(0, 0));
 }
 
-void CGroupResourceMgr::OnGroupResourceItemClicked(orvo7731::StrGUID, int)
+void CGroupResourceMgr::OnGroupResourceItemClicked(orvo7731::StrGUID strGroupGUID, int iChild)
 {
     onUpdateFramePermession();
-    // The import page comes with the import feature; until then the table
-    // is the only right-hand page.
+    if (m_pImportPage && m_pImportPage->isVisible()) {
+        refreshImportPage(strGroupGUID, iChild);
+        m_pUi->m_pBtnUpdateElementName->hide();
+        return;
+    }
     if (m_pTableProxy->sortColumn() == 0)
         m_pTableProxy->setSortRole(-1);
     onShowElement();
 }
 
+void CGroupResourceMgr::refreshImportPage(const std::string& groupId, int childKind)
+{
+    CGroupResourceTreeView* tree = m_pUi->m_pGroupResourceTreeView;
+    if (!tree->treeView()->currentIndex().isValid()) {
+        onShowElement();
+        m_pImportPage->selectTypeTab(0);
+        return;
+    }
+    if (groupId.empty() || !m_pLogicModel || !m_pLogicModel->FindAreaModelByAreaID(groupId))
+        return;
+    if (childKind != -1) {
+        m_pImportPage->setGroupModels(groupId, channelModels(groupId).toVector(), false);
+        updateResourceNum();
+        m_pImportPage->selectTypeTab(0);
+    } else {
+        m_pImportPage->setGroupModels(groupId, areaModels(groupId).toVector(), true);
+    }
+}
+
 void CGroupResourceMgr::onImportBtnClicked()
 {
-    // The import page is not part of this page yet: the button opens nothing.
+    if (!m_pImportPage) {
+        m_pImportPage = new CImportResource(this);
+        connect(m_pImportPage, &CImportResource::signalCancelImport, this, &CGroupResourceMgr::onShowElement);
+        connect(m_pImportPage, &CImportResource::signalImportTypeSelect, this, &CGroupResourceMgr::OnImportTypeSelect);
+        connect(m_pImportPage, &CImportResource::signalResourceNum, this, &CGroupResourceMgr::onUpdateResourceNum);
+    }
+    CGroupResourceTreeView* tree = m_pUi->m_pGroupResourceTreeView;
+    if (tree->treeView()->currentIndex().isValid()) {
+        const std::string groupId = tree->getCurrentGroupGuid();
+        if (groupId.empty() || !m_pLogicModel || !m_pLogicModel->FindAreaModelByAreaID(groupId))
+            return;
+        const int childKind = tree->getCurrentChildType();
+        if (childKind == -1) {
+            m_pImportPage->setGroupModels(groupId, areaModels(groupId).toVector(), true);
+        } else {
+            m_pImportPage->setGroupModels(groupId, channelModels(groupId).toVector(), false);
+            if (childKind == kChannelNodeKind)
+                m_pImportPage->selectTypeTab(0);
+        }
+    }
+    QStackedWidget* stack = m_pUi->m_pStackedWidgetGroup;
+    if (stack->indexOf(m_pImportPage) < 0)
+        stack->addWidget(m_pImportPage);
+    stack->setCurrentWidget(m_pImportPage);
+    m_pUi->m_pBtnDelete->hide();
+    m_pUi->m_pBtnUpdateElementName->hide();
 }
 
 void CGroupResourceMgr::updateResourceNum()
@@ -423,9 +474,15 @@ void CGroupResourceMgr::OnModifyBtnClicked()
     if (!element || element->GetElementType() != kCamera)
         return;
     // A camera of a serial-bus device is told by its device's connection
-    // type; it is renamed with the small form.
+    // type; it is renamed with the small form, any other camera gets the
+    // camera editor. The editor opened before goes.
     if (first.data(Dorvane::ElementDeviceConnectionRole).toInt() != orvo7731::IAbstractDevice::CONNECTION_SERIAL) {
-        // The camera editor of network cameras is not part of this page yet.
+        delete m_pModifyWidget;
+        auto* editor = new CModifyCameraFrame(element, this);
+        connect(editor, &CModifyCameraFrame::signalClosed, editor, [] { hideOverlay(); });
+        m_pModifyWidget = editor;
+        CMainWindowManager::Instance()->showOverlayFrame(
+            tr("ModifyCamera"), editor, QLatin1String(kHostFrame), editor->width(), QString());
         return;
     }
     const std::string elementId = element->GetID();

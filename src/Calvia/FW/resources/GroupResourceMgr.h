@@ -50,6 +50,7 @@ namespace clientframework {
 
 class CGroupListModel;
 class CGroupResourceTreeView;
+class CImportResource;
 class CDragableTableView;
 
 class CGroupResourceMgr : public QFrame, public orvo7731::IAbstractWidget, public CSwitchUserMgrObserver {
@@ -105,6 +106,8 @@ public:
     CGroupResourceTreeView* groupTree() const;
     CDragableTableView* tableView() const;
     QWidget* modifyWidget() const { return m_pModifyWidget; }
+    // The import page; null until the import is first opened.
+    CImportResource* importPage() const { return m_pImportPage; }
     // The whole title; the label shows it shortened when it does not fit.
     QString titleForTesting() const { return m_strTitle; }
 
@@ -147,6 +150,9 @@ private:
     void fitTitle();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The import page, while it shows, follows the tree's selection.
+    void refreshImportPage(const std::string& groupId, int childKind);
+
     void renameSerialCamera(orvo7731::IElement* element, const std::string& newName);
     void showRemoteConfig(const QModelIndex& miIndex);
     void removeCheckedElements(const QList<QModelIndex>& checked);
@@ -159,6 +165,7 @@ private:
     CGroupListModel* m_pTableModel = nullptr;
     Glimmet::CMutilColumnFilterProxyModel* m_pTableProxy = nullptr;
     QPointer<QWidget> m_pModifyWidget;
+    CImportResource* m_pImportPage = nullptr;
     bool m_bModelInitialised = false;
     Base::Error::ErrorCode m_loadError;
 };

@@ -247,6 +247,23 @@ void CGroupTreeView::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+bool CGroupTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = Dorvane::CExpandTreeView::edit(index, trigger, event);
+    if (editing)
+        m_editedIndex = index;
+    return editing;
+}
+
+void CGroupTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QModelIndex edited = m_editedIndex;
+    m_editedIndex = QPersistentModelIndex();
+    Dorvane::CExpandTreeView::closeEditor(editor, hint);
+    if (edited.isValid())
+        emit SignalEditingFinished(edited);
+}
+
 void CGroupTreeView::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData() && event->mimeData()->hasFormat(m_strDragFormat))

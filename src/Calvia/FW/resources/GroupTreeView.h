@@ -49,6 +49,8 @@ public:
     explicit CGroupTreeView(QWidget* parent = nullptr);
     ~CGroupTreeView() override = default;
 
+    using Dorvane::CExpandTreeView::edit;
+
     void setTopLevelDragEnabled(bool enabled) { m_bTopLevelDrag = enabled; }
     bool topLevelDragEnabled() const { return m_bTopLevelDrag; }
     void setDragFormat(const QString& format) { m_strDragFormat = format; }
@@ -74,6 +76,8 @@ signals:
     void SiganlItemRightTwoClicked(QModelIndex miIndex);
     // A click on an operation icon of a row, with the icon's role.
     void SignalClicked(QModelIndex miIndex, Glimmet::CItemDataRole enumItemDataRole);
+    // An in-place edit of that row ended (after its text was committed).
+    void SignalEditingFinished(QModelIndex miIndex);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -85,6 +89,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
     // Runs the drag the view starts (takes the data). Overridable so that
     // the start of a drag can be watched without a drag loop.
@@ -101,6 +107,7 @@ private:
 
     QPoint m_pressPoint;
     QPersistentModelIndex m_pressedIndex;
+    QPersistentModelIndex m_editedIndex;
     bool m_bTopLevelDrag = true;
     QString m_strDragFormat = QStringLiteral("Group/Stream");
     CGrabWidget* m_pGrabWidget = nullptr;

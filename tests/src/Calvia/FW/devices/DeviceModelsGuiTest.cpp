@@ -226,6 +226,11 @@ TEST_F(DeviceModelsTest, TheCheckedTreeReadsBackDevicesAndChannels)
     ASSERT_EQ(model.rowCount(), 2);
     const QModelIndex camera = model.index(0, 0);
     ASSERT_EQ(model.rowCount(camera), 2);
+    // A channel row: its resource id is the channel's GUID, its 706 the device's.
+    const QModelIndex channel = model.index(1, 0, camera);
+    EXPECT_FALSE(channel.data(735).toString().isEmpty());
+    EXPECT_NE(channel.data(735), camera.data(706));
+    EXPECT_EQ(channel.data(706), camera.data(706));
     // One channel checked: the camera is partly checked.
     ASSERT_TRUE(model.setData(model.index(1, 0, camera), Qt::Checked, kCheck));
     EXPECT_EQ(camera.data(kCheck).toInt(), Qt::PartiallyChecked);

@@ -36,6 +36,11 @@ TEST_F(CheckedEncodeGroupModel, ChecksOfChannelsAreKeptAndCollected)
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), 0);
     EXPECT_TRUE(model.headerData(0, Qt::Horizontal, CCheckedEncodeGroupModel::kHeaderCheckBoxRole).toBool());
 
+    // Before any tick a channel has an empty check box (a view draws none
+    // without a check state); a group row has none.
+    EXPECT_EQ(model.data(b, Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    EXPECT_FALSE(model.data(group, Qt::CheckStateRole).isValid());
+
     ASSERT_TRUE(model.setData(b, Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(model.data(b, Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(model.data(b, CCheckedEncodeGroupModel::kCheckRole).toInt(), Qt::Checked);

@@ -12,6 +12,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtCore/QTranslator>
 #include <QtGui/QImage>
 #include <QtCore/QThread>
@@ -38,6 +39,7 @@
 #include "src/Calvia/FW/resources/GroupResourceMgr.h"
 #include "src/Calvia/FW/resources/GroupResourceTreeView.h"
 #include "src/Calvia/FW/resources/GroupTreeView.h"
+#include "src/Calvia/FW/resources/ModifyCameraFrame.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "tests/platform/Quarrin/ScriptedGroups.h"
 #include "tests/platform/Quarrin/ScriptedPushes.h"
@@ -360,12 +362,13 @@ TEST_F(GroupResourceMgrTest, SerialCameraOpensTheRenameFormAndAnUnchangedNameSen
     EXPECT_TRUE(sentSince(seen).empty());
     EXPECT_FALSE(m_notices.contains("Saved"));
 
-    // A network camera has no form here yet.
+    // A network camera gets the camera editor in place of the form.
     grant(true);
-    auto* before = page.modifyWidget();
+    QPointer<QWidget> before = page.modifyWidget();
     page.tableView()->setCurrentIndex(page.tableProxy()->index(rowOf("gate"), 0));
     page.OnModifyBtnClicked();
-    EXPECT_EQ(page.modifyWidget(), before);
+    EXPECT_NE(qobject_cast<clientframework::CModifyCameraFrame*>(page.modifyWidget()), nullptr);
+    EXPECT_TRUE(before.isNull()) << "the form opened before is deleted";
 }
 
 TEST_F(GroupResourceMgrTest, RemoteConfigurationNeedsAnOnlineDevice)
