@@ -32,6 +32,8 @@ public:
     // Shows the held picture scaled to the frame's current size, or the
     // "no picture" page.
     void showPicture();
+    // The name the camera editor calls.
+    void updatePicture() { showPicture(); }
 
     const std::string& pictureForTesting() const { return m_strPicture; }
 

@@ -50,6 +50,11 @@ public:
     void showDeviceGroup(const QModelIndex& miIndex);
     // Enables the groups' import buttons by the group-editing permission.
     void updateTitleButtonPermission();
+    // The names the import page calls.
+    void setDeviceModel(QAbstractItemModel* model) { setModel(model); }
+    void setAllGroupsFolded(bool folded) { setAllFolded(folded); }
+    void showPictureGroup0() { showAllGroups(); }
+    void updateImportButtonPermission() { updateTitleButtonPermission(); }
 
     void onNotify(const CSwitchUserMgrObserver::Param& param) override;
 
