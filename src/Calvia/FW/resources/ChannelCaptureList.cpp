@@ -13,17 +13,7 @@
 #include "src/Calvia/FW/devices/DeviceCombinationModel.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "src/Calvia/FW/resources/ChannelCaptureCacheManager.h"
-
-// Outside any namespace, as the resource registration asks.
-static void initThumbnailPictures()
-{
-    // A static library's resources are registered only when asked for.
-    static const bool done = [] {
-        Q_INIT_RESOURCE(ThumbnailPictures);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
+#include "src/Calvia/FW/resources/GroupPictures.h"
 
 namespace {
 
@@ -53,7 +43,7 @@ namespace clientframework {
 CChannelCaptureList::CChannelCaptureList(QWidget* parent)
     : QFrame(parent)
 {
-    initThumbnailPictures();
+    InitThumbnailPictures();
     Dorvane::InitDevicePictures();
     CSwitchUserMgr::Instance()->RegisterObserver(this);
     connect(this, &CChannelCaptureList::signalUpdateFramePermession, this,

@@ -20,3 +20,12 @@ void InitMaintainPictures()
     }();
     Q_UNUSED(done);
 }
+
+void InitThumbnailPictures()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(ThumbnailPictures);
+        return true;
+    }();
+    Q_UNUSED(done);
+}

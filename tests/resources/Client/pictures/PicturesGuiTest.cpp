@@ -29,7 +29,9 @@
 #include "src/Calvia/FW/playwindow/LiveViewPictures.h"
 #include "src/Calvia/FW/playwindow/PlaybackPictures.h"
 #include "src/Calvia/FW/controlpanel/OptionPictures.h"
+#include "src/Calvia/FW/resources/ChannelPicturePictures.h"
 #include "src/Calvia/FW/resources/GroupPictures.h"
+#include "src/Calvia/FW/resources/ImportPictures.h"
 #include "src/Calvia/FW/playwindow/TilePictures.h"
 #include "src/Calvia/FW/ptz/onscreen/PtzCursorPictures.h"
 
@@ -173,6 +175,9 @@ protected:
         InitOptionPictures();
         InitGroupPictures();
         InitMaintainPictures();
+        InitThumbnailPictures();
+        InitImportPictures();
+        InitChannelPicturePictures();
         InitTilePictures();
         InitPtzCursorPictures();
         clientframework::initTitlePictures();
