@@ -1,6 +1,6 @@
 // One day of one-minute record files (1,440) from the search to a painted
 // time slider: the record-file search controller over the playback layer,
-// its files, the slider's segments of them (local times, colour, type) as
+// its files, the slider's segments of them (times, colour, type) as
 // the time-slider bar makes them, added to the slider and the slider
 // painted into an image; against a bare loop filling
 // the same 1,440 rectangles with QPainter::fillRect into an image of the
