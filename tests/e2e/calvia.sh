@@ -121,16 +121,7 @@ read -r CURRENT_1 FRAMES_1 <<<"$STATE_1"
 [ "$CURRENT_1" = 1 ] || fail "the first run saved the current tab $CURRENT_1, not the second one clicked"
 
 # ---- 2. a second start logs in and gets the tabs back ----------------------
-start_calvia 2
-CALVIA_PID=$!
-wait_window "$CALVIA_PID" 860x500 120 "log-in window of the second start"
-xdotool windowfocus --sync "$FOUND_WINDOW"
-xdotool type --delay 20 "admin"
-xdotool key Tab
-xdotool type --delay 20 "$PASSWORD"
-xdotool key Return
-wait_window "$CALVIA_PID" 1280x800 60 "main window of the second start"
-MAIN_WINDOW=$FOUND_WINDOW
+start_and_log_in 2 "the second start"
 # The file was read when the main window was made; the quit below writes it
 # from the tabs this run shows.
 cp "$RESTORE_FILE" "$WORK/ClientRestore-1.xml"
@@ -236,16 +227,7 @@ if "Log In" not in ours or "Log Out" not in ours[ours.index("Log In"):]:
 PY
 
 # ---- 5. a third start quits with the option to stop the service ----------
-start_calvia 3
-CALVIA_PID=$!
-wait_window "$CALVIA_PID" 860x500 120 "log-in window of the third start"
-xdotool windowfocus --sync "$FOUND_WINDOW"
-xdotool type --delay 20 "admin"
-xdotool key Tab
-xdotool type --delay 20 "$PASSWORD"
-xdotool key Return
-wait_window "$CALVIA_PID" 1280x800 60 "main window of the third start"
-MAIN_WINDOW=$FOUND_WINDOW
+start_and_log_in 3 "the third start"
 sleep 1
 BROVIN_BEFORE=$(brovin_pid)
 close_until_quit_dialog "$CALVIA_PID" "$MAIN_WINDOW"

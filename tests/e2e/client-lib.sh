@@ -198,6 +198,24 @@ open_live_view_page() { # "x y" of the tile, "x y w h" of the page area
   # shellcheck disable=SC2086
   wait_changed $2 "$home" 30 "the live-view page"
 }
+# Until a visible window of Calvia is named after the extended PATTERN (a
+# notice or a field tip carries its text as its name); its name in
+# FOUND_NAME.
+wait_notice() { # pattern bound what
+  local end=$((SECONDS + $2)) w name
+  while [ $SECONDS -lt $end ]; do
+    for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do
+      name=$(xdotool getwindowname "$w" 2>/dev/null || true)
+      if printf '%s\n' "$name" | grep -Eq -- "$1"; then
+        FOUND_NAME=$name
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  shot "stuck-$3"
+  fail "no notice \"$1\" ($3) within ${2}s"
+}
 # Until the area looks like REF, told by COMPARE (two pictures; `same` for
 # wait_same).
 wait_same_by() { # compare x y w h ref bound what
@@ -219,6 +237,21 @@ check_order() { check_order_by -F "$@"; }
 
 start_calvia() { # run name
   (cd "$PREFIX/Client" && exec ./Calvia) >"$WORK/calvia-$1.log" 2>&1 &
+}
+
+# A later run RUN of Calvia, logged in as "admin" with PASSWORD, up to its
+# main window (CALVIA_PID, MAIN_WINDOW); WHAT names the start in messages.
+start_and_log_in() { # run what
+  start_calvia "$1"
+  CALVIA_PID=$!
+  wait_window "$CALVIA_PID" 860x500 120 "log-in window of $2"
+  xdotool windowfocus --sync "$FOUND_WINDOW"
+  xdotool type --delay 20 "admin"
+  xdotool key Tab
+  xdotool type --delay 20 "$PASSWORD"
+  xdotool key Return
+  wait_window "$CALVIA_PID" 1280x800 60 "main window of $2"
+  MAIN_WINDOW=$FOUND_WINDOW
 }
 
 # The first run of Calvia, with no Brovin running: waits for the Brovin it

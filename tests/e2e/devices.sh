@@ -65,24 +65,6 @@ wait_routes() { # pattern count bound what
     sleep 0.2
   done
 }
-# A visible window of Calvia whose name matches the extended pattern (a
-# notice or a field tip carries its text as its name); the name in
-# FOUND_NAME.
-wait_notice() { # pattern bound what
-  local end=$((SECONDS + $2)) w name
-  while [ $SECONDS -lt $end ]; do
-    for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do
-      name=$(xdotool getwindowname "$w" 2>/dev/null || true)
-      if printf '%s\n' "$name" | grep -Eq -- "$1"; then
-        FOUND_NAME=$name
-        return 0
-      fi
-    done
-    sleep 0.2
-  done
-  shot "stuck-$3"
-  fail "no notice \"$1\" ($3) within ${2}s"
-}
 # calvia-demo, logged in as the super user: the service's device list.
 demo_list() { # output file
   (cd "$WORK" && exec "$PREFIX/Client/calvia-demo" --user admin --password-file "$WORK/password" \

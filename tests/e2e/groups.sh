@@ -206,16 +206,7 @@ read -r QW QH < <(xdotool getwindowgeometry "$QUIT_WINDOW" | sed -n 's/.*Geometr
 xdotool mousemove --window "$QUIT_WINDOW" $((QW - 170)) $((QH - 28)) click 1
 wait_exit "$CALVIA_PID" 60 || fail "Calvia did not end after the quit was confirmed"
 CALVIA_PID=""
-start_calvia 2
-CALVIA_PID=$!
-wait_window "$CALVIA_PID" 860x500 120 "log-in window of the second start"
-xdotool windowfocus --sync "$FOUND_WINDOW"
-xdotool type --delay 20 "admin"
-xdotool key Tab
-xdotool type --delay 20 "$PASSWORD"
-xdotool key Return
-wait_window "$CALVIA_PID" 1280x800 60 "main window of the second start"
-MAIN_WINDOW=$FOUND_WINDOW
+start_and_log_in 2 "the second start"
 # The client brings back its maintenance tab on the device page.
 wait_same $TOOLBAR_AREA "$DEVICE_PAGE" 60 "the device page brought back by the second start"
 shot calvia-second-start

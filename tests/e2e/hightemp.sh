@@ -44,15 +44,6 @@ open_main_window_as_super_user
 demo_add_devices D5:1 1
 log "D5:1 added"
 
-# Until a visible window of Calvia is named after the extended pattern (a
-# notice or a field tip carries its text as its name).
-wait_notice() { # pattern bound what
-  local end=$((SECONDS + $2))
-  until [ -n "$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name "$1" 2>/dev/null || true)" ]; do
-    [ $SECONDS -lt $end ] || { shot "stuck-$3"; fail "no notice \"$1\" ($3) within ${2}s"; }
-    sleep 0.1
-  done
-}
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
 # Places inside the 1280 x 800 main window: the home panel's Main view

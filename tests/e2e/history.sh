@@ -39,19 +39,6 @@ window_of_size() {
   first=$(client_windows_of_size "$1" | head -n1)
   [ -n "$first" ] && echo "$first"
 }
-# A visible window of the client whose name (a notice carries its text as
-# its name) matches the extended pattern.
-wait_notice() { # pattern bound what
-  local end=$((SECONDS + $2)) w
-  while [ $SECONDS -lt $end ]; do
-    for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do
-      xdotool getwindowname "$w" 2>/dev/null | grep -Eq -- "$1" && return 0
-    done
-    sleep 0.2
-  done
-  shot "stuck-$3"
-  fail "no notice \"$1\" ($3) within ${2}s"
-}
 notice_shown() { # pattern
   local w
   for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do

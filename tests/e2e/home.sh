@@ -59,20 +59,20 @@ near() { # colour colour
 # Each "X Y COLOUR" (or "X Y !COLOUR": not near it) must hold for the pixel
 # X Y inside the main window in one look of the screen; the first that does
 # not in MISSED.
-looks_hold() { # spec...
-  local look spec x y want got
+looks_hold() { # check...
+  local look check x y want got
   look=$(region 0 0 1600 900)
-  for spec in "$@"; do
-    read -r x y want <<<"$spec"
+  for check in "$@"; do
+    read -r x y want <<<"$check"
     got=$(convert "$look" -format "%[fx:round(255*p{$x,$y}.r)],%[fx:round(255*p{$x,$y}.g)],%[fx:round(255*p{$x,$y}.b)]" info:)
     if [ "${want#!}" != "$want" ]; then
-      ! near "$got" "${want#!}" || { MISSED="$spec (it is $got)"; return 1; }
+      ! near "$got" "${want#!}" || { MISSED="$check (it is $got)"; return 1; }
     else
-      near "$got" "$want" || { MISSED="$spec (it is $got)"; return 1; }
+      near "$got" "$want" || { MISSED="$check (it is $got)"; return 1; }
     fi
   done
 }
-wait_looks() { # bound what spec...
+wait_looks() { # bound what check...
   local bound=$1 what=$2 end
   shift 2
   end=$((SECONDS + bound))

@@ -62,23 +62,6 @@ open_main_window_as_super_user
 demo_add_devices D1,D4 2
 log "D1 and D4 added"
 
-# A visible window of Calvia whose name matches the extended pattern (a
-# notice carries its text as its name).
-wait_notice() { # pattern bound what
-  local end=$((SECONDS + $2)) w name
-  while [ $SECONDS -lt $end ]; do
-    for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do
-      name=$(xdotool getwindowname "$w" 2>/dev/null || true)
-      if printf '%s\n' "$name" | grep -Eq -- "$1"; then
-        FOUND_NAME=$name
-        return 0
-      fi
-    done
-    sleep 0.2
-  done
-  shot "stuck-$3"
-  fail "no notice \"$1\" ($3) within ${2}s"
-}
 
 DEVICE_TILE="1080 188"
 TOOLBAR_AREA="182 80 560 26"

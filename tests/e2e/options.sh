@@ -133,16 +133,7 @@ restart_client() { # run
   xdotool mousemove --window "$quit" $((qw - 170)) $((qh - 28)) click 1
   wait_exit "$CALVIA_PID" 60 || fail "Calvia did not end after the quit was confirmed"
   CALVIA_PID=""
-  start_calvia "$1"
-  CALVIA_PID=$!
-  wait_window "$CALVIA_PID" 860x500 120 "log-in window of start $1"
-  xdotool windowfocus --sync "$FOUND_WINDOW"
-  xdotool type --delay 20 "admin"
-  xdotool key Tab
-  xdotool type --delay 20 "$PASSWORD"
-  xdotool key Return
-  wait_window "$CALVIA_PID" 1280x800 60 "main window of start $1"
-  MAIN_WINDOW=$FOUND_WINDOW
+  start_and_log_in "$1" "start $1"
 }
 restart_client 2
 wait_guides 1 30 "the temperature guide after the restart"
@@ -153,19 +144,6 @@ read -r _ RX RY < <(guides)
 log "after the restart only the temperature guide"
 
 # ---- 6. a new picture folder, saved on the Files page ------------------------
-# A visible window of the client whose name (a notice carries its text as
-# its name) matches the extended pattern.
-wait_notice() { # pattern bound what
-  local end=$((SECONDS + $2)) w
-  while [ $SECONDS -lt $end ]; do
-    for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do
-      xdotool getwindowname "$w" 2>/dev/null | grep -Eq -- "$1" && return 0
-    done
-    sleep 0.2
-  done
-  shot "stuck-$3"
-  fail "no notice \"$1\" ($3) within ${2}s"
-}
 # Places inside the 1280 x 800 main window: the home button and the home
 # panel's Main view tile; the maintenance tree's System settings entry; on
 # the configuration page the Files entry, the picture folder's field and the

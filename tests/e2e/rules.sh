@@ -148,20 +148,6 @@ CONDITION="1214 278"
 ALARM="1203 362"
 R4_FROM="264 593"; R4_TO="462 670"; R4_EDGE="300 590 120 7"
 R5_FROM="264 154"; R5_TO="440 220"; R5_EDGE="300 151 100 7"
-# A visible window of Calvia whose name matches the extended pattern (a
-# notice or a field tip carries its text as its name).
-wait_notice() { # pattern bound what
-  local end=$((SECONDS + $2)) w name
-  while [ $SECONDS -lt $end ]; do
-    for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do
-      name=$(xdotool getwindowname "$w" 2>/dev/null || true)
-      printf '%s\n' "$name" | grep -Eq -- "$1" && return 0
-    done
-    sleep 0.2
-  done
-  shot "stuck-$3"
-  fail "no notice \"$1\" ($3) within ${2}s"
-}
 screen_region() { # x y w h -> file name on stdout
   local out
   out=$(mktemp --suffix=.png "$WORK/region.XXXXXX")
