@@ -231,6 +231,15 @@ wait_same_by() { # compare x y w h ref bound what
   fail "$7 within ${6}s"
 }
 wait_same() { wait_same_by same "$@"; } # x y w h ref bound what
+# Until the area no longer looks like REF (a picture that keeps moving
+# never settles, so no settling is waited for).
+wait_differs() { # x y w h ref bound what
+  local end=$((SECONDS + $6))
+  while same "$(region "$1" "$2" "$3" "$4")" "$5"; do
+    [ $SECONDS -lt $end ] || { shot "stuck-$7"; fail "$7 within ${6}s"; }
+    sleep 0.3
+  done
+}
 
 # Each text must stand in a line after the line the previous one stood in.
 check_order() { check_order_by -F "$@"; }

@@ -55,11 +55,7 @@ open_live_view_page "$MAINVIEW_TILE" "$PAGE_AREA"
 EMPTY=$(region $TILE1)
 xdotool mousemove --window "$MAIN_WINDOW" $D1_ROW click --repeat 2 --delay 80 1
 away
-end=$((SECONDS + 30))
-while same "$(region $TILE1)" "$EMPTY"; do
-  [ $SECONDS -lt $end ] || { shot stuck-d1; fail "no picture of D1 in tile 1 within 30s"; }
-  sleep 0.3
-done
+wait_differs $TILE1 "$EMPTY" 30 "a picture of D1 in tile 1"
 log "D1 plays in tile 1"
 
 # ---- 2. the first rule's curve grows from the pushes of 200 rules ------------

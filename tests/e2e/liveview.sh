@@ -47,11 +47,7 @@ log "live-view page open"
 # ---- 2. a double click on D1 plays its thermal channel ------------
 xdotool mousemove --window "$MAIN_WINDOW" $D1_ROW click --repeat 2 --delay 80 1
 away
-end=$((SECONDS + 30))
-while same "$(region $TILE1)" "$EMPTY"; do
-  [ $SECONDS -lt $end ] || { shot stuck-d1; fail "no picture of D1 in tile 1 within 30s"; }
-  sleep 0.3
-done
+wait_differs $TILE1 "$EMPTY" 30 "a picture of D1 in tile 1"
 sleep 1
 FIRST=$(region $TILE1)
 sleep 1

@@ -236,11 +236,7 @@ shot localfiles-liveview-page
 EMPTY=$(region $TILE1)
 double_click_at "$D1_ROW"
 away
-end=$((SECONDS + 30))
-while same "$(region $TILE1)" "$EMPTY"; do
-  [ $SECONDS -lt $end ] || { shot stuck-d1; fail "no picture of D1 in tile 1 within 30s"; }
-  sleep 0.3
-done
+wait_differs $TILE1 "$EMPTY" 30 "a picture of D1 in tile 1"
 log "D1 plays in tile 1"
 sleep 2
 # The tile's menu, opened at 500 200: Snapshot and Start (Stop) recording.

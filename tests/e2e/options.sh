@@ -209,11 +209,7 @@ wait_changed $PAGE_AREA "$BEFORE" 30 "the live-view page"
 EMPTY=$(region $TILE1)
 xdotool mousemove --window "$MAIN_WINDOW" $D1_ROW click --repeat 2 --delay 80 1
 away
-end=$((SECONDS + 30))
-while same "$(region $TILE1)" "$EMPTY"; do
-  [ $SECONDS -lt $end ] || { shot stuck-d1; fail "no picture of D1 in tile 1 within 30s"; }
-  sleep 0.3
-done
+wait_differs $TILE1 "$EMPTY" 30 "a picture of D1 in tile 1"
 before_default=$(find "$DEFAULT_PICTURES" -type f 2>/dev/null | wc -l)
 # The tile's menu opens at the pointer; "Snapshot" is its fourth entry,
 # 112 pixels below the menu's top.
