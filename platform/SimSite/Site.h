@@ -12,6 +12,7 @@
 #include <json/value.h>
 
 #include "platform/SimSite/Clock.h"
+#include "platform/SimSite/PtzDescription.h"
 
 namespace simsite {
 
@@ -204,6 +205,7 @@ struct Channel {
     std::map<int, std::vector<Rule>> rules; // by preset
     std::map<int, std::vector<AlarmRule>> alarmRules; // by preset
     std::vector<Preset> presets; // by number, each number once
+    PtzDescription ptz; // "ptz", "patrols", "patterns", "deicing", "linkage"
     Scene scene;
     CameraValues camera;
     Capabilities capabilities;
