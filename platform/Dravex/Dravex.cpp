@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <json/json.h>
 
 #include "platform/SimSite/Clock.h"
+#include "platform/SimSite/Dome.h"
 #include "platform/SimSite/Site.h"
 #include "platform/SimSite/State.h"
 
@@ -450,27 +452,13 @@ int MIXEP_GetDVRConfig(int userId, unsigned int command, int channel, void* out,
             = std::min<unsigned int>(outSize / sizeof(tagMIXEP_PRESET_NAME), MIXEP_MAX_PRESET_RECORDS);
         if (count == 0)
             return fail(MIXEP_INSUFFICIENT_BUFFER);
-        auto* records = static_cast<tagMIXEP_PRESET_NAME*>(out);
-        std::memset(records, 0, count * sizeof(tagMIXEP_PRESET_NAME));
-        for (unsigned int i = 0; i < count; ++i) {
-            records[i].dwSize = sizeof(tagMIXEP_PRESET_NAME);
-            records[i].wPresetNum = static_cast<std::uint16_t>(i + 1);
-        }
-        for (const simsite::Preset& p : dev->domePresets(channel)) {
-            if (p.no < 1 || static_cast<unsigned int>(p.no) > count)
-                continue;
-            tagMIXEP_PRESET_NAME& r = records[p.no - 1];
-            std::memcpy(r.byName, p.name.data(), std::min(p.name.size(), sizeof(r.byName)));
-            r.byPositionExists = 1;
-            r.fPanPos = static_cast<float>(p.pan);
-            r.fTiltPos = static_cast<float>(p.tilt);
-            r.fZoomPos = static_cast<float>(p.zoom);
-            // The device's position words count tenths of a degree (and of
-            // the magnification); the home view reads as all zero.
-            r.wPanPos = static_cast<std::uint16_t>(std::clamp(p.pan * 10.0, 0.0, 3600.0));
-            r.wTiltPos = static_cast<std::uint16_t>(std::clamp(p.tilt * 10.0, 0.0, 900.0));
-            r.wZoomPos = static_cast<std::uint16_t>(std::clamp(p.zoom * 10.0, 0.0, 65535.0));
-        }
+        // The dome's presets as they are now (set, cleared and named
+        // through the PTZ stream); a channel without a dome has none.
+        const simsite::Channel* dome = simsite::domeChannel(*dev.device);
+        const bool sameHead = dome
+            && (dome->no == channel || dev->category == simsite::Category::Dual);
+        MIXEP_FillPresetRecordsFromSite(static_cast<tagMIXEP_PRESET_NAME*>(out), count,
+            sameHead ? simsite::presetsNow(*dev.device) : std::vector<simsite::Preset>());
         if (returned)
             *returned = count * sizeof(tagMIXEP_PRESET_NAME);
         break;
@@ -1097,4 +1085,55 @@ void MIXEP_ClearXMLRequestsForTesting()
 {
     std::lock_guard<std::mutex> lock(g_xmlMutex);
     g_xmlRequests.clear();
+}
+
+namespace {
+
+// A position in tenths within [0, most]; a value that is no number reads 0.
+std::uint16_t positionWord(double value, double most)
+{
+    const double tenths = value * 10.0;
+    if (!std::isfinite(tenths))
+        return tenths > 0 ? static_cast<std::uint16_t>(most) : 0;
+    return static_cast<std::uint16_t>(std::clamp(tenths, 0.0, most));
+}
+
+// A position as the record's float: within the float's range, 0 for a
+// value that is no number.
+float positionFloat(double value)
+{
+    if (std::isnan(value))
+        return 0.0f;
+    const double most = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -most, most));
+}
+
+} // namespace
+
+void MIXEP_FillPresetRecordsFromSite(
+    tagMIXEP_PRESET_NAME* records, unsigned int count, const std::vector<simsite::Preset>& presets)
+{
+    if (!records)
+        return;
+    count = std::min<unsigned int>(count, MIXEP_MAX_PRESET_RECORDS);
+    std::memset(records, 0, count * sizeof(tagMIXEP_PRESET_NAME));
+    for (unsigned int i = 0; i < count; ++i) {
+        records[i].dwSize = sizeof(tagMIXEP_PRESET_NAME);
+        records[i].wPresetNum = static_cast<std::uint16_t>(i + 1);
+    }
+    for (const simsite::Preset& p : presets) {
+        if (p.no < 1 || static_cast<unsigned int>(p.no) > count)
+            continue;
+        tagMIXEP_PRESET_NAME& r = records[p.no - 1];
+        std::memcpy(r.byName, p.name.data(), std::min(p.name.size(), sizeof(r.byName)));
+        r.byPositionExists = 1;
+        r.fPanPos = positionFloat(p.pan);
+        r.fTiltPos = positionFloat(p.tilt);
+        r.fZoomPos = positionFloat(p.zoom);
+        // The device's position words count tenths of a degree (and of the
+        // magnification); the home view reads as all zero.
+        r.wPanPos = positionWord(p.pan, 3600.0);
+        r.wTiltPos = positionWord(p.tilt, 900.0);
+        r.wZoomPos = positionWord(p.zoom, 65535.0);
+    }
 }

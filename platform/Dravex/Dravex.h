@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Dravex/PtzRecords.h"
+
+namespace simsite {
+struct Preset;
+} // namespace simsite
+
 // The device network SDK, answering from the simulated site: a login handle
 // names a site device (its loginHandle); configuration reads build the
 // device's records field by field; downloads write the device's files.
@@ -60,6 +66,14 @@ enum : unsigned int {
     MIXEP_GET_PRESETCFG = 3383,
 };
 constexpr std::uint32_t MIXEP_ZERO_ZOOM_SIZE = 76;
+
+// Fills `count` preset records from a dome's presets as the device reports
+// them: record n - 1 for preset n with its size and number, and for a preset
+// with a position its name (at most 32 bytes, no closing zero when it fills
+// them) and position; the other records zero. Shared by the preset command
+// and the preview library's PTZ stream.
+void MIXEP_FillPresetRecordsFromSite(
+    tagMIXEP_PRESET_NAME* records, unsigned int count, const std::vector<simsite::Preset>& presets);
 // The device time (118): six 32-bit fields, year, month (1-12), day, hour,
 // minute and second, in UTC: the site's clock plus the device's time offset
 // (seconds).

@@ -489,6 +489,7 @@ public:
         return m_rvOpen;
     }
     orvo7731::PtzState* GetPtzState() override { return &m_ptz; }
+    orvo7731::CameraPTZState* GetCameraPTZState() override { return &m_ptzState; }
 
 private:
     bool write(ExtInfoWrite::Key key, int value)
@@ -501,6 +502,7 @@ private:
     mutable std::mutex m_localMutex; // guards m_rvOpen
     bool m_rvOpen = false;
     orvo7731::PtzState m_ptz;
+    orvo7731::CameraPTZState m_ptzState;
 };
 
 } // namespace

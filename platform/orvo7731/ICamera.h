@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/orvo7731/CameraPTZState.h"
 #include "platform/orvo7731/IElement.h"
 
 namespace orvo7731 {
@@ -119,6 +120,10 @@ public:
 
     // The camera's PTZ state; the object lives as long as the camera.
     virtual PtzState* GetPtzState() = 0;
+    // What the PTZ panels keep of the camera (running functions, local
+    // preset names); lives as long as the camera. Null for a camera that
+    // keeps none.
+    virtual CameraPTZState* GetCameraPTZState() { return nullptr; }
 
     // 1 for a thermometry camera (a thermal channel), else 0.
     virtual int GetThermalFlag() const = 0;

@@ -456,6 +456,11 @@ TEST_F(GroupManagerDelegateTest, ACameraAnswersFromItsElementTheSiteAndTheDevice
     EXPECT_FALSE(p2->IsRVStreamOpen());
     EXPECT_EQ(p1->GetPtzState(), p1->GetPtzState());
     EXPECT_NE(p1->GetPtzState(), p2->GetPtzState());
+    ASSERT_NE(p1->GetCameraPTZState(), nullptr);
+    EXPECT_EQ(p1->GetCameraPTZState(), p1->GetCameraPTZState());
+    p1->GetCameraPTZState()->SetLightOn(true);
+    EXPECT_TRUE(p1->GetCameraPTZState()->IsLightOn());
+    EXPECT_FALSE(p2->GetCameraPTZState()->IsLightOn());
     quarrin::CDeviceUserIDManager::Instance().RemoveDeviceUserID("{P}");
 }
 
