@@ -1957,6 +1957,13 @@
     </message>
 </context>
 <context>
+    <name>OrvoPlayWindow::CPTZControl</name>
+    <message>
+        <source>Saving</source>
+        <translation>保存中</translation>
+    </message>
+</context>
+<context>
     <name>OrvoPlayWindow::CPlaybackMenuManager</name>
     <message>
         <source>Play</source>
@@ -2077,6 +2084,26 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>ControllingPTZFailed</source>
+        <translation>云台控制失败</translation>
+    </message>
+    <message>
+        <source>AuxiliaryFocusFailed</source>
+        <translation>辅助聚焦失败</translation>
+    </message>
+    <message>
+        <source>LensInitializationFailed</source>
+        <translation>镜头初始化失败</translation>
+    </message>
+    <message>
+        <source>ManualTrackingFailed</source>
+        <translation>手动跟踪失败</translation>
+    </message>
+    <message>
+        <source>SettingThePresetFailed</source>
+        <translation>设置预置点失败</translation>
+    </message>
     <message>
         <source>LoginFailed</source>
         <translation>登录失败</translation>

@@ -1957,6 +1957,13 @@
     </message>
 </context>
 <context>
+    <name>OrvoPlayWindow::CPTZControl</name>
+    <message>
+        <source>Saving</source>
+        <translation>Saving</translation>
+    </message>
+</context>
+<context>
     <name>OrvoPlayWindow::CPlaybackMenuManager</name>
     <message>
         <source>Play</source>
@@ -2077,6 +2084,26 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>ControllingPTZFailed</source>
+        <translation>PTZ control failed</translation>
+    </message>
+    <message>
+        <source>AuxiliaryFocusFailed</source>
+        <translation>Auxiliary focus failed</translation>
+    </message>
+    <message>
+        <source>LensInitializationFailed</source>
+        <translation>Lens initialization failed</translation>
+    </message>
+    <message>
+        <source>ManualTrackingFailed</source>
+        <translation>Manual tracking failed</translation>
+    </message>
+    <message>
+        <source>SettingThePresetFailed</source>
+        <translation>Setting the preset failed</translation>
+    </message>
     <message>
         <source>LoginFailed</source>
         <translation>Log-in failed</translation>
