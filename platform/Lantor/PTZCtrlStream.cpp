@@ -42,8 +42,10 @@ unsigned int errorCode(simsite::DomeError error)
     return MIXEP_PARAMETER_ERROR;
 }
 
-// The result of a dome call: true, or false with the last error set.
-bool done(bool ok, simsite::DomeError error)
+// The result of a dome call: true, or false with the last error set. The
+// error is taken by reference, so that a call written as
+// done(call(&error), error) reads it after the call filled it.
+bool done(bool ok, const simsite::DomeError& error)
 {
     if (ok)
         return true;

@@ -122,10 +122,6 @@ protected:
     void advance(std::int64_t ms) { m_now += ms; }
     static const simsite::Device& dev(const char* id) { return *simsite::Site::instance().deviceById(id).device; }
     static simsite::View view() { return simsite::domeView(dev("S1")); }
-    static void expectError(int code)
-    {
-        EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(50, code));
-    }
 
     QTemporaryDir m_dir;
     std::atomic<std::int64_t> m_now { kT0 };
@@ -136,6 +132,9 @@ protected:
     SiteCamera m_leaving { "cam-s4-1", "{S4}", 1 };
     Lantor::CPTZCtrlStream m_stream;
 };
+
+// The last error is the device SDK's code (module 50).
+#define expectError(code) EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(50, static_cast<int>(code)))
 
 } // namespace
 
