@@ -1197,7 +1197,9 @@ double PolygonMaximum(const simsite::Channel& channel, const QPolygon& shape, co
     }
     const int w = channel.sensorW > 0 ? channel.sensorW : simsite::kFallbackRenderWidth;
     const int h = channel.sensorH > 0 ? channel.sensorH : simsite::kFallbackRenderHeight;
-    const simsite::SceneSampler sampler(channel.scene, w, h, ms / 1000.0);
+    // The scene as the dome looks at it, as the frames show it.
+    const simsite::Scene scene = simsite::viewedScene(channel, ms);
+    const simsite::SceneSampler sampler(scene, w, h, ms / 1000.0);
     constexpr int kSteps = 12;
     double best = -1e9;
     for (int i = 0; i <= kSteps; ++i) {

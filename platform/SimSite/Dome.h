@@ -99,7 +99,14 @@ struct DomeState {
     int speed = kDefaultSpeed; // Move, AutoPan
     int patrol = 0; // Motion::Patrol: the running patrol
     int pattern = 0; // Motion::Pattern: the running pattern
-    std::vector<PatrolPointDescription> patrolPoints; // the running patrol's points, as it started
+    // A stop of the running patrol: the preset, how long the dome stays and
+    // the position it was at when the patrol started.
+    struct PatrolStop {
+        int preset = 0;
+        std::int64_t stayMs = 1000;
+        View view;
+    };
+    std::vector<PatrolStop> patrolStops;
     Pattern runningPattern; // the running pattern, as it started
     int recording = 0; // the pattern number being recorded, 0 none
     Pattern recorded; // what is recorded so far (durationMs unset)
@@ -108,7 +115,25 @@ struct DomeState {
     std::map<int, Pattern> patterns; // recorded patterns by number
     std::map<DomeAux, bool> aux;
     bool deicing = false;
+    // The preset table once written (else the description's presets), by
+    // number: every preset with a position.
+    bool presetsWritten = false;
+    std::map<int, Preset> presets;
+    // Patrol records written, by number (each kPatrolRecordSize bytes).
+    std::map<int, std::vector<std::uint8_t>> patrolRecords;
 };
+
+// The view a channel of the site shows at a time: its device's dome view
+// (the device found by the channel's guid in the current description), the
+// home view for a channel of no site device.
+View channelView(const Channel& channel, std::int64_t msSinceEpoch);
+bool isHomeView(const View& view);
+// A scene seen through a view: the hot spots move and grow with the window
+// (aspect = the picture's height / width), so that pictures, raw frames and
+// rule statistics read the same temperatures.
+Scene sceneInView(const Scene& scene, const View& view, double aspect);
+// A channel's scene as its sensor sees it at a time (channelView).
+Scene viewedScene(const Channel& channel, std::int64_t msSinceEpoch);
 
 // The channel whose PTZ description is the dome's: the first channel with a
 // PTZ ability, else the first with presets; null when the device has no dome.

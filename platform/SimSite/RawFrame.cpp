@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/SimSite/Dome.h"
+
 namespace simsite {
 
 namespace {
@@ -133,7 +135,7 @@ std::vector<std::uint8_t> rawPayload(const Channel& channel, std::int64_t ms)
     if (w < kMinSensorWidth || h <= 0)
         return {}; // no room for the environment block: no frame
     std::vector<std::uint8_t> payload(static_cast<std::size_t>(w) * (h + 2) * 2, 0);
-    const std::vector<double> temps = renderTemperatures(channel.scene, w, h, static_cast<double>(ms) / 1000.0);
+    const std::vector<double> temps = renderTemperatures(viewedScene(channel, ms), w, h, static_cast<double>(ms) / 1000.0);
     std::uint8_t* p = payload.data();
     for (double v : temps) {
         const double raw = (v + 500.0) * 10.0;

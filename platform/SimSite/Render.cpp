@@ -101,11 +101,12 @@ QSize sizeFor(const Channel& channel, const RenderOptions& options)
     return {kFallbackRenderWidth, kFallbackRenderHeight};
 }
 
-QImage thermalPicture(const Channel& channel, std::int64_t ms, const QSize& size)
+QImage thermalPicture(const Channel& channel, std::int64_t ms, const QSize& size, const View& view)
 {
     const int w = channel.sensorW > 0 && channel.sensorH > 0 ? channel.sensorW : kFallbackRenderWidth;
     const int h = channel.sensorW > 0 && channel.sensorH > 0 ? channel.sensorH : kFallbackRenderHeight;
-    const std::vector<double> temps = renderTemperatures(channel.scene, w, h, static_cast<double>(ms) / 1000.0);
+    const Scene scene = sceneInView(channel.scene, view, static_cast<double>(h) / w);
+    const std::vector<double> temps = renderTemperatures(scene, w, h, static_cast<double>(ms) / 1000.0);
     const auto [lo, hi] = std::minmax_element(temps.begin(), temps.end());
     const double span = *hi - *lo;
     QImage sensor(w, h, QImage::Format_RGB32);
@@ -145,6 +146,99 @@ QImage opticalPicture(const Channel& channel, std::int64_t ms, const QSize& size
     p.fillRect(phase * (size.width() + carW) / 60 - carW, horizon + size.height() / 8, carW, carH, QColor(200, 40, 30));
     const int scale = std::max(1, size.height() / 240);
     drawText(p, 4 * scale, 4 * scale, channel.name + " " + utcText(ms), scale, QColor(255, 255, 255));
+    return img;
+}
+
+// A landmark of the panorama: the home picture's buildings stand on units 0
+// to 15 (as that picture draws them); the rest of the circle gets seeded
+// heights and colours, so that every direction looks different.
+constexpr int kUnitsPerPicture = 16;
+constexpr int kPanoramaUnits = static_cast<int>(kUnitsPerPicture * 360 / kFieldOfView);
+
+struct Landmark {
+    double height; // fraction of the home picture's height
+    QColor color;
+};
+
+Landmark landmarkOf(int unit)
+{
+    if (unit < kUnitsPerPicture)
+        return {(1.0 + (unit * 7) % 5) / 25.0, QColor(70 + unit * 5, 70 + unit * 4, 80)};
+    std::uint32_t z = static_cast<std::uint32_t>(unit) * 2654435761u;
+    z ^= z >> 15;
+    z *= 2246822519u;
+    z ^= z >> 13;
+    return {(1.0 + z % 9) / 40.0, QColor(60 + z % 70, 60 + (z >> 8) % 60, 70 + (z >> 16) % 50)};
+}
+
+// The optical scene seen through a window other than the home view: sky,
+// ground and the panorama's landmarks at their angles. Only fixed things
+// are drawn, so a view gives the same picture whenever the dome returns to
+// it (the crossing vehicle belongs to the home picture).
+QImage panoramaPicture(const Channel& channel, std::int64_t ms, const QSize& size, const View& view)
+{
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    const double w = size.width();
+    const double h = size.height();
+    const double homeScale = w / kFieldOfView; // pixels a degree at zoom 1
+    const double scale = homeScale * view.zoom;
+    // The angle below the picture's centre of the horizon and of the top
+    // edge of the home picture.
+    const double horizonAngle = (h * 3 / 5 - h / 2) / homeScale;
+    const double topAngle = -(h / 2) / homeScale;
+    auto yOf = [&](double angle) { return h / 2 + (angle - view.tilt) * scale; };
+    const double horizon = yOf(horizonAngle);
+    QLinearGradient sky(0, yOf(topAngle), 0, horizon);
+    sky.setColorAt(0, QColor(40, 80, 160));
+    sky.setColorAt(1, QColor(170, 200, 230));
+    p.fillRect(QRectF(0, 0, w, std::clamp(horizon, 0.0, h)), sky);
+    if (horizon < h)
+        p.fillRect(QRectF(0, std::max(0.0, horizon), w, h - std::max(0.0, horizon)), QColor(90, 110, 80));
+    const double unitAngle = kFieldOfView / kUnitsPerPicture;
+    for (int unit = 0; unit < kPanoramaUnits; unit += 2) {
+        // The unit's left edge, as an angle from the view's centre.
+        const double left = unit * unitAngle - kFieldOfView / 2;
+        double offset = std::fmod(left + unitAngle / 2 - view.pan + 540.0, 360.0);
+        if (offset < 0)
+            offset += 360.0;
+        offset -= 180.0 + unitAngle / 2;
+        const double x = w / 2 + offset * scale;
+        const double bw = unitAngle * scale;
+        if (x + bw < 0 || x > w)
+            continue;
+        const Landmark mark = landmarkOf(unit);
+        const double bh = mark.height * h * view.zoom;
+        p.fillRect(QRectF(x, horizon - bh, bw, bh), mark.color);
+    }
+    // Markers on the ground, in rows below the horizon, so that a view
+    // looking down shows where it looks too.
+    static constexpr double kRows[] = {3, 7, 13, 22, 35, 52, 75};
+    for (int unit = 0; unit < kPanoramaUnits; ++unit) {
+        double offset = std::fmod(unit * unitAngle - kFieldOfView / 2 - view.pan + 540.0, 360.0);
+        if (offset < 0)
+            offset += 360.0;
+        offset -= 180.0;
+        const double x = w / 2 + offset * scale;
+        const double mw = unitAngle * 0.3 * scale;
+        if (x + mw < 0 || x - mw > w)
+            continue;
+        for (std::size_t row = 0; row < std::size(kRows); ++row) {
+            const double y = yOf(horizonAngle + kRows[row]);
+            const double mh = (0.6 + 0.1 * static_cast<double>(row)) * scale;
+            if (y + mh < 0 || y - mh > h)
+                continue;
+            std::uint32_t z = (static_cast<std::uint32_t>(unit) * 131u + static_cast<std::uint32_t>(row)) * 2654435761u;
+            z ^= z >> 16;
+            p.fillRect(QRectF(x - mw / 2, y - mh / 2, mw, mh),
+                       QColor(120 + z % 90, 100 + (z >> 8) % 60, 50 + (z >> 16) % 40));
+        }
+    }
+    const int textScale = std::max(1, size.height() / 240);
+    drawText(p, 4 * textScale, 4 * textScale, channel.name + " " + utcText(ms), textScale, QColor(255, 255, 255));
+    char ptz[64];
+    std::snprintf(ptz, sizeof ptz, "P %.1f T %.1f Z %.1f", view.pan, view.tilt, view.zoom);
+    drawText(p, 4 * textScale, size.height() - (kGlyphH + 4) * textScale, ptz, textScale, QColor(255, 255, 255));
     return img;
 }
 
@@ -212,7 +306,14 @@ QImage renderFrame(const Channel& channel, std::int64_t msSinceEpoch, const Rend
     if (size.width() <= 0 || size.height() <= 0 || size.width() > kMaxRenderSide || size.height() > kMaxRenderSide)
         return QImage();
     const bool thermal = channel.kind != "optical";
-    QImage img = thermal ? thermalPicture(channel, msSinceEpoch, size) : opticalPicture(channel, msSinceEpoch, size);
+    const View view = options.view ? *options.view : channelView(channel, msSinceEpoch);
+    QImage img;
+    if (thermal)
+        img = thermalPicture(channel, msSinceEpoch, size, view);
+    else if (isHomeView(view))
+        img = opticalPicture(channel, msSinceEpoch, size);
+    else
+        img = panoramaPicture(channel, msSinceEpoch, size, view);
     if (thermal && options.drawRules)
         drawRules(img, channel, options);
     return img;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 
+#include "platform/SimSite/Dome.h"
 #include "platform/SimSite/Site.h"
 
 namespace simsite {
@@ -26,6 +28,12 @@ struct RenderOptions {
     // With drawRules: 0 draws every rule of the preset, n only rule id n
     // (the rule of an alarm picture).
     int onlyRule = 0;
+    // The view the picture is taken at; unset = the channel's dome view at
+    // the picture's time (channelView). Away from the home view an optical
+    // channel shows the panorama of fixed landmarks through the window with
+    // its "P T Z" values at the bottom, and a thermal channel's hot spots
+    // move with the window.
+    std::optional<View> view;
 };
 
 constexpr int kFallbackRenderWidth = 256;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/SimSite/Dome.h"
 #include "platform/SimSite/RawFrame.h"
 #include "platform/SimSite/Render.h"
 
@@ -57,7 +58,8 @@ RuleStats ruleStatistics(const Channel& channel, const Rule& rule, std::int64_t 
     const int h = sensor ? channel.sensorH : kFallbackRenderHeight;
     // Statistics are per second, as the scene's noise is.
     const double t = std::floor(static_cast<double>(ms) / 1000.0);
-    const SceneSampler sampler(channel.scene, w, h, t);
+    const Scene scene = viewedScene(channel, static_cast<std::int64_t>(t) * 1000);
+    const SceneSampler sampler(scene, w, h, t);
     Accumulator acc;
     const auto addFraction = [&](double x, double y) { acc.add(sampler.pixel(toPixel(x, w), toPixel(y, h))); };
 
@@ -133,6 +135,20 @@ const Rule* ruleById(const Channel& channel, int preset, int id)
 }
 
 int currentPreset(const Channel& channel)
+{
+    if (!channel.guid.empty()) {
+        const std::shared_ptr<const SiteData> data = Site::instance().data();
+        if (data) {
+            for (const Device& device : data->devices) {
+                if (device.channelByGuid(channel.guid))
+                    return currentPreset(device, channel, Clock::nowMs());
+            }
+        }
+    }
+    return firstPresetWithRules(channel);
+}
+
+int firstPresetWithRules(const Channel& channel)
 {
     for (const auto& entry : channel.rules)
         if (!entry.second.empty())

@@ -28,9 +28,11 @@ double conditionValue(const RuleStats& stats, int condition);
 // The rule with that id in a preset, or null.
 const Rule* ruleById(const Channel& channel, int preset, int id);
 
-// The preset a channel measures in now. The site keeps no moving preset
-// state for its channels, so this is the first preset that has rules
-// (1 when none has).
+// The first preset of a channel that has rules (1 when none has).
+int firstPresetWithRules(const Channel& channel);
+
+// The preset a channel measures in now: the preset its device's dome was
+// last sent to (Dome.h), and before any the first preset with rules.
 int currentPreset(const Channel& channel);
 
 } // namespace simsite

@@ -305,6 +305,123 @@ std::vector<Preset> parsePresets(const Json::Value& list)
     return out;
 }
 
+IntRange parseIntRange(const Json::Value& v)
+{
+    IntRange r;
+    if (v.isArray() && v.size() == 2 && v[0].isInt() && v[1].isInt() && v[0].asInt() <= v[1].asInt()) {
+        r.present = true;
+        r.lo = v[0].asInt();
+        r.hi = v[1].asInt();
+    }
+    return r;
+}
+
+std::vector<std::string> parseTexts(const Json::Value& list)
+{
+    std::vector<std::string> out;
+    if (list.isArray()) {
+        for (const Json::Value& t : list) {
+            if (t.isString())
+                out.push_back(t.asString());
+        }
+    }
+    return out;
+}
+
+int intIn(const Json::Value& v, const char* key, int fallback, int lo, int hi)
+{
+    const Json::Value& x = v[key];
+    return x.isInt() ? std::clamp(x.asInt(), lo, hi) : fallback;
+}
+
+// The channel's PTZ: "ptz" (the ability), "patrols", "patterns", "deicing"
+// and "linkage". Numbers outside the record's limits are clamped, patrols
+// numbered outside 1..255 or twice are left out.
+PtzDescription parsePtz(const Json::Value& c)
+{
+    PtzDescription d;
+    const Json::Value& a = c["ptz"];
+    if (a.isObject()) {
+        PtzAbility& ab = d.ability;
+        ab.present = true;
+        const Json::Value& presets = a["presets"];
+        if (presets.isObject()) {
+            ab.presetSupport = presets.get("support", false).asBool();
+            ab.presetMaxPresent = presets["max"].isInt();
+            ab.presetMax = intIn(presets, "max", 0, 0, 65535);
+            ab.presetNamesOnDevice = presets.get("namesOnDevice", false).asBool();
+            ab.presetNameLimit = intIn(presets, "nameLimit", 32, 1, 32);
+            for (const Json::Value& n : presets["special"]) {
+                if (n.isInt())
+                    ab.specialPresets.push_back(n.asInt());
+            }
+        }
+        const Json::Value& patrols = a["patrols"];
+        if (patrols.isObject()) {
+            ab.patrolSupport = patrols.get("support", false).asBool();
+            ab.patrolCount = intIn(patrols, "count", 0, 0, 255);
+            ab.patrolPoints = parseIntRange(patrols["points"]);
+            ab.patrolStay = parseIntRange(patrols["stay"]);
+            ab.patrolSpeed = parseIntRange(patrols["speed"]);
+        }
+        const Json::Value& patterns = a["patterns"];
+        if (patterns.isObject()) {
+            ab.patternSupport = patterns.get("support", false).asBool();
+            ab.patternLow = intIn(patterns, "low", 0, 0, 255);
+            ab.patternHigh = intIn(patterns, "high", 0, 0, 255);
+        }
+        const Json::Value& wiper = a["wiperStatus"];
+        if (wiper.isObject()) {
+            ab.wiperStatusPresent = true;
+            ab.wiperStatusOpt = parseTexts(wiper["opt"]);
+            ab.wiperStatusAttri = parseTexts(wiper["attri"]);
+        }
+        const Json::Value& threeD = a["threeD"];
+        if (threeD.isObject()) {
+            ab.threeDDevice = threeD.get("device", false).asBool();
+            ab.threeDChannel = threeD.get("channel", false).asBool();
+        }
+        ab.regionalExposure = a.get("regionalExposure", false).asBool();
+        ab.regionalFocus = a.get("regionalFocus", false).asBool();
+        ab.synchronizeFov = a.get("synchronizeFov", false).asBool();
+        const Json::Value& deicing = a["deicing"];
+        if (deicing.isObject()) {
+            ab.deicing = deicing.get("support", false).asBool();
+            ab.deicingPowerMode = deicing.get("powerMode", ab.deicingPowerMode).asString();
+        }
+    }
+    std::map<int, PatrolDescription> byNo;
+    for (const Json::Value& p : c["patrols"]) {
+        if (!p.isObject())
+            continue;
+        PatrolDescription patrol;
+        patrol.no = p.get("no", 0).asInt();
+        if (patrol.no < 1 || patrol.no > 255 || byNo.count(patrol.no))
+            continue;
+        for (const Json::Value& pt : p["points"]) {
+            if (!pt.isObject())
+                continue;
+            PatrolPointDescription point;
+            point.preset = intIn(pt, "preset", 0, 0, 65535);
+            point.stay = intIn(pt, "stay", 0, 0, 65535);
+            point.speed = intIn(pt, "speed", 0, 0, 255);
+            patrol.points.push_back(point);
+        }
+        byNo.emplace(patrol.no, patrol);
+    }
+    for (auto& entry : byNo)
+        d.patrols.push_back(entry.second);
+    const Json::Value& patterns = c["patterns"];
+    if (patterns.isObject()) {
+        d.patternLow = intIn(patterns, "low", 0, 0, 255);
+        d.patternHigh = intIn(patterns, "high", 0, 0, 255);
+        d.patternsPresent = d.patternLow >= 1 && d.patternLow <= d.patternHigh;
+    }
+    d.deicing = c.get("deicing", false).isBool() && c["deicing"].asBool();
+    d.linkage = c.get("linkage", false).isBool() && c["linkage"].asBool();
+    return d;
+}
+
 Channel parseChannel(const Json::Value& c)
 {
     Channel ch;
@@ -354,6 +471,7 @@ Channel parseChannel(const Json::Value& c)
         }
     }
     ch.presets = parsePresets(c["presets"]);
+    ch.ptz = parsePtz(c);
     ch.scene = parseScene(c["scene"]);
     ch.capabilities = parseCapabilities(c["capabilities"]);
     return ch;

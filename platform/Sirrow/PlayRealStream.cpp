@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "platform/SimSite/Clock.h"
+#include "platform/SimSite/Dome.h"
 #include "platform/SimSite/RawFrame.h"
 #include "platform/SimSite/Site.h"
 
@@ -109,7 +110,7 @@ bool CPlayRealStream::Snapshot(const SnapshotParam& param, int /*option*/)
     const std::int64_t second = ms - ((ms % 1000) + 1000) % 1000;
     const int w = ch->sensorW;
     const int h = ch->sensorH;
-    const std::vector<double> temps = simsite::renderTemperatures(ch->scene, w, h, static_cast<double>(second) / 1000.0);
+    const std::vector<double> temps = simsite::renderTemperatures(simsite::viewedScene(*ch, second), w, h, static_cast<double>(second) / 1000.0);
     const auto [lo, hi] = std::minmax_element(temps.begin(), temps.end());
     const double span = *hi - *lo > 1e-9 ? *hi - *lo : 1.0;
     std::vector<unsigned char> rgb(temps.size() * 3);
