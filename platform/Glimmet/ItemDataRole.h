@@ -17,6 +17,13 @@ enum CItemDataRole : int {
     // The model's own check-state key; a model that keeps Qt's check state
     // under it answers Qt::CheckStateRole from it.
     CheckKeyRole = 360,
+    // The choices a CTableDelegate offers when the cell is edited: a
+    // QStringList (the chosen text becomes the cell's text) or a
+    // QList<CMultiPairData> whose entries hold the shown text under key
+    // Qt::DisplayRole and their value under key ChoiceValueRole (both are
+    // written to the cell).
+    ChoiceListRole = 366,
+    ChoiceValueRole = 368,
     // Header data: the section shows a check box (state in Qt::CheckStateRole).
     HeaderCheckableRole = 386,
     // Header data: the column menu lists the section, but it cannot be hidden.

@@ -45,6 +45,12 @@ QVector<CMoreRightPixmapDelegate::IconRect> CMoreRightPixmapDelegate::OperationI
     return rects;
 }
 
+QVector<CMoreRightPixmapDelegate::IconRect> CMoreRightPixmapDelegate::IconRectsOf(
+    const QRect& cellRect, const QModelIndex& index) const
+{
+    return OperationIconRects(cellRect, index);
+}
+
 void CMoreRightPixmapDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -60,7 +66,7 @@ void CMoreRightPixmapDelegate::paint(
         opt.state.setFlag(QStyle::State_MouseOver, hovered);
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
 
-    const QVector<IconRect> icons = OperationIconRects(opt.rect, index);
+    const QVector<IconRect> icons = IconRectsOf(opt.rect, index);
     if (icons.isEmpty()) {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, option.widget);
         return;

@@ -32,6 +32,9 @@ public:
     // Where the icons of `index` stand in `cellRect`, in role order; a role
     // without a picture takes no place.
     static QVector<IconRect> OperationIconRects(const QRect& cellRect, const QModelIndex& index);
+    // Where this delegate draws the icons of `index`: the view's hit test
+    // asks it, so a click lands on the icon drawn there.
+    virtual QVector<IconRect> IconRectsOf(const QRect& cellRect, const QModelIndex& index) const;
     // The width the icons of `index` take, their margins included; 0 without icons.
     static int OperationIconsWidth(const QModelIndex& index);
 

@@ -5,6 +5,7 @@
 // (which converts to an empty text, 0 or a null pointer).
 
 #include <QtCore/QList>
+#include <QtCore/QMetaType>
 #include <QtCore/QPair>
 #include <QtCore/QVariant>
 
@@ -31,3 +32,6 @@ private:
 };
 
 } // namespace Glimmet
+
+// Carried in item data, as one value or a list (QList<Glimmet::CMultiPairData>).
+Q_DECLARE_METATYPE(Glimmet::CMultiPairData)

@@ -1,6 +1,7 @@
 #pragma once
 
-// The toolkit's item: a QStandardItem made not editable.
+// The toolkit's item: a QStandardItem made not editable (setEditable turns
+// an item editable again).
 
 #include <QtGui/QStandardItem>
 
@@ -14,6 +15,10 @@ public:
     ~CStandardItem() override = default;
 
     QStandardItem* clone() const override { return new CStandardItem(*this); }
+
+    // Enables or disables the item: a disabled item is drawn greyed and
+    // cannot be selected or edited.
+    void SetEnabled(bool enabled) { setEnabled(enabled); }
 
 private:
     CStandardItem(const CStandardItem& other) = default;

@@ -32,7 +32,11 @@ int CTableView::OperationIconAt(const QPoint& pos, QModelIndex* index) const
         *index = cell;
     if (!cell.isValid())
         return 0;
-    for (const auto& icon : CMoreRightPixmapDelegate::OperationIconRects(visualRect(cell), cell)) {
+    const auto* delegate = qobject_cast<const CMoreRightPixmapDelegate*>(itemDelegate(cell));
+    const QVector<CMoreRightPixmapDelegate::IconRect> icons = delegate
+        ? delegate->IconRectsOf(visualRect(cell), cell)
+        : CMoreRightPixmapDelegate::OperationIconRects(visualRect(cell), cell);
+    for (const auto& icon : icons) {
         if (icon.second.contains(pos))
             return icon.first;
     }

@@ -298,6 +298,32 @@
     </message>
 </context>
 <context>
+    <name>CInputPresetInfoClass</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+</context>
+<context>
+    <name>CInputPresetInfoDlg</name>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>请输入名称</translation>
+    </message>
+</context>
+<context>
     <name>CLiveViewController</name>
     <message>
         <source>FailedToGetStreamStartReconnection</source>
@@ -698,6 +724,49 @@
     <message>
         <source>FullScreen</source>
         <translation>全屏</translation>
+    </message>
+</context>
+<context>
+    <name>CPTZCloud</name>
+    <message>
+        <source>LeftUp</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>TurnUp</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>TurnUpToTheRight</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>TurningToTheLeft</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>StopAudoRotation</source>
+        <translation>停止自动旋转</translation>
+    </message>
+    <message>
+        <source>StartAutoRotation</source>
+        <translation>开启自动旋转</translation>
+    </message>
+    <message>
+        <source>ToTheRightTurn</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>LeftDown</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>TurnDown</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>TurnDownToTheRight</source>
+        <translation>右下</translation>
     </message>
 </context>
 <context>
@@ -1954,6 +2023,95 @@
     <message>
         <source>PlaybackCompleted</source>
         <translation>回放结束</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CPatrolTableEditModel</name>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>StayTime</source>
+        <translation>停留时间</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CPatrolTableModel</name>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Patrol</source>
+        <translation>巡航</translation>
+    </message>
+    <message>
+        <source>CallPatrol</source>
+        <translation>调用巡航</translation>
+    </message>
+    <message>
+        <source>EditPatrolNo</source>
+        <translation>编辑巡航</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>StopCallingPatrol</source>
+        <translation>停止巡航</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CPatternTableModel</name>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>轨迹</translation>
+    </message>
+    <message>
+        <source>CallPattern</source>
+        <translation>调用轨迹</translation>
+    </message>
+    <message>
+        <source>StartRecordingPattern</source>
+        <translation>开始记录轨迹</translation>
+    </message>
+    <message>
+        <source>ClearPattern</source>
+        <translation>清除轨迹</translation>
+    </message>
+    <message>
+        <source>StopCallingPattern</source>
+        <translation>停止轨迹</translation>
+    </message>
+    <message>
+        <source>StopRecordingPattern</source>
+        <translation>停止记录轨迹</translation>
     </message>
 </context>
 <context>

@@ -298,6 +298,32 @@
     </message>
 </context>
 <context>
+    <name>CInputPresetInfoClass</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+</context>
+<context>
+    <name>CInputPresetInfoDlg</name>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>TheNameIsRequired</source>
+        <translation>Enter a name</translation>
+    </message>
+</context>
+<context>
     <name>CLiveViewController</name>
     <message>
         <source>FailedToGetStreamStartReconnection</source>
@@ -698,6 +724,49 @@
     <message>
         <source>FullScreen</source>
         <translation>Full screen</translation>
+    </message>
+</context>
+<context>
+    <name>CPTZCloud</name>
+    <message>
+        <source>LeftUp</source>
+        <translation>Up left</translation>
+    </message>
+    <message>
+        <source>TurnUp</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>TurnUpToTheRight</source>
+        <translation>Up right</translation>
+    </message>
+    <message>
+        <source>TurningToTheLeft</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>StopAudoRotation</source>
+        <translation>Stop auto rotation</translation>
+    </message>
+    <message>
+        <source>StartAutoRotation</source>
+        <translation>Start auto rotation</translation>
+    </message>
+    <message>
+        <source>ToTheRightTurn</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>LeftDown</source>
+        <translation>Down left</translation>
+    </message>
+    <message>
+        <source>TurnDown</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>TurnDownToTheRight</source>
+        <translation>Down right</translation>
     </message>
 </context>
 <context>
@@ -1954,6 +2023,95 @@
     <message>
         <source>PlaybackCompleted</source>
         <translation>Playback completed</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CPatrolTableEditModel</name>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>StayTime</source>
+        <translation>Stay time</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CPatrolTableModel</name>
+    <message>
+        <source>Index</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Patrol</source>
+        <translation>Patrol</translation>
+    </message>
+    <message>
+        <source>CallPatrol</source>
+        <translation>Call patrol</translation>
+    </message>
+    <message>
+        <source>EditPatrolNo</source>
+        <translation>Edit patrol</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>StopCallingPatrol</source>
+        <translation>Stop patrol</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPlayWindow::CPatternTableModel</name>
+    <message>
+        <source>Index</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>Pattern</translation>
+    </message>
+    <message>
+        <source>CallPattern</source>
+        <translation>Call pattern</translation>
+    </message>
+    <message>
+        <source>StartRecordingPattern</source>
+        <translation>Record pattern</translation>
+    </message>
+    <message>
+        <source>ClearPattern</source>
+        <translation>Clear pattern</translation>
+    </message>
+    <message>
+        <source>StopCallingPattern</source>
+        <translation>Stop pattern</translation>
+    </message>
+    <message>
+        <source>StopRecordingPattern</source>
+        <translation>Stop recording</translation>
     </message>
 </context>
 <context>
