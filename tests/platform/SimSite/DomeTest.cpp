@@ -539,3 +539,43 @@ TEST_F(Dome, CentringZoomsOnTheFrameAndLensResetKeepsTheDirection)
     ASSERT_TRUE(resetZoom(d2()));
     expectView(view(0), 15, -0.25 * 15 * 1080 / 1920, 1, "reset");
 }
+
+TEST_F(Dome, ADescribedAbilityIsBoundedAndMalformedPartsReadAsAbsent)
+{
+    const std::string text = R"({"devices": [{"id": "B", "guid": "{B}", "category": "IPC", "channels": [{"no": 1,
+        "guid": "{B1}", "kind": "optical", "ptz": {"presets": {"support": true, "max": "many", "nameLimit": 99,
+        "special": [7, "x", 9]}, "patrols": {"support": true, "count": 999, "points": [5, 1], "stay": [1, 60]},
+        "patterns": {"support": true, "low": 2, "high": 3}, "wiperStatus": {"opt": ["false", 3]}},
+        "patrols": [{"no": 0, "points": []}, {"no": 3, "points": [{"preset": 70000, "stay": -1, "speed": 300}]},
+        {"no": 3, "points": []}], "patterns": {"low": 4, "high": 1}}]}]})";
+    ASSERT_TRUE(Site::instance().loadText(text));
+    const Device& b = *Site::instance().deviceById("B").device;
+    const Channel* dome = domeChannel(b);
+    ASSERT_NE(dome, nullptr);
+    const PtzAbility& a = dome->ptz.ability;
+    EXPECT_FALSE(a.presetMaxPresent);
+    EXPECT_EQ(a.presetNameLimit, 32);
+    EXPECT_EQ(a.specialPresets, (std::vector<int>{7, 9}));
+    EXPECT_EQ(a.patrolCount, 255);
+    EXPECT_FALSE(a.patrolPoints.present); // low above high
+    EXPECT_TRUE(a.patrolStay.present);
+    EXPECT_EQ(a.wiperStatusOpt, (std::vector<std::string>{"false"}));
+    ASSERT_EQ(dome->ptz.patrols.size(), 1u); // 0 and the second 3 left out
+    EXPECT_EQ(dome->ptz.patrols[0].points[0].preset, 65535);
+    EXPECT_EQ(dome->ptz.patrols[0].points[0].stay, 0);
+    EXPECT_EQ(dome->ptz.patrols[0].points[0].speed, 255);
+    EXPECT_FALSE(dome->ptz.patternsPresent);
+
+    // The ability's numbers bound the calls: presets up to 300 without a
+    // maximum, its own special list, its pattern range.
+    DomeError why = DomeError::None;
+    EXPECT_TRUE(setPreset(b, 300));
+    EXPECT_FALSE(setPreset(b, 301, &why));
+    EXPECT_EQ(why, DomeError::BadNumber);
+    EXPECT_TRUE(callPreset(b, 7)); // special: no position needed
+    EXPECT_FALSE(callPreset(b, 95, &why)); // not special on this dome
+    EXPECT_EQ(why, DomeError::NotSet);
+    EXPECT_FALSE(startPatternRecord(b, 1, &why));
+    EXPECT_EQ(why, DomeError::BadNumber);
+    EXPECT_TRUE(startPatternRecord(b, 3));
+}
