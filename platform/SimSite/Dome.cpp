@@ -387,7 +387,10 @@ bool stateFrom(const Json::Value& v, DomeState& s)
             if (!st.isObject())
                 continue;
             DomeState::PatrolStop stop;
+            // A stop is a set preset: a number outside 1..kMaxPresetNo is none.
             stop.preset = intIn(member(st, "preset"), 0, 0, 65535);
+            if (stop.preset < 1 || stop.preset > kMaxPresetNo)
+                continue;
             stop.stayMs = std::clamp<std::int64_t>(msIn(member(st, "stay"), kMinStayMs), kMinStayMs,
                                                    std::int64_t(65535) * 1000);
             stop.view = viewFrom(member(st, "view"));

@@ -483,6 +483,16 @@ TEST_F(Dome, TheStateReaderTakesAnyBytes)
         "speed": 1e9, "patterns": {"0": {}, "7": {"steps": [{"at": 5, "move": "left"}, {"at": 2, "stop": true}]},
         "x": 1}, "presets": {"3": {"name": 5, "view": [720, 100, 0]}}, "patrols": {"2": "AAAA", "3": 7},
         "aux": {"light": 1, "wiper": true}, "lastPreset": 400})";
+    // A running patrol's stops are set presets: others are left out, and a
+    // patrol without stops is no patrol.
+    const std::string patrol = R"({"motion": "patrol", "patrol": 1, "stops": [{"preset": 2000, "stay": 1000},
+        {"preset": 0}, {"preset": 4, "stay": 5000, "view": [135, 10, 1]}]})";
+    ASSERT_TRUE(parseDomeState(patrol.data(), patrol.size(), s));
+    ASSERT_EQ(s.patrolStops.size(), 1u);
+    EXPECT_EQ(presetAt(s, 0), 4);
+    const std::string noStops = R"({"motion": "patrol", "patrol": 1, "stops": [{"preset": 2000}]})";
+    ASSERT_TRUE(parseDomeState(noStops.data(), noStops.size(), s));
+    EXPECT_EQ(s.motion, DomeState::Motion::None);
     ASSERT_TRUE(parseDomeState(odd.data(), odd.size(), s));
     expectView(s.view, 330, 0, kMaxZoom, "view");
     EXPECT_EQ(s.motion, DomeState::Motion::None);
