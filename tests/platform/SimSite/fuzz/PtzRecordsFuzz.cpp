@@ -51,9 +51,9 @@ void fuzzState(const std::uint8_t* data, std::size_t size)
         state.sinceMs + 86400000LL * 365, state.sinceMs - 1000, 0, std::numeric_limits<std::int64_t>::max() / 4 };
     for (std::int64_t t : times) {
         checkView(simsite::viewAt(state, t));
-        // A patrol point names its preset in 16 bits.
+        // The dome reports a preset number of its table, or 0.
         const int preset = simsite::presetAt(state, t);
-        check(preset >= 0 && preset <= 65535);
+        check(preset >= 0 && preset <= simsite::kMaxPresetNo);
     }
     std::vector<simsite::Preset> presets;
     for (const auto& entry : state.presets)
