@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the on-screen PTZ's cursors (32 x 32 PNG): eight direction arrows, auto pan,
-3D positioning and the regional-operation cursor."""
+3D positioning, the electronic zoom's magnifier and the regional-operation cursor."""
 import math
 import os
 import struct
@@ -85,6 +85,25 @@ def frame_cursor(corner_only):
     return c
 
 
+def magnifier_cursor():
+    """A lens centred on (11, 11), the cursor's hot spot, with a plus and a handle."""
+    c = canvas()
+    for y in range(SIZE):
+        for x in range(SIZE):
+            px, py = x + 0.5, y + 0.5
+            d = math.hypot(px - 11, py - 11)
+            # The handle: a thick stroke along the diagonal below right.
+            t = ((px - 16) + (py - 16)) / 2
+            off = abs((px - 16) - (py - 16)) / math.sqrt(2)
+            if 0 <= t <= 11 and off <= 2.6:
+                c[y][x] = EDGE if off > 1.6 or t > 10 else FILL
+            if 6 <= d <= 9:
+                c[y][x] = EDGE if d > 8 or d < 7 else FILL
+            elif d < 6 and (abs(px - 11) < 1 and abs(py - 11) < 4 or abs(py - 11) < 1 and abs(px - 11) < 4):
+                c[y][x] = EDGE
+    return c
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     names = {
@@ -96,6 +115,7 @@ def main():
     png(os.path.join(OUT, "PtzAutoCursor.png"), ring_cursor())
     png(os.path.join(OUT, "3DPosition.png"), frame_cursor(False))
     png(os.path.join(OUT, "MouseCursor.png"), frame_cursor(True))
+    png(os.path.join(OUT, "EZoom.png"), magnifier_cursor())
 
 
 if __name__ == "__main__":

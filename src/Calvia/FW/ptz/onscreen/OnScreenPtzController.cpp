@@ -1,6 +1,7 @@
 #include "src/Calvia/FW/ptz/onscreen/OnScreenPtzController.h"
 
 #include <algorithm>
+#include <string>
 
 #include <QEvent>
 #include <QMetaObject>
@@ -33,6 +34,8 @@ constexpr float kWheelStep = 50.0F;
 constexpr float kEdge = 0.001F;
 constexpr int k3DScale = 255;
 constexpr int kRegionalScale = 1000;
+// Longest text drawn on the frame.
+constexpr int kMaxTextLength = 49;
 constexpr COLORREF kBandColour = RGB(172, 168, 168);
 constexpr COLORREF kDarkColour = RGB(169, 172, 172);
 constexpr COLORREF kMarkerColour = RGB(213, 65, 65);
@@ -117,6 +120,7 @@ COnScreenPtzController::COnScreenPtzController(QObject* parent, CLiveViewMenuMgr
     , m_hPenLight(CreatePen(PS_SOLID, 1, kBandColour))
     , m_hPenDark(CreatePen(PS_SOLID, 2, kDarkColour))
     , m_hPenMarker(CreatePen(PS_SOLID, 1, kMarkerColour))
+    , m_hBrushMarker(CreateSolidBrush(kMarkerColour))
 {
     InitPtzCursorPictures();
     qRegisterMetaType<CPTZControlWnd::PtzControlType>("CPTZControlWnd::PtzControlType");
@@ -136,6 +140,7 @@ COnScreenPtzController::~COnScreenPtzController()
     DeleteObject(m_hPenLight);
     DeleteObject(m_hPenDark);
     DeleteObject(m_hPenMarker);
+    DeleteObject(m_hBrushMarker);
 }
 
 void COnScreenPtzController::bindPanel(QObject* panel)
@@ -244,46 +249,108 @@ void COnScreenPtzController::resetZoom()
     resetEZoomFractions();
 }
 
+void COnScreenPtzController::set3DPosition(bool bOn)
+{
+    callPanel("set3DPosOpen", bOn);
+    if (!bOn) {
+        emit SignalRestoreMouseCursor();
+    }
+}
+
+void COnScreenPtzController::setManualTrack(bool bOn)
+{
+    callPanel("setManualTrackOpen", bOn);
+    if (!bOn) {
+        emit SignalRestoreMouseCursor();
+    }
+}
+
+void COnScreenPtzController::setRegionalExposure(bool bOn)
+{
+    callPanel("setRegionalExposureOpen", bOn);
+    if (!bOn) {
+        emit SignalRestoreMouseCursor();
+    }
+}
+
+void COnScreenPtzController::setRegionalFocus(bool bOn)
+{
+    callPanel("setRegionalFocusOpen", bOn);
+    if (!bOn) {
+        emit SignalRestoreMouseCursor();
+    }
+}
+
+void COnScreenPtzController::setBallLinkage(bool bOn, bool bKeepLinkageStatus)
+{
+    callPanel("setLinkageOpen", bOn);
+    if (m_pMenuMgr && !bKeepLinkageStatus) {
+        callPanel("setLinkageStatus", bOn);
+    }
+    if (!bOn) {
+        emit SignalRestoreMouseCursor();
+    }
+}
+
+void COnScreenPtzController::setDirectionMode(bool bOn)
+{
+    if (m_pMenuMgr) {
+        m_pMenuMgr->SetPtzControlState(bOn);
+    }
+    if (bOn) {
+        return;
+    }
+    m_bDirectionActive = false;
+    if (m_iOperateType == OPERATE_DIRECTION) {
+        emit SignalOnScreenPtzCtrl(static_cast<CPTZControlWnd::PtzControlType>(kStopCommand), true, false);
+    }
+    emit SignalRestoreMouseCursor();
+}
+
+void COnScreenPtzController::setEZoomMode(bool bOn)
+{
+    if (m_pMenuMgr) {
+        m_pMenuMgr->SetDigitalZoomState(bOn);
+    }
+    if (bOn) {
+        return;
+    }
+    resetZoom();
+    emit SignalRestoreMouseCursor();
+}
+
+void COnScreenPtzController::startDirection(int iCommand)
+{
+    if (isDirection(iCommand)) {
+        emit SignalOnScreenPtzCtrl(static_cast<CPTZControlWnd::PtzControlType>(iCommand), false, false);
+    }
+}
+
 void COnScreenPtzController::leaveType(int type, bool switching, bool keepLinkageStatus)
 {
     switch (type) {
     case OPERATE_DIRECTION:
-        if (m_pMenuMgr) {
-            m_pMenuMgr->SetPtzControlState(false);
-        }
-        m_bDirectionActive = false;
-        emit SignalOnScreenPtzCtrl(static_cast<CPTZControlWnd::PtzControlType>(kStopCommand), true, false);
-        emit SignalRestoreMouseCursor();
+        setDirectionMode(false);
         break;
     case OPERATE_EZOOM:
-        if (m_pMenuMgr) {
-            m_pMenuMgr->SetDigitalZoomState(false);
-        }
-        resetZoom();
-        emit SignalRestoreMouseCursor();
+        setEZoomMode(false);
         break;
     case OPERATE_3D_POSITION:
-        callPanel("set3DPosOpen", false);
-        emit SignalRestoreMouseCursor();
+        set3DPosition(false);
         break;
     case OPERATE_MANUAL_TRACK:
-        callPanel("setManualTrackOpen", false);
-        emit SignalRestoreMouseCursor();
+        setManualTrack(false);
         break;
     case OPERATE_BALL_LINKAGE:
-        callPanel("setLinkageOpen", false);
-        if (m_pMenuMgr && (!switching || !keepLinkageStatus)) {
-            callPanel("setLinkageStatus", false);
-        }
-        emit SignalRestoreMouseCursor();
+        // Switching to another type may keep the linkage status; switching
+        // off always resets it.
+        setBallLinkage(false, switching && keepLinkageStatus);
         break;
     case OPERATE_REGIONAL_EXPOSURE:
-        callPanel("setRegionalExposureOpen", false);
-        emit SignalRestoreMouseCursor();
+        setRegionalExposure(false);
         break;
     case OPERATE_REGIONAL_FOCUS:
-        callPanel("setRegionalFocusOpen", false);
-        emit SignalRestoreMouseCursor();
+        setRegionalFocus(false);
         break;
     default:
         break;
@@ -294,32 +361,25 @@ void COnScreenPtzController::enterType(int type)
 {
     switch (type) {
     case OPERATE_DIRECTION:
-        if (m_pMenuMgr) {
-            m_pMenuMgr->SetPtzControlState(true);
-        }
+        setDirectionMode(true);
         break;
     case OPERATE_EZOOM:
-        if (m_pMenuMgr) {
-            m_pMenuMgr->SetDigitalZoomState(true);
-        }
+        setEZoomMode(true);
         break;
     case OPERATE_3D_POSITION:
-        callPanel("set3DPosOpen", true);
+        set3DPosition(true);
         break;
     case OPERATE_MANUAL_TRACK:
-        callPanel("setManualTrackOpen", true);
+        setManualTrack(true);
         break;
     case OPERATE_BALL_LINKAGE:
-        callPanel("setLinkageOpen", true);
-        if (m_pMenuMgr) {
-            callPanel("setLinkageStatus", true);
-        }
+        setBallLinkage(true, false);
         break;
     case OPERATE_REGIONAL_EXPOSURE:
-        callPanel("setRegionalExposureOpen", true);
+        setRegionalExposure(true);
         break;
     case OPERATE_REGIONAL_FOCUS:
-        callPanel("setRegionalFocusOpen", true);
+        setRegionalFocus(true);
         break;
     default:
         break;
@@ -349,12 +409,11 @@ void COnScreenPtzController::setOperateType(int type, bool on, bool keepLinkageS
     m_rectZoom = m_rectVideo;
 }
 
-void COnScreenPtzController::closeDragType(int type, const char* panelSetter)
+void COnScreenPtzController::closeDragType(int type, void (COnScreenPtzController::*leave)(bool))
 {
     if (m_iOperateType == type) {
         m_iLastOperateType = OPERATE_NONE;
-        callPanel(panelSetter, false);
-        emit SignalRestoreMouseCursor();
+        (this->*leave)(false);
         QMutexLocker lock(&m_mutex);
         m_iOperateType = OPERATE_NONE;
         m_rectZoom = m_rectVideo;
@@ -372,7 +431,7 @@ void COnScreenPtzController::On3DPositionChange(bool bOpen)
         m_iLastOperateType = OPERATE_3D_POSITION;
         return;
     }
-    closeDragType(OPERATE_3D_POSITION, "set3DPosOpen");
+    closeDragType(OPERATE_3D_POSITION, &COnScreenPtzController::set3DPosition);
 }
 
 void COnScreenPtzController::OnManualTrackChange(bool bOpen)
@@ -382,13 +441,13 @@ void COnScreenPtzController::OnManualTrackChange(bool bOpen)
         m_iLastOperateType = OPERATE_MANUAL_TRACK;
         return;
     }
-    closeDragType(OPERATE_MANUAL_TRACK, "setManualTrackOpen");
+    closeDragType(OPERATE_MANUAL_TRACK, &COnScreenPtzController::setManualTrack);
 }
 
 void COnScreenPtzController::OnRegionalExposureChange(bool bOpen)
 {
     if (!bOpen) {
-        closeDragType(OPERATE_REGIONAL_EXPOSURE, "setRegionalExposureOpen");
+        closeDragType(OPERATE_REGIONAL_EXPOSURE, &COnScreenPtzController::setRegionalExposure);
         return;
     }
     if (m_iOperateType != OPERATE_REGIONAL_EXPOSURE) {
@@ -398,7 +457,7 @@ void COnScreenPtzController::OnRegionalExposureChange(bool bOpen)
             QMutexLocker lock(&m_mutex);
             m_iOperateType = OPERATE_REGIONAL_EXPOSURE;
         }
-        callPanel("setRegionalExposureOpen", true);
+        setRegionalExposure(true);
         m_rectZoom = m_rectVideo;
     }
     m_iLastOperateType = OPERATE_REGIONAL_EXPOSURE;
@@ -407,7 +466,7 @@ void COnScreenPtzController::OnRegionalExposureChange(bool bOpen)
 void COnScreenPtzController::OnRegionalFocusChange(bool bOpen)
 {
     if (!bOpen) {
-        closeDragType(OPERATE_REGIONAL_FOCUS, "setRegionalFocusOpen");
+        closeDragType(OPERATE_REGIONAL_FOCUS, &COnScreenPtzController::setRegionalFocus);
         return;
     }
     if (m_iOperateType != OPERATE_REGIONAL_FOCUS) {
@@ -416,7 +475,7 @@ void COnScreenPtzController::OnRegionalFocusChange(bool bOpen)
             QMutexLocker lock(&m_mutex);
             m_iOperateType = OPERATE_REGIONAL_FOCUS;
         }
-        callPanel("setRegionalFocusOpen", true);
+        setRegionalFocus(true);
         m_rectZoom = m_rectVideo;
     }
     m_iLastOperateType = OPERATE_REGIONAL_FOCUS;
@@ -845,17 +904,17 @@ void COnScreenPtzController::draw(HDC dc)
     }
     if (m_iOperateType == OPERATE_MANUAL_TRACK || m_iOperateType == OPERATE_BALL_LINKAGE) {
         if (m_pointMarkStart == m_pointMarkCurrent) {
-            if (!m_rectMarker.isNull()) {
-                // The marker around the pressed point, outlined: the frame's
-                // drawing layer has pens only.
-                QRect marker = m_rectMarker;
-                marker.moveCenter(m_pointMarkStart);
+            // A filled red circle on the point while the pointer is
+            // inside the tile (the marker square is empty otherwise).
+            if (!m_rectMarker.isEmpty()) {
+                m_rectMarker.moveCenter(m_pointMarkStart);
                 SelectObject(dc, m_hPenMarker);
-                MoveToEx(dc, marker.left(), marker.top(), nullptr);
-                LineTo(dc, marker.right(), marker.top());
-                LineTo(dc, marker.right(), marker.bottom());
-                LineTo(dc, marker.left(), marker.bottom());
-                LineTo(dc, marker.left(), marker.top());
+                const HGDIOBJ previousBrush = SelectObject(dc, m_hBrushMarker);
+                Ellipse(dc, m_rectMarker.left(), m_rectMarker.top(), m_rectMarker.left() + m_rectMarker.width(),
+                    m_rectMarker.top() + m_rectMarker.height());
+                if (previousBrush) {
+                    SelectObject(dc, previousBrush);
+                }
             }
         } else if (m_bDragging) {
             drawBand(dc, m_pointMarkStart, m_pointMarkCurrent);
@@ -864,4 +923,31 @@ void COnScreenPtzController::draw(HDC dc)
     if (previous) {
         SelectObject(dc, previous);
     }
+}
+
+void COnScreenPtzController::drawText(HDC dc, const QRect& rect, const QString& text) const
+{
+    // The face the device's own text uses; the font configuration
+    // substitutes it where it is missing.
+    const HFONT font
+        = CreateFont(20, 10, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("宋体").toStdWString().c_str());
+    const HGDIOBJ previousFont = SelectObject(dc, font);
+    const COLORREF previousColour = SetTextColor(dc, RGB(0, 255, 0));
+    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    const std::wstring line = text.left(kMaxTextLength).toStdWString();
+    const int count = static_cast<int>(line.size());
+    SIZE extent;
+    int x = rect.left();
+    if (GetTextExtentPoint32(dc, line.c_str(), count, &extent)) {
+        x += (rect.width() - static_cast<int>(extent.cx)) / 2;
+    }
+    TextOut(dc, x, rect.top(), line.c_str(), count);
+    if (previousMode != 0) {
+        SetBkMode(dc, previousMode);
+    }
+    SetTextColor(dc, previousColour);
+    if (previousFont) {
+        SelectObject(dc, previousFont);
+    }
+    DeleteObject(font);
 }

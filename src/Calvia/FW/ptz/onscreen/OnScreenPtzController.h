@@ -54,6 +54,8 @@ public:
     ~COnScreenPtzController() override;
 
     void setPTZControlWnd(CPTZControlWnd* panel) { bindPanel(panel); }
+    // Binds any object with the panel's mode signals and setters.
+    void setPanelObjectForTesting(QObject* panel) { bindPanel(panel); }
     void setPictureSize(int width, int height);
     // Switches `type` on (leaving the current one first; nothing when it is
     // current already) or off (the type becomes 0).
@@ -80,6 +82,25 @@ public:
     // The drawing pass (the preview's draw thread).
     void draw(HDC dc);
     static void DrawCallback(long port, HDC dc, void* user);
+
+    // The steps of entering (on) or leaving (off) one type, without
+    // changing the current type: the bound panel's mode button or the
+    // menu's entry follows, and leaving restores the tile's cursor.
+    void set3DPosition(bool bOn);
+    void setManualTrack(bool bOn);
+    void setRegionalExposure(bool bOn);
+    void setRegionalFocus(bool bOn);
+    // The linkage status follows only when a menu manager exists and
+    // `bKeepLinkageStatus` is false.
+    void setBallLinkage(bool bOn, bool bKeepLinkageStatus);
+    // Off stops a running direction (in type 1) and resets the zoom (type 2).
+    void setDirectionMode(bool bOn);
+    void setEZoomMode(bool bOn);
+    // Starts the direction command 9-17; other commands send nothing.
+    void startDirection(int iCommand);
+    // Green text, at most 49 characters, centred horizontally in `rect`
+    // from its top, on the frame.
+    void drawText(HDC dc, const QRect& rect, const QString& text) const;
 
     // The electronic-zoom window as fractions of the picture.
     void setEZoomFractions(float left, float top, float right, float bottom);
@@ -117,7 +138,7 @@ private:
     void leaveType(int type, bool switching, bool keepLinkageStatus);
     void enterType(int type);
     // Turns a panel button's report off for `type`.
-    void closeDragType(int type, const char* panelSetter);
+    void closeDragType(int type, void (COnScreenPtzController::*leave)(bool));
     // Calls a bool setter of the bound panel when the panel offers it.
     void callPanel(const char* setter, bool on);
     void setTypeCursor(QCursor& cursor) const;
@@ -151,6 +172,7 @@ private:
     QPoint m_pointMarkCurrent;
     QRect m_rectMarker;
     HPEN m_hPenMarker = nullptr;
+    HBRUSH m_hBrushMarker = nullptr;
     int m_iPictureWidth = 0;
     int m_iPictureHeight = 0;
     float m_fZoomLeft = 0.0F;

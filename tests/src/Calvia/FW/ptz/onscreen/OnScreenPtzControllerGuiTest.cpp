@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QWidget>
 
 #include "src/Calvia/FW/playwindow/LiveViewMenuMgr.h"
@@ -18,6 +20,32 @@
 namespace {
 
 using Ptz = COnScreenPtzController;
+
+// Stands for the PTZ panel: the mode signals it sends and the setters the
+// controller calls, each call written down as "name(0|1)".
+class FakePanel final : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList calls;
+
+signals:
+    void SignalOpen3DPos(bool open);
+    void SignalOpenManualTrack(bool open);
+    void SignalOpenRegionalExposure(bool open);
+    void SignalOpenRegionalFocus(bool open);
+
+public slots:
+    void set3DPosOpen(bool on) { record("set3DPosOpen", on); }
+    void setManualTrackOpen(bool on) { record("setManualTrackOpen", on); }
+    void setLinkageOpen(bool on) { record("setLinkageOpen", on); }
+    void setLinkageStatus(bool on) { record("setLinkageStatus", on); }
+    void setRegionalExposureOpen(bool on) { record("setRegionalExposureOpen", on); }
+    void setRegionalFocusOpen(bool on) { record("setRegionalFocusOpen", on); }
+
+private:
+    void record(const char* name, bool on) { calls << QString::fromLatin1(name) + (on ? "(1)" : "(0)"); }
+};
 
 class OnScreenPtzTest : public ::testing::Test {
 protected:
@@ -322,3 +350,237 @@ TEST_F(OnScreenPtzTest, TheRubberBandIsDrawnLightFromThePressAndDarkFromThePoint
     draw();
     EXPECT_EQ(frame.pixel(50, 100), qRgb(0, 0, 0));
 }
+
+namespace {
+
+// A fresh controller in type `from`, bound to a fake panel, with the
+// records taken from then on.
+struct Switching {
+    QWidget tile;
+    CLiveViewMenuMgr menu { &tile };
+    FakePanel panel;
+    Ptz ptz { &tile, &menu };
+    QStringList events; // signals other than the panel's calls
+
+    explicit Switching(int from)
+    {
+        menu.InitMenu({ CLiveViewMenuMgr::LIVE_ACTION_PTZ, CLiveViewMenuMgr::LIVE_ACTION_DIGITAL_ZOOM,
+            CLiveViewMenuMgr::LIVE_ACTION_MANUAL_THERMOMETRY });
+        ptz.setVideoRects(QRect(0, 0, 300, 300), QRect(0, 0, 300, 300));
+        ptz.setPanelObjectForTesting(&panel);
+        ptz.setOperateType(from, true, false);
+        panel.calls.clear();
+        QObject::connect(&ptz, &Ptz::SignalOnScreenPtzCtrl, [this](CPTZControlWnd::PtzControlType c, bool stop, bool) {
+            events << QString("ptz(%1,%2)").arg(static_cast<int>(c)).arg(stop ? 1 : 0);
+        });
+        QObject::connect(&ptz, &Ptz::SignalEZoomCtrl,
+            [this](float l, float t, float r, float b) { events << QString("zoom(%1,%2,%3,%4)").arg(l).arg(t).arg(r).arg(b); });
+        QObject::connect(&ptz, &Ptz::SignalRestoreMouseCursor, [this] { events << "restore"; });
+    }
+    QString menuState() const
+    {
+        return QString("ptz=%1 zoom=%2")
+            .arg(menu.IsActionStateOn(CLiveViewMenuMgr::LIVE_ACTION_PTZ) ? 1 : 0)
+            .arg(menu.IsActionStateOn(CLiveViewMenuMgr::LIVE_ACTION_DIGITAL_ZOOM) ? 1 : 0);
+    }
+};
+
+} // namespace
+
+TEST(OnScreenPtzSwitchingTest, LeavingAndEnteringTypesCallThePanelTheMenuAndRestoreTheCursor)
+{
+    struct Case {
+        int from;
+        int type;
+        bool on;
+        bool keep;
+        QStringList panel;
+        QStringList events;
+        int typeAfter;
+        QString menu;
+    };
+    const std::vector<Case> cases {
+        { 0, 1, true, false, {}, {}, 1, "ptz=1 zoom=0" },
+        { 1, 2, true, false, {}, { "ptz(10,1)", "restore" }, 2, "ptz=0 zoom=1" },
+        { 2, 3, true, false, { "set3DPosOpen(1)" }, { "zoom(1,1,0,0)", "restore" }, 3, "ptz=0 zoom=0" },
+        { 3, 4, true, false, { "set3DPosOpen(0)", "setManualTrackOpen(1)" }, { "restore" }, 4, "ptz=0 zoom=0" },
+        { 4, 5, true, false, { "setManualTrackOpen(0)", "setLinkageOpen(1)", "setLinkageStatus(1)" }, { "restore" },
+            5, "ptz=0 zoom=0" },
+        // Switching on from ball linkage may keep its status ...
+        { 5, 6, true, true, { "setLinkageOpen(0)", "setRegionalExposureOpen(1)" }, { "restore" }, 6, "ptz=0 zoom=0" },
+        { 5, 7, true, false, { "setLinkageOpen(0)", "setLinkageStatus(0)", "setRegionalFocusOpen(1)" }, { "restore" },
+            7, "ptz=0 zoom=0" },
+        // ... switching it off never does.
+        { 5, 5, false, true, { "setLinkageOpen(0)", "setLinkageStatus(0)" }, { "restore" }, 0, "ptz=0 zoom=0" },
+        { 6, 6, false, false, { "setRegionalExposureOpen(0)" }, { "restore" }, 0, "ptz=0 zoom=0" },
+        { 7, 8, true, false, { "setRegionalFocusOpen(0)" }, { "restore" }, 8, "ptz=0 zoom=0" },
+        { 8, 0, false, false, {}, {}, 0, "ptz=0 zoom=0" },
+        { 2, 2, false, false, {}, { "zoom(1,1,0,0)", "restore" }, 0, "ptz=0 zoom=0" },
+        // The current type again: nothing at all.
+        { 3, 3, true, false, {}, {}, 3, "ptz=0 zoom=0" },
+        { 1, 1, true, false, {}, {}, 1, "ptz=1 zoom=0" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.type << (c.on ? " on" : " off"));
+        Switching s(c.from);
+        s.ptz.setOperateType(c.type, c.on, c.keep);
+        EXPECT_EQ(s.panel.calls, c.panel);
+        EXPECT_EQ(s.events, c.events);
+        EXPECT_EQ(s.ptz.operateType(), c.typeAfter);
+        EXPECT_EQ(s.menuState(), c.menu);
+        EXPECT_EQ(s.ptz.zoomRect(), QRect(0, 0, 300, 300));
+    }
+}
+
+TEST(OnScreenPtzSwitchingTest, ThePanelsButtonsSwitchTheRectangleModesAndARebindDropsTheOldPanel)
+{
+    Switching s(Ptz::OPERATE_EZOOM);
+    emit s.panel.SignalOpen3DPos(true);
+    EXPECT_EQ(s.ptz.operateType(), Ptz::OPERATE_3D_POSITION);
+    EXPECT_EQ(s.ptz.lastOperateType(), Ptz::OPERATE_3D_POSITION);
+    EXPECT_EQ(s.events, (QStringList { "zoom(1,1,0,0)", "restore" }));
+
+    // A rectangle mode survives a change of camera; the menu's modes do not.
+    for (int type = 0; type <= 8; ++type) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(isDragOperateType(type), type == 3 || type == 4 || type == 6 || type == 7);
+    }
+
+    // Closing another mode's button leaves 3D positioning running.
+    s.panel.calls.clear();
+    emit s.panel.SignalOpenManualTrack(false);
+    EXPECT_EQ(s.ptz.operateType(), Ptz::OPERATE_3D_POSITION);
+    EXPECT_TRUE(s.panel.calls.isEmpty());
+    emit s.panel.SignalOpen3DPos(false);
+    EXPECT_EQ(s.ptz.operateType(), Ptz::OPERATE_NONE);
+    EXPECT_EQ(s.ptz.lastOperateType(), Ptz::OPERATE_NONE);
+    EXPECT_EQ(s.panel.calls, (QStringList { "set3DPosOpen(0)" }));
+
+    // Regional exposure leaves direction mode, stopping the dome.
+    s.ptz.setOperateType(Ptz::OPERATE_DIRECTION, true, false);
+    s.events.clear();
+    emit s.panel.SignalOpenRegionalExposure(true);
+    EXPECT_EQ(s.ptz.operateType(), Ptz::OPERATE_REGIONAL_EXPOSURE);
+    EXPECT_EQ(s.events, (QStringList { "ptz(10,1)", "restore" }));
+    EXPECT_EQ(s.menuState(), "ptz=0 zoom=0");
+
+    // Another panel takes over: the old one's buttons no longer reach it.
+    FakePanel other;
+    s.ptz.setPanelObjectForTesting(&other);
+    emit s.panel.SignalOpenRegionalExposure(false);
+    EXPECT_EQ(s.ptz.operateType(), Ptz::OPERATE_REGIONAL_EXPOSURE);
+    emit other.SignalOpenRegionalFocus(true);
+    EXPECT_EQ(s.ptz.operateType(), Ptz::OPERATE_REGIONAL_FOCUS);
+    EXPECT_EQ(other.calls, (QStringList { "setRegionalExposureOpen(0)", "setRegionalFocusOpen(1)" }));
+    s.ptz.setPTZControlWnd(nullptr);
+    s.ptz.setOperateType(Ptz::OPERATE_NONE, false, false); // no panel: no call
+    EXPECT_EQ(other.calls.size(), 2);
+
+    // The single steps: a direction start only for 9-17.
+    s.events.clear();
+    s.ptz.startDirection(8);
+    s.ptz.startDirection(18);
+    s.ptz.startDirection(12);
+    EXPECT_EQ(s.events, (QStringList { "ptz(12,0)" }));
+}
+
+TEST_F(OnScreenPtzTest, AZoomDragAtTheSmallestWindowChangesNothingAndClearsTheBand)
+{
+    m_ptz->setOperateType(Ptz::OPERATE_EZOOM, true, false);
+    // A window of 3 pixels, narrower than a drag or the wheel would make.
+    m_ptz->setEZoomFractions(0.5F, 0.5F, 0.51F, 0.51F);
+    m_ptz->updateEZoomRect();
+    const QRect smallest = m_ptz->zoomRect();
+    const std::vector<float> fractions = Fractions();
+    const auto zooms = m_zooms.size();
+
+    Press(10, 10);
+    Move(290, 290);
+    EXPECT_FALSE(m_shapes.back().isEmpty());
+    EXPECT_TRUE(m_ptz->onMouseRelease(QPoint(290, 290)));
+    EXPECT_EQ(m_zooms.size(), zooms);
+    EXPECT_EQ(m_ptz->zoomRect(), smallest);
+    EXPECT_EQ(Fractions(), fractions);
+    EXPECT_TRUE(m_shapes.back().isEmpty());
+}
+
+TEST_F(OnScreenPtzTest, TheMarkerIsAFilledCircleWhileThePointerIsInsideTheTile)
+{
+    QImage frame(300, 300, QImage::Format_RGB32);
+    auto draw = [&] {
+        frame.fill(Qt::black);
+        QPainter painter(&frame);
+        os::CGdiContext context(&painter);
+        m_ptz->draw(context.dc());
+    };
+    const QRgb red = qRgb(213, 65, 65);
+    m_ptz->setOperateType(Ptz::OPERATE_MANUAL_TRACK, true, false);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&m_tile, &enter);
+    Press(100, 80);
+    ASSERT_EQ(m_shapes.back().size(), 1);
+    EXPECT_EQ(m_shapes.back()[0].iKind, 3);
+    EXPECT_EQ(m_shapes.back()[0].points[0].x, 87);
+    EXPECT_EQ(m_shapes.back()[0].points[1].y, 93);
+
+    draw();
+    EXPECT_EQ(frame.pixel(100, 80), red); // filled
+    EXPECT_EQ(frame.pixel(100, 69), red);
+    EXPECT_EQ(frame.pixel(88, 69), qRgb(0, 0, 0)); // a circle, not the square
+    EXPECT_EQ(frame.pixel(100, 95), qRgb(0, 0, 0));
+
+    // A drag draws its band instead; the pointer leaving hides the marker.
+    Move(200, 200);
+    draw();
+    EXPECT_NE(frame.pixel(100, 80), red);
+    EXPECT_EQ(frame.pixel(100, 150), qRgb(172, 168, 168));
+    m_ptz->onMouseRelease(QPoint(200, 200));
+    // A click leaves its marker until the pointer leaves the tile.
+    Press(100, 80);
+    m_ptz->onMouseRelease(QPoint(100, 80));
+    draw();
+    EXPECT_EQ(frame.pixel(100, 80), red);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&m_tile, &leave);
+    draw();
+    EXPECT_EQ(frame.pixel(100, 80), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(100, 70), qRgb(0, 0, 0));
+}
+
+TEST_F(OnScreenPtzTest, TextIsDrawnGreenCentredAndCutTo49Characters)
+{
+    auto draw = [&](const QString& text) {
+        QImage frame(600, 60, QImage::Format_RGB32);
+        frame.fill(Qt::black);
+        QPainter painter(&frame);
+        os::CGdiContext context(&painter);
+        m_ptz->drawText(context.dc(), QRect(0, 10, 600, 40), text);
+        return frame;
+    };
+    auto greenColumns = [](const QImage& frame) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < frame.width(); ++x) {
+            for (int y = 0; y < frame.height(); ++y) {
+                const QColor c(frame.pixel(x, y));
+                EXPECT_EQ(c.red(), c.blue()); // green on the black frame only
+                if (c.green() > 128 && c.red() < 64) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        return std::make_pair(first, last);
+    };
+    const auto [left, right] = greenColumns(draw("HHHH"));
+    ASSERT_GE(left, 0);
+    EXPECT_NEAR((left + right) / 2, 300, 8);
+    EXPECT_NEAR(right - left, 40, 20); // four characters about 10 wide
+
+    const QString fortyNine(49, QLatin1Char('x'));
+    EXPECT_EQ(draw(fortyNine + "yyyyyyyyyy"), draw(fortyNine));
+    EXPECT_EQ(greenColumns(draw(QString())).first, -1);
+}
+
+#include "OnScreenPtzControllerGuiTest.moc"
