@@ -13,8 +13,10 @@ CTableWidget::CTableWidget(QWidget* parent) : CTableView(parent), m_pModel(new Q
     setModel(m_pModel);
     connect(GetHeaderView(), &CHeaderView::SignalHeadClicked, this, [this](Qt::CheckState state) {
         m_bSyncing = true;
-        for (int r = 0; r < m_pModel->rowCount(); ++r)
-            m_pModel->item(r)->setCheckState(state == Qt::Checked ? Qt::Checked : Qt::Unchecked);
+        for (int r = 0; r < m_pModel->rowCount(); ++r) {
+            if (QStandardItem* cell = m_pModel->item(r))
+                cell->setCheckState(state == Qt::Checked ? Qt::Checked : Qt::Unchecked);
+        }
         m_bSyncing = false;
         syncHeader();
     });
@@ -104,13 +106,53 @@ void CTableWidget::setRowCheckState(int row, Qt::CheckState state)
         item->setCheckState(state);
 }
 
+void CTableWidget::setRowCount(int count)
+{
+    m_bSyncing = true;
+    m_pModel->setRowCount(count < 0 ? 0 : count);
+    m_bSyncing = false;
+    syncHeader();
+}
+
+QStandardItem* CTableWidget::item(int row, int column) const
+{
+    if (row < 0 || row >= m_pModel->rowCount() || column < 0 || column >= m_pModel->columnCount())
+        return nullptr;
+    QStandardItem* cell = m_pModel->item(row, column);
+    if (!cell) {
+        cell = new QStandardItem;
+        m_pModel->setItem(row, column, cell);
+    }
+    return cell;
+}
+
+bool CTableWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool started = CTableView::edit(index, trigger, event);
+    if (started)
+        m_editingIndex = index;
+    return started;
+}
+
+void CTableWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QModelIndex edited = m_editingIndex;
+    m_editingIndex = QPersistentModelIndex();
+    CTableView::closeEditor(editor, hint);
+    if (edited.isValid())
+        emit SignalEditingFinished(edited);
+}
+
 void CTableWidget::syncHeader()
 {
     if (!m_pModel->headerData(0, Qt::Horizontal, HeaderCheckableRole).toBool())
         return;
     bool all = m_pModel->rowCount() > 0;
     for (int r = 0; all && r < m_pModel->rowCount(); ++r)
-        all = m_pModel->item(r)->checkState() == Qt::Checked;
+    {
+        const QStandardItem* cell = m_pModel->item(r);
+        all = cell && cell->checkState() == Qt::Checked;
+    }
     SetHeaderCheckState(0, all ? Qt::Checked : Qt::Unchecked);
 }
 
