@@ -2738,6 +2738,29 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CAlarmModel</name>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>EventSource</source>
+        <translation>事件源</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>事件类型</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>事件时间</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>事件详情</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CBroadcastDlg</name>
     <message>
         <source>All</source>

@@ -2738,6 +2738,29 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CAlarmModel</name>
+    <message>
+        <source>Index</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>EventSource</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>Details</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::CBroadcastDlg</name>
     <message>
         <source>All</source>
