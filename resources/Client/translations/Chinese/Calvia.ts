@@ -67,6 +67,24 @@
     </message>
 </context>
 <context>
+    <name>AlarmPicWidget</name>
+    <message>
+        <source>SetupPictureStorage</source>
+        <translation>设置图片存储</translation>
+    </message>
+    <message>
+        <source>NoPicture</source>
+        <translation>无图片</translation>
+    </message>
+</context>
+<context>
+    <name>PictureWnd</name>
+    <message>
+        <source>NoPicture</source>
+        <translation>无图片</translation>
+    </message>
+</context>
+<context>
     <name>AdvancedSequenceChart</name>
     <message>
         <source>AdvancedSequenceChart</source>
@@ -2631,6 +2649,48 @@
     <message>
         <source>Add</source>
         <translation>添加</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmPicWidget</name>
+    <message>
+        <source>NoPicture</source>
+        <translation>无图片</translation>
+    </message>
+    <message>
+        <source>FailedToGetThePicture</source>
+        <translation>获取图片失败。</translation>
+    </message>
+    <message>
+        <source>PleaseSetThePictureStorageFirst</source>
+        <translation>请先设置图片存储。</translation>
+    </message>
+    <message>
+        <source>SetupStoragePlanFirst</source>
+        <translation>请先设置存储计划。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::PictureWnd</name>
+    <message>
+        <source>Downloading</source>
+        <translation>正在下载...</translation>
+    </message>
+    <message>
+        <source>FailedToGetThePicture</source>
+        <translation>获取图片失败。</translation>
+    </message>
+    <message>
+        <source>SelectFilePath</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>DownloadingAlarmPictureFailed</source>
+        <translation>保存报警图片失败。</translation>
+    </message>
+    <message>
+        <source>ErrorCode%1</source>
+        <translation>错误码：%1</translation>
     </message>
 </context>
 <context>

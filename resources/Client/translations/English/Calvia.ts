@@ -67,6 +67,24 @@
     </message>
 </context>
 <context>
+    <name>AlarmPicWidget</name>
+    <message>
+        <source>SetupPictureStorage</source>
+        <translation>Set up picture storage</translation>
+    </message>
+    <message>
+        <source>NoPicture</source>
+        <translation>No picture</translation>
+    </message>
+</context>
+<context>
+    <name>PictureWnd</name>
+    <message>
+        <source>NoPicture</source>
+        <translation>No picture</translation>
+    </message>
+</context>
+<context>
     <name>AdvancedSequenceChart</name>
     <message>
         <source>AdvancedSequenceChart</source>
@@ -2631,6 +2649,48 @@
     <message>
         <source>Add</source>
         <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmPicWidget</name>
+    <message>
+        <source>NoPicture</source>
+        <translation>No picture</translation>
+    </message>
+    <message>
+        <source>FailedToGetThePicture</source>
+        <translation>Failed to get the picture. </translation>
+    </message>
+    <message>
+        <source>PleaseSetThePictureStorageFirst</source>
+        <translation>Please set up the picture storage first.</translation>
+    </message>
+    <message>
+        <source>SetupStoragePlanFirst</source>
+        <translation>Please set up the storage plan first.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::PictureWnd</name>
+    <message>
+        <source>Downloading</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>FailedToGetThePicture</source>
+        <translation>Failed to get the picture. </translation>
+    </message>
+    <message>
+        <source>SelectFilePath</source>
+        <translation>Select a folder</translation>
+    </message>
+    <message>
+        <source>DownloadingAlarmPictureFailed</source>
+        <translation>Saving the alarm picture failed. </translation>
+    </message>
+    <message>
+        <source>ErrorCode%1</source>
+        <translation>Error code: %1</translation>
     </message>
 </context>
 <context>
