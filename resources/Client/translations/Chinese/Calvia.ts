@@ -5192,4 +5192,84 @@
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>AlarmPlayWidget</name>
+    <message>
+        <source>LinkedCamera</source>
+        <translation>联动相机</translation>
+    </message>
+    <message>
+        <source>NoConfiguredCamerasPleaseConfigureTheCameraInEventManagement</source>
+        <translation>未配置联动相机，请在事件管理中配置相机</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmPlayWidget</name>
+    <message>
+        <source>NoVideo</source>
+        <translation>无视频</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmPopupDlg</name>
+    <message>
+        <source>AutoPlayVideo</source>
+        <translation>自动播放视频</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>事件详情</translation>
+    </message>
+    <message>
+        <source>EventSource</source>
+        <translation>事件源：</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>事件类型：</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>事件时间：</translation>
+    </message>
+    <message>
+        <source>AutoUpdateAlarmInfo</source>
+        <translation>自动更新报警信息</translation>
+    </message>
+    <message>
+        <source>PreviousRecord</source>
+        <translation>上一条</translation>
+    </message>
+    <message>
+        <source>NextRecord</source>
+        <translation>下一条</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmPopupDlg</name>
+    <message>
+        <source>AlarmInfo</source>
+        <translation>报警信息</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation> 最高温</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation> 最低温</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation> 平均温</translation>
+    </message>
+    <message>
+        <source>TemperatureDifference00JE80UA</source>
+        <translation> 温差</translation>
+    </message>
+</context>
 </TS>

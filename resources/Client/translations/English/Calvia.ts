@@ -5192,4 +5192,84 @@
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>AlarmPlayWidget</name>
+    <message>
+        <source>LinkedCamera</source>
+        <translation>Linked camera</translation>
+    </message>
+    <message>
+        <source>NoConfiguredCamerasPleaseConfigureTheCameraInEventManagement</source>
+        <translation>No camera is linked. Link cameras in the event management.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmPlayWidget</name>
+    <message>
+        <source>NoVideo</source>
+        <translation>No video</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmPopupDlg</name>
+    <message>
+        <source>AutoPlayVideo</source>
+        <translation>Play video automatically</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>Event details</translation>
+    </message>
+    <message>
+        <source>EventSource</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>AutoUpdateAlarmInfo</source>
+        <translation>Follow the newest alarm</translation>
+    </message>
+    <message>
+        <source>PreviousRecord</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>NextRecord</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmPopupDlg</name>
+    <message>
+        <source>AlarmInfo</source>
+        <translation>Alarm information</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation> highest temperature</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation> lowest temperature</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation> average temperature</translation>
+    </message>
+    <message>
+        <source>TemperatureDifference00JE80UA</source>
+        <translation> temperature difference</translation>
+    </message>
+</context>
 </TS>

@@ -34,6 +34,7 @@
 #include "src/Calvia/FW/resources/ImportPictures.h"
 #include "src/Calvia/FW/playwindow/TilePictures.h"
 #include "src/Calvia/FW/ptz/onscreen/PtzCursorPictures.h"
+#include "src/Calvia/FW/alarms/AlarmViewPictures.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ protected:
         InitChannelPicturePictures();
         InitTilePictures();
         InitPtzCursorPictures();
+        InitAlarmViewPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();
         PemroseSpace::Pemrose::initPemrose();
