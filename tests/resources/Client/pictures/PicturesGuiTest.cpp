@@ -34,6 +34,7 @@
 #include "src/Calvia/FW/resources/ImportPictures.h"
 #include "src/Calvia/FW/playwindow/TilePictures.h"
 #include "src/Calvia/FW/ptz/onscreen/PtzCursorPictures.h"
+#include "src/Calvia/FW/alarms/AlarmPicturePictures.h"
 #include "src/Calvia/FW/alarms/AlarmViewPictures.h"
 
 namespace {
@@ -181,6 +182,7 @@ protected:
         InitChannelPicturePictures();
         InitTilePictures();
         InitPtzCursorPictures();
+        InitAlarmPicturePictures();
         InitAlarmViewPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();
