@@ -20,7 +20,9 @@
 #include "src/Calvia/FW/logical/SystemConfig.h"
 #include "src/Calvia/FW/temperature/data/SequenceChart.h"
 #include "tests/platform/Quarrin/ScriptedGroups.h"
+#include "platform/Quarrin/DeviceUserIDManager.h"
 #include "tests/src/Calvia/FW/alarms/AlarmViewFixture.h"
+#include "tests/src/Calvia/FW/playwindow/PlayWindowFixture.h"
 
 namespace {
 
@@ -133,6 +135,54 @@ TEST(AlarmChartWorker, FindsTheFirstOfSeveralLinkedCameras)
         EXPECT_EQ(worker.getRuleNames(), c.names);
         EXPECT_TRUE(worker.getSeries().times1.empty()); // no temperature manager here
     }
+    sg::uninstall();
+}
+
+TEST(AlarmChartWorker, AsksTheCamerasDeviceForTheRuleNames)
+{
+    // Camera "t" is channel 1 of the small site's thermal device A, whose
+    // preset 1 holds rule 1 "P1" only.
+    pwtest::Environment site;
+    sg::install();
+    quarrin::GroupRecord g = sg::group("{G1}", "One", 0);
+    quarrin::GroupElementRecord camera = sg::camera("t", "Gate", 0);
+    camera.groupGuid = "{G1}";
+    camera.deviceGuid = "dev-a";
+    camera.resourceGuid = "ch-a1";
+    camera.resourceNo = 1;
+    g.elements.push_back(camera);
+    sg::setGroups({ g });
+    struct Case {
+        const char* name;
+        int login;
+        int rule;
+        int rule2;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        { "one rule", 1001, 1, 0, { "P1" } },
+        { "a second rule the device lacks", 1001, 1, 5, { "P1" } }, // only the red curve can come
+        { "no rule the device knows", 1001, 7, 0, {} },
+        { "the device not logged in", -1, 1, 0, {} },
+        { "rule 0", -1, 0, 1, { "G" } }, // without asking the device
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quarrin::CDeviceUserIDManager::Instance().SetDeviceUserID("dev-a", c.login);
+        ThreadReadTempDates worker;
+        AlarmTempRequest request;
+        request.tmAlarm = kAlarm;
+        request.iPresetNo = 1;
+        request.iRuleID = c.rule;
+        request.iRuleID2 = c.rule2;
+        request.strCameraGuid = QStringLiteral("t");
+        worker.setRequest(request);
+        QSignalSpy finished(&worker, &ThreadReadTempDates::signalFinished);
+        worker.run();
+        ASSERT_TRUE(finished.wait(2000));
+        EXPECT_EQ(worker.getRuleNames(), c.names);
+    }
+    quarrin::CDeviceUserIDManager::Instance().SetDeviceUserID("dev-a", -1);
     sg::uninstall();
 }
 
