@@ -30,6 +30,7 @@
 #include "src/Calvia/FW/shell/CustomEvent.h"
 #include "src/Calvia/FW/shell/ShellResources.h"
 #include "src/Calvia/FW/shell/ViewStoregeManager.h"
+#include "src/Calvia/FW/sysoptions/SystemOptionWidget.h"
 
 using namespace clientframework;
 using State = AlarmPicWidget::InfoState;
@@ -331,6 +332,8 @@ TEST(AlarmPicWidgetLink, TheHintsButtonOpensThePictureStorageSettings)
         CViewStoregeManager::Instance()->getAppWidget(QStringLiteral("MaintanceAndManagement"), false));
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->sideMenu()->currentWidget(), module->sideMenu()->widgetAt(2));
+    ASSERT_NE(module->systemOptionPage(), nullptr);
+    EXPECT_EQ(module->systemOptionPage()->currentRow(), CSystemOptionWidget::kPictureStorage) << "sub-page picStore";
     CClientRestoreManager::Instance()->unregisterFrame(&frame);
     CViewStoregeManager::Instance()->unInit();
 }
