@@ -2,7 +2,10 @@
 
 namespace Glimmet {
 
-CThirdSortFilterModel::CThirdSortFilterModel(QObject* parent) : CSortFilterModel(parent) {}
+CThirdSortFilterModel::CThirdSortFilterModel(QObject* parent)
+    : CSortFilterModel(parent)
+{
+}
 
 void CThirdSortFilterModel::setThirdFilterKeyColumn(int column)
 {

@@ -53,7 +53,7 @@ const Pushes& pushes()
             for (int k = 0; k < kPicturesPerAlarm; ++k)
                 c.imageGuidList.push_back("2" + std::to_string(i) + "-" + std::to_string(k));
             p.alarms.push_back(alarm);
-            p.params.push_back({"alarmMessage", alarm});
+            p.params.push_back({ "alarmMessage", alarm });
             for (int k = 0; k < kPicturesPerAlarm; ++k) {
                 auto picture = std::make_shared<protocol::AlarmImageNotifyData>();
                 picture->imageInfo.guid = c.imageGuidList[k];
@@ -61,7 +61,7 @@ const Pushes& pushes()
                 picture->imageInfo.url = "0001-0-0-0-0-storage/" + c.guid + "/" + std::to_string(k);
                 picture->imageInfo.code = "0-0";
                 p.pictures.push_back(picture);
-                p.params.push_back({"alarmImage", picture});
+                p.params.push_back({ "alarmImage", picture });
             }
         }
         return p;

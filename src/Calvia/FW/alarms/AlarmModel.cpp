@@ -59,7 +59,7 @@ CAlarmModel::CAlarmModel(QObject* parent, CNotifyCenterManager* centre)
     setHeaderData(0, Qt::Horizontal, true, Glimmet::HeaderCheckableRole);
     setHeaderData(0, Qt::Horizontal, true, Glimmet::HeaderAlwaysShownRole);
     setHeaderData(0, Qt::Horizontal, true, Glimmet::HeaderFixedRole);
-    const QString titles[] = {tr("Index"), tr("EventSource"), tr("EventType"), tr("EventTime"), tr("EventDetail")};
+    const QString titles[] = { tr("Index"), tr("EventSource"), tr("EventType"), tr("EventTime"), tr("EventDetail") };
     for (int column = 1; column < kColumnCount; ++column) {
         setHeaderData(column, Qt::Horizontal, titles[column - 1], Qt::DisplayRole);
         setHeaderData(column, Qt::Horizontal, kHeaderAlignment, Qt::TextAlignmentRole);
@@ -161,7 +161,7 @@ void CAlarmModel::onSignalNotify(clientframework::INotifyCenterManagerObserver::
         if (!body)
             return;
         const protocol::ImageInfo& info = body->imageInfo;
-        attachPicture(AlarmPicture{info.guid, info.alarmGuid, info.url, info.code});
+        attachPicture(AlarmPicture { info.guid, info.alarmGuid, info.url, info.code });
     }
 }
 
@@ -211,8 +211,8 @@ void CAlarmModel::insertAlarm(const AlarmRow& alarm)
     // just left them has at least 49 newer picture rows above it, so the
     // search starts at row 49.
     if (m_pictureSerial > kPictureRows && rowCount() > static_cast<int>(kPictureRows) - 1) {
-        const QModelIndexList hits = match(index(kPictureRows - 1, 1), AlarmPictureSerialRole,
-            m_pictureSerial - kPictureRows, 1, Qt::MatchExactly);
+        const QModelIndexList hits = match(
+            index(kPictureRows - 1, 1), AlarmPictureSerialRole, m_pictureSerial - kPictureRows, 1, Qt::MatchExactly);
         if (!hits.isEmpty())
             setData(hits.first(), QString(), AlarmImageGuidsRole);
     }

@@ -93,7 +93,7 @@ private:
     CNotifyCenterManager* m_pCentre = nullptr;
     quint32 m_serial = 0; // number of the last row inserted
     quint32 m_pictureSerial = 0; // number of the last row inserted with pictures
-    QColor m_rowColor{"#CCCCCC"};
+    QColor m_rowColor { "#CCCCCC" };
 };
 
 } // namespace clientframework

@@ -4,7 +4,10 @@
 
 namespace clientframework {
 
-AlarmSortFilterModel::AlarmSortFilterModel(QObject* parent) : Glimmet::CThirdSortFilterModel(parent) {}
+AlarmSortFilterModel::AlarmSortFilterModel(QObject* parent)
+    : Glimmet::CThirdSortFilterModel(parent)
+{
+}
 
 AlarmSortFilterModel::~AlarmSortFilterModel() = default;
 

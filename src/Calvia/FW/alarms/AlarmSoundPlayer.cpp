@@ -9,7 +9,7 @@
 namespace clientframework {
 namespace {
 
-std::atomic<bool> g_recording{false};
+std::atomic<bool> g_recording { false };
 std::mutex g_requestsMutex; // guards g_requests
 QList<CAlarmSoundPlayer::RecordedRequest> g_requests;
 
@@ -65,7 +65,7 @@ void CAlarmSoundPlayer::record(Request kind, const QString& path)
     if (!g_recording.load())
         return;
     std::lock_guard<std::mutex> lock(g_requestsMutex);
-    g_requests.append(RecordedRequest{kind, path});
+    g_requests.append(RecordedRequest { kind, path });
 }
 
 void CAlarmSoundPlayer::setRecordRequestsForTesting(bool on)

@@ -13,7 +13,7 @@ WarnStatusMgr& WarnStatusMgr::Instance()
 {
     // Kept until the process ends: its timer must not be destroyed after the
     // application object, as a static would be.
-    static std::atomic<WarnStatusMgr*> instance{nullptr};
+    static std::atomic<WarnStatusMgr*> instance { nullptr };
     WarnStatusMgr* manager = instance.load(std::memory_order_acquire);
     if (manager)
         return *manager;

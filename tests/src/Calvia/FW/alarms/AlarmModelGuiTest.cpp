@@ -29,8 +29,7 @@ using namespace clientframework;
 
 namespace {
 
-template <typename Body>
-std::shared_ptr<Body> parse(const std::string& json)
+template <typename Body> std::shared_ptr<Body> parse(const std::string& json)
 {
     cJSON* item = cJSON_Parse(json.c_str());
     auto body = std::make_shared<Body>(item);
@@ -70,12 +69,11 @@ protected:
     void alarm(const std::string& guid, const std::vector<std::string>& images = {},
         const std::string& objectGuid = "CAM-1", int eventType = 1)
     {
-        model->onNotify(param("alarmMessage", parse<protocol::AlarmMessageNotifyData>(
-                                                  alarmJson(guid, images, objectGuid, eventType))));
+        model->onNotify(param(
+            "alarmMessage", parse<protocol::AlarmMessageNotifyData>(alarmJson(guid, images, objectGuid, eventType))));
         QCoreApplication::processEvents();
     }
-    void picture(const std::string& guid, const std::string& alarmGuid, const std::string& url,
-        const std::string& code)
+    void picture(const std::string& guid, const std::string& alarmGuid, const std::string& url, const std::string& code)
     {
         auto body = std::make_shared<protocol::AlarmImageNotifyData>();
         body->imageInfo.guid = guid;
@@ -99,10 +97,11 @@ TEST(AlarmModelThreads, PushesFromAWorkerThreadArriveAsRowsOnTheGuiThreadNewestF
     CAlarmModel model(nullptr, &centre);
     QThread* gui = QThread::currentThread();
     std::vector<QThread*> insertedOn;
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { insertedOn.push_back(QThread::currentThread()); });
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsInserted, [&] { insertedOn.push_back(QThread::currentThread()); });
 
     std::thread worker([&centre] {
-        for (const char* guid : {"A1", "A2", "A3"})
+        for (const char* guid : { "A1", "A2", "A3" })
             centre.addNotify(parse<protocol::AlarmMessageNotifyData>(alarmJson(guid)));
         centre.addNotify(parse<protocol::RealTempMessageNotifyData>(R"({"deviceId":"D1"})"));
     });
@@ -120,7 +119,7 @@ TEST(AlarmModelThreads, PushesFromAWorkerThreadArriveAsRowsOnTheGuiThreadNewestF
 
 TEST_F(AlarmModelTest, RowRolesAndCells)
 {
-    alarm("G-1", {"IMG-1", "IMG-2"});
+    alarm("G-1", { "IMG-1", "IMG-2" });
     ASSERT_EQ(model->rowCount(), 1);
     ASSERT_EQ(model->columnCount(), 6);
     const QString time = QDateTime::fromSecsSinceEpoch(1700000000).toLocalTime().toString("yyyy-MM-dd hh:mm:ss");
@@ -130,31 +129,31 @@ TEST_F(AlarmModelTest, RowRolesAndCells)
         int role;
         QVariant value;
     } cases[] = {
-        {"check state", 0, AlarmCheckStateRole, 0},
-        {"check state through role 10", 0, Qt::CheckStateRole, 0},
-        {"guid", 1, AlarmGuidRole, "G-1"},
-        {"serial", 1, AlarmSerialRole, 1u},
-        {"serial text", 1, Qt::DisplayRole, "1"},
-        {"sort key", 1, AlarmSortKeyRole, 1001u},
-        {"source", 1, AlarmSourceRole, "D1 Camera 01"},
-        {"type name", 1, AlarmTypeNameRole, getAlarmTypeName(1)},
-        {"time", 1, AlarmTimeRole, qint64(1700000000)},
-        {"detail", 1, AlarmDetailRole, "Hot spot"},
-        {"cameras", 1, AlarmCameraGuidsRole, "CAM-1"},
-        {"images", 1, AlarmImageGuidsRole, "IMG-1##IMG-2"},
-        {"picture serial", 1, AlarmPictureSerialRole, 1u},
-        {"linked camera", 1, AlarmHasLinkedCameraRole, true},
-        {"pop-up allowed", 1, AlarmPopupAllowedRole, true},
-        {"sound allowed", 1, AlarmSoundAllowedRole, true},
-        {"event type", 1, AlarmEventTypeRole, 1},
-        {"preset", 1, AlarmPresetNoRole, 2},
-        {"rule", 1, AlarmRuleIdRole, 3},
-        {"second rule", 1, AlarmRuleId2Role, 4},
-        {"temperature alarm type", 1, AlarmTempAlarmTypeRole, 5},
-        {"source cell", 2, Qt::DisplayRole, "D1 Camera 01"},
-        {"type cell", 3, Qt::DisplayRole, getAlarmTypeName(1)},
-        {"time cell", 4, Qt::DisplayRole, time},
-        {"detail cell", 5, Qt::DisplayRole, "Hot spot"},
+        { "check state", 0, AlarmCheckStateRole, 0 },
+        { "check state through role 10", 0, Qt::CheckStateRole, 0 },
+        { "guid", 1, AlarmGuidRole, "G-1" },
+        { "serial", 1, AlarmSerialRole, 1u },
+        { "serial text", 1, Qt::DisplayRole, "1" },
+        { "sort key", 1, AlarmSortKeyRole, 1001u },
+        { "source", 1, AlarmSourceRole, "D1 Camera 01" },
+        { "type name", 1, AlarmTypeNameRole, getAlarmTypeName(1) },
+        { "time", 1, AlarmTimeRole, qint64(1700000000) },
+        { "detail", 1, AlarmDetailRole, "Hot spot" },
+        { "cameras", 1, AlarmCameraGuidsRole, "CAM-1" },
+        { "images", 1, AlarmImageGuidsRole, "IMG-1##IMG-2" },
+        { "picture serial", 1, AlarmPictureSerialRole, 1u },
+        { "linked camera", 1, AlarmHasLinkedCameraRole, true },
+        { "pop-up allowed", 1, AlarmPopupAllowedRole, true },
+        { "sound allowed", 1, AlarmSoundAllowedRole, true },
+        { "event type", 1, AlarmEventTypeRole, 1 },
+        { "preset", 1, AlarmPresetNoRole, 2 },
+        { "rule", 1, AlarmRuleIdRole, 3 },
+        { "second rule", 1, AlarmRuleId2Role, 4 },
+        { "temperature alarm type", 1, AlarmTempAlarmTypeRole, 5 },
+        { "source cell", 2, Qt::DisplayRole, "D1 Camera 01" },
+        { "type cell", 3, Qt::DisplayRole, getAlarmTypeName(1) },
+        { "time cell", 4, Qt::DisplayRole, time },
+        { "detail cell", 5, Qt::DisplayRole, "Hot spot" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(role(0, c.role, c.column), c.value) << c.name;
@@ -187,17 +186,17 @@ TEST_F(AlarmModelTest, SourceTypeAndLinkedCameraCases)
         const char* source;
         bool linked;
     } cases[] = {
-        {"object of a device", "Camera 01", "D1", "CAM-1", 1, "D1 Camera 01", true},
-        {"the device itself", "D1", "D1", "CAM-1", 99, "D1", true},
+        { "object of a device", "Camera 01", "D1", "CAM-1", 1, "D1 Camera 01", true },
+        { "the device itself", "D1", "D1", "CAM-1", 99, "D1", true },
         // No object GUID names no camera: no pop-up, no video.
-        {"no object guid", "Camera 01", "D1", "", 2, "D1 Camera 01", false},
-        {"unknown type", "", "D1", "CAM-1", 7, "D1 ", true},
+        { "no object guid", "Camera 01", "D1", "", 2, "D1 Camera 01", false },
+        { "unknown type", "", "D1", "CAM-1", 7, "D1 ", true },
     };
     for (const auto& c : cases) {
         model->clearAll();
         const std::string json = R"({"alarmContent":{"guid":"G","eventType":)" + std::to_string(c.eventType)
-            + R"(,"objectGuid":")" + c.objectGuid + R"(","objectName":")" + c.object + R"(","deviceName":")"
-            + c.device + R"("}})";
+            + R"(,"objectGuid":")" + c.objectGuid + R"(","objectName":")" + c.object + R"(","deviceName":")" + c.device
+            + R"("}})";
         model->onNotify(param("alarmMessage", parse<protocol::AlarmMessageNotifyData>(json)));
         QCoreApplication::processEvents();
         ASSERT_EQ(model->rowCount(), 1) << c.name;
@@ -255,11 +254,11 @@ TEST_F(AlarmModelTest, KeepsTheNewestThousandRows)
 TEST_F(AlarmModelTest, OnlyTheFiftyNewestPictureRowsKeepTheirImages)
 {
     for (int i = 1; i <= 50; ++i)
-        alarm("P" + std::to_string(i), {"IMG" + std::to_string(i)});
+        alarm("P" + std::to_string(i), { "IMG" + std::to_string(i) });
     EXPECT_EQ(role(49, AlarmImageGuidsRole).toString(), "IMG1");
 
     // The 51st picture row takes the images of the first.
-    alarm("P51", {"IMG51"});
+    alarm("P51", { "IMG51" });
     const QPersistentModelIndex first = model->findAlarmIndex("P1");
     EXPECT_EQ(first.data(AlarmImageGuidsRole).toString(), "");
     EXPECT_EQ(first.data(AlarmPictureSerialRole).toUInt(), 1u);
@@ -278,8 +277,8 @@ TEST_F(AlarmModelTest, OnlyTheFiftyNewestPictureRowsKeepTheirImages)
 
 TEST_F(AlarmModelTest, PicturesJoinTheirAlarmInArrivalOrder)
 {
-    alarm("A", {"I1", "I2"});
-    alarm("B", {"I3"});
+    alarm("A", { "I1", "I2" });
+    alarm("B", { "I3" });
     QSignalSpy urls(model.get(), &CAlarmModel::signalAlarmUrlUpdate);
 
     picture("I1", "A", "0001-x-y-z-w-url1", "0-0");
@@ -304,13 +303,13 @@ TEST_F(AlarmModelTest, PicturesJoinTheirAlarmInArrivalOrder)
 
 TEST_F(AlarmModelTest, ClearAllRestartsBothNumberings)
 {
-    alarm("A", {"I1"});
-    alarm("B", {"I2"});
+    alarm("A", { "I1" });
+    alarm("B", { "I2" });
     model->clearAll();
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_FALSE(model->findAlarmIndex("A").isValid());
     alarm("C");
-    alarm("D", {"I3"});
+    alarm("D", { "I3" });
     EXPECT_EQ(role(1, Qt::DisplayRole).toString(), "1");
     EXPECT_EQ(role(0, AlarmSerialRole).toUInt(), 2u);
     EXPECT_EQ(role(0, AlarmSortKeyRole).toUInt(), 1002u);
@@ -347,7 +346,7 @@ TEST_F(AlarmModelTest, ProxyFindsLinkedAlarmsInItsOrderAndFiltersByLiteralText)
         EXPECT_EQ(index.model(), &proxy);
         linked << index.data(AlarmGuidRole).toString();
     }
-    EXPECT_EQ(linked, QStringList({"A", "C"}));
+    EXPECT_EQ(linked, QStringList({ "A", "C" }));
     EXPECT_EQ(proxy.getLinkedCameraRows(), proxy.linkedAlarms());
     EXPECT_EQ(proxy.firstLinkedAlarm().data(AlarmGuidRole).toString(), "A");
     proxy.sort(1, Qt::DescendingOrder);
@@ -357,11 +356,11 @@ TEST_F(AlarmModelTest, ProxyFindsLinkedAlarmsInItsOrderAndFiltersByLiteralText)
         const char* text;
         int rows;
     } searches[] = {
-        {"camera 01", 10}, // any column, any case
-        {"Hot", 10},
-        {"D1 (", 0}, // a literal, not a broken pattern
-        {".*", 0},
-        {"", 10},
+        { "camera 01", 10 }, // any column, any case
+        { "Hot", 10 },
+        { "D1 (", 0 }, // a literal, not a broken pattern
+        { ".*", 0 },
+        { "", 10 },
     };
     for (const auto& s : searches) {
         proxy.setThirdFilterRegExp(QString::fromUtf8(s.text));
@@ -391,14 +390,14 @@ TEST_F(AlarmModelTest, EveryAlarmRenewsTheWarningThatEndsOnceAfterTheLast)
         if (!start)
             endAfterLast = sinceLast.elapsed();
     });
-    for (const char* guid : {"A", "B", "C"}) { // 100 ms apart stand for a second
+    for (const char* guid : { "A", "B", "C" }) { // 100 ms apart stand for a second
         alarm(guid);
         sinceLast.start();
         EXPECT_TRUE(warn.isWarning());
         QTest::qWait(100);
     }
     QTRY_COMPARE_WITH_TIMEOUT(signals_.size(), size_t(4), 3000);
-    EXPECT_EQ(signals_, std::vector<bool>({true, true, true, false}));
+    EXPECT_EQ(signals_, std::vector<bool>({ true, true, true, false }));
     // Counted from the first alarm it would end some 100 ms after the last;
     // the timer itself may fire up to 5 % early.
     EXPECT_GE(endAfterLast, 270) << "the end counts from the last alarm";

@@ -32,11 +32,12 @@ TEST_F(AlarmSoundTest, KeepsThePlayerForOneFileAndRebuildsItForAnother)
         QString path;
         QList<Recorded> requests;
     } steps[] = {
-        {"first sound", "/snd/a.wav", {{Request::Create, "/snd/a.wav"}, {Request::Play, "/snd/a.wav"}}},
-        {"same file replays from the start", "/snd/a.wav", {{Request::Stop, "/snd/a.wav"}, {Request::Play, "/snd/a.wav"}}},
-        {"another file", "/snd/b.wav",
-            {{Request::Stop, "/snd/a.wav"}, {Request::Create, "/snd/b.wav"}, {Request::Play, "/snd/b.wav"}}},
-        {"no file plays nothing", "", {}},
+        { "first sound", "/snd/a.wav", { { Request::Create, "/snd/a.wav" }, { Request::Play, "/snd/a.wav" } } },
+        { "same file replays from the start", "/snd/a.wav",
+            { { Request::Stop, "/snd/a.wav" }, { Request::Play, "/snd/a.wav" } } },
+        { "another file", "/snd/b.wav",
+            { { Request::Stop, "/snd/a.wav" }, { Request::Create, "/snd/b.wav" }, { Request::Play, "/snd/b.wav" } } },
+        { "no file plays nothing", "", {} },
     };
     CAlarmSoundPlayer player;
     EXPECT_TRUE(player.soundPath().isEmpty());
