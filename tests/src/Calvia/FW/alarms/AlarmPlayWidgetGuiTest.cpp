@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Quarrin/DeviceUserIDManager.h"
 #include "src/Calvia/FW/alarms/AlarmPlayWidget.h"
 #include "src/Calvia/FW/playwindow/StreamPlayWindow.h"
 #include "src/Calvia/FW/utilities/AlarmConfig.h"
@@ -56,7 +57,15 @@ protected:
     void SetUp() override
     {
         sg::install();
-        sg::setGroups({ sg::group("{G1}", "One", 0, "abcdef") });
+        // Cameras a to f are nowhere on the site; t is channel 1 of the
+        // small site's thermal device A, whose live view really runs.
+        quarrin::GroupRecord g = sg::group("{G1}", "One", 0, "abcdef");
+        quarrin::GroupElementRecord t = sg::camera("t", "Gate", 6);
+        t.groupGuid = "{G1}";
+        t.deviceGuid = "dev-a";
+        t.resourceGuid = "ch-a1";
+        g.elements.push_back(t);
+        sg::setGroups({ g });
         setOptions(false, true, false, true);
         m_widget = std::make_unique<AlarmPlayWidget>();
         m_widget->resize(673, 485);
@@ -230,6 +239,47 @@ TEST_F(AlarmPlayWidgetTest, AnAutomaticSwitchHoldsNewerAlarmsOffForItsPeriod)
     EXPECT_TRUE(m_widget->isHoldRunningForTesting());
     m_widget->stopAllVideo();
     EXPECT_FALSE(m_widget->isHoldRunningForTesting());
+}
+
+TEST_F(AlarmPlayWidgetTest, TheSameAlarmAgainKeepsItsVideoAndAPauseResumesIt)
+{
+    quarrin::CDeviceUserIDManager::Instance().SetDeviceUserID("dev-a", 1001);
+
+    const QModelIndex row = alarm("t");
+    m_widget->setAlarmIndex(row, false);
+    CStreamPlayWindow* tile = m_widget->playWindowForTesting(0);
+    ASSERT_NE(tile, nullptr);
+    const auto working = [&] {
+        for (int i = 0; i < 200 && !(tile->IsWorking() && tile->GetPreviewCamera()); ++i)
+            QTest::qWait(10);
+        return tile->IsWorking() && tile->GetPreviewCamera() != nullptr;
+    };
+    ASSERT_TRUE(working()) << tile->GetEventTipText().toStdString();
+    orvo7731::ICamera* shown = tile->GetPreviewCamera();
+
+    // Once the start has reported all it does, the same alarm again gives
+    // no stop and no new start.
+    {
+        QSignalSpy settling(tile, &CStreamPlayWindow::SignalUpdateLiveViewState);
+        while (settling.wait(300)) {
+        }
+    }
+    QSignalSpy states(tile, &CStreamPlayWindow::SignalUpdateLiveViewState);
+    m_widget->setAlarmIndex(row, false);
+    QTest::qWait(50);
+    EXPECT_EQ(states.count(), 0);
+    EXPECT_EQ(tile->GetPreviewCamera(), shown);
+
+    m_widget->pauseAllVideo();
+    EXPECT_FALSE(tile->IsWorking());
+    m_widget->resumeAllVideo();
+    EXPECT_TRUE(working());
+    EXPECT_EQ(tile->GetCameraGuid(), "t");
+    // A second resume has nothing marked to start.
+    m_widget->stopAllVideo();
+    m_widget->resumeAllVideo();
+    EXPECT_FALSE(tile->IsWorking());
+    quarrin::CDeviceUserIDManager::Instance().SetDeviceUserID("dev-a", -1);
 }
 
 } // namespace
