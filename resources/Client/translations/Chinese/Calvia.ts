@@ -247,29 +247,6 @@
     </message>
 </context>
 <context>
-    <name>CDeviceGuard</name>
-    <message>
-        <source>DeviceName</source>
-        <translation>设备名称</translation>
-    </message>
-    <message>
-        <source>Arming</source>
-        <translation>布防</translation>
-    </message>
-    <message>
-        <source>AutoArming</source>
-        <translation>自动布防</translation>
-    </message>
-    <message>
-        <source>On</source>
-        <translation>开</translation>
-    </message>
-    <message>
-        <source>Off</source>
-        <translation>关</translation>
-    </message>
-</context>
-<context>
     <name>CDispFrame</name>
     <message>
         <source>CDispFrame</source>
@@ -2178,6 +2155,14 @@
     <message>
         <source>SaveFailed</source>
         <translation>保存失败</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>ClearEventInfo</source>
+        <translation>确定清空所有报警信息吗？</translation>
     </message>
 </context>
 <context>
@@ -5190,6 +5175,231 @@
     <message>
         <source>UndoMerge</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceGuard</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>ArmAll</source>
+        <translation>全部布防</translation>
+    </message>
+    <message>
+        <source>DisarmAll</source>
+        <translation>全部撤防</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CDeviceGuard</name>
+    <message>
+        <source>Armed</source>
+        <translation>已布防</translation>
+    </message>
+    <message>
+        <source>NoProtection</source>
+        <translation>未布防</translation>
+    </message>
+    <message>
+        <source>: </source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>Guarding</source>
+        <translation>布防中</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>ArmingStatus</source>
+        <translation>布防状态</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>正在处理...</translation>
+    </message>
+    <message>
+        <source>OperationCompleted</source>
+        <translation>操作完成</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmIOControlDialog</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>DeviceGroup</source>
+        <translation>设备</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmControlModel</name>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>DeviceIO</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>开启</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmIOControlDialog</name>
+    <message>
+        <source>Enable</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmEventClass</name>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>AutoHide</source>
+        <translation>自动隐藏</translation>
+    </message>
+    <message>
+        <source>MaximizeAlarm</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>EnableAlarmTriggeredPop-upImage</source>
+        <translation>开启报警弹窗</translation>
+    </message>
+    <message>
+        <source>AudioOn</source>
+        <translation>开启声音</translation>
+    </message>
+    <message>
+        <source>AutoUpdateLatest</source>
+        <translation>自动更新最新报警</translation>
+    </message>
+    <message>
+        <source>EventDetails</source>
+        <translation>事件详情</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>VideoFrequency</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>AutoPlayVideo</source>
+        <translation>自动播放视频</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>事件详情</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmEvent</name>
+    <message>
+        <source>Filter</source>
+        <translation>过滤</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>AutoHide</source>
+        <translation>自动隐藏</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>已锁定</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>DisableAlarmTriggeredPop-outImage</source>
+        <translation>关闭报警弹窗</translation>
+    </message>
+    <message>
+        <source>EnableAlarmTriggeredPop-upImage</source>
+        <translation>开启报警弹窗</translation>
+    </message>
+    <message>
+        <source>CloseVoice</source>
+        <translation>关闭声音</translation>
+    </message>
+    <message>
+        <source>AudioOn</source>
+        <translation>开启声音</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation>最高温</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation>最低温</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation>平均温</translation>
+    </message>
+    <message>
+        <source>TemperatureDifference00JE80UA</source>
+        <translation>温差</translation>
     </message>
 </context>
 <context>

@@ -35,6 +35,7 @@
 #include "src/Calvia/FW/playwindow/TilePictures.h"
 #include "src/Calvia/FW/ptz/onscreen/PtzCursorPictures.h"
 #include "src/Calvia/FW/alarms/AlarmPicturePictures.h"
+#include "src/Calvia/FW/alarms/AlarmCentrePictures.h"
 #include "src/Calvia/FW/alarms/AlarmViewPictures.h"
 
 namespace {
@@ -183,6 +184,7 @@ protected:
         InitTilePictures();
         InitPtzCursorPictures();
         InitAlarmPicturePictures();
+        InitAlarmCentrePictures();
         InitAlarmViewPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();
