@@ -263,14 +263,20 @@ void AlarmPlayWidget::onPlayWndDClicked()
     emit signalPlayWndDClicked();
 }
 
-void AlarmPlayWidget::onGroupRowsAboutToBeRemoved(QModelIndex miIndex) { Q_UNUSED(miIndex); }
+void AlarmPlayWidget::onGroupRowsAboutToBeRemoved(QModelIndex miIndex)
+{
+    Q_UNUSED(miIndex);
+}
 
 bool AlarmPlayWidget::isAlarmSwitchAllowed() const
 {
     return !(readOptions().followNewest && m_pPreviewTimer->isActive());
 }
 
-void AlarmPlayWidget::onPreviewTimeOut() { emit signalPreviewTimeOut(m_iPlayWidgetMode); }
+void AlarmPlayWidget::onPreviewTimeOut()
+{
+    emit signalPreviewTimeOut(m_iPlayWidgetMode);
+}
 
 void AlarmPlayWidget::onBtnPlayVideo()
 {
@@ -335,8 +341,14 @@ bool AlarmPlayWidget::isVideoPageShownForTesting() const
     return m_ui->stackedWidget->currentWidget() == m_ui->widgetVideo;
 }
 
-void AlarmPlayWidget::setPreviewHoldForTesting(int ms) { m_pPreviewTimer->setInterval(ms); }
+void AlarmPlayWidget::setPreviewHoldForTesting(int ms)
+{
+    m_pPreviewTimer->setInterval(ms);
+}
 
-bool AlarmPlayWidget::isHoldRunningForTesting() const { return m_pPreviewTimer->isActive(); }
+bool AlarmPlayWidget::isHoldRunningForTesting() const
+{
+    return m_pPreviewTimer->isActive();
+}
 
 } // namespace clientframework

@@ -133,8 +133,8 @@ void AlarmPopupDlg::initTitleBar()
     AddTitleWidget(m_pBtnClose);
     connect(m_pBtnClose, &QPushButton::clicked, this, &AlarmPopupDlg::onBtnClose);
 
-    setStyleSheet(Glimmet::CFile::ReadAll(QStringList { QString::fromLatin1(kStyleSheet) },
-        QString::fromLatin1(kStyleFolder)));
+    setStyleSheet(
+        Glimmet::CFile::ReadAll(QStringList { QString::fromLatin1(kStyleSheet) }, QString::fromLatin1(kStyleFolder)));
 }
 
 void AlarmPopupDlg::showNormalSized()
@@ -187,7 +187,10 @@ void AlarmPopupDlg::restoreWindowGeometry()
     }
 }
 
-void AlarmPopupDlg::setAlarmModel(QObject* alarmModel) { m_ui->widgetPic->bindAlarmModel(alarmModel); }
+void AlarmPopupDlg::setAlarmModel(QObject* alarmModel)
+{
+    m_ui->widgetPic->bindAlarmModel(alarmModel);
+}
 
 QModelIndexList AlarmPopupDlg::navigationList() const
 {
@@ -298,10 +301,10 @@ void AlarmPopupDlg::onThreadReadTempFinish()
     // The first of several linked cameras is the alarm's chart camera.
     orvo7731::ICamera* camera = m_pLiveViewPlugin->getCamera(firstCameraGuid(request.strCameraGuid));
     if (camera) {
-        drawAlarmTempChart(chart, *worker, camera, [](const char* key) {
-            return QCoreApplication::translate(staticMetaObject.className(), key);
-        });
+        drawAlarmTempChart(chart, *worker, camera,
+            [](const char* key) { return QCoreApplication::translate(staticMetaObject.className(), key); });
     } else {
+        // No camera, so no kind to choose by: the window of a camera.
         const AlarmChartWindow window = getAlarmChartWindow(0);
         chart->resetChart();
         chart->setTimeAxis(alarmChartAxis(request.tmAlarm, window, alarmChartTail(0)));
@@ -354,7 +357,10 @@ void AlarmPopupDlg::onMaxNormalSwitch()
         ShowNormal(kNormalWidth, kNormalHeight);
 }
 
-void AlarmPopupDlg::OnTitleDoubleClicked() { onMaxNormalSwitch(); }
+void AlarmPopupDlg::OnTitleDoubleClicked()
+{
+    onMaxNormalSwitch();
+}
 
 void AlarmPopupDlg::onCkAutoUpdateLatest()
 {

@@ -93,7 +93,10 @@ AlarmChartWindow getAlarmChartWindow(int deviceCategory)
     return alarmChartWindowOf(deviceCategory, interval);
 }
 
-int alarmChartTail(int deviceCategory) { return deviceCategory == kPyrometerCategory ? 30 : 60; }
+int alarmChartTail(int deviceCategory)
+{
+    return deviceCategory == kPyrometerCategory ? 30 : 60;
+}
 
 std::vector<double> alarmChartAxis(std::int64_t tmAlarm, const AlarmChartWindow& window, int tail)
 {
@@ -135,7 +138,10 @@ ThreadReadTempDates::ThreadReadTempDates()
 {
 }
 
-ThreadReadTempDates::~ThreadReadTempDates() { delete m_pLiveViewPlugin; }
+ThreadReadTempDates::~ThreadReadTempDates()
+{
+    delete m_pLiveViewPlugin;
+}
 
 void ThreadReadTempDates::startOnPool()
 {
@@ -239,7 +245,8 @@ void ThreadReadTempDates::finish()
     // the pool thread, the slot could delete it while the emission still
     // runs. Only the posting happens here, the emission on the worker's own
     // (the caller's) thread; nothing of the worker is touched afterwards.
-    QMetaObject::invokeMethod(this, [this] { emit signalFinished(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit signalFinished(); }, Qt::QueuedConnection);
 }
 
 bool drawAlarmTempChart(SequenceChart* chart, const ThreadReadTempDates& worker, orvo7731::ICamera* camera,

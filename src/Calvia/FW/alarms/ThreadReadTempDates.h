@@ -100,8 +100,8 @@ public:
         auto* worker = new ThreadReadTempDates;
         worker->setRequest(request);
         QObject::connect(worker, &ThreadReadTempDates::signalFinished, receiver, slot, Qt::QueuedConnection);
-        QObject::connect(worker, &ThreadReadTempDates::signalFinished, worker, &QObject::deleteLater,
-            Qt::QueuedConnection);
+        QObject::connect(
+            worker, &ThreadReadTempDates::signalFinished, worker, &QObject::deleteLater, Qt::QueuedConnection);
         worker->startOnPool();
         return worker;
     }
@@ -112,8 +112,8 @@ public:
     // The curve of the alarm's measured item out of one history result:
     // the maxima for 0 and 4, the minima for 1, the averages for 2, maximum
     // minus minimum sample by sample for 3, nothing for another type.
-    static std::vector<double> valuesOfType(int type, const std::vector<double>& max, const std::vector<double>& min,
-        const std::vector<double>& avg);
+    static std::vector<double> valuesOfType(
+        int type, const std::vector<double>& max, const std::vector<double>& min, const std::vector<double>& avg);
 
 signals:
     void signalFinished();

@@ -207,10 +207,8 @@ TEST_F(AlarmPlayWidgetTest, AnAutomaticSwitchHoldsNewerAlarmsOffForItsPeriod)
         bool held;
     };
     const Case cases[] = {
-        { true, true, false, true },
-        { true, true, true, false }, // a person's choice stops the hold
-        { false, true, false, false },
-        { true, false, false, false }, // play buttons: no hold
+        { true, true, false, true }, { true, true, true, false }, // a person's choice stops the hold
+        { false, true, false, false }, { true, false, false, false }, // play buttons: no hold
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.followNewest << c.autoPlay << c.userSelect);
@@ -261,8 +259,7 @@ TEST_F(AlarmPlayWidgetTest, TheSameAlarmAgainKeepsItsVideoAndAPauseResumesIt)
     // no stop and no new start.
     {
         QSignalSpy settling(tile, &CStreamPlayWindow::SignalUpdateLiveViewState);
-        while (settling.wait(300)) {
-        }
+        while (settling.wait(300)) { }
     }
     QSignalSpy states(tile, &CStreamPlayWindow::SignalUpdateLiveViewState);
     m_widget->setAlarmIndex(row, false);

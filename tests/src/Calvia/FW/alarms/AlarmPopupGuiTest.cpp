@@ -115,7 +115,8 @@ protected:
         s.values1 = { 42.0 };
         worker->setResultForTesting(s, { "G" });
         QPointer<ThreadReadTempDates> alive(worker);
-        QObject::connect(worker, &ThreadReadTempDates::signalFinished, &dialog(), &AlarmPopupDlg::onThreadReadTempFinish);
+        QObject::connect(
+            worker, &ThreadReadTempDates::signalFinished, &dialog(), &AlarmPopupDlg::onThreadReadTempFinish);
         emit worker->signalFinished();
         delete alive.data(); // a dropped result is the caller's to free here
     }

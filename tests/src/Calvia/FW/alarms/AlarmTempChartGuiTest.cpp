@@ -14,13 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Quarrin/DeviceUserIDManager.h"
 #include "src/Calvia/FW/alarms/ThreadReadTempDates.h"
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
 #include "src/Calvia/FW/temperature/data/SequenceChart.h"
 #include "tests/platform/Quarrin/ScriptedGroups.h"
-#include "platform/Quarrin/DeviceUserIDManager.h"
 #include "tests/src/Calvia/FW/alarms/AlarmViewFixture.h"
 #include "tests/src/Calvia/FW/playwindow/PlayWindowFixture.h"
 
@@ -52,15 +52,9 @@ TEST(AlarmChartWindow, FollowsTheStorageIntervalOfTheCamerasKind)
     };
     const Case cases[] = {
         { 1, 60000, 300, 1, 330, 29 }, // pyrometer: 300 s before to 29 s after
-        { 1, 60001, 1800, 2, 915, 28 },
-        { 1, 600000, 1800, 2, 915, 28 },
-        { 1, 600001, 7200, 12, 603, 24 },
-        { 0, 60, 600, 1, 660, 59 },
-        { 0, 61, 7200, 12, 605, 48 },
-        { 0, 120, 7200, 12, 605, 48 },
-        { 0, 600, 7200, 12, 605, 48 },
-        { 0, 601, 86400, 144, 601, 0 },
-        { 0, 1000, 86400, 144, 601, 0 },
+        { 1, 60001, 1800, 2, 915, 28 }, { 1, 600000, 1800, 2, 915, 28 }, { 1, 600001, 7200, 12, 603, 24 },
+        { 0, 60, 600, 1, 660, 59 }, { 0, 61, 7200, 12, 605, 48 }, { 0, 120, 7200, 12, 605, 48 },
+        { 0, 600, 7200, 12, 605, 48 }, { 0, 601, 86400, 144, 601, 0 }, { 0, 1000, 86400, 144, 601, 0 },
         { 7, 1, 600, 1, 660, 59 }, // any other kind reads as a camera
     };
     for (const Case& c : cases) {
@@ -99,7 +93,13 @@ TEST(AlarmChartWorker, TheCurveIsTheAlarmsMeasuredItem)
         int type;
         std::vector<double> curve;
     } cases[] = {
-        { 0, max }, { 1, min }, { 2, avg }, { 3, { 30, 40.5, 39.5 } }, { 4, max }, { 5, {} }, { -1, {} },
+        { 0, max },
+        { 1, min },
+        { 2, avg },
+        { 3, { 30, 40.5, 39.5 } },
+        { 4, max },
+        { 5, {} },
+        { -1, {} },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ThreadReadTempDates::valuesOfType(c.type, max, min, avg), c.curve) << c.type;
@@ -162,8 +162,7 @@ TEST(AlarmChartWorker, AsksTheCamerasDeviceForTheRuleNames)
     const Case cases[] = {
         { "one rule", 1001, 1, 0, { "P1" } },
         { "a second rule the device lacks", 1001, 1, 5, { "P1" } }, // only the red curve can come
-        { "no rule the device knows", 1001, 7, 0, {} },
-        { "the device not logged in", -1, 1, 0, {} },
+        { "no rule the device knows", 1001, 7, 0, {} }, { "the device not logged in", -1, 1, 0, {} },
         { "rule 0", -1, 0, 1, { "G" } }, // without asking the device
     };
     for (const Case& c : cases) {

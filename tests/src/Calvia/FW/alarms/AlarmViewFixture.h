@@ -65,7 +65,10 @@ inline void addAlarm(QStandardItemModel& model, const Alarm& a)
     model.insertRow(0, row);
 }
 
-inline QModelIndex rowOf(const QStandardItemModel& model, int row) { return model.index(row, 1); }
+inline QModelIndex rowOf(const QStandardItemModel& model, int row)
+{
+    return model.index(row, 1);
+}
 
 class Camera final : public orvo7731::ICamera {
 public:
