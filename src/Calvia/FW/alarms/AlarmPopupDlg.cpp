@@ -147,44 +147,47 @@ void AlarmPopupDlg::showNormalSized()
         resize(kNormalWidth, kNormalHeight);
 }
 
-void AlarmPopupDlg::restoreWindowGeometry()
+AlarmPopupDlg::Placement AlarmPopupDlg::placementOf(
+    const CAlarmWindowConfig& record, const QList<QRect>& screens, const QSize& size, const QRect& parentScreen)
 {
-    CAlarmWindowConfig record;
-    CAlarmWindowConfig::load(record);
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    QScreen* screen = nullptr;
     if (!screens.isEmpty()) {
         // A stored number may name a screen that is gone, or be negative in
         // a damaged row: it is clamped to the screens there are.
         const int number = std::max(0, std::min(record.screen, static_cast<int>(screens.size()) - 1));
-        screen = screens.at(number);
-    }
-    const QRect stored(record.x, record.y, record.width, record.height);
-    if (screen) {
-        const QRect area = screen->geometry();
+        const QRect area = screens.at(number);
+        const QRect stored(record.x, record.y, record.width, record.height);
         if (!area.intersected(stored).isEmpty()) {
-            if (record.maximized) {
-                m_bOpenMaximized = true;
-                return;
-            }
-            const QRect placed(QPoint(record.x, record.y), size());
-            if (area.contains(placed)) {
-                showNormalSized();
-                move(record.x, record.y);
-                return;
-            }
+            if (record.maximized)
+                return { Placement::Maximized, {} };
+            if (area.contains(QRect(QPoint(record.x, record.y), size)))
+                return { Placement::Stored, QPoint(record.x, record.y) };
         }
     }
-    showNormalSized();
+    return { Placement::Centred,
+        QPoint(parentScreen.left() + (parentScreen.width() - size.width()) / 2,
+            parentScreen.top() + (parentScreen.height() - size.height()) / 2) };
+}
+
+void AlarmPopupDlg::restoreWindowGeometry()
+{
+    CAlarmWindowConfig record;
+    CAlarmWindowConfig::load(record);
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->geometry());
     QScreen* parentScreen = nullptr;
     if (QWidget* parent = parentWidget())
         parentScreen = QGuiApplication::screenAt(parent->frameGeometry().center());
     if (!parentScreen)
         parentScreen = QGuiApplication::primaryScreen();
-    if (parentScreen) {
-        const QRect area = parentScreen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    const Placement placement
+        = placementOf(record, screens, size(), parentScreen ? parentScreen->geometry() : QRect(QPoint(), size()));
+    if (placement.kind == Placement::Maximized) {
+        m_bOpenMaximized = true;
+        return;
     }
+    showNormalSized();
+    move(placement.pos);
 }
 
 void AlarmPopupDlg::setAlarmModel(QObject* alarmModel)

@@ -10,7 +10,10 @@
 
 #include <cstdint>
 
+#include <QtCore/QList>
 #include <QtCore/QModelIndex>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 
 #include "platform/Glimmet/BaseDialog.h"
@@ -25,6 +28,7 @@ class AlarmPopupDlg;
 
 namespace clientframework {
 
+class CAlarmWindowConfig;
 class CPublicLiveViewPlugin;
 
 class AlarmPopupDlg final : public Glimmet::CBaseDialog, public Glimmet::CWidgetSizeFactory {
@@ -53,6 +57,17 @@ public:
     QPushButton* closeButtonForTesting() const { return m_pBtnClose; }
     // A stored maximised state is taken when the dialog is first shown.
     bool opensMaximizedForTesting() const { return m_bOpenMaximized; }
+
+    // Where a dialog of `size` opens by the stored record: maximised, at the
+    // stored place when it lies wholly inside the stored screen (clamped to
+    // the screens there are) and the stored rectangle meets that screen,
+    // else centred on the parent's screen.
+    struct Placement {
+        enum Kind { Maximized, Stored, Centred } kind = Centred;
+        QPoint pos;
+    };
+    static Placement placementOf(
+        const CAlarmWindowConfig& record, const QList<QRect>& screens, const QSize& size, const QRect& parentScreen);
 
 signals:
     void signalPreviewTimeOut(int iPlayWidgetMode);

@@ -304,6 +304,44 @@ TEST_F(AlarmPopupTest, QuitStoresWhereItStoodAndTheNextDialogOpensThere)
     }
 }
 
+TEST(AlarmPopupPlacement, StoredPlaceOnTheStoredScreenElseCentredOnTheParents)
+{
+    using P = AlarmPopupDlg::Placement;
+    const QList<QRect> screens { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024) };
+    const QSize size(AlarmPopupDlg::kNormalWidth, AlarmPopupDlg::kNormalHeight);
+    const QRect parent(1920, 0, 1280, 1024);
+    const QPoint centred(1920 + (1280 - 960) / 2, (1024 - 736) / 2);
+    struct Case {
+        const char* name;
+        CAlarmWindowConfig record;
+        QList<QRect> screens;
+        P::Kind kind;
+        QPoint pos;
+    };
+    const Case cases[] = {
+        { "first screen", { 100, 100, 960, 620, 0, false }, screens, P::Stored, { 100, 100 } },
+        { "second screen", { 2000, 50, 960, 620, 1, false }, screens, P::Stored, { 2000, 50 } },
+        { "to the right edge", { 960, 344, 960, 620, 0, false }, screens, P::Stored, { 960, 344 } },
+        { "a screen past the last", { 2000, 50, 960, 620, 5, false }, screens, P::Stored, { 2000, 50 } },
+        { "a negative screen", { 100, 100, 960, 620, -2, false }, screens, P::Stored, { 100, 100 } },
+        { "one pixel over the edge", { 961, 100, 960, 620, 0, false }, screens, P::Centred, centred },
+        { "on another screen than stored", { 100, 100, 960, 620, 1, false }, screens, P::Centred, centred },
+        { "off every screen", { -5000, -5000, 960, 620, 0, false }, screens, P::Centred, centred },
+        { "no record", { -1, -1, 960, 620, 0, false }, screens, P::Centred, centred },
+        { "maximised", { 100, 100, 960, 620, 1, true }, screens, P::Centred, centred }, // stored on screen 0
+        { "maximised on its screen", { 2000, 50, 960, 620, 1, true }, screens, P::Maximized, {} },
+        { "no screens", { 100, 100, 960, 620, 0, false }, {}, P::Centred, centred },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const P p = AlarmPopupDlg::placementOf(c.record, c.screens, size, parent);
+        EXPECT_EQ(p.kind, c.kind);
+        if (c.kind != P::Maximized) {
+            EXPECT_EQ(p.pos, c.pos);
+        }
+    }
+}
+
 TEST_F(AlarmPopupTest, MaximiseAndBackAndItsButtonsPicture)
 {
     dialog().showAlarmIndex(add("g1", "a"));
