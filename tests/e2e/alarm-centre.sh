@@ -9,7 +9,9 @@
 # Then reliability: Brovin killed (SIGKILL) while the pop-up shows an alarm;
 # the client stays, offers its connect page, starts Brovin again, and after
 # the new log-in new alarms arrive. "Quit" closes the pop-up; "Clear" and its
-# confirmation empty the list.
+# confirmation empty the list; with the tab closed the bar blinks at the next
+# alarm; from the tool menu, D2's switch in the arming window disarms it (the
+# status shown is the service's answer).
 #
 #   alarm-centre.sh BUILD_DIR SOURCE_DIR
 #
@@ -158,6 +160,37 @@ xdotool key Return
 away
 wait_same $LOWER_ROWS "$EMPTY_LOWER" 5 "the list emptied by Clear"
 log "Clear emptied the list"
+
+# ---- 8. the tab closed: the bar blinks at the next alarm ----------------------
+click_at "242 50"
+away
+sleep 2
+shot alarm-bar
+BAR_ICON="16 772 28 24"
+wait_moving $BAR_ICON 40 "the closed bar's blinking warning icon"
+log "the closed bar blinks"
+
+# ---- 9. arming from the tool menu ---------------------------------------------
+click_at "1054 18"
+sleep 0.5
+click_at "1078 76"
+sleep 0.5
+shot alarm-toolmenu
+click_at "1190 106"
+sleep 2
+# The arming window opens at the screen's top right: D2's row second, its
+# switch and its status (green while armed) in main-window places.
+D2_STATUS="1145 98 70 16"
+[ "$(count_in $D2_STATUS '#22b14c')" -gt 0 ] || { shot stuck-arming; fail "D2 is not shown armed"; }
+xdotool mousemove 1077 156 click 1
+away
+end=$((SECONDS + 20))
+until [ "$(count_in $D2_STATUS '#22b14c')" -eq 0 ]; do
+  [ $SECONDS -lt $end ] || { shot stuck-disarm; fail "D2 was not disarmed by its switch"; }
+  sleep 0.3
+done
+shot alarm-arming
+log "D2 disarmed from the arming window"
 
 FAILED=0
 log "PASSED"
