@@ -11,7 +11,8 @@
 # the new log-in new alarms arrive. "Quit" closes the pop-up; "Clear" and its
 # confirmation empty the list; with the tab closed the bar blinks at the next
 # alarm; from the tool menu, D2's switch in the arming window disarms it (the
-# status shown is the service's answer).
+# status shown is the service's answer); D1's alarm output is switched on and
+# off in the alarm output window.
 #
 #   alarm-centre.sh BUILD_DIR SOURCE_DIR
 #
@@ -191,6 +192,33 @@ until [ "$(count_in $D2_STATUS '#22b14c')" -eq 0 ]; do
 done
 shot alarm-arming
 log "D2 disarmed from the arming window"
+# Its close button (top right of the screen).
+xdotool mousemove 1569 20 click 1
+sleep 0.5
+
+# ---- 10. D1's alarm output switched on and off ---------------------------------
+click_at "1054 18"
+sleep 0.5
+click_at "1078 76"
+sleep 0.5
+click_at "1190 136"
+sleep 2
+# The window at the screen's top right lists D1's one output, off; the state
+# lamp of its operation cell (green while on) in main-window places.
+OUTPUT_LAMP="1376 61 20 20"
+[ "$(count_in $OUTPUT_LAMP '#22b14c')" -eq 0 ] || { shot stuck-outputs; fail "D1's output is on before the switch"; }
+for state in on off; do
+  xdotool mousemove 1546 121 click 1
+  away
+  end=$((SECONDS + 20))
+  until { [ "$state" = on ] && [ "$(count_in $OUTPUT_LAMP '#22b14c')" -gt 0 ]; } \
+    || { [ "$state" = off ] && [ "$(count_in $OUTPUT_LAMP '#22b14c')" -eq 0 ]; }; do
+    [ $SECONDS -lt $end ] || { shot "stuck-output-$state"; fail "D1's alarm output not switched $state"; }
+    sleep 0.3
+  done
+  shot "alarm-output-$state"
+  log "D1's alarm output switched $state"
+done
 
 FAILED=0
 log "PASSED"
