@@ -273,7 +273,10 @@ void CAlarmEngine::Tick(std::int64_t ms)
         // logged in to since start is as the site has it.
         const std::optional<DeviceLogin> login = m_logins.Get(device.guid);
         const bool online = login ? login->online : DeviceOnlineNow(device);
-        if (!online || IsSerialDevice(device)) {
+        // A disarmed device raises nothing; its levels are forgotten below,
+        // so arming it again starts from fresh levels and a value already
+        // past its limit gives one alarm at the next tick.
+        if (!online || IsSerialDevice(device) || !device.autoGuard) {
             continue;
         }
         for (const ChannelRow& channel : m_devices.Channels(device.guid)) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The alarm engine: once per site second it evaluates each enabled alarm
-// rule of the current preset of every thermal channel of each online added
-// device against the rule's alert and alarm values, from the site's rule
+// rule of the current preset of every thermal channel of each online, armed
+// added device against the rule's alert and alarm values, from the site's rule
 // statistics of that second. A statistic entering a higher level gives one
 // alarm; a level is left only when the statistic is back past its value by
 // kHysteresis; leaving sends nothing.

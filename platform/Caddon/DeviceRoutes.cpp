@@ -582,6 +582,10 @@ struct CDeviceRoutes::Impl {
         row.port = req.port;
         row.username = req.username;
         row.createdAt = simsite::Clock::nowMs() / 1000;
+        // A device is watched from the moment it is added: it starts armed,
+        // and the arming dialog disarms it when the operator wants quiet.
+        row.autoGuard = true;
+        row.guard = true;
         FillFromSite(row, site);
         if (!secrets.Seal(password, row.passwordEnc, row.passwordIv)) {
             LOG(ERROR) << "Failed to seal a device password. [device-" << row.guid << "]";

@@ -286,6 +286,11 @@ CREATE INDEX temp_agg_by_time ON temp_agg(kind, bucket_start);
     R"sql(
 CREATE INDEX op_logs_by_type_user ON op_logs(log_type, user_name, main_type);
 )sql",
+    // 5: the engine now raises alarms only for armed devices; the devices
+    // added before alarmed whatever their arming, so they keep alarming.
+    R"sql(
+UPDATE devices SET auto_guard = 1, guard = 1;
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));

@@ -6,8 +6,6 @@
 #include "platform/Glimmet/InformationDlg.h"
 #include "platform/Glimmet/WarningDlg.h"
 
-#include "platform/Glimmet/InformationDlg.h"
-
 namespace Dorvane {
 
 void CInformationMgr::ShowSnapshotAtScreenRightBottom(const QString& path, QWidget* parent)
@@ -40,6 +38,13 @@ void CInformationMgr::ShowInformationAtScreenRightBottom(const QString& text, QW
     bool flag2, bool flag3, bool flag4)
 {
     emit SignalShowInformationAtScreenRightBottom(text, parent, flag1, flag2, flag3, flag4);
+}
+
+void CInformationMgr::ShowInformationAtScreenRightBottomWithLabel(
+    const QString& text, QWidget* parent, int labelKind)
+{
+    emit SignalShowInformationAtScreenRightBottom(
+        text, parent, false, labelKind == kLabelError, labelKind == kLabelSuccess, false);
 }
 
 void CInformationMgr::ShowLastErrorInfo(const QString& errorText, const QString& secondText, const QString& heading,

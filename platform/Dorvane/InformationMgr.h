@@ -22,6 +22,16 @@ public:
     void ShowInformationAtScreenRightBottom(const QString& text, QWidget* parent = nullptr, bool flag1 = false,
         bool flag2 = false, bool flag3 = false, bool flag4 = false);
 
+    // The kind of notice a label shows beside the text.
+    enum InformationLabel : int {
+        kLabelNone = 0,
+        kLabelSuccess = 1,
+        kLabelError = 2,
+    };
+    // A notice as above with a label of that kind: the success or the error
+    // look of the notice window (any other kind: the plain look).
+    void ShowInformationAtScreenRightBottomWithLabel(const QString& text, QWidget* parent, int labelKind);
+
     // A notice as above that also enters the event list: emits the notice
     // signal and SignalAddEvent with the text.
     void ShowInfoAtRightBottomANDAddEvent(const QString& text, QWidget* parent = nullptr);

@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/Glimmet/ModalRun.h"
+#include "platform/Glimmet/WidgetSizeFactory.h"
 
 namespace Glimmet {
 
@@ -70,6 +71,25 @@ QString CBaseDialog::GetTitle() const
 void CBaseDialog::SetCloseBtnVisible(bool visible)
 {
     m_pCloseBtn->setVisible(visible);
+}
+
+void CBaseDialog::AddTitleWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    auto* titleLayout = static_cast<QHBoxLayout*>(m_pTitleBar->layout());
+    titleLayout->insertWidget(titleLayout->indexOf(m_pCloseBtn), widget);
+}
+
+void CBaseDialog::OnTitleDoubleClicked()
+{
+    auto* sizes = dynamic_cast<CWidgetSizeFactory*>(this);
+    if (!sizes)
+        return;
+    if (sizes->IsMaximized())
+        sizes->ShowNormal();
+    else
+        sizes->ShowMaximized();
 }
 
 void CBaseDialog::HideTitle()
@@ -141,6 +161,12 @@ bool CBaseDialog::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonRelease:
         m_bDragging = false;
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (m_bTitleDoubleClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_bDragging = false;
+            OnTitleDoubleClicked();
+        }
         break;
     default:
         break;

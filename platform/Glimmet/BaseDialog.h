@@ -30,6 +30,12 @@ public:
     // Hides the whole title bar (the dialog can then no longer be dragged).
     void HideTitle();
     QFrame* GetTitleBar() const { return m_pTitleBar; }
+    // Adds a widget (a title button, say) to the title bar, before the close
+    // button; the title bar takes ownership.
+    void AddTitleWidget(QWidget* widget);
+    // When on, a double click on the title bar calls OnTitleDoubleClicked.
+    void SetTitleDoubleClickEnable(bool enable) { m_bTitleDoubleClick = enable; }
+    bool IsTitleDoubleClickEnabled() const { return m_bTitleDoubleClick; }
 
     // The widget in which a designer form is set up (setupUi).
     QWidget* GetSetUpUiWidget() const { return m_pSetUpUiWidget; }
@@ -51,6 +57,9 @@ public:
 protected:
     // The layout below the title bar; derived dialogs add their rows to it.
     QVBoxLayout* bodyLayout() const { return m_pBodyLayout; }
+    // A double click on the title bar (when enabled): a dialog that has the
+    // size states switches between maximised and normal.
+    virtual void OnTitleDoubleClicked();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,6 +70,7 @@ private:
     QWidget* m_pSetUpUiWidget = nullptr;
     QWidget* m_pContentWnd = nullptr;
     bool m_bResizeOnMove = false;
+    bool m_bTitleDoubleClick = false;
     bool m_bDragging = false;
     QPoint m_dragOffset;
 };

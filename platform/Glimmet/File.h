@@ -16,6 +16,9 @@ public:
     // when none can. `folder` may be a resource folder (":/...") and may end
     // with a separator or not.
     static QString ReadAll(const QStringList& names, const QString& folder);
+    // The same; the name some callers use for the style sheets of the
+    // shared skin folders.
+    static QString ReadAllHb(const QStringList& names, const QString& folder) { return ReadAll(names, folder); }
     // The UTF-8 text of one file; empty when it cannot be read.
     static QString ReadAll(const QString& path);
 };

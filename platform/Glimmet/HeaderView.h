@@ -52,6 +52,11 @@ public:
     // its sections, else as soon as it gets them.
     void SetSaveStatePath(const QString& folder, const QString& headerName);
     QString StateFilePath() const { return m_strStateFile; }
+    // The same in two steps, as the list pages call it: the folder, then
+    // the name (which applies both).
+    void SetIsSupportRightClickMenu(bool enabled) { SetPopMenuEnabled(enabled); }
+    void SetApplyPath(const QString& folder) { m_strApplyPath = folder; }
+    void SetHeaderViewName(const QString& headerName) { SetSaveStatePath(m_strApplyPath, headerName); }
     // Writes the state file; false without a path, sections or on a write error.
     bool SaveStateToFile() const;
     // Applies the state file; false (and nothing changed) when it is missing
@@ -77,6 +82,7 @@ private:
     bool m_bPopMenuEnabled = false;
     QPointer<QMenu> m_pColumnMenu;
     QString m_strStateFile;
+    QString m_strApplyPath; // the folder SetHeaderViewName puts the state file in
     bool m_bRestorePending = false;
     // The state when the last press began; a release compares with it.
     QByteArray m_stateAtPress;

@@ -21,4 +21,11 @@ void CLabel::mousePressEvent(QMouseEvent* event)
         emit SignalMouseClicked();
 }
 
+void CLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit SignalDoubleClicked();
+}
+
 } // namespace Glimmet

@@ -18,9 +18,12 @@ public:
 signals:
     // A left press on the label.
     void SignalMouseClicked();
+    // A left double click on the label.
+    void SignalDoubleClicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 } // namespace Glimmet

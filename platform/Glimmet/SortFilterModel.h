@@ -8,7 +8,7 @@
 
 namespace Glimmet {
 
-class CSortFilterModel final : public QSortFilterProxyModel {
+class CSortFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CSortFilterModel)
 

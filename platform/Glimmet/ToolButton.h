@@ -1,6 +1,7 @@
 #pragma once
 
-// The toolkit's tool button; its look comes from the skin (selector
+// The toolkit's tool button: an icon button of the panels and picture panes
+// (save, add, delete, move); its look comes from the skin (selector
 // Glimmet--CToolButton).
 
 #include <QtWidgets/QToolButton>

@@ -24,6 +24,9 @@ public:
     void ShowNormal(const QSize& size = QSize());
     void ShowNormal(int width, int height) { ShowNormal(QSize(width, height)); }
     void ShowMaximized();
+    // The names the alarm pop-up calls them by.
+    bool IsMaximize() const { return IsMaximized(); }
+    void Maximize() { ShowMaximized(); }
     void ShowFullScreen();
 
 protected:

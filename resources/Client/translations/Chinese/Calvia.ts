@@ -67,6 +67,24 @@
     </message>
 </context>
 <context>
+    <name>AlarmPicWidget</name>
+    <message>
+        <source>SetupPictureStorage</source>
+        <translation>设置图片存储</translation>
+    </message>
+    <message>
+        <source>NoPicture</source>
+        <translation>无图片</translation>
+    </message>
+</context>
+<context>
+    <name>PictureWnd</name>
+    <message>
+        <source>NoPicture</source>
+        <translation>无图片</translation>
+    </message>
+</context>
+<context>
     <name>AdvancedSequenceChart</name>
     <message>
         <source>AdvancedSequenceChart</source>
@@ -226,29 +244,6 @@
     <message>
         <source>NoPicture</source>
         <translation>无图片</translation>
-    </message>
-</context>
-<context>
-    <name>CDeviceGuard</name>
-    <message>
-        <source>DeviceName</source>
-        <translation>设备名称</translation>
-    </message>
-    <message>
-        <source>Arming</source>
-        <translation>布防</translation>
-    </message>
-    <message>
-        <source>AutoArming</source>
-        <translation>自动布防</translation>
-    </message>
-    <message>
-        <source>On</source>
-        <translation>开</translation>
-    </message>
-    <message>
-        <source>Off</source>
-        <translation>关</translation>
     </message>
 </context>
 <context>
@@ -2346,6 +2341,14 @@
         <source>SaveFailed</source>
         <translation>保存失败</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>ClearEventInfo</source>
+        <translation>确定清空所有报警信息吗？</translation>
+    </message>
 </context>
 <context>
     <name>RulerTempCurveCfgDlg</name>
@@ -2819,6 +2822,48 @@
     </message>
 </context>
 <context>
+    <name>clientframework::AlarmPicWidget</name>
+    <message>
+        <source>NoPicture</source>
+        <translation>无图片</translation>
+    </message>
+    <message>
+        <source>FailedToGetThePicture</source>
+        <translation>获取图片失败。</translation>
+    </message>
+    <message>
+        <source>PleaseSetThePictureStorageFirst</source>
+        <translation>请先设置图片存储。</translation>
+    </message>
+    <message>
+        <source>SetupStoragePlanFirst</source>
+        <translation>请先设置存储计划。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::PictureWnd</name>
+    <message>
+        <source>Downloading</source>
+        <translation>正在下载...</translation>
+    </message>
+    <message>
+        <source>FailedToGetThePicture</source>
+        <translation>获取图片失败。</translation>
+    </message>
+    <message>
+        <source>SelectFilePath</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>DownloadingAlarmPictureFailed</source>
+        <translation>保存报警图片失败。</translation>
+    </message>
+    <message>
+        <source>ErrorCode%1</source>
+        <translation>错误码：%1</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::AlarmMainWidget</name>
     <message>
         <source>RealTimeAlarm</source>
@@ -2920,6 +2965,29 @@
     <message>
         <source>Processing</source>
         <translation>正在处理…</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmModel</name>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>EventSource</source>
+        <translation>事件源</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>事件类型</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>事件时间</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>事件详情</translation>
     </message>
 </context>
 <context>
@@ -5292,6 +5360,311 @@
     <message>
         <source>UndoMerge</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceGuard</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>ArmAll</source>
+        <translation>全部布防</translation>
+    </message>
+    <message>
+        <source>DisarmAll</source>
+        <translation>全部撤防</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CDeviceGuard</name>
+    <message>
+        <source>Armed</source>
+        <translation>已布防</translation>
+    </message>
+    <message>
+        <source>NoProtection</source>
+        <translation>未布防</translation>
+    </message>
+    <message>
+        <source>: </source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>Guarding</source>
+        <translation>布防中</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>ArmingStatus</source>
+        <translation>布防状态</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>正在处理...</translation>
+    </message>
+    <message>
+        <source>OperationCompleted</source>
+        <translation>操作完成</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmIOControlDialog</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>DeviceGroup</source>
+        <translation>设备</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmControlModel</name>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>DeviceIO</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>开启</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmIOControlDialog</name>
+    <message>
+        <source>Enable</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmEventClass</name>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>AutoHide</source>
+        <translation>自动隐藏</translation>
+    </message>
+    <message>
+        <source>MaximizeAlarm</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>EnableAlarmTriggeredPop-upImage</source>
+        <translation>开启报警弹窗</translation>
+    </message>
+    <message>
+        <source>AudioOn</source>
+        <translation>开启声音</translation>
+    </message>
+    <message>
+        <source>AutoUpdateLatest</source>
+        <translation>自动更新最新报警</translation>
+    </message>
+    <message>
+        <source>EventDetails</source>
+        <translation>事件详情</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>VideoFrequency</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>AutoPlayVideo</source>
+        <translation>自动播放视频</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>事件详情</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmEvent</name>
+    <message>
+        <source>Filter</source>
+        <translation>过滤</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>AutoHide</source>
+        <translation>自动隐藏</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>已锁定</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>DisableAlarmTriggeredPop-outImage</source>
+        <translation>关闭报警弹窗</translation>
+    </message>
+    <message>
+        <source>EnableAlarmTriggeredPop-upImage</source>
+        <translation>开启报警弹窗</translation>
+    </message>
+    <message>
+        <source>CloseVoice</source>
+        <translation>关闭声音</translation>
+    </message>
+    <message>
+        <source>AudioOn</source>
+        <translation>开启声音</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation>最高温</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation>最低温</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation>平均温</translation>
+    </message>
+    <message>
+        <source>TemperatureDifference00JE80UA</source>
+        <translation>温差</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmPlayWidget</name>
+    <message>
+        <source>LinkedCamera</source>
+        <translation>联动相机</translation>
+    </message>
+    <message>
+        <source>NoConfiguredCamerasPleaseConfigureTheCameraInEventManagement</source>
+        <translation>未配置联动相机，请在事件管理中配置相机</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmPlayWidget</name>
+    <message>
+        <source>NoVideo</source>
+        <translation>无视频</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmPopupDlg</name>
+    <message>
+        <source>AutoPlayVideo</source>
+        <translation>自动播放视频</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>事件详情</translation>
+    </message>
+    <message>
+        <source>EventSource</source>
+        <translation>事件源：</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>事件类型：</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>事件时间：</translation>
+    </message>
+    <message>
+        <source>AutoUpdateAlarmInfo</source>
+        <translation>自动更新报警信息</translation>
+    </message>
+    <message>
+        <source>PreviousRecord</source>
+        <translation>上一条</translation>
+    </message>
+    <message>
+        <source>NextRecord</source>
+        <translation>下一条</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmPopupDlg</name>
+    <message>
+        <source>AlarmInfo</source>
+        <translation>报警信息</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation> 最高温</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation> 最低温</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation> 平均温</translation>
+    </message>
+    <message>
+        <source>TemperatureDifference00JE80UA</source>
+        <translation> 温差</translation>
     </message>
 </context>
 </TS>

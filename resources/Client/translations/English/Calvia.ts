@@ -67,6 +67,24 @@
     </message>
 </context>
 <context>
+    <name>AlarmPicWidget</name>
+    <message>
+        <source>SetupPictureStorage</source>
+        <translation>Set up picture storage</translation>
+    </message>
+    <message>
+        <source>NoPicture</source>
+        <translation>No picture</translation>
+    </message>
+</context>
+<context>
+    <name>PictureWnd</name>
+    <message>
+        <source>NoPicture</source>
+        <translation>No picture</translation>
+    </message>
+</context>
+<context>
     <name>AdvancedSequenceChart</name>
     <message>
         <source>AdvancedSequenceChart</source>
@@ -226,29 +244,6 @@
     <message>
         <source>NoPicture</source>
         <translation>No picture</translation>
-    </message>
-</context>
-<context>
-    <name>CDeviceGuard</name>
-    <message>
-        <source>DeviceName</source>
-        <translation>Device name</translation>
-    </message>
-    <message>
-        <source>Arming</source>
-        <translation>Arming</translation>
-    </message>
-    <message>
-        <source>AutoArming</source>
-        <translation>Automatic arming</translation>
-    </message>
-    <message>
-        <source>On</source>
-        <translation>On</translation>
-    </message>
-    <message>
-        <source>Off</source>
-        <translation>Off</translation>
     </message>
 </context>
 <context>
@@ -2346,6 +2341,14 @@
         <source>SaveFailed</source>
         <translation>Save failed</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>ClearEventInfo</source>
+        <translation>Clear every alarm of the list?</translation>
+    </message>
 </context>
 <context>
     <name>RulerTempCurveCfgDlg</name>
@@ -2819,6 +2822,48 @@
     </message>
 </context>
 <context>
+    <name>clientframework::AlarmPicWidget</name>
+    <message>
+        <source>NoPicture</source>
+        <translation>No picture</translation>
+    </message>
+    <message>
+        <source>FailedToGetThePicture</source>
+        <translation>Failed to get the picture. </translation>
+    </message>
+    <message>
+        <source>PleaseSetThePictureStorageFirst</source>
+        <translation>Please set up the picture storage first.</translation>
+    </message>
+    <message>
+        <source>SetupStoragePlanFirst</source>
+        <translation>Please set up the storage plan first.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::PictureWnd</name>
+    <message>
+        <source>Downloading</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>FailedToGetThePicture</source>
+        <translation>Failed to get the picture. </translation>
+    </message>
+    <message>
+        <source>SelectFilePath</source>
+        <translation>Select a folder</translation>
+    </message>
+    <message>
+        <source>DownloadingAlarmPictureFailed</source>
+        <translation>Saving the alarm picture failed. </translation>
+    </message>
+    <message>
+        <source>ErrorCode%1</source>
+        <translation>Error code: %1</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::AlarmMainWidget</name>
     <message>
         <source>RealTimeAlarm</source>
@@ -2920,6 +2965,29 @@
     <message>
         <source>Processing</source>
         <translation>Processing…</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmModel</name>
+    <message>
+        <source>Index</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>EventSource</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>Details</translation>
     </message>
 </context>
 <context>
@@ -5292,6 +5360,311 @@
     <message>
         <source>UndoMerge</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceGuard</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>ArmAll</source>
+        <translation>Arm all</translation>
+    </message>
+    <message>
+        <source>DisarmAll</source>
+        <translation>Disarm all</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CDeviceGuard</name>
+    <message>
+        <source>Armed</source>
+        <translation>Armed</translation>
+    </message>
+    <message>
+        <source>NoProtection</source>
+        <translation>Not armed</translation>
+    </message>
+    <message>
+        <source>: </source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>Guarding</source>
+        <translation>Arming</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>ArmingStatus</source>
+        <translation>Arming status</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>OperationCompleted</source>
+        <translation>Operation completed</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmIOControlDialog</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>DeviceGroup</source>
+        <translation>Device</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmControlModel</name>
+    <message>
+        <source>Index</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>DeviceIO</source>
+        <translation>Alarm output</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>On</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmIOControlDialog</name>
+    <message>
+        <source>Enable</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmEventClass</name>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>AutoHide</source>
+        <translation>Hide automatically</translation>
+    </message>
+    <message>
+        <source>MaximizeAlarm</source>
+        <translation>Open as a tab</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>EnableAlarmTriggeredPop-upImage</source>
+        <translation>Pop-up on alarm</translation>
+    </message>
+    <message>
+        <source>AudioOn</source>
+        <translation>Sound on</translation>
+    </message>
+    <message>
+        <source>AutoUpdateLatest</source>
+        <translation>Follow the newest alarm</translation>
+    </message>
+    <message>
+        <source>EventDetails</source>
+        <translation>Event details</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>VideoFrequency</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>AutoPlayVideo</source>
+        <translation>Play video automatically</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>Event detail</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmEvent</name>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>AutoHide</source>
+        <translation>Hide automatically</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>DisableAlarmTriggeredPop-outImage</source>
+        <translation>No pop-up on alarm</translation>
+    </message>
+    <message>
+        <source>EnableAlarmTriggeredPop-upImage</source>
+        <translation>Pop-up on alarm</translation>
+    </message>
+    <message>
+        <source>CloseVoice</source>
+        <translation>Sound off</translation>
+    </message>
+    <message>
+        <source>AudioOn</source>
+        <translation>Sound on</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation>Highest temperature</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation>Lowest temperature</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation>Average temperature</translation>
+    </message>
+    <message>
+        <source>TemperatureDifference00JE80UA</source>
+        <translation>Temperature difference</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmPlayWidget</name>
+    <message>
+        <source>LinkedCamera</source>
+        <translation>Linked camera</translation>
+    </message>
+    <message>
+        <source>NoConfiguredCamerasPleaseConfigureTheCameraInEventManagement</source>
+        <translation>No camera is linked. Link cameras in the event management.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmPlayWidget</name>
+    <message>
+        <source>NoVideo</source>
+        <translation>No video</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmPopupDlg</name>
+    <message>
+        <source>AutoPlayVideo</source>
+        <translation>Play video automatically</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>Event details</translation>
+    </message>
+    <message>
+        <source>EventSource</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>AutoUpdateAlarmInfo</source>
+        <translation>Follow the newest alarm</translation>
+    </message>
+    <message>
+        <source>PreviousRecord</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>NextRecord</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::AlarmPopupDlg</name>
+    <message>
+        <source>AlarmInfo</source>
+        <translation>Alarm information</translation>
+    </message>
+    <message>
+        <source>TheHighTemperatureuIEkCsoA</source>
+        <translation> highest temperature</translation>
+    </message>
+    <message>
+        <source>TheLowTemperatureDHmGCtpx</source>
+        <translation> lowest temperature</translation>
+    </message>
+    <message>
+        <source>TheAverageTemperatureLrWRIyq</source>
+        <translation> average temperature</translation>
+    </message>
+    <message>
+        <source>TemperatureDifference00JE80UA</source>
+        <translation> temperature difference</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,8 @@
 #include "src/Calvia/FW/utilities/AlarmConfig.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "src/Calvia/FW/utilities/LocalDatabase.h"
 
 namespace clientframework {
@@ -18,15 +21,21 @@ bool CAlarmConfig::Flags::operator==(const Flags& o) const
            popupAutoPlayVideo == o.popupAutoPlayVideo;
 }
 
-CAlarmConfig& CAlarmConfig::Instance()
+CAlarmConfig* CAlarmConfig::Instance()
 {
-    static std::mutex mutex; // guards the creation of the instance
-    static CAlarmConfig* instance = nullptr;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!instance) {
-        instance = new CAlarmConfig(); // kept until the process ends
+    static std::atomic<CAlarmConfig*> instance{nullptr};
+    CAlarmConfig* record = instance.load(std::memory_order_acquire);
+    if (record) {
+        return record;
     }
-    return *instance;
+    static std::mutex mutex; // guards the creation of the instance
+    std::lock_guard<std::mutex> lock(mutex);
+    record = instance.load(std::memory_order_relaxed);
+    if (!record) {
+        record = new CAlarmConfig(); // kept until the process ends
+        instance.store(record, std::memory_order_release);
+    }
+    return record;
 }
 
 CAlarmConfig::Flags CAlarmConfig::getConfig()

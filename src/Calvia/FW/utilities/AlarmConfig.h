@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 
 namespace clientframework {
 
@@ -22,9 +21,11 @@ public:
         bool operator!=(const Flags& o) const { return !(*this == o); }
     };
 
-    // The alarm centre's single instance, created on first use under a lock
-    // and kept until the process ends.
-    static CAlarmConfig& Instance();
+    // The alarm centre's single instance, never null: created on first use
+    // (the pointer is tested again under the lock, so concurrent first calls
+    // make one record) and kept until the process ends. It holds the
+    // defaults until the first getConfig reads the table.
+    static CAlarmConfig* Instance();
 
     CAlarmConfig() = default;
 

@@ -35,6 +35,8 @@
 #include "platform/Ostrel/SQLite3Conn.h"
 #include "platform/SimSite/Clock.h"
 #include "platform/Vextor/AlarmComm.h"
+#include "platform/Vextor/GuardComm.h"
+#include "Common/Protocol/JSONStruct/HTTP/GuardJSONStruct.h"
 #include "src/Calvia/FW/utilities/AlarmPictureUtil.h"
 
 #ifndef ATELON_DEMO_SITE
@@ -238,6 +240,39 @@ TEST_F(AlarmRaiseTest, EachEntryGivesOneAlarmWithItsPictureThatTheClientFetches)
 // The disk chosen in the options (written as the client's options request
 // writes it) holds the next alarm's picture: the file lies under that disk's
 // root and the picture push carries its id.
+TEST_F(AlarmRaiseTest, ADisarmedDeviceRaisesNothingAndArmingItAgainStartsFromFreshLevels)
+{
+    const auto arm = [](bool on) {
+        protocol::DeviceGuard order;
+        protocol::Guard guard;
+        guard.deviceGuid = kD1Guid;
+        guard.autoGuard = on;
+        order.guardList = {guard};
+        protocol::GuardResultListData results;
+        ASSERT_TRUE(tirel::CModifyDeviceGuards::request(results, order));
+        ASSERT_EQ(results.guardResultList.size(), 1u);
+        EXPECT_EQ(results.guardResultList[0].errorCode, "0-0");
+    };
+    const std::int64_t start = periodStart();
+    arm(false);
+    pushes.clear();
+    // The hot spot crosses at second 3 while D1 is disarmed.
+    tickSeconds(start, 0, 5);
+    quiet();
+    EXPECT_EQ(pushes.count("alarmMessage"), 0u);
+
+    // Armed at second 6 with the value still past the alarm value: one
+    // alarm at once, and no second one while it stays there.
+    arm(true);
+    tickSeconds(start, 6, 7);
+    ASSERT_TRUE(pushes.waitFor("alarmMessage"));
+    quiet();
+    const auto messages = pushes.all<protocol::AlarmMessageNotifyData>("alarmMessage");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]->alarmContent.occurTime, static_cast<int>(start / 1000 + 6));
+    EXPECT_EQ(messages[0]->alarmContent.deviceGuid, kD1Guid);
+}
+
 TEST_F(AlarmRaiseTest, TheNextPictureLiesUnderTheRootOfTheDiskInTheOptions)
 {
     std::int64_t start = periodStart();

@@ -321,29 +321,34 @@ TEST_F(DeviceChannelTest, GuardsAreReadAndSet)
     ASSERT_TRUE(tirel::CGetDeviceGuards::request(states));
     ASSERT_EQ(states.deviceGuardStateList.size(), 1u);
     EXPECT_EQ(states.deviceGuardStateList[0].guid, kD1);
-    EXPECT_FALSE(states.deviceGuardStateList[0].autoGuard);
-    EXPECT_EQ(states.deviceGuardStateList[0].code, "0-0");
-
-    protocol::DeviceGuard order;
-    protocol::Guard arm;
-    arm.deviceGuid = kD1;
-    arm.autoGuard = true;
-    protocol::Guard unknown;
-    unknown.deviceGuid = kD2;
-    unknown.autoGuard = true;
-    order.guardList = {arm, unknown};
-    protocol::GuardResultListData results;
-    ASSERT_TRUE(tirel::CModifyDeviceGuards::request(results, order));
-    ASSERT_EQ(results.guardResultList.size(), 2u);
-    EXPECT_EQ(results.guardResultList[0].errorCode, "0-0");
-    EXPECT_TRUE(results.guardResultList[0].guard);
-    EXPECT_EQ(results.guardResultList[1].deviceGuid, kD2);
-    EXPECT_EQ(results.guardResultList[1].errorCode, "17-4514");
-
-    ASSERT_TRUE(tirel::CGetDeviceGuards::request(states));
-    ASSERT_EQ(states.deviceGuardStateList.size(), 1u);
+    // An added device starts armed.
     EXPECT_TRUE(states.deviceGuardStateList[0].autoGuard);
     EXPECT_TRUE(states.deviceGuardStateList[0].guard);
+    EXPECT_EQ(states.deviceGuardStateList[0].code, "0-0");
+
+    for (const bool armed : {false, true}) {
+        SCOPED_TRACE(armed);
+        protocol::DeviceGuard order;
+        protocol::Guard change;
+        change.deviceGuid = kD1;
+        change.autoGuard = armed;
+        protocol::Guard unknown;
+        unknown.deviceGuid = kD2;
+        unknown.autoGuard = true;
+        order.guardList = {change, unknown};
+        protocol::GuardResultListData results;
+        ASSERT_TRUE(tirel::CModifyDeviceGuards::request(results, order));
+        ASSERT_EQ(results.guardResultList.size(), 2u);
+        EXPECT_EQ(results.guardResultList[0].errorCode, "0-0");
+        EXPECT_EQ(results.guardResultList[0].guard, armed);
+        EXPECT_EQ(results.guardResultList[1].deviceGuid, kD2);
+        EXPECT_EQ(results.guardResultList[1].errorCode, "17-4514");
+
+        ASSERT_TRUE(tirel::CGetDeviceGuards::request(states));
+        ASSERT_EQ(states.deviceGuardStateList.size(), 1u);
+        EXPECT_EQ(states.deviceGuardStateList[0].autoGuard, armed);
+        EXPECT_EQ(states.deviceGuardStateList[0].guard, armed);
+    }
 }
 
 TEST_F(DeviceChannelTest, AlarmOutputsAreListedAndSwitched)

@@ -35,6 +35,9 @@
 #include "src/Calvia/FW/playwindow/TilePictures.h"
 #include "src/Calvia/FW/ptz/onscreen/PtzCursorPictures.h"
 #include "src/Calvia/FW/ptz/PtzPanelPictures.h"
+#include "src/Calvia/FW/alarms/AlarmPicturePictures.h"
+#include "src/Calvia/FW/alarms/AlarmCentrePictures.h"
+#include "src/Calvia/FW/alarms/AlarmViewPictures.h"
 
 namespace {
 
@@ -182,6 +185,9 @@ protected:
         InitTilePictures();
         InitPtzCursorPictures();
         InitPtzPanelPictures();
+        InitAlarmPicturePictures();
+        InitAlarmCentrePictures();
+        InitAlarmViewPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();
         PemroseSpace::Pemrose::initPemrose();

@@ -749,7 +749,8 @@ TEST_F(TitleBarGuiTest, ToolWindowsAreSingleAndArmingReloadsAtEveryOpening)
     }
     auto* guard = qobject_cast<CDeviceGuard*>(CToolMenu::armingHostForTesting().contentForTesting());
     ASSERT_NE(guard, nullptr);
-    EXPECT_EQ(guard->loadCountForTesting(), 2);
+    // Once when it is made, then at each of the two openings.
+    EXPECT_EQ(guard->loadCountForTesting(), 3);
 }
 
 TEST_F(TitleBarGuiTest, ThePlayerGetsTheLanguageAsItsOnlyArgument)

@@ -46,7 +46,7 @@ TEST(LocalDatabase, FirstStartOpensTheKeyedDatabaseWithDefaults)
     CLocalDatabase& db = CLocalDatabase::getInstance();
     EXPECT_TRUE(db.IsOpen());
     EXPECT_EQ(Rows("AlarmConfig"), "");
-    const CAlarmConfig::Flags flags = CAlarmEventOptions::Instance().getConfig();
+    const CAlarmConfig::Flags flags = CAlarmEventOptions::Instance()->getConfig();
     EXPECT_EQ(flags, CAlarmConfig::Flags());
     EXPECT_FALSE(flags.voice);
     EXPECT_TRUE(flags.autoPlayVideo);

@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QString>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Zyr/Zyr.h"
+#include "src/Calvia/FW/utilities/AlarmConfig.h"
 #include "src/Calvia/FW/utilities/FunctionTimer.h"
 #include "src/Calvia/FW/utilities/SoftNameHolder.h"
 #include "src/Calvia/FW/utilities/TempUnitConverter.h"
@@ -89,4 +91,20 @@ TEST(SoftNameHolder, NameFromTheSoftwareInformation)
     EXPECT_EQ(holder.getSoftName(), "Varnok Atelon");
     holder.setSoftName("Atelon \xE2\x84\xA2");
     EXPECT_EQ(holder.getSoftName(), "Atelon \xE2\x84\xA2");
+}
+
+// No other test of this program touches the alarm options, so these are the
+// first calls of the process: started together, they make one record.
+TEST(AlarmConfig, ConcurrentFirstCallsOfInstanceMakeOneRecord)
+{
+    CAlarmConfig* seen[8] = {};
+    std::vector<std::thread> threads;
+    for (CAlarmConfig*& slot : seen)
+        threads.emplace_back([&slot] { slot = CAlarmConfig::Instance(); });
+    for (std::thread& t : threads)
+        t.join();
+    ASSERT_NE(seen[0], nullptr);
+    for (CAlarmConfig* record : seen)
+        EXPECT_EQ(record, seen[0]);
+    EXPECT_EQ(CAlarmEventOptions::Instance(), seen[0]);
 }

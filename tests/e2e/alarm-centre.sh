@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# The alarm centre of the real client from an install tree under Xvfb
+# (1600 x 900), driven with xdotool as a new user would: the super user
+# registers, calvia-demo adds D1 and D2 (its log-in step turns alarm picture
+# saving on), the home panel's alarm tile opens the alarm centre; D1's hot
+# spot crosses its alarm value every 20 s, so its alarm arrives in the list,
+# and the selected row shows its picture and D1's live video; with the
+# pop-up button on, the next alarm opens the pop-up.
+# Then reliability: Brovin killed (SIGKILL) while the pop-up shows an alarm;
+# the client stays, offers its connect page, starts Brovin again, and after
+# the new log-in new alarms arrive. "Quit" closes the pop-up; "Clear" and its
+# confirmation empty the list; with the tab closed the bar blinks at the next
+# alarm; from the tool menu, D2's switch in the arming window disarms it (the
+# status shown is the service's answer); D1's alarm output is switched on and
+# off in the alarm output window.
+#
+#   alarm-centre.sh BUILD_DIR SOURCE_DIR
+#
+# ATELON_E2E_SCREENSHOTS=DIR keeps the screenshots of the run there;
+# ATELON_E2E_DOCS=DIR also writes alarm-centre.png and alarm-popup.png there.
+set -euo pipefail
+
+E2E_NAME=alarm-centre
+# shellcheck source=tests/e2e/client-lib.sh
+. "$(dirname "$0")/client-lib.sh" "$@"
+
+prepare_client_run
+
+# ---- the super user: Calvia starts Brovin, registration, main window -----
+open_main_window_as_super_user
+demo_add_devices D1,D2 2
+log "site devices added"
+
+docs_shot() { # name
+  shot "$1"
+  if [ -n "${ATELON_E2E_DOCS:-}" ]; then
+    mkdir -p "$ATELON_E2E_DOCS"
+    cp "$SHOTS/$1.png" "$ATELON_E2E_DOCS/$1.png"
+  fi
+}
+# True while the area changes between two looks a little apart (live video,
+# a blinking icon).
+moving() { # x y w h
+  local a
+  a=$(region "$@")
+  sleep 0.8
+  ! same "$a" "$(region "$@")"
+}
+wait_moving() { # x y w h bound what
+  local end=$((SECONDS + $5))
+  until moving "$1" "$2" "$3" "$4"; do
+    [ $SECONDS -lt $end ] || { shot "stuck-$6"; fail "$6 within ${5}s"; }
+  done
+}
+# How many pixels of the area are near COLOUR.
+count_in() { # x y w h colour
+  count_of "$(region "$1" "$2" "$3" "$4")" "$5"
+}
+
+# Places inside the 1280 x 800 main window: the home panel's alarm tile;
+# on the alarm centre tab its operation row's Clear and pop-up buttons, its
+# list's first row and the picture pane of the details.
+ALARM_TILE="627 255"
+LIST_AREA="16 170 1250 290"
+FIRST_ROW="16 170 1250 20"
+FIRST_ROW_MIDDLE="400 180"
+BTN_CLEAR="54 122"
+BTN_POPUP="170 122"
+PICTURE_AREA="545 565 340 210"
+LOWER_ROWS="16 205 1250 60"
+POPUP_QUIT="1061 742"
+
+# ---- 1. the home panel's tile opens the alarm centre ------------------------
+away
+BEFORE=$(region $LIST_AREA)
+click_at "$ALARM_TILE"
+away
+wait_changed $LIST_AREA "$BEFORE" 30 "the alarm centre tab"
+EMPTY_LOWER=$(region $LOWER_ROWS)
+EMPTY_PICTURE=$(region $PICTURE_AREA)
+shot alarm-centre-empty
+log "alarm centre open"
+
+# ---- 2. D1's alarm arrives with its picture ------------------------------------
+wait_differs $FIRST_ROW "$(region $FIRST_ROW)" 60 "D1's alarm in the list"
+# The newest row is selected by hand: its picture shows in the pane.
+click_at "$FIRST_ROW_MIDDLE"
+away
+wait_differs $PICTURE_AREA "$EMPTY_PICTURE" 30 "D1's alarm picture in the pictures panel"
+docs_shot alarm-centre
+log "D1's alarm and its picture shown"
+
+# ---- 3. the pop-up: the next alarm opens it with video, picture, curve -------
+click_at "$BTN_POPUP"
+away
+poll_window "$CALVIA_PID" 960x736 60 || { shot stuck-popup; fail "no alarm pop-up at the next alarm"; }
+POPUP=$FOUND_WINDOW
+log "pop-up open"
+sleep 3
+docs_shot alarm-popup
+
+# ---- 4. reliability: Brovin killed while the pop-up shows its alarm ---------
+BROVIN=$(brovin_pid)
+[ -n "$BROVIN" ] || fail "no Brovin of this run"
+kill -KILL "$BROVIN"
+end=$((SECONDS + 30))
+while kill -0 "$BROVIN" 2>/dev/null; do
+  [ $SECONDS -lt $end ] || fail "Brovin did not end after SIGKILL"
+  sleep 0.2
+done
+log "Brovin killed while the pop-up showed D1's alarm"
+kill -0 "$CALVIA_PID" 2>/dev/null || fail "the client ended when Brovin was killed"
+wait_window "$CALVIA_PID" 860x500 60 "service connection window after Brovin was killed"
+CONNECT_WINDOW=$FOUND_WINDOW
+shot alarm-after-kill
+xdotool mousemove --window "$CONNECT_WINDOW" 710 183 click 1
+end=$((SECONDS + 60))
+until [ -n "$(brovin_pid)" ]; do
+  [ $SECONDS -lt $end ] || { shot stuck-reconnect; fail "Connect did not start Brovin again"; }
+  sleep 0.2
+done
+log "Brovin started again (pid $(brovin_pid))"
+sleep 2
+xdotool windowraise "$CONNECT_WINDOW"
+sleep 0.5
+xdotool windowfocus --sync "$CONNECT_WINDOW"
+xdotool mousemove --window "$CONNECT_WINDOW" 640 111 click 1
+xdotool key ctrl+a BackSpace
+xdotool type --delay 20 "admin"
+xdotool mousemove --window "$CONNECT_WINDOW" 640 154 click 1
+xdotool key ctrl+a BackSpace
+xdotool type --delay 20 "$PASSWORD"
+xdotool mousemove --window "$CONNECT_WINDOW" 699 244 click 1
+wait_window "$CALVIA_PID" 1280x800 60 "main window after the new log-in"
+for w in $(xdotool search --all --onlyvisible --pid "$(brovin_pid)" --name '.' 2>/dev/null || true); do
+  xdotool windowmove "$w" 1500 850 || true
+done
+log "logged in again"
+
+# ---- 5. after the restart new alarms arrive ----------------------------------
+BEFORE=$(region $FIRST_ROW)
+wait_differs $FIRST_ROW "$BEFORE" 60 "a new alarm after the restart"
+shot alarm-after-restart
+log "new alarms arrive after the restart"
+
+# ---- 6. "Quit" closes the pop-up -------------------------------------------
+click_at "$POPUP_QUIT"
+away
+end=$((SECONDS + 10))
+while xdotool getwindowgeometry "$POPUP" 2>/dev/null | grep -q 'Geometry: 960x736' \
+  && xdotool search --onlyvisible --pid "$CALVIA_PID" 2>/dev/null | grep -qx "$POPUP"; do
+  [ $SECONDS -lt $end ] || { shot stuck-quit; fail "Quit did not close the pop-up"; }
+  sleep 0.2
+done
+log "Quit closed the pop-up"
+
+# ---- 7. Clear and its confirmation empty the list ----------------------------
+click_at "$BTN_CLEAR"
+sleep 1
+xdotool key Return
+away
+wait_same $LOWER_ROWS "$EMPTY_LOWER" 5 "the list emptied by Clear"
+log "Clear emptied the list"
+
+# ---- 8. the tab closed: the bar blinks at the next alarm ----------------------
+click_at "242 50"
+away
+sleep 2
+shot alarm-bar
+BAR_ICON="16 772 28 24"
+wait_moving $BAR_ICON 40 "the closed bar's blinking warning icon"
+log "the closed bar blinks"
+
+# ---- 9. arming from the tool menu ---------------------------------------------
+click_at "1054 18"
+sleep 0.5
+click_at "1078 76"
+sleep 0.5
+shot alarm-toolmenu
+click_at "1190 106"
+sleep 2
+# The arming window opens at the screen's top right: D2's row second, its
+# switch and its status (green while armed) in main-window places.
+D2_STATUS="1145 98 70 16"
+[ "$(count_in $D2_STATUS '#22b14c')" -gt 0 ] || { shot stuck-arming; fail "D2 is not shown armed"; }
+xdotool mousemove 1077 156 click 1
+away
+end=$((SECONDS + 20))
+until [ "$(count_in $D2_STATUS '#22b14c')" -eq 0 ]; do
+  [ $SECONDS -lt $end ] || { shot stuck-disarm; fail "D2 was not disarmed by its switch"; }
+  sleep 0.3
+done
+shot alarm-arming
+log "D2 disarmed from the arming window"
+# Its close button (top right of the screen).
+xdotool mousemove 1569 20 click 1
+sleep 0.5
+
+# ---- 10. D1's alarm output switched on and off ---------------------------------
+click_at "1054 18"
+sleep 0.5
+click_at "1078 76"
+sleep 0.5
+click_at "1190 136"
+sleep 2
+# The window at the screen's top right lists D1's one output, off; the state
+# lamp of its operation cell (green while on) in main-window places.
+OUTPUT_LAMP="1376 61 20 20"
+[ "$(count_in $OUTPUT_LAMP '#22b14c')" -eq 0 ] || { shot stuck-outputs; fail "D1's output is on before the switch"; }
+for state in on off; do
+  xdotool mousemove 1546 121 click 1
+  away
+  end=$((SECONDS + 20))
+  until { [ "$state" = on ] && [ "$(count_in $OUTPUT_LAMP '#22b14c')" -gt 0 ]; } \
+    || { [ "$state" = off ] && [ "$(count_in $OUTPUT_LAMP '#22b14c')" -eq 0 ]; }; do
+    [ $SECONDS -lt $end ] || { shot "stuck-output-$state"; fail "D1's alarm output not switched $state"; }
+    sleep 0.3
+  done
+  shot "alarm-output-$state"
+  log "D1's alarm output switched $state"
+done
+
+FAILED=0
+log "PASSED"
