@@ -195,6 +195,11 @@ std::string MakeStorageKey(const std::string& pictureGuid, std::int64_t utcSecon
     return std::string("pic/") + date + "/" + pictureGuid + ".jpg";
 }
 
+int MeasuredItem(int condition)
+{
+    return condition >= 0 && condition <= 7 ? condition / 2 : alarmvalues::kTempAlarmMaximum;
+}
+
 int AlarmLevel(int condition, double value, double alert, double alarm, int previousLevel)
 {
     const bool greater = Greater(condition);
@@ -426,7 +431,7 @@ void CAlarmEngine::Raise(const DeviceRow& device, const ChannelRow& channel, con
     alarm.channelGuid = channel.guid;
     alarm.presetNo = preset;
     alarm.ruleId = ruleId;
-    alarm.tempAlarmType = alarmValue ? av::kTempAlarmAlarm : av::kTempAlarmAlert;
+    alarm.tempAlarmType = MeasuredItem(condition);
 
     const AlarmPictureRow picture = SavePicture(config, alarm.guid, channel, device, ms, preset, ruleId);
     if (!m_alarms.Insert(alarm, {picture})) {

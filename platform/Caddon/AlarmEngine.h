@@ -41,9 +41,12 @@ constexpr int kEventTemperature = 1;
 constexpr int kEventDifference = 2;
 constexpr int kEventDeviceOffline = 99;
 constexpr int kAlarmStateRaised = 1;
-// "tempAlarmType": which of the rule's two values was passed.
-constexpr int kTempAlarmAlert = 0;
-constexpr int kTempAlarmAlarm = 1;
+// "tempAlarmType": the statistic the rule's condition measures, as the client's
+// alarm chart reads it to choose its curve.
+constexpr int kTempAlarmMaximum = 0;
+constexpr int kTempAlarmMinimum = 1;
+constexpr int kTempAlarmAverage = 2;
+constexpr int kTempAlarmDifference = 3;
 // "objectType" of an alarm about a camera and about a whole device.
 constexpr int kObjectCamera = 1;
 constexpr int kObjectDevice = 0;
@@ -67,6 +70,9 @@ std::string MakeStorageKey(const std::string& pictureGuid, std::int64_t utcSecon
 // The level a statistic is at (0 none, 1 alert, 2 alarm) for a condition
 // (even: greater than, odd: less than), given the level it was at.
 int AlarmLevel(int condition, double value, double alert, double alarm, int previousLevel);
+// The "tempAlarmType" of an alarm raised by a condition (0–7, two per statistic:
+// highest, lowest, average, difference).
+int MeasuredItem(int condition);
 // The alarm's detail text in the service language (0 English, 1 Chinese).
 std::string AlarmDetail(int language, int condition, const std::string& ruleName, double value, double limit,
                         bool alarmValue);

@@ -90,4 +90,18 @@ TEST(AlarmDetailTest, TextsInBothServiceLanguages)
     EXPECT_NE(OfflineDetail(1, "Gate").find("Gate"), std::string::npos);
 }
 
+// The client's alarm chart draws the curve "tempAlarmType" names; an alarm on
+// "highest … above" is the maximum whichever of the rule's values it passed.
+TEST(AlarmMeasuredItemTest, EachConditionNamesTheStatisticItCompares)
+{
+    namespace av = caddon::alarmvalues;
+    const int expected[8] = {av::kTempAlarmMaximum, av::kTempAlarmMaximum, av::kTempAlarmMinimum,
+                             av::kTempAlarmMinimum, av::kTempAlarmAverage, av::kTempAlarmAverage,
+                             av::kTempAlarmDifference, av::kTempAlarmDifference};
+    for (int condition = 0; condition < 8; ++condition)
+        EXPECT_EQ(MeasuredItem(condition), expected[condition]) << condition;
+    EXPECT_EQ(MeasuredItem(-1), av::kTempAlarmMaximum);
+    EXPECT_EQ(MeasuredItem(8), av::kTempAlarmMaximum);
+}
+
 } // namespace

@@ -25,7 +25,6 @@
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
-#include "src/Calvia/FW/shell/MainWindow.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
 #include "src/Calvia/FW/utilities/AlarmConfig.h"
 
@@ -422,9 +421,12 @@ void CAlarmEvent::onWarnAlarm()
 
 void CAlarmEvent::showAlarmCenter(bool maximize, const std::string& expand, const std::string& lock)
 {
-    auto* window = qobject_cast<CMainWindow*>(CMainWindowManager::Instance()->getMainWindow());
-    if (window)
-        window->onAlarmCenterShowType(maximize, expand, lock);
+    // The main window's class belongs to the shell, above this library: its slot is reached
+    // through the meta-object, as the window manager reaches the alarm dock.
+    QWidget* window = CMainWindowManager::Instance()->getMainWindow();
+    if (window && window->inherits("clientframework::CMainWindow"))
+        QMetaObject::invokeMethod(window, "onAlarmCenterShowType", Qt::DirectConnection, Q_ARG(bool, maximize),
+                                  Q_ARG(std::string, expand), Q_ARG(std::string, lock));
 }
 
 void CAlarmEvent::onBtnExpand()

@@ -203,7 +203,7 @@ TEST_F(AlarmRaiseTest, EachEntryGivesOneAlarmWithItsPictureThatTheClientFetches)
         EXPECT_EQ(alarm.alarmState, 1);
         EXPECT_EQ(alarm.ruleID, 1);
         EXPECT_EQ(alarm.presetNo, 1);
-        EXPECT_EQ(alarm.tempAlarmType, caddon::alarmvalues::kTempAlarmAlarm);
+        EXPECT_EQ(alarm.tempAlarmType, caddon::alarmvalues::kTempAlarmMaximum);
         EXPECT_NE(alarm.detail.find("Point1"), std::string::npos) << alarm.detail;
         ASSERT_EQ(alarm.imageGuidList, std::vector<std::string>({"2-" + image.guid}));
         EXPECT_EQ(image.alarmGuid, alarm.guid);
