@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
+#include "Common/Protocol/JSONStruct/WebSocket/AlarmNotifyJSONStruct.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -26,9 +27,8 @@
 #include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
 #include "platform/Vextor/TempComm.h"
-#include "Common/Protocol/JSONStruct/WebSocket/AlarmNotifyJSONStruct.h"
-#include "platform/Glimmet/WidgetMaximizeManager.h"
 #include "platform/Glimmet/PathComboBox3.h"
+#include "platform/Glimmet/WidgetMaximizeManager.h"
 #include "src/Calvia/FW/alarms/AlarmEvent.h"
 #include "src/Calvia/FW/alarms/AlarmModel.h"
 #include "src/Calvia/FW/alarms/AlarmSoundPlayer.h"
