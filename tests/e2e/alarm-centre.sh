@@ -2,10 +2,12 @@
 # The alarm centre of the real client from an install tree under Xvfb
 # (1600 x 900), driven with xdotool as a new user would: the super user
 # registers, calvia-demo adds D1 and D2 (its log-in step turns alarm picture
-# saving on), the home panel's alarm tile opens the alarm centre; D1's hot
-# spot crosses its alarm value every 20 s, so its alarm arrives in the list,
-# and the selected row shows its picture and D1's live video; with the
-# pop-up button on, the next alarm opens the pop-up.
+# saving on, and temperature saving every second), the home panel's alarm
+# tile opens the alarm centre; D1's hot spot crosses its alarm value every
+# 20 s, so its alarm arrives in the list, and the selected row shows its
+# picture and D1's live video; with the pop-up button on, the next alarm
+# opens the pop-up, whose chart draws the red curve of the alarm's rule from
+# the temperatures the service stored.
 # Then reliability: Brovin killed (SIGKILL) while the pop-up shows an alarm;
 # the client stays, offers its connect page, starts Brovin again, and after
 # the new log-in new alarms arrive. "Quit" closes the pop-up; "Clear" and its
@@ -28,7 +30,7 @@ prepare_client_run
 
 # ---- the super user: Calvia starts Brovin, registration, main window -----
 open_main_window_as_super_user
-demo_add_devices D1,D2 2
+demo_add_devices D1,D2 2 --temp-save 1
 log "site devices added"
 
 docs_shot() { # name
@@ -69,6 +71,8 @@ BTN_POPUP="170 122"
 PICTURE_AREA="545 565 340 210"
 LOWER_ROWS="16 205 1250 60"
 POPUP_QUIT="1061 742"
+# The plot area of the pop-up's chart, in places of the pop-up.
+POPUP_CHART="575 440 330 200"
 
 # ---- 1. the home panel's tile opens the alarm centre ------------------------
 away
@@ -96,7 +100,15 @@ away
 poll_window "$CALVIA_PID" 960x736 60 || { shot stuck-popup; fail "no alarm pop-up at the next alarm"; }
 POPUP=$FOUND_WINDOW
 log "pop-up open"
-sleep 3
+# The chart's worker reads the alarm rule's stored temperatures: its red
+# curve appears in the plot area.
+end=$((SECONDS + 20))
+until [ "$(MAIN_WINDOW=$POPUP count_in $POPUP_CHART '#ff0000')" -gt 20 ]; do
+  [ $SECONDS -lt $end ] || { shot stuck-popup-curve; fail "no red curve in the pop-up's chart"; }
+  sleep 0.5
+done
+log "the pop-up's chart draws the red curve"
+sleep 2
 docs_shot alarm-popup
 
 # ---- 4. reliability: Brovin killed while the pop-up shows its alarm ---------

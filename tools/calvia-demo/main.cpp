@@ -6,7 +6,9 @@
 // Steps, run in the given order:
 //   login      registers the first user (when the service asks for one) or
 //              logs in; then reloads the system configuration and switches
-//              the saving of alarm pictures on when it is off
+//              the saving of alarm pictures on when it is off (and, with
+//              --temp-save, the saving of temperatures every that many
+//              seconds)
 //   devices    lists the devices, adds the site devices of --add (with their
 //              channels imported into a group, unless --no-group), lists
 //              them again: those listed before and the added ones
@@ -153,6 +155,7 @@ struct Options {
     std::string sidFile;
     std::string secretsFile;
     bool importGroup = true; // --no-group: devices are added without a group of their own
+    int tempSaveSeconds = 0; // --temp-save: 0 leaves temperature saving as it is
     std::vector<std::string> steps;
 };
 
@@ -418,15 +421,25 @@ bool Demo::systemConfig()
     clientframework::CSystemConfig* config = holder->getSystemConfig();
     say(std::string("system configuration: read, alarm pictures saved=") +
         (config->isEnableAlarmPicSave() ? "1" : "0"));
-    if (config->isEnableAlarmPicSave())
+    const int tempSeconds = m_options.tempSaveSeconds;
+    const bool tempsWanted = tempSeconds > 0
+        && (!config->isEnableTempSave() || config->getTempDataSaveInterval() != tempSeconds);
+    if (config->isEnableAlarmPicSave() && !tempsWanted)
         return true;
-    // An alarm carries a picture only while the service saves them.
+    // An alarm carries a picture only while the service saves them, and
+    // its chart a curve only while the service stores temperatures.
     config->setEnableAlarmPicSave(true);
+    if (tempsWanted) {
+        config->setEnableTempSave(true);
+        config->setTempDataSaveInterval(tempSeconds);
+    }
     if (!config->save()) {
         say("system configuration: failed to save " + lastPair());
         return false;
     }
     say("system configuration: alarm pictures saved=1 0-0");
+    if (tempsWanted)
+        say("system configuration: temperatures saved every " + std::to_string(tempSeconds) + " s 0-0");
     return true;
 }
 
@@ -778,6 +791,18 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
                 return false;
         } else if (a == "--no-group") {
             o.importGroup = false;
+        } else if (a == "--temp-save") {
+            std::string seconds;
+            if (!value(seconds))
+                return false;
+            // The service takes 1 to 3600 seconds.
+            bool ok = false;
+            const int n = QString::fromStdString(seconds).toInt(&ok);
+            if (!ok || n < 1 || n > 3600) {
+                error = "--temp-save: \"" + seconds + "\" is not a number of seconds from 1 to 3600";
+                return false;
+            }
+            o.tempSaveSeconds = n;
         } else if (!a.empty() && a[0] == '-') {
             error = "unknown option " + a;
             return false;
@@ -795,7 +820,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
     }
     if (o.user.empty() || o.passwordFile.empty() || o.steps.empty()) {
         error = "usage: calvia-demo --user NAME --password-file FILE [--add D1,D2,D5:1] [--picture-dir DIR] "
-                "[--sid-file FILE] [--secrets-file FILE] [--no-group] STEP...";
+                "[--sid-file FILE] [--secrets-file FILE] [--no-group] [--temp-save SECONDS] STEP...";
         return false;
     }
     return true;

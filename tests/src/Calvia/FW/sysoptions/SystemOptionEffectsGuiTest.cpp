@@ -1,7 +1,8 @@
 // What the General page's options do once saved, each through the part of
 // the service that acts on it: the retention job (moved by the injected
 // clock), the temperature storage (read back by the history request) and
-// the main window's title (its maximise button).
+// the main window's title (its maximise button); and the Alarm page's sound
+// file through the alarm centre tab's player at the next alarm.
 
 #include "ui_CSysOptWidget.h"
 
@@ -9,8 +10,14 @@
 #include <string>
 
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
+#include "Common/Protocol/JSONStruct/WebSocket/AlarmNotifyJSONStruct.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
+
+#include <cjson/cJSON.h>
 
 #include "platform/Caddon/DeviceSite.h"
 #include "platform/Caddon/RetentionJob.h"
@@ -20,9 +27,15 @@
 #include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
 #include "platform/Vextor/TempComm.h"
+#include "platform/Glimmet/PathComboBox3.h"
 #include "platform/Glimmet/WidgetMaximizeManager.h"
+#include "src/Calvia/FW/alarms/AlarmEvent.h"
+#include "src/Calvia/FW/alarms/AlarmModel.h"
+#include "src/Calvia/FW/alarms/AlarmSoundPlayer.h"
+#include "src/Calvia/FW/utilities/AlarmConfig.h"
 #include "src/Calvia/FW/logs/LocalLogDelegate.h"
 #include "src/Calvia/FW/shell/MainWindowTitle.h"
+#include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
 #include "tests/src/Calvia/FW/shell/TitleTestSupport.h"
 #include "tests/src/Calvia/FW/sysoptions/SysOptFixture.h"
 
@@ -152,4 +165,93 @@ TEST_F(SysOptTest, TheTitlesMaximiseFollowsTheSavedMaximisation)
         EXPECT_EQ(window.IsMaximized(), !row.fullScreen);
     }
     Glimmet::CWidgetMaximizeManager::Instance()->SetMaximizeMode(0);
+}
+
+namespace {
+
+// One "alarmMessage" push of D1's channel that may sound, as the Notify loop
+// hands it to the tab's model.
+void pushAlarm(clientframework::CAlarmEvent& tab, const std::string& guid)
+{
+    const std::string json = R"({"alarmContent":{"guid":")" + guid
+        + R"(","eventType":1,"occurTime":1765000000,"detail":"Hot spot","objectGuid":")" + kD1Channel
+        + R"(","objectName":"Camera 01","deviceName":"D1","imageGuidList":[],"presetNo":1,"ruleID":1,)"
+          R"("ruleID2":0,"tempAlarmType":1,"alarmState":1,"deviceGuid":"DEV"}})";
+    cJSON* item = cJSON_Parse(json.c_str());
+    clientframework::INotifyCenterManagerObserver::Param param;
+    param.type = "alarmMessage";
+    param.data = std::make_shared<protocol::AlarmMessageNotifyData>(item);
+    cJSON_Delete(item);
+    tab.alarmModel()->onNotify(param);
+}
+
+} // namespace
+
+// The Alarm page's file, stored in the client database (read back as at the
+// next start), is what the alarm centre tab hands its player at the next
+// alarm: the shipped tone beside the program while nothing is saved, a
+// chosen file with a Chinese name exactly as chosen (the player rebuilt for
+// it), and the tone again after Default.
+TEST_F(SysOptTest, TheNextAlarmPlaysTheSavedSoundFile)
+{
+    using clientframework::CAlarmSoundPlayer;
+    using Request = CAlarmSoundPlayer::Request;
+    QTemporaryDir sounds;
+    ASSERT_TRUE(sounds.isValid());
+    ASSERT_TRUE(QDir(sounds.path()).mkdir(QStringLiteral("警报")));
+    const QString chosen = sounds.path() + QStringLiteral("/警报/高温报警声.wav");
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF");
+    file.close();
+    const QString tone = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Alarm.wav"));
+
+    clientframework::CAlarmConfig::Flags flags;
+    flags.voice = true;
+    clientframework::CAlarmConfig::Instance()->setConfig(flags);
+    CAlarmSoundPlayer::setRecordRequestsForTesting(true);
+    CAlarmSoundPlayer::clearRequestsForTesting();
+    {
+        // One tab for the whole session, as the client keeps it.
+        clientframework::CAlarmEvent tab;
+        tab.setSoundRearmForTesting(0);
+        tab.resize(1252, 788);
+        tab.show();
+        settle();
+
+        enum class Edit { None, Choose, Default };
+        struct Row {
+            const char* name;
+            Edit edit;
+            QString played;
+        };
+        int n = 0;
+        for (const Row& row : {Row{"nothing saved", Edit::None, tone}, Row{"a chosen file", Edit::Choose, chosen},
+                 Row{"default again", Edit::Default, tone}}) {
+            SCOPED_TRACE(row.name);
+            select(4);
+            page(4).Load();
+            if (row.edit == Edit::Choose) {
+                ui().m_pCmbAlarmSound->SetPath(chosen);
+                ui().m_AlarmFileSaveBtn->click();
+                // The stored bytes are the path in UTF-8.
+                EXPECT_EQ(sys()->getAlarmSoundSavedPath(), std::string(chosen.toUtf8().constData()));
+            } else if (row.edit == Edit::Default) {
+                Glimmet::PushDialogResultForTesting(1);
+                ui().m_AlarmFileDefaultBtn->click();
+            }
+            sys()->reload();
+
+            CAlarmSoundPlayer::clearRequestsForTesting();
+            pushAlarm(tab, "SOUND-" + std::to_string(++n));
+            settle();
+            const QList<CAlarmSoundPlayer::RecordedRequest> requests = CAlarmSoundPlayer::requestsForTesting();
+            ASSERT_GE(requests.size(), 2);
+            const QList<CAlarmSoundPlayer::RecordedRequest> started{
+                {Request::Create, row.played}, {Request::Play, row.played}};
+            EXPECT_EQ(requests.mid(requests.size() - 2), started);
+        }
+    }
+    CAlarmSoundPlayer::setRecordRequestsForTesting(false);
+    clientframework::CAlarmConfig::Instance()->setConfig({});
 }
