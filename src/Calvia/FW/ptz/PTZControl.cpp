@@ -49,6 +49,9 @@ CPTZControl::CPTZControl(QWidget* msgParent, CBasicPTZWnd* owner)
 {
     m_pPTZStream = new Lantor::CPTZCtrlStream();
     m_infoConfig.moveToThread(&m_thread);
+    connect(
+        &m_thread, &QThread::finished, this, [this] { std::lock_guard<std::mutex> joined(m_joinMutex); },
+        Qt::DirectConnection);
     m_infoConfig.SetPTZCtrlStream(m_pPTZStream);
 
     // The camera travels by pointer in every request and answer; it is not
@@ -87,6 +90,9 @@ CPTZControl::~CPTZControl()
     // block, so the wait is short.
     m_thread.quit();
     m_thread.wait();
+    {
+        std::lock_guard<std::mutex> joined(m_joinMutex);
+    }
     m_infoConfig.SetPTZCtrlStream(nullptr);
     delete m_pPTZStream;
     m_pPTZStream = nullptr;
@@ -229,8 +235,8 @@ bool CPTZControl::Cruise(unsigned int cmd, unsigned char cruiseNo, unsigned char
     if (!valid())
         return false;
     const bool log = cmd == kCmdCruiseLogged1 || cmd == kCmdCruiseRun;
-    return finish(m_pPTZStream->Cruise(cmd, cruiseNo, pointNo, value, false), kControllingFailed, log,
-        LogGroup::kCameraNow);
+    return finish(
+        m_pPTZStream->Cruise(cmd, cruiseNo, pointNo, value, false), kControllingFailed, log, LogGroup::kCameraNow);
 }
 
 bool CPTZControl::Track(unsigned int cmd)

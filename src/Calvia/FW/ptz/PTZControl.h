@@ -12,6 +12,8 @@
 //
 // GUI thread only, apart from the worker.
 
+#include <mutex>
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QThread>
@@ -117,14 +119,14 @@ signals:
     void signalSetDevicePatrol(orvo7731::ICamera* pICamera, int iPatrolPresetCap, CruisePathStruct struCruisePath);
     void signalSetDevicePatrolFinish(orvo7731::ICamera* pICamera, Base::Error::ErrorCode struErrorCode);
     void signalGetDevicePatrol(orvo7731::ICamera* pICamera, int iCruiseCount, Pellox::Patrol struCap);
-    void signalGetDevicePatrolFinish(orvo7731::ICamera* pICamera, Base::Error::ErrorCode struErrorCode,
-        std::vector<CruisePathStruct> vecCruisePath);
+    void signalGetDevicePatrolFinish(
+        orvo7731::ICamera* pICamera, Base::Error::ErrorCode struErrorCode, std::vector<CruisePathStruct> vecCruisePath);
     void signalGetDevicePatrolByNo(orvo7731::ICamera* pICamera, int iCruiseNo, Pellox::Patrol struCap);
-    void signalGetDevicePatrolByNoFinish(orvo7731::ICamera* pICamera, Base::Error::ErrorCode struErrorCode,
-        CruisePathStruct struCruisePath);
+    void signalGetDevicePatrolByNoFinish(
+        orvo7731::ICamera* pICamera, Base::Error::ErrorCode struErrorCode, CruisePathStruct struCruisePath);
     void signalGetDevicePreset(orvo7731::ICamera* pICamera, Pellox::Preset struCap);
-    void signalGetDevicePresetFinish(orvo7731::ICamera* pICamera, Base::Error::ErrorCode struErrorCode,
-        std::vector<PresetStruct> vecPreset);
+    void signalGetDevicePresetFinish(
+        orvo7731::ICamera* pICamera, Base::Error::ErrorCode struErrorCode, std::vector<PresetStruct> vecPreset);
     void signalDelDevicePatrolByNo(orvo7731::ICamera* pICamera, int iCruiseNo, Pellox::Patrol struCap);
     void signalDelDevicePatrolByNoFinish(orvo7731::ICamera* pICamera, Base::Error::ErrorCode struErrorCode);
 
@@ -151,6 +153,10 @@ private:
     orvo7731::CameraInfo m_struCameraInfo;
     orvo7731::CameraParam m_struCameraParam;
     QThread m_thread;
+    // Taken by the worker thread as it finishes and by the destructor after the join, so
+    // that the thread checker sees the worker's last reads before the worker is freed
+    // (QThread's own join is invisible to it).
+    std::mutex m_joinMutex;
     CPTZInfoConfig m_infoConfig;
 };
 

@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QPixmap>
 
 #include "src/Calvia/FW/playwindow/LiveViewMenuMgr.h"
@@ -395,14 +394,14 @@ void COnScreenPtzController::setOperateType(int type, bool on, bool keepLinkageS
         const int previous = m_iOperateType;
         leaveType(previous, true, keepLinkageStatus);
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_iOperateType = type;
             m_bDragging = false;
         }
         enterType(type);
     } else {
         leaveType(m_iOperateType, false, keepLinkageStatus);
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_iOperateType = OPERATE_NONE;
         m_bDragging = false;
     }
@@ -414,11 +413,11 @@ void COnScreenPtzController::closeDragType(int type, void (COnScreenPtzControlle
     if (m_iOperateType == type) {
         m_iLastOperateType = OPERATE_NONE;
         (this->*leave)(false);
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_iOperateType = OPERATE_NONE;
         m_rectZoom = m_rectVideo;
     }
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_bDragging = false;
     m_pointPress = QPoint();
     m_pointCurrent = QPoint();
@@ -454,7 +453,7 @@ void COnScreenPtzController::OnRegionalExposureChange(bool bOpen)
         // A regional operation takes the picture from the menu's modes.
         leaveType(m_iOperateType, false, false);
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_iOperateType = OPERATE_REGIONAL_EXPOSURE;
         }
         setRegionalExposure(true);
@@ -472,7 +471,7 @@ void COnScreenPtzController::OnRegionalFocusChange(bool bOpen)
     if (m_iOperateType != OPERATE_REGIONAL_FOCUS) {
         leaveType(m_iOperateType, false, false);
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_iOperateType = OPERATE_REGIONAL_FOCUS;
         }
         setRegionalFocus(true);
@@ -560,7 +559,7 @@ bool COnScreenPtzController::onMousePress(const QPoint& pos, QCursor& cursor)
         return false;
     }
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_bDragging = false;
         m_pointPress = m_pointCurrent = m_pointMarkStart = m_pointMarkCurrent = QPoint();
     }
@@ -575,7 +574,7 @@ bool COnScreenPtzController::onMousePress(const QPoint& pos, QCursor& cursor)
     case OPERATE_REGIONAL_FOCUS: {
         // The regional modes collect their rectangle as 3D positioning does.
         setTypeCursor(cursor);
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_pointPress = m_pointCurrent = point;
         m_bDragging = true;
         return true;
@@ -591,7 +590,7 @@ bool COnScreenPtzController::onMousePress(const QPoint& pos, QCursor& cursor)
     case OPERATE_MANUAL_TRACK:
     case OPERATE_BALL_LINKAGE: {
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_pointMarkStart = m_pointMarkCurrent = pos;
             m_bDragging = true;
         }
@@ -620,7 +619,7 @@ bool COnScreenPtzController::onMouseMove(const QPoint& pos, QCursor& cursor, boo
         setTypeCursor(cursor);
         QPoint press;
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_pointCurrent = point;
             press = m_pointPress;
         }
@@ -644,7 +643,7 @@ bool COnScreenPtzController::onMouseMove(const QPoint& pos, QCursor& cursor, boo
     case OPERATE_BALL_LINKAGE: {
         QPoint start;
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_pointMarkCurrent = pos;
             start = m_pointMarkStart;
         }
@@ -695,7 +694,7 @@ bool COnScreenPtzController::onMouseRelease(const QPoint& pos)
         QPoint press;
         QPoint current;
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_bDragging = false;
             press = m_pointPress;
             current = m_pointCurrent;
@@ -726,7 +725,7 @@ bool COnScreenPtzController::onMouseRelease(const QPoint& pos)
         QPoint press;
         QPoint current;
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_bDragging = false;
             press = m_pointPress;
             current = m_pointCurrent;
@@ -753,7 +752,7 @@ bool COnScreenPtzController::onMouseRelease(const QPoint& pos)
     case OPERATE_BALL_LINKAGE: {
         QPoint start;
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_bDragging = false;
             if (w > 0 && h > 0) {
                 m_pointMarkCurrent = pos;
@@ -776,7 +775,7 @@ bool COnScreenPtzController::onMouseRelease(const QPoint& pos)
         return true;
     }
     case OPERATE_MANUAL_THERMOMETRY: {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_bDragging = false;
     }
         if (w <= 0 || h <= 0) {
@@ -865,7 +864,7 @@ void COnScreenPtzController::updateEZoomRect()
 bool COnScreenPtzController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pWatched && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_rectMarker = event->type() == QEvent::Enter ? QRect(0, 0, kMarkerSide, kMarkerSide) : QRect();
         m_pointMarkStart = QPoint(-kMarkerSide, -kMarkerSide);
     }
@@ -897,7 +896,7 @@ void COnScreenPtzController::drawBand(HDC dc, const QPoint& from, const QPoint& 
 
 void COnScreenPtzController::draw(HDC dc)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const HGDIOBJ previous = SelectObject(dc, m_hPenLight);
     if (m_bDragging && m_pointPress != m_pointCurrent) {
         drawBand(dc, m_pointPress, m_pointCurrent);

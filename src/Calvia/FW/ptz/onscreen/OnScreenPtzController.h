@@ -14,8 +14,9 @@
 // reached only through its Qt meta-object (its mode signals and setters),
 // so the controller needs no link to it.
 
+#include <mutex>
+
 #include <QCursor>
-#include <QMutex>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -151,7 +152,7 @@ private:
     void drawBand(HDC dc, const QPoint& from, const QPoint& to) const;
 
     // Guards what the drawing pass reads: points, drag flag, type, marker.
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex; // std::mutex: its ordering is visible to the thread checker
     QObject* m_pWatched = nullptr;
     QPointer<CLiveViewMenuMgr> m_pMenuMgr;
     QPointer<QObject> m_pPTZControlWnd;
