@@ -122,28 +122,7 @@ while kill -0 "$BROVIN" 2>/dev/null; do
 done
 log "Brovin killed while the pop-up showed D1's alarm"
 kill -0 "$CALVIA_PID" 2>/dev/null || fail "the client ended when Brovin was killed"
-wait_window "$CALVIA_PID" 860x500 60 "service connection window after Brovin was killed"
-CONNECT_WINDOW=$FOUND_WINDOW
-shot alarm-after-kill
-xdotool mousemove --window "$CONNECT_WINDOW" 710 183 click 1
-end=$((SECONDS + 60))
-until [ -n "$(brovin_pid)" ]; do
-  [ $SECONDS -lt $end ] || { shot stuck-reconnect; fail "Connect did not start Brovin again"; }
-  sleep 0.2
-done
-log "Brovin started again (pid $(brovin_pid))"
-sleep 2
-xdotool windowraise "$CONNECT_WINDOW"
-sleep 0.5
-xdotool windowfocus --sync "$CONNECT_WINDOW"
-xdotool mousemove --window "$CONNECT_WINDOW" 640 111 click 1
-xdotool key ctrl+a BackSpace
-xdotool type --delay 20 "admin"
-xdotool mousemove --window "$CONNECT_WINDOW" 640 154 click 1
-xdotool key ctrl+a BackSpace
-xdotool type --delay 20 "$PASSWORD"
-xdotool mousemove --window "$CONNECT_WINDOW" 699 244 click 1
-wait_window "$CALVIA_PID" 1280x800 60 "main window after the new log-in"
+reconnect_and_log_in alarm-after-kill
 for w in $(xdotool search --all --onlyvisible --pid "$(brovin_pid)" --name '.' 2>/dev/null || true); do
   xdotool windowmove "$w" 1500 850 || true
 done

@@ -321,6 +321,36 @@ set_client_language() {
 # user through the service, with the run's picture folder, and must list
 # COUNT devices afterwards. Further arguments go to calvia-demo before its
 # steps. The password file it reads stays for later calvia-demo steps.
+# After Brovin was killed: the service connection window's "Connect" starts the
+# service again, then the same user logs in and the main window comes back.
+# The shot's name is taken of the connection window first.
+reconnect_and_log_in() { # shot
+  wait_window "$CALVIA_PID" 860x500 60 "service connection window after Brovin was killed"
+  CONNECT_WINDOW=$FOUND_WINDOW
+  shot "$1"
+  xdotool mousemove --window "$CONNECT_WINDOW" 710 183 click 1
+  local end=$((SECONDS + 60))
+  until [ -n "$(brovin_pid)" ]; do
+    [ $SECONDS -lt $end ] || { shot stuck-reconnect; fail "Connect did not start Brovin again"; }
+    sleep 0.2
+  done
+  log "Brovin started again (pid $(brovin_pid))"
+  # The log-in page follows once the service answers; Brovin started this way
+  # shows its own window above it, so the log-in window is raised first.
+  sleep 2
+  xdotool windowraise "$CONNECT_WINDOW"
+  sleep 0.5
+  xdotool windowfocus --sync "$CONNECT_WINDOW"
+  xdotool mousemove --window "$CONNECT_WINDOW" 640 111 click 1
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 20 "admin"
+  xdotool mousemove --window "$CONNECT_WINDOW" 640 154 click 1
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 20 "$PASSWORD"
+  xdotool mousemove --window "$CONNECT_WINDOW" 699 244 click 1
+  wait_window "$CALVIA_PID" 1280x800 60 "main window after the new log-in"
+}
+
 demo_add_devices() { # devices count [calvia-demo options...]
   local devices=$1 count=$2
   shift 2

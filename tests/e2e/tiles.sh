@@ -167,31 +167,7 @@ while kill -0 "$BROVIN" 2>/dev/null; do
 done
 log "Brovin killed"
 # The client stays and offers its service connection window.
-wait_window "$CALVIA_PID" 860x500 60 "service connection window after Brovin was killed"
-CONNECT_WINDOW=$FOUND_WINDOW
-shot tiles-after-kill
-# "Connect" starts the service again; then the log-in of the same user.
-xdotool mousemove --window "$CONNECT_WINDOW" 710 183 click 1
-end=$((SECONDS + 60))
-until [ -n "$(brovin_pid)" ]; do
-  [ $SECONDS -lt $end ] || { shot stuck-reconnect; fail "Connect did not start Brovin again"; }
-  sleep 0.2
-done
-log "Brovin started again (pid $(brovin_pid))"
-# The log-in page follows once the service answers; Brovin started this way
-# shows its own window above it, so the log-in window is raised first.
-sleep 2
-xdotool windowraise "$CONNECT_WINDOW"
-sleep 0.5
-xdotool windowfocus --sync "$CONNECT_WINDOW"
-xdotool mousemove --window "$CONNECT_WINDOW" 640 111 click 1
-xdotool key ctrl+a BackSpace
-xdotool type --delay 20 "admin"
-xdotool mousemove --window "$CONNECT_WINDOW" 640 154 click 1
-xdotool key ctrl+a BackSpace
-xdotool type --delay 20 "$PASSWORD"
-xdotool mousemove --window "$CONNECT_WINDOW" 699 244 click 1
-wait_window "$CALVIA_PID" 1280x800 60 "main window after the new log-in"
+reconnect_and_log_in tiles-after-kill
 [ "$FOUND_WINDOW" = "$MAIN_WINDOW" ] || fail "another main window came back after the new log-in"
 # Brovin's own window stands over the tiles: moved aside (no window manager
 # here), then every tile still plays.
