@@ -140,7 +140,7 @@ const char* ConditionText(int language, int condition)
                                           "\xE6\x9C\x80\xE4\xBD\x8E\xE6\xB8\xA9",  // 最低温
                                           "\xE5\xB9\xB3\xE5\x9D\x87\xE6\xB8\xA9",  // 平均温
                                           "\xE6\xB8\xA9\xE5\xB7\xAE"};             // 温差
-    const int index = condition >= 0 && condition <= 7 ? condition / 2 : 0;
+    const int index = MeasuredItem(condition);
     return language == kLanguageChinese ? chinese[index] : english[index];
 }
 
