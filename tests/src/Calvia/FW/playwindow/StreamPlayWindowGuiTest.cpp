@@ -1466,6 +1466,14 @@ TEST_F(StreamPlayWindowMenuTest, AStreamStartFollowsTheDevicesOverlayFlag)
         EXPECT_TRUE(QTest::qWaitFor([&] { return manual->isEnabled() == overlay; }, kTimeoutMs));
         EXPECT_EQ(m_tile->GetLiveViewController()->GetPreview()->IsShowRegion(), overlay);
     }
+    // The raw-data entry is offered while the video runs, as the others.
+    QAction* raw = m_tile->GetLiveViewMenuMgr()->GetAction(Menu::LIVE_ACTION_RAW_STREAM);
+    ASSERT_NE(raw, nullptr);
+    QAction* snapshot = m_tile->GetLiveViewMenuMgr()->GetAction(Menu::LIVE_ACTION_SNAPSHOT);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raw->isEnabled(); }, kTimeoutMs));
+    EXPECT_EQ(raw->isEnabled(), snapshot->isEnabled());
+    m_tile->StopPreview();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !raw->isEnabled(); }, kTimeoutMs));
 }
 
 // A stop ends the cruise the camera runs, and only a running one with a
