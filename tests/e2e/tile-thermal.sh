@@ -17,6 +17,9 @@
 #   files that the recorder's readers open; a click on the capture's notice
 #   runs the analysis program (the tests' stand-in, copied into the tree as
 #   "Analyzer Tool/Varnok Analyzer") with the file and the client's options.
+# Then D1 is deleted on the service (a request with a calvia-demo SID, as
+# another client would): its group leaves the tree and its tile closes; D1
+# lost by the site's timeline later leaves the tile empty.
 #
 #   tile-thermal.sh BUILD_DIR SOURCE_DIR
 #
@@ -41,16 +44,23 @@ export ATELON_STUB_ANALYZER_ARGS="$WORK/analyzer.args"
 ANALYZER_ARGS=$ATELON_STUB_ANALYZER_ARGS
 
 # D1 of this run: no rules over the picture, room for one more point rule.
-python3 - "$ATELON_SIM_SITE" <<'PY'
-import json, sys
-path = sys.argv[1]
+# D1 is lost by the timeline LOST_AFTER seconds from now, after it was
+# deleted on the service (the run's steps take less on a slow machine).
+LOST_AFTER=${E2E_LOST_AFTER:-200}
+python3 - "$ATELON_SIM_SITE" "$LOST_AFTER" <<'PY'
+import datetime, json, sys
+path, after = sys.argv[1], int(sys.argv[2])
 site = json.load(open(path))
 d1 = [d for d in site["devices"] if d["id"] == "D1"][0]
 channel = d1["channels"][0]
 channel["basic"]["streamOverlay"] = False
 channel["capabilities"]["scene"]["maxPoints"] = 2
+now = datetime.datetime.now(datetime.timezone.utc)
+at = (now + datetime.timedelta(seconds=after)).strftime("%Y-%m-%dT%H:%M:%SZ")
+site["timeline"] = [{"at": at, "target": "D1", "event": "offline"}]
 json.dump(site, open(path, "w"), indent=1)
 PY
+LOST_AT=$((SECONDS + LOST_AFTER))
 D1_GUID=$(python3 -c 'import json,sys; print([d for d in json.load(open(sys.argv[1]))["devices"] if d["id"] == "D1"][0]["guid"])' "$ATELON_SIM_SITE")
 STATE="$PREFIX/UserData/Sim/site-state.json"
 # A value of D1's channel in the site state (KEY a path below the channel,
@@ -291,6 +301,38 @@ FRAMES=$(grep '^video ' "$WORK/reader.txt")
 wait_analyzer_starts 2 30 "the analysis program started from the recording's notice"
 grep -qxF "$RECORDING" "$ANALYZER_ARGS" || fail "the analysis program was not given the raw recording"
 log "raw recording $(basename "$RECORDING"): $FRAMES"
+
+# ---- 8. D1 deleted on the service, then lost: its tile closes --------------
+mkfifo "$WORK/demo.in"
+exec 4<>"$WORK/demo.in"
+(cd "$WORK" && exec "$PREFIX/Client/calvia-demo" --user admin --password-file "$WORK/password" \
+   --sid-file "$WORK/sid" login sids logout) <"$WORK/demo.in" >"$WORK/demo.out" 2>"$WORK/demo.err" &
+DEMO_PID=$!
+wait_line "$WORK/demo.out" '^sids: ready' 60 "$DEMO_PID"
+echo sid >&4
+wait_line "$WORK/demo.out" '^sid: (written|failed)' 30 "$DEMO_PID"
+grep -q '^sid: written' "$WORK/demo.out" || fail "calvia-demo wrote no SID"
+SID_QUERY=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(open(sys.argv[1]).read().strip(), safe=""))' "$WORK/sid")
+curl -sS --max-time 30 -X POST -H 'Content-Type: application/json; charset=UTF-8' \
+  --data "{\"deviceList\":{\"guidList\":[\"$D1_GUID\"]}}" \
+  "http://127.0.0.1:$HTTP_PORT/atelon/v1/deviceManagement/devices?MT=DELETE&SID=$SID_QUERY" >"$WORK/delete.json" ||
+  fail "the service did not answer the deletion of D1"
+rm -f "$WORK/sid"
+echo quit >&4
+exec 4>&-
+wait_exit "$DEMO_PID" 30 || fail "calvia-demo did not end after its SIDs"
+DEMO_PID=""
+grep -q '"code" *: *"0-0"' "$WORK/delete.json" || fail "the deletion of D1 was refused: $(head -c 300 "$WORK/delete.json")"
+log "D1 deleted on the service"
+# The service's notice takes D1's group out of the tree, and its tile
+# closes: the empty tile again.
+wait_same $TILE1 "$EMPTY" 30 "D1's tile closed after D1 was deleted"
+log "D1's tile closed after the deletion"
+# D1 lost by the timeline afterwards: the closed tile stays empty.
+[ $SECONDS -lt "$LOST_AT" ] || log "D1 was lost before its deletion (${LOST_AFTER}s is short here)"
+while [ $SECONDS -lt $((LOST_AT + 5)) ]; do sleep 0.5; done
+same "$(region $TILE1)" "$EMPTY" || { shot tile-thermal-after-loss; fail "D1's closed tile changed when D1 was lost"; }
+log "D1 lost by the timeline: its closed tile stays empty"
 
 FAILED=0
 log "passed"
