@@ -110,9 +110,9 @@ ENTRY_OPEN_RAW="647 349"
 ENTRY_RAW_CAPTURE="647 377"
 ENTRY_RAW_RECORD="647 405"
 ENTRY_RULES="647 675"
-# The display-mode sub-menu, right of its row: an area it covers, its rows.
+# The display-mode sub-menu, right of its row: an area it covers, its
+# "Temperatures" row (under "Live view").
 SUB_ROW="780 245 100 50"
-SUB_LIVE="830 256"
 SUB_TEMPERATURE="830 284"
 # Over the temperature table the menu is shorter and opens higher: an area
 # it covers, its display-mode row and the sub-menu's live-view row.
