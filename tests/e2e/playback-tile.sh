@@ -9,8 +9,10 @@
 # bar shows the time slider with the day's files, and a click on it jumps
 # the playback (the play marker follows to the clicked time); Pause from the
 # tile's playback menu freezes it (looks a second apart are equal) and Play
-# moves it again; "Back to live view" ends the playback. Zero's tile plays
-# live all the while.
+# moves it again; "Start recording" and then "Stop recording" of that menu
+# save a clip of the playback (its notice names the file, which holds the
+# clip); "Back to live view" ends the playback. Zero's tile plays live all
+# the while.
 #
 #   playback-tile.sh BUILD_DIR SOURCE_DIR
 #
@@ -77,6 +79,7 @@ PLAYBACK_MENU_AT="1000 150"
 PLAYBACK_MENU_ROW="1010 185 150 25"
 MENU_PLAY="1062 168"
 MENU_PAUSE="1062 196"
+MENU_RECORD="1062 401"
 MENU_LIVE="1062 457"
 
 # Opens a context menu with a right click at AT and waits until the menu's
@@ -175,6 +178,24 @@ click_at "$MENU_PLAY"
 away
 wait_moving 10 "Play after Pause"
 log "Play moves it again"
+
+# ---- 4b. a clip of the playback ------------------------------------------------
+PLAYING_STATE=$(region $TILE2_STATE)
+open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"
+click_at "$MENU_RECORD"
+away
+# The recording icon joins the playback state while the clip runs.
+wait_changed $TILE2_STATE "$PLAYING_STATE" 15 "the recording icon of the clip"
+sleep 2
+open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"
+shot playback-tile-clip-menu
+click_at "$MENU_RECORD"
+away
+wait_notice '\.mp4$' 30 "the notice of the saved clip"
+CLIP=$FOUND_NAME
+[ -s "$CLIP" ] || fail "the clip's notice names no file with content: $CLIP"
+log "a clip of the playback saved: $(basename "$CLIP") ($(stat -c %s "$CLIP") bytes)"
+wait_moving 10 "the playback after the clip"
 
 # ---- 5. back to live view ---------------------------------------------------
 open_menu "$PLAYBACK_MENU_AT" "$PLAYBACK_MENU_ROW" "the playback menu"

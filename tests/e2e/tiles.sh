@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The video tiles of the real client from an install tree under Xvfb
 # (1600 x 900), driven with xdotool as a new user would: the super user
-# registers, calvia-demo adds D1 and D2, the home panel's main-view tile
+# registers, calvia-demo adds D1, D2 and D3, the home panel's main-view tile
 # opens the page; a double click on D2's group plays both its channels in
-# tiles 1 and 2, and D1's camera plays in the clicked tile 3 (the grid);
-# tile 1 dragged onto tile 2 swaps them.
+# tiles 1 and 2, D1's camera plays in the clicked tile 3 and D3's zero
+# channel in the clicked tile 4 (the grid); tile 1 dragged onto tile 2 swaps
+# them.
 # Then reliability: D1 goes offline by the site's timeline while it plays
 # (its tile stops and shows the reconnect tip) and comes back (video again);
 # with Brovin killed (SIGKILL) the client offers its connect page, starts
-# Brovin again from there, and after a new log-in all three tiles still play
+# Brovin again from there, and after a new log-in all four tiles still play
 # (no tile closed by itself).
+# D1's rules, temperature table and raw data are tile-thermal.sh's.
 #
 #   tiles.sh BUILD_DIR SOURCE_DIR
 #
@@ -45,7 +47,7 @@ ONLINE_AT=$((OFFLINE_AT + 40))
 open_main_window_as_super_user
 
 # ---- the site devices, added by the same user through the service --------
-demo_add_devices D1,D2 2
+demo_add_devices D1,D2,D3 3
 log "site devices added"
 
 # Until the area differs from BEFORE (a live picture never settles).
@@ -85,11 +87,14 @@ MAINVIEW_TILE="268 256"
 PAGE_AREA="0 60 1280 700"
 D2_GROUP="44 171"
 D1_CAMERA="81 147"
+# D3's zero channel (D2's group folds up at its double click).
+D3_ZERO="81 219"
 TILE1="300 76 470 210"
 TILE2="792 76 470 210"
 TILE3="300 306 470 210"
 TILE3_MIDDLE="535 411"
 TILE4="792 306 470 210"
+TILE4_MIDDLE="1027 411"
 
 # ---- 1. the home panel's tile opens the page --------------------------------
 away
@@ -111,12 +116,16 @@ click_at "$TILE3_MIDDLE"
 double_click_at "$D1_CAMERA"
 away
 wait_differs $TILE3 "$EMPTY" 30 "D1's camera in the clicked tile 3"
-for tile in TILE1 TILE2 TILE3; do
+# D3's zero channel in the clicked tile 4.
+click_at "$TILE4_MIDDLE"
+double_click_at "$D3_ZERO"
+away
+wait_differs $TILE4 "$EMPTY" 30 "D3's zero channel in the clicked tile 4"
+for tile in TILE1 TILE2 TILE3 TILE4; do
   wait_moving ${!tile} 20 "live video in $tile"
 done
-same "$(region $TILE4)" "$EMPTY" || fail "tile 4 is not empty"
 shot tiles-grid
-log "the grid: three tiles play"
+log "the grid: four tiles play"
 
 # ---- 2b. tile 1 (D2's optical channel: a light sky) dragged onto tile 2 ---
 lightness() { convert "$1" -colorspace HSL -format '%[fx:mean.b]' info:; }
@@ -175,9 +184,9 @@ for w in $(xdotool search --all --onlyvisible --pid "$(brovin_pid)" --name '.' 2
   xdotool windowmove "$w" 1500 850 || true
 done
 away
-for tile in TILE1 TILE2 TILE3; do
+for tile in TILE1 TILE2 TILE3 TILE4; do
   wait_moving ${!tile} 30 "live video in $tile after the new log-in"
 done
 shot tiles-after-relogin
-log "the main window is back after the new log-in, the three tiles play"
+log "the main window is back after the new log-in, the four tiles play"
 FAILED=0

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 const char* const kPlay = ":/Orvo7731/MainView/Images/MainView/PlaywithBg.svg";
 const char* const kPlayDisabled = ":/Orvo7731/MainView/Images/MainView/Play_dis.svg";
 const char* const kMore = ":/Orvo7731/Tree/Images/Public/Control/Tree/MorewithBg.svg";
@@ -203,6 +202,16 @@ void CMainViewGroupModel::OnRowsAboutToBeRemoved(QModelIndex miParent, int iStar
             continue;
         if (Dorvane::CEncodeLogicModel::data(removed, Dorvane::LogicElementIdRole).isValid())
             emit SignalCameraRemoved(removed);
+        if (KindOf(removed) == Dorvane::LogicNodeGroup) {
+            // A group leaves with its cameras (a deleted device takes its
+            // group along): their tiles close as a single camera's do.
+            for (int child = 0; child < rowCount(removed); ++child) {
+                const QModelIndex camera = index(child, 0, removed);
+                if (KindOf(camera) == Dorvane::LogicNodeElement
+                    && Dorvane::CEncodeLogicModel::data(camera, Dorvane::LogicElementIdRole).isValid())
+                    emit SignalCameraRemoved(camera);
+            }
+        }
         if (KindOf(removed) != Dorvane::LogicNodeElement)
             continue;
         const std::string cameraId = CameraIdOf(removed);

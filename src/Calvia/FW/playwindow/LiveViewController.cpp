@@ -586,10 +586,11 @@ void CLiveViewController::LiveViewStartedMenu(orvo7731::ICamera* camera)
             m_pMenu->SetActionVisible(Menu::LIVE_ACTION_TWO_WAY_AUDIO, false);
         }
     }
-    for (Menu::LiveViewActionType type : { Menu::LIVE_ACTION_RECORD, Menu::LIVE_ACTION_SNAPSHOT, Menu::LIVE_ACTION_PTZ,
-             Menu::LIVE_ACTION_DIGITAL_ZOOM, Menu::LIVE_ACTION_SOUND, Menu::LIVE_ACTION_STOP_PREVIEW,
-             Menu::LIVE_ACTION_DISPLAY_MODE, Menu::LIVE_ACTION_EDIT_TEMP_RULES, Menu::LIVE_ACTION_SHOW_TEMP_RULES,
-             Menu::LIVE_ACTION_MANUAL_THERMOMETRY, Menu::LIVE_ACTION_TWO_COLOR_TEMP_CONFIG }) {
+    for (Menu::LiveViewActionType type :
+        { Menu::LIVE_ACTION_RECORD, Menu::LIVE_ACTION_SNAPSHOT, Menu::LIVE_ACTION_PTZ, Menu::LIVE_ACTION_DIGITAL_ZOOM,
+            Menu::LIVE_ACTION_SOUND, Menu::LIVE_ACTION_STOP_PREVIEW, Menu::LIVE_ACTION_DISPLAY_MODE,
+            Menu::LIVE_ACTION_EDIT_TEMP_RULES, Menu::LIVE_ACTION_SHOW_TEMP_RULES, Menu::LIVE_ACTION_MANUAL_THERMOMETRY,
+            Menu::LIVE_ACTION_TWO_COLOR_TEMP_CONFIG, Menu::LIVE_ACTION_RAW_STREAM }) {
         m_pMenu->SetActionEnabled(type, true);
     }
     if (m_pPreview->IsOpenSound()) {
@@ -614,7 +615,7 @@ void CLiveViewController::LiveViewStoppedMenu(orvo7731::ICamera* camera)
                  Menu::LIVE_ACTION_SNAPSHOT, Menu::LIVE_ACTION_PTZ, Menu::LIVE_ACTION_DIGITAL_ZOOM,
                  Menu::LIVE_ACTION_SOUND, Menu::LIVE_ACTION_STOP_PREVIEW, Menu::LIVE_ACTION_DISPLAY_MODE,
                  Menu::LIVE_ACTION_EDIT_TEMP_RULES, Menu::LIVE_ACTION_SHOW_TEMP_RULES,
-                 Menu::LIVE_ACTION_TWO_COLOR_TEMP_CONFIG }) {
+                 Menu::LIVE_ACTION_TWO_COLOR_TEMP_CONFIG, Menu::LIVE_ACTION_RAW_STREAM }) {
             m_pMenu->SetActionEnabled(type, false);
         }
         m_pMenu->SetRecordState(false);
@@ -709,8 +710,8 @@ void CLiveViewController::OnUpdateLiveViewState(CLiveViewEvent eventLiveView)
         if (camera) {
             const QString error = Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(
                 eventLiveView.GetFirstErrorCode(), eventLiveView.GetSecondErrorCode());
-            notices->ShowInformationAtScreenRightBottom(QString::fromStdString(camera->GetName())
-                    + QStringLiteral(" ") + tr("FailedToGetStreamStartReconnection") + error,
+            notices->ShowInformationAtScreenRightBottom(QString::fromStdString(camera->GetName()) + QStringLiteral(" ")
+                    + tr("FailedToGetStreamStartReconnection") + error,
                 ParentWidget());
         }
         break;
@@ -790,7 +791,7 @@ void CLiveViewController::OnUpdateIPVoiceTalkState(std::string strCameraGuid, bo
     emit SignalUpdateVoiceTalkState(bTalk);
 }
 
-void CLiveViewController::OnRecordSpaceNotEnough() {}
+void CLiveViewController::OnRecordSpaceNotEnough() { }
 
 void CLiveViewController::OnDrawDigitalZoom(QVector<Sirrow::Sharp> vsSharp)
 {
@@ -928,8 +929,8 @@ void CLiveViewController::FinishRawRecordFile(const CLiveViewEvent& eventLiveVie
     if (orvo7731::ILocalFile* index = LocalFile()) {
         const std::time_t now = std::time(nullptr);
         std::string id;
-        recordId = index->addVideoFile(id, info.strCameraID, info.strGroupID, Utf8(FileNameOf(path)), Utf8(path),
-            Utf8(cover), now, now, now);
+        recordId = index->addVideoFile(
+            id, info.strCameraID, info.strGroupID, Utf8(FileNameOf(path)), Utf8(path), Utf8(cover), now, now, now);
     }
     WriteLog(kLogRawRecordStarted, *camera, recordId, std::string(), m_tOperationStart);
     WriteLog(kLogRawRecordStopped, *camera, recordId);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDebug>
 #include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "platform/Dorvane/PermissionManager.h"
 #include "platform/Dravex/Dravex.h"
 #include "platform/Glimmet/Wait.h"
+#include "platform/Lantor/PTZCtrlStream.h"
 #include "platform/Lantor/PreviewICamera.h"
 #include "platform/Pellox/ThermometryModeCap.h"
 #include "platform/Vextor/DeviceComm.h"
@@ -71,6 +73,8 @@ const Base::Error::ErrorCode kChannelGone(17, 4514);
 // The preview's draw kinds of the on-screen PTZ and the rule layer.
 constexpr int kPtzDrawType = 1;
 constexpr int kRuleDrawType = 5;
+// The pattern command that ends a running cruise.
+constexpr unsigned kStopCruise = 35;
 // Auto pan, whose stop flag comes from the camera's PTZ state.
 constexpr int kPtzAutoPan = 9;
 // The bottom bar leaves at least this much of the tile above it.
@@ -100,6 +104,10 @@ CStreamPlayWindow::CStreamPlayWindow(const QList<int>& menuActions, const QList<
     m_pCloseBtn = new QPushButton(this);
     m_pCloseBtn->setObjectName(QStringLiteral("m_pCloseBtn"));
     m_pCloseBtn->setFixedSize(kCloseButtonSide, kCloseButtonSide);
+    m_pCloseBtn->setStyleSheet(QStringLiteral("CStreamPlayWindow QPushButton#m_pCloseBtn{ "
+                                              "border-image:url(:/Orvo7731/MainView/Images/MainView/Clear_dis.svg); }"
+                                              "CStreamPlayWindow QPushButton:hover#m_pCloseBtn{ "
+                                              "border-image:url(:/Orvo7731/MainView/Images/MainView/Clear.svg); }"));
     m_pCloseBtn->hide();
     m_pCloseBtn->installEventFilter(this);
     connect(m_pCloseBtn, &QPushButton::clicked, this, &CStreamPlayWindow::OnCloseBtnClicked);
@@ -148,8 +156,8 @@ CStreamPlayWindow::CStreamPlayWindow(const QList<int>& menuActions, const QList<
             &CStreamPlayWindow::OnPlaybackSoundValueChanged);
         connect(m_pInstantPlaybackWnd, &Wnd::SignalRecordChanged, this, &CStreamPlayWindow::OnPlaybackRecord);
         connect(m_pInstantPlaybackWnd, &Wnd::SignalPlaySpeedChanged, this, &CStreamPlayWindow::OnPlaybackSpeedChanged);
-        connect(m_pInstantPlaybackWnd, &Wnd::SignalScaleTypeChanged, this,
-            &CStreamPlayWindow::OnPlaybackResolutionChanged);
+        connect(
+            m_pInstantPlaybackWnd, &Wnd::SignalScaleTypeChanged, this, &CStreamPlayWindow::OnPlaybackResolutionChanged);
     }
     m_pCurrentDisplay = m_pLiveViewWindow;
     connect(this, &QWidget::customContextMenuRequested, this, &CStreamPlayWindow::OnShowMenu);
@@ -216,8 +224,8 @@ CStreamPlayWindow::CStreamPlayWindow(const QList<int>& menuActions, const QList<
     // each event first.
     connect(m_pLiveViewController, &CLiveViewController::SignalUpdateLiveViewState, this,
         &CStreamPlayWindow::OnUpdateLiveViewState, Qt::QueuedConnection);
-    connect(m_pLiveViewController, &CLiveViewController::SignalShowErrorInfo, this,
-        &CStreamPlayWindow::OnShowErrorInfo);
+    connect(
+        m_pLiveViewController, &CLiveViewController::SignalShowErrorInfo, this, &CStreamPlayWindow::OnShowErrorInfo);
     connect(m_pLiveViewController, &CLiveViewController::SignalUpdateVoiceTalkState, this,
         &CStreamPlayWindow::OnUpdateVoiceTalkState, Qt::QueuedConnection);
     connect(m_pLiveViewController, &CLiveViewController::SignalRecordFinishFileState, this,
@@ -340,7 +348,7 @@ void CStreamPlayWindow::SwitchToTemperatureMode(orvo7731::ICamera* camera)
         return;
     }
     m_pLiveViewController->StopPreview();
-    HandleStopped();
+    HandleStopped(camera);
     // A refused permission leaves the tile empty (the manager shows why).
     if (!m_pLiveViewController->AttachCamera(m_strCameraGuid)) {
         return;
@@ -397,7 +405,7 @@ bool CStreamPlayWindow::HandleLiveViewEvent(const CLiveViewEvent& eventLiveView)
     }
     orvo7731::ICamera* camera = m_pHost->GetCamera(eventLiveView.GetCameraID());
     if (!camera) {
-        HandleStopped();
+        HandleStopped(nullptr);
         return false;
     }
     switch (eventLiveView.GetState()) {
@@ -412,9 +420,12 @@ bool CStreamPlayWindow::HandleLiveViewEvent(const CLiveViewEvent& eventLiveView)
         UpdateCloseButton(underMouse());
         break;
     case 1:
-        HandleStopped();
+        HandleStopped(camera);
         break;
     case 6:
+        if (camera->GetPreviewConfig().bRawStream) {
+            m_pLiveViewController->OpenRVStream();
+        }
         if (orvo7731::ICamera* shown = GetPreviewCamera(); shown && shown->GetID() == eventLiveView.GetCameraID()) {
             ClearTip();
         }
@@ -429,12 +440,20 @@ bool CStreamPlayWindow::HandleLiveViewEvent(const CLiveViewEvent& eventLiveView)
         if (!tirel::CGetChannelInfoComm::request(info, camera->GetDeviceID(), camera->GetChannelID())
             && Base::Error::GetLastError() == kChannelGone) {
             OnCloseBtnClicked();
-            HandleStopped();
+            HandleStopped(nullptr);
         }
         m_pLiveViewController->CloseRVStream();
         ShowConnectionTip(QT_TR_NOOP("ConnectingToTheDevice"), eventLiveView, camera);
         break;
     }
+    case 9:
+        // The stream started: its picture follows the device's overlay flag.
+        if (CLiveViewController::IsTemperatureOverlayEnabled(GetPreviewCamera())) {
+            ShowRuleOverlay();
+        } else {
+            HideRuleOverlay();
+        }
+        break;
     case 13:
         // The picture size is known now.
         LayoutVideo();
@@ -451,12 +470,13 @@ bool CStreamPlayWindow::HandleLiveViewEvent(const CLiveViewEvent& eventLiveView)
     return true;
 }
 
-void CStreamPlayWindow::HandleStopped()
+void CStreamPlayWindow::HandleStopped(orvo7731::ICamera* camera)
 {
     if (IsTempTableVisible() || m_pSingleTempPreviewWindow->isVisibleTo(this)) {
         return;
     }
     m_pToolBar->hide();
+    HandleCruiseOnStop(camera, true);
     if (!HasCamera()) {
         m_pLiveViewWindow->ClearFrame();
     }
@@ -468,6 +488,18 @@ void CStreamPlayWindow::HandleStopped()
     m_pOnScreenPtz->setOperateType(COnScreenPtzController::OPERATE_NONE, true, true);
     m_pStateBar->SetRightOffset(0);
     m_pCloseBtn->hide();
+}
+
+void CStreamPlayWindow::HandleCruiseOnStop(orvo7731::ICamera* camera, bool stop)
+{
+    // A cruise the camera runs for this tile ends with the tile's view.
+    orvo7731::PtzState* state = camera && stop ? camera->GetPtzState() : nullptr;
+    if (!state || !state->bCruiseRunning || state->iCruiseNo == 0) {
+        return;
+    }
+    if (!Lantor::TrackEx(camera, kStopCruise, state->iCruiseNo)) {
+        qCritical() << "STO_MEM_CRUISE failed";
+    }
 }
 
 void CStreamPlayWindow::ShowConnectionTip(
@@ -580,8 +612,8 @@ void CStreamPlayWindow::SetRecordState(orvo7731::ICamera* /*camera*/)
     }
     // A clip of the playback, or 6 while the live view records (-1
     // otherwise).
-    const bool recording = IsPlaybackShown() ? m_pInstantPlaybackWnd->IsClips()
-                                             : m_pLiveViewController->GetRecordType() == 6;
+    const bool recording
+        = IsPlaybackShown() ? m_pInstantPlaybackWnd->IsClips() : m_pLiveViewController->GetRecordType() == 6;
     if (recording) {
         m_pStateBar->AddState(CStreamPlayStateBar::ManualRecord);
     } else {
@@ -1192,7 +1224,8 @@ bool CStreamPlayWindow::StartInstantPlaybackNow()
         unsigned returned = 0;
         if (MIXEP_GetDVRConfig(previewed->GetDeviceUserID(), MIXEP_GET_TIMECFG, -1, record, sizeof record, &returned)
             != 0) {
-            const QDateTime device(QDate(record[0], record[1], record[2]), QTime(record[3], record[4], record[5]), Qt::UTC);
+            const QDateTime device(
+                QDate(record[0], record[1], record[2]), QTime(record[3], record[4], record[5]), Qt::UTC);
             if (device.isValid()) {
                 end = static_cast<std::time_t>(device.toSecsSinceEpoch());
             }
@@ -1208,8 +1241,7 @@ bool CStreamPlayWindow::StartInstantPlaybackNow()
         return false;
     }
     // The slider may show the searched days.
-    m_pToolBar->SetTimeRange(
-        QDateTime::fromSecsSinceEpoch(begin).date(), QDateTime::fromSecsSinceEpoch(end).date());
+    m_pToolBar->SetTimeRange(QDateTime::fromSecsSinceEpoch(begin).date(), QDateTime::fromSecsSinceEpoch(end).date());
     return true;
 }
 
@@ -1288,7 +1320,7 @@ void CStreamPlayWindow::OnPlaybackStarted()
     GotoPlayback();
 }
 
-void CStreamPlayWindow::OnPlaybackStopped() {}
+void CStreamPlayWindow::OnPlaybackStopped() { }
 
 void CStreamPlayWindow::OnPlaybackFailed()
 {
@@ -1518,6 +1550,10 @@ void CStreamPlayWindow::OnLiveViewActionTriggered(
             const bool on = !m_pLiveViewMenuMgr->GetManualThermometryState();
             m_pLiveViewMenuMgr->SetManualThermometryState(on);
             m_pOnScreenPtz->setOperateType(COnScreenPtzController::OPERATE_MANUAL_THERMOMETRY, on, false);
+            // The picture is clicked now; the bar would take clicks near its bottom.
+            if (on) {
+                m_pToolBar->hide();
+            }
         }
         break;
     case Menu::LIVE_ACTION_RAW_RECORD:
@@ -1552,7 +1588,7 @@ void CStreamPlayWindow::OnLiveViewActionTriggered(
 void CStreamPlayWindow::HideRuleOverlay()
 {
     orvo7731::ICamera* camera = GetPreviewCamera();
-    if (camera && m_pLiveViewController->SetTemperatureOverlay(camera, false)) {
+    if (camera && m_pLiveViewController->SetTemperatureOverlay(camera, false) && m_pLiveViewMenuMgr) {
         m_pLiveViewMenuMgr->SetManualThermometryState(false);
         m_pOnScreenPtz->setOperateType(COnScreenPtzController::OPERATE_MANUAL_THERMOMETRY, false, false);
         m_pLiveViewMenuMgr->SetActionEnabled(CLiveViewMenuMgr::LIVE_ACTION_MANUAL_THERMOMETRY, false);
@@ -1562,7 +1598,7 @@ void CStreamPlayWindow::HideRuleOverlay()
 void CStreamPlayWindow::ShowRuleOverlay()
 {
     orvo7731::ICamera* camera = GetPreviewCamera();
-    if (camera && m_pLiveViewController->SetTemperatureOverlay(camera, true)) {
+    if (camera && m_pLiveViewController->SetTemperatureOverlay(camera, true) && m_pLiveViewMenuMgr) {
         m_pLiveViewMenuMgr->SetActionEnabled(CLiveViewMenuMgr::LIVE_ACTION_MANUAL_THERMOMETRY, true);
     }
 }

@@ -81,8 +81,8 @@ public:
     // (or `relaySeconds` before `reference`, whichever is earlier) to `end`,
     // starting `relaySeconds` before `reference`; nothing for an unknown
     // GUID.
-    void StartAlarmPreview(
-        const std::string& cameraGuid, unsigned relaySeconds, std::time_t begin, std::time_t end, std::time_t reference);
+    void StartAlarmPreview(const std::string& cameraGuid, unsigned relaySeconds, std::time_t begin, std::time_t end,
+        std::time_t reference);
     // Without a stored alarm camera, back to live with the playback stopped;
     // the alarm camera is forgotten in every case.
     void EndAlarmPreview();
@@ -316,7 +316,10 @@ private:
     // The tile's reaction to a live-view event, without passing it on;
     // false when the host does not know the event's camera.
     bool HandleLiveViewEvent(const CLiveViewEvent& eventLiveView);
-    void HandleStopped();
+    // The stopped look; CAMERA is the event's camera, or null.
+    void HandleStopped(orvo7731::ICamera* camera);
+    // Ends the camera's running cruise when STOP is set.
+    void HandleCruiseOnStop(orvo7731::ICamera* camera, bool stop);
     void ShowConnectionTip(const char* key, const CLiveViewEvent& eventLiveView, orvo7731::ICamera* camera);
     void ClearTip();
     bool HasCamera() const;

@@ -12,12 +12,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
@@ -39,6 +39,7 @@
 #include "src/Calvia/FW/playwindow/PlayWindowContext.h"
 #include "src/Calvia/FW/playwindow/SelectBoderWnd.h"
 #include "src/Calvia/FW/playwindow/StreamPlayStateBar.h"
+#include "src/Calvia/FW/playwindow/StreamPlayStateBarSupportTimeSlider.h"
 #include "src/Calvia/FW/playwindow/TempConfigDelegate.h"
 #include "src/Calvia/FW/playwindow/VideoSurface.h"
 #include "src/Calvia/FW/ptz/onscreen/OnScreenPtzController.h"
@@ -81,6 +82,7 @@ public:
     {
         orvo7731::CameraDeviceInfo info;
         info.iDeviceKind = m_kind;
+        info.iThermometryChannel = m_thermometryChannel;
         return info;
     }
     orvo7731::CameraParam GetCameraParam() const override { return m_param; }
@@ -116,6 +118,7 @@ public:
 
     orvo7731::PreviewConfig m_config;
     int m_kind = orvo7731::CameraDeviceInfo::DEVICE_KIND_OWN_CHANNEL;
+    int m_thermometryChannel = 0; // none: the device's options are not read
     int m_highTemp = 0;
     int m_tempDevice = 0;
     int m_userId = 1001;
@@ -516,8 +519,7 @@ TEST_F(StreamPlayWindowTest, ConnectionReportsShowTheirTipAndDropTheCurves)
     report(8);
     ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == started + 3; }, kTimeoutMs));
     EXPECT_EQ(m_tile->GetEventTipText(),
-        QStringLiteral("正在连接设备...\n")
-            + Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(50, 3));
+        QStringLiteral("正在连接设备...\n") + Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(50, 3));
     EXPECT_FALSE(m_tile->GetEventTipText().contains(QLatin1String("ConnectingToTheDevice")));
     Dorvane::unloadTranslations(chinese);
     EXPECT_EQ(curves.size(), 2u);
@@ -750,6 +752,25 @@ TEST_F(StreamPlayWindowTest, TheVideoSitsCentredByTheScaleTypeAndResizesMoveTheO
     EXPECT_EQ(m_tile->GetTempTable()->geometry(), QRect(0, 0, 500, 400));
 }
 
+// The close button carries no picture of its own: its style sheet names the
+// dimmed cross, which must load and show over a dark picture.
+TEST_F(StreamPlayWindowTest, TheCloseButtonShowsItsCross)
+{
+    auto* close = m_tile->findChild<QPushButton*>(QStringLiteral("m_pCloseBtn"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->styleSheet().contains(QLatin1String("Clear_dis.svg")));
+    EXPECT_TRUE(close->styleSheet().contains(QLatin1String("Clear.svg")));
+    m_tile->setStyleSheet(QStringLiteral("CStreamPlayWindow { background-color: #000000; }"));
+    close->show();
+    const QImage face = close->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(face.size(), QSize(24, 24));
+    int light = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            light += qGray(face.pixel(x, y)) > 120 ? 1 : 0;
+    EXPECT_GT(light, 10) << "the close button shows no cross";
+}
+
 namespace {
 
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -807,8 +828,8 @@ TEST_F(StreamPlayWindowTest, RuleEditingDrawsOnTheTileAndHandsThePixelsToThePrev
         int kind;
         int expected;
     };
-    for (const Count& c : { Count { 1, 1 }, Count { 2, 2 }, Count { 3, 1 }, Count { 4, 1 }, Count { 5, 0 },
-             Count { 0, 0 } }) {
+    for (const Count& c :
+        { Count { 1, 1 }, Count { 2, 2 }, Count { 3, 1 }, Count { 4, 1 }, Count { 5, 0 }, Count { 0, 0 } }) {
         EXPECT_EQ(m_tile->CountTempRules(c.kind), c.expected) << c.kind;
     }
     TempRuleInfo rule;
@@ -915,6 +936,7 @@ constexpr const char* kThermometrySite = R"({"devices": [
   {"id": "A", "guid": "dev-a", "category": "IPC", "loginHandle": 3001, "channels": [
     {"no": 1, "guid": "ch-a1", "name": "Gate", "kind": "thermal",
      "capabilities": {"modes": {"normal": true}, "scene": {"maxPoints": 1}}, "sensor": {"w": 24, "h": 18},
+     "basic": {"streamOverlay": true},
      "streams": {"main": {"w": 48, "h": 36, "fps": 5}, "sub": {"w": 24, "h": 18, "fps": 5}},
      "scene": {"background": 21, "hotSpots": [{"x": 0.5, "y": 0.5, "radius": 0.2, "peak": 25}], "seed": 3}}]}
 ]})";
@@ -1040,11 +1062,12 @@ TEST_F(StreamPlayWindowMenuTest, MenuActionsAskTheirPermissionAndReachTheControl
         [&](orvo7731::ICamera* camera) { closed.push_back(camera); });
     QObject::connect(m_tile.get(), &CStreamPlayWindow::signalShowTwoColorTempConfig,
         [&](std::string guid) { twoColour.push_back(guid); });
-    QObject::connect(m_tile.get(), &CStreamPlayWindow::signalShowTempConfig,
-        [&](std::string guid) { ruleEditor.push_back(guid); });
+    QObject::connect(
+        m_tile.get(), &CStreamPlayWindow::signalShowTempConfig, [&](std::string guid) { ruleEditor.push_back(guid); });
     QSignalSpy notices(
         Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
-    auto trigger = [&](int type) { m_tile->OnLiveViewActionTriggered(static_cast<Menu::LiveViewActionType>(type), 0, 0); };
+    auto trigger
+        = [&](int type) { m_tile->OnLiveViewActionTriggered(static_cast<Menu::LiveViewActionType>(type), 0, 0); };
 
     ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
     CLiveViewController* controller = m_tile->GetLiveViewController();
@@ -1145,8 +1168,8 @@ TEST_F(StreamPlayWindowMenuTest, AWheelTurnIsOneZoomStartAndStopAndTurnsDuringIt
         commands.emplace_back(command, stop);
     });
     auto turn = [&](int delta) {
-        QWheelEvent wheel(QPointF(20, 20), QPointF(m_tile->mapToGlobal(QPoint(20, 20))), QPoint(), QPoint(0, delta), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(20, 20), QPointF(m_tile->mapToGlobal(QPoint(20, 20))), QPoint(), QPoint(0, delta),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(m_tile.get(), &wheel);
     };
     std::vector<int> waits;
@@ -1271,11 +1294,17 @@ TEST_F(StreamPlayWindowMenuTest, ManualThermometryClicksAddPointsAndRectangleMod
         Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
     auto trigger
         = [&](int type) { m_tile->OnLiveViewActionTriggered(static_cast<Menu::LiveViewActionType>(type), 0, 0); };
+    m_live.m_thermometryChannel = 1;
     ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
     const QRect video = m_tile->GetSavedRect();
+    // The stream's start has applied the device's overlay (shown).
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_tile->GetLiveViewController()->GetPreview()->IsShowRegion(); }, kTimeoutMs));
 
+    m_tile->GetToolBar()->show();
     trigger(17);
     EXPECT_TRUE(m_tile->GetLiveViewMenuMgr()->GetManualThermometryState());
+    EXPECT_FALSE(m_tile->GetToolBar()->isVisible());
     EXPECT_EQ(m_tile->GetOnScreenPtz()->operateType(), COnScreenPtzController::OPERATE_MANUAL_THERMOMETRY);
     // The channel holds one point: the first click sets it, the next one
     // is refused with the device's reason.
@@ -1403,4 +1432,69 @@ TEST_F(StreamPlayWindowTest, ADeviceGoneAwayClosesTheTileOnlyWhenTheServiceNoLon
     EXPECT_FALSE(m_tile->IsWorking());
     EXPECT_EQ(closed, std::vector<orvo7731::ICamera*> { &m_live });
     EXPECT_TRUE(m_tile->GetEventTipText().startsWith(connecting));
+}
+
+namespace {
+
+QStringList g_criticals;
+void KeepCriticals(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg) {
+        g_criticals << text;
+    }
+}
+
+} // namespace
+
+// Each stream start takes the device's overlay flag: the picture draws the
+// rules and manual thermometry is offered only when the device shows them.
+TEST_F(StreamPlayWindowMenuTest, AStreamStartFollowsTheDevicesOverlayFlag)
+{
+    const auto device = simsite::Site::instance().deviceById("A");
+    m_live.m_thermometryChannel = 1;
+    for (const bool overlay : { true, false, true }) {
+        SCOPED_TRACE(overlay ? "overlay on" : "overlay off");
+        m_tile->StopPreview();
+        ASSERT_TRUE(simsite::State::instance().set(
+            { "devices", device->guid, "channels", "1", "basic", "streamOverlay" }, Json::Value(overlay)));
+        simsite::Site::instance().refresh();
+        ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return m_tile->GetLiveViewController()->GetPreview()->IsShowRegion() == overlay; }, kTimeoutMs));
+        QAction* manual = m_tile->GetLiveViewMenuMgr()->GetAction(Menu::LIVE_ACTION_MANUAL_THERMOMETRY);
+        ASSERT_NE(manual, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return manual->isEnabled() == overlay; }, kTimeoutMs));
+        EXPECT_EQ(m_tile->GetLiveViewController()->GetPreview()->IsShowRegion(), overlay);
+    }
+    // The raw-data entry is offered while the video runs, as the others.
+    QAction* raw = m_tile->GetLiveViewMenuMgr()->GetAction(Menu::LIVE_ACTION_RAW_STREAM);
+    ASSERT_NE(raw, nullptr);
+    QAction* snapshot = m_tile->GetLiveViewMenuMgr()->GetAction(Menu::LIVE_ACTION_SNAPSHOT);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raw->isEnabled(); }, kTimeoutMs));
+    EXPECT_EQ(raw->isEnabled(), snapshot->isEnabled());
+    m_tile->StopPreview();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !raw->isEnabled(); }, kTimeoutMs));
+}
+
+// A stop ends the cruise the camera runs, and only a running one with a
+// number (this camera has no dome, so the command fails and is logged).
+TEST_F(StreamPlayWindowMenuTest, AStopEndsTheCamerasRunningCruise)
+{
+    struct Case {
+        bool running;
+        int number;
+        bool ended;
+    };
+    const QtMessageHandler previous = qInstallMessageHandler(KeepCriticals);
+    for (const Case& c : { Case { true, 3, true }, Case { false, 3, false }, Case { true, 0, false } }) {
+        SCOPED_TRACE(std::to_string(c.running) + " " + std::to_string(c.number));
+        g_criticals.clear();
+        m_live.GetPtzState()->bCruiseRunning = c.running;
+        m_live.GetPtzState()->iCruiseNo = c.number;
+        ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+        m_tile->StopPreview();
+        QApplication::processEvents();
+        EXPECT_EQ(g_criticals.contains(QStringLiteral("STO_MEM_CRUISE failed")), c.ended);
+    }
+    qInstallMessageHandler(previous);
 }

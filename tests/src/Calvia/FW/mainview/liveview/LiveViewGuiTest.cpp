@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Dorvane/GroupMgrInterface.h"
+#include "platform/SimSite/State.h"
 #include "tests/src/Calvia/FW/mainview/liveview/LiveViewFixture.h"
 
 namespace liveview {
@@ -68,8 +69,8 @@ TEST_F(LiveViewGuiTest, TheContainerMakesItsTilesOnce)
     }
     EXPECT_EQ(std::set<CStreamPlayWindow*>(made.begin(), made.end()).size(), made.size());
     EXPECT_EQ(tile(64), nullptr);
-    EXPECT_EQ(tile(0)->GetMenuActions(),
-        (QList<int> { 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13, 16, 17, 18, 19, 20, 21 }));
+    EXPECT_EQ(
+        tile(0)->GetMenuActions(), (QList<int> { 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13, 16, 17, 18, 19, 20, 21 }));
     EXPECT_EQ(tile(0)->GetToolButtons(), (QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }));
 
     CMainViewGroupModel* before = model();
@@ -105,6 +106,16 @@ TEST_F(LiveViewGuiTest, AGroupOfFiveGetsADivisionForFiveShowingTheSiteFrames)
     std::vector<ICamera*> cams;
     for (orvo7731::IElement* element : model()->GetAllElementsByAreaID(d2Group))
         cams.push_back(dynamic_cast<ICamera*>(element));
+    // The bare site frames: the thermal channels' devices draw no rules over
+    // them (a tile applies the device's overlay flag when its stream starts).
+    for (const char* id : { "D2", "D3" }) {
+        const simsite::Site::DeviceRef device = simsite::Site::instance().deviceById(id);
+        for (const simsite::Channel& channel : device->channels)
+            if (channel.kind == "thermal")
+                ASSERT_TRUE(simsite::State::instance().set(
+                    { "devices", device->guid, "channels", std::to_string(channel.no), "basic", "streamOverlay" },
+                    Json::Value(false)));
+    }
     ASSERT_TRUE(controller().StartGroupLiveView(model()->FindAreaByAreaID(d2Group)));
 
     EXPECT_EQ(layout().GetSplitType(), layout().GetSuitableSplitType(5));

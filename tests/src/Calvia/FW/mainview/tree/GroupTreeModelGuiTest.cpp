@@ -227,6 +227,22 @@ TEST_F(GroupTreeModelTest, EveryRemovedCameraIsToldAndTheGroupIconCountsOnlyTheS
     }
 }
 
+// A deleted device takes its group along: the group's cameras are told as
+// leaving (their tiles close), the other group's are not.
+TEST_F(GroupTreeModelTest, AGroupThatLeavesTellsEachOfItsCameras)
+{
+    std::vector<std::string> seen;
+    QObject::connect(model.get(), &CMainViewGroupModel::SignalCameraRemoved, model.get(), [&](const QModelIndex& i) {
+        if (i.isValid() && model->CameraIdOf(i) != std::string())
+            seen.push_back(model->CameraIdOf(i));
+    });
+    const int before = model->rowCount();
+    manager->groups.erase(manager->groups.begin());
+    manager->tell(Observer::NOTICE_GROUP_REMOVED, "G1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == before - 1; }, 5000));
+    EXPECT_EQ(seen, (std::vector<std::string> { "C1", "C2", "C3" }));
+}
+
 TEST_F(GroupTreeModelTest, ElementEventsTellStateChangesOfTypesOneToFourOnly)
 {
     QSignalSpy changed(model.get(), &CMainViewGroupModel::SignalCameraStateChanged);
