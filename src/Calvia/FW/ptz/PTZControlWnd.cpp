@@ -606,6 +606,11 @@ int CPTZControlWnd::getPresetCount() const
     return m_iValidPresetNum;
 }
 
+Glimmet::CTableWidget* CPTZControlWnd::presetTable() const
+{
+    return m_pUi->m_pTreeViewPreset;
+}
+
 int CPTZControlWnd::sliderSpeed() const
 {
     return m_pUi->m_pSliderSpeed->value();

@@ -31,6 +31,10 @@ class QTimer;
 class QMouseEvent;
 class QPushButton;
 
+namespace Glimmet {
+class CTableWidget;
+}
+
 namespace Ui {
 class CPTZControlClass;
 }
@@ -116,6 +120,8 @@ public:
     bool isControlEnabled() const { return m_bControlEnabled; }
     void showPatrolFrame(bool bApply, bool bVisible);
     int getPresetCount() const;
+    // The preset table (row r: preset r + 1).
+    Glimmet::CTableWidget* presetTable() const;
 
     // One command (see PtzControlType); false when nothing was sent.
     bool ptzControl(PtzControlType enumCommand, bool bStop, int iParam, int iSpeed, bool bNeedJudge3DPTZAbility);
@@ -162,7 +168,6 @@ public:
     void setMessageForTesting(MessageForTesting message) { m_messageForTesting = std::move(message); }
     void setIconTimerIntervalsForTesting(int lightMs, int wiperMs, int deicingMs);
     int iconTimerIntervalForTesting(int which) const;
-    Ui::CPTZControlClass* uiForTesting() const { return m_pUi; }
     OrvoPlayWindow::CPTZControl* commandLayerForTesting() const { return m_pPTZControl.data(); }
 
 signals:
