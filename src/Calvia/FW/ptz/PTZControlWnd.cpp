@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QTimer>
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
@@ -1308,6 +1309,9 @@ void CPTZControlWnd::onSyncState(int iKind, int iValue)
             m_pPTZControl->GetPresetName(m_arrPresetName.data(), count);
             const tagMIXEP_PRESET_NAME& record = m_arrPresetName[static_cast<std::size_t>(iValue - 1)];
             name = QString::fromUtf8(record.byName, static_cast<int>(qstrnlen(record.byName, sizeof(record.byName))));
+            // A cleared preset has no name on the dome: it shows the default.
+            if (name.isEmpty())
+                name = defaultPresetName(iValue);
         } else {
             name = m_pPTZControl->GetLocalPresetName(static_cast<unsigned int>(iValue));
             if (name.isEmpty())
@@ -1551,6 +1555,11 @@ void CPTZControlWnd::OnSavePresetData(QString strPresetName, int /*iPresetNo*/, 
         }
     }
     if (m_struPresetAbility.bPresetNameSupport) {
+        // The dome names only presets it has: the position is set first.
+        if (!m_pPTZControl->Preset(kCodeSetPreset, static_cast<unsigned int>(number))) {
+            emit ClosePresetDlg();
+            return;
+        }
         tagMIXEP_PRESET_NAME record;
         std::memset(&record, 0, sizeof(record));
         record.dwSize = kPresetRecordSize;
@@ -1844,6 +1853,9 @@ void CPTZControlWnd::onPatrolEdit(QModelIndex index)
 {
     if (!index.isValid() || !canControl())
         return;
+    // The finish marks the current row; a row without points is a disabled
+    // item, which the view itself would not make current.
+    m_pUi->m_pPatrolView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     m_pPTZControl->GetDevicePatrolByNo(GetValidCamera(), index.row() + 1, m_struPatrolAbility);
 }
 
@@ -1957,7 +1969,7 @@ void CPTZControlWnd::onPatrolDelete(QModelIndex index)
 {
     if (!index.isValid() || !canControl())
         return;
-    m_pUi->m_pPatrolView->setCurrentIndex(index);
+    m_pUi->m_pPatrolView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     if (!confirm(tr("Delete"), tr("WhetherToDeleteTheCruisePath") + QLatin1Char('?')))
         return;
     m_pPTZControl->DelDevicePatrolByNo(GetValidCamera(), index.row() + 1, m_struPatrolAbility);

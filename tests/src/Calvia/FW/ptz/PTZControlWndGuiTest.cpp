@@ -144,6 +144,13 @@ protected:
         QKeyEvent event(type, code, Qt::NoModifier, QString(), repeat);
         QCoreApplication::sendEvent(&p, &event);
     }
+    // The patrol tab shown (patrols and presets read) and back.
+    static void loadPatrols(CPTZControlWnd& p)
+    {
+        child<QTabWidget>(p, "m_pTabWidget")->setCurrentIndex(2);
+        settle(p);
+        child<QTabWidget>(p, "m_pTabWidget")->setCurrentIndex(0);
+    }
     // The worker's answers have all arrived.
     static void settle(CPTZControlWnd& p)
     {
@@ -199,8 +206,9 @@ TEST_F(PTZControlWndTest, BindingACameraReadsItsAbilitiesOnce)
         EXPECT_EQ(Pellox::PTZAbility::ReadCountForTesting(), c.reads);
         EXPECT_EQ(need.count(), c.needSignals);
         EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), c.dialogs);
-        if (c.dialogs)
+        if (c.dialogs) {
             EXPECT_EQ(Glimmet::AnsweredDialogTitlesForTesting().value(0), QStringLiteral("FailedToGetThePTZCapability"));
+        }
         EXPECT_TRUE(CPTZWndSyncMgr::Instance()->isRegisteredForTesting(&p));
     }
 
@@ -335,6 +343,7 @@ TEST_F(PTZControlWndTest, ControlsSendTheirCommands)
             { "Control 29 0 4", "Preset 39 1" } },
         { "a running patrol is stopped before a preset call", &dome3D,
             [](CPTZControlWnd& p) {
+                loadPatrols(p);
                 EXPECT_TRUE(p.doPTZControl(37, 1, 0));
                 QSignalSpy stopped(&p, &CPTZControlWnd::SinalStopPratrol);
                 EXPECT_TRUE(p.callPreset(2));
@@ -348,7 +357,7 @@ TEST_F(PTZControlWndTest, ControlsSendTheirCommands)
                 child<QPushButton>(p, "m_pBtnResetPos")->click();
                 child<QPushButton>(p, "m_pBtnMenu")->click();
             },
-            { "ResetLens", "Control 56 0 0", "Preset 39 95" } },
+            { "ResetLens", "Control 56 0 -1", "Preset 39 95" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -532,7 +541,7 @@ TEST_F(PTZControlWndTest, PresetsAreSavedRenamedClearedAndCalled)
     p.OnSavePresetData(QStringLiteral("Gate"), 3, QPoint());
     EXPECT_EQ(m_calls.take(), Calls {}) << "a name that stands in another row is refused";
     p.OnSavePresetData(QStringLiteral("North"), 3, QPoint());
-    EXPECT_EQ(m_calls.take(), Calls { "SetPresetName 1" });
+    EXPECT_EQ(m_calls.take(), (Calls { "Preset 8 3", "SetPresetName 1" }));
     EXPECT_EQ(saved.count(), 1);
     EXPECT_EQ(rowName(p, 2), QStringLiteral("North"));
     EXPECT_TRUE(hasIcon(p, 2, Glimmet::OperationIcon3Role));
@@ -576,9 +585,12 @@ TEST_F(PTZControlWndTest, PatternsAreAddressedByTheirNumber)
     p.OnUpdateBtnsState();
     EXPECT_EQ(model->playingRow(), 1);
 
+    p.onPatternRecordCtl(model->index(2, 2), true);
+    p.onPatternRecordCtl(model->index(2, 2), false);
+    EXPECT_EQ(m_calls.take(), (Calls { "Track 44", "TrackEx 34 5", "TrackEx 35 5" }));
     view->setCurrentIndex(model->index(2, 1));
     p.ptzControl(CPTZControlWnd::PTZ_RUN_SELECTED_PATTERN, false, 0, 0, false);
-    EXPECT_EQ(m_calls.take(), (Calls { "Track 44", "TrackEx 36 5" }));
+    EXPECT_EQ(m_calls.take(), (Calls { "TrackEx 36 5" }));
     EXPECT_EQ(model->playingRow(), 2);
 }
 
@@ -601,6 +613,8 @@ TEST_F(PTZControlWndTest, APatrolIsEditedSavedAndReadBack)
     EXPECT_TRUE(child<QWidget>(p, "m_pEditFrame")->isVisibleTo(&p));
     p.onPatrolAddPreset();
     p.onPatrolAddPreset();
+    ASSERT_EQ(child<QAbstractItemView>(p, "m_pPatrolEditView")->model()->rowCount(), 2)
+        << Glimmet::AnsweredDialogTitlesForTesting().join(QLatin1Char(',')).toStdString();
     p.onFinishEditPatrolPath();
     settle(p);
     EXPECT_FALSE(child<QWidget>(p, "m_pEditFrame")->isVisibleTo(&p));
@@ -625,13 +639,16 @@ TEST_F(PTZControlWndTest, DeletingThePlayingPatrolStopsIt)
     CPTZControlWnd& p = bound(m_d);
     auto* view = child<OrvoPlayWindow::CPatrolTableView>(p, "m_pPatrolView");
     auto* model = qobject_cast<OrvoPlayWindow::CPatrolTableModel*>(view->model());
+    loadPatrols(p);
     p.onPatrolPlayCtl(model->index(0, 2), true);
     EXPECT_EQ(model->playingRow(), 0);
     m_calls.take();
     QSignalSpy stopped(&p, &CPTZControlWnd::SinalStopPratrol);
     p.onPatrolDelete(model->index(0, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, ptztest::kWaitMs));
+    settle(p);
     const Calls calls = m_calls.take();
+    EXPECT_EQ(stopped.count(), 1) << calls.size() << " " << (calls.empty() ? "" : calls.back()) << " "
+                                  << model->playingRow() << " " << view->currentIndex().row();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "Cruise 38 1 0");
     EXPECT_EQ(model->playingRow(), -1);

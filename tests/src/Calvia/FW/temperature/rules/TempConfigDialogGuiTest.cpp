@@ -17,6 +17,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtGui/QStandardItem>
 #include <QtWidgets/QTableWidget>
 #include <QtGui/QDoubleValidator>
 
