@@ -1384,18 +1384,29 @@ void CPTZControlWnd::setPresetRowColor(int iRow, bool bOnline)
 
 void CPTZControlWnd::setPresetRowIcons(int iRow, bool bCall, bool bClear, bool bSave)
 {
-    QStandardItem* item = m_pUi->m_pTreeViewPreset->item(iRow, 2);
-    if (!item)
-        return;
-    static const QPixmap clear = ptzPixmap(kMenuPictures, "Clear.svg");
-    static const QPixmap save = ptzPixmap(kMenuPictures, "save.svg");
-    static const QPixmap call = ptzPixmap(kMenuPictures, "Preview.svg");
-    item->setData(bClear ? QVariant(clear) : QVariant(), Glimmet::OperationIcon1Role);
-    item->setData(bClear ? QVariant(tr("ClearAway")) : QVariant(), Glimmet::OperationTip1Role);
-    item->setData(bSave ? QVariant(save) : QVariant(), Glimmet::OperationIcon2Role);
-    item->setData(bSave ? QVariant(tr("Save")) : QVariant(), Glimmet::OperationTip2Role);
-    item->setData(bCall ? QVariant(call) : QVariant(), Glimmet::OperationIcon3Role);
-    item->setData(bCall ? QVariant(tr("CallBQA8YLFY")) : QVariant(), Glimmet::OperationTip3Role);
+    if (QStandardItem* item = m_pUi->m_pTreeViewPreset->item(iRow, 2))
+        setOperationIcons(item, bCall, bClear, bSave);
+}
+
+void CPTZControlWnd::setOperationIcons(
+    QStandardItem* item, bool bCall, bool bClear, bool bSave, const QVariant* tips) const
+{
+    static const QVariant clear = ptzPixmap(kMenuPictures, "Clear.svg");
+    static const QVariant save = ptzPixmap(kMenuPictures, "save.svg");
+    static const QVariant call = ptzPixmap(kMenuPictures, "Preview.svg");
+    QVariant own[3];
+    if (!tips) {
+        own[0] = tr("ClearAway");
+        own[1] = tr("Save");
+        own[2] = tr("CallBQA8YLFY");
+        tips = own;
+    }
+    item->setData(bClear ? clear : QVariant(), Glimmet::OperationIcon1Role);
+    item->setData(bClear ? tips[0] : QVariant(), Glimmet::OperationTip1Role);
+    item->setData(bSave ? save : QVariant(), Glimmet::OperationIcon2Role);
+    item->setData(bSave ? tips[1] : QVariant(), Glimmet::OperationTip2Role);
+    item->setData(bCall ? call : QVariant(), Glimmet::OperationIcon3Role);
+    item->setData(bCall ? tips[2] : QVariant(), Glimmet::OperationTip3Role);
 }
 
 void CPTZControlWnd::initPresetTable()
@@ -1443,45 +1454,52 @@ void CPTZControlWnd::fillPresetTable()
         }
     }
 
+    // Each row's items are made whole before they enter the model, so that
+    // the table hears one change per cell.
+    const QString skin = Glimmet::getSkinType();
+    const QBrush onlineBrush(QColor(Glimmet::CColorManager::Instance()->getModelOnlineColor(skin)));
+    const QBrush offlineBrush(QColor(Glimmet::CColorManager::Instance()->getModelOfflineColor(skin)));
+    const QVariant tips[3] = { tr("ClearAway"), tr("Save"), tr("CallBQA8YLFY") };
     Glimmet::CTableWidget* table = m_pUi->m_pTreeViewPreset;
-    table->setUpdatesEnabled(false);
+    QStandardItemModel* model = table->standardModel();
     table->setRowCount(0);
-    table->setRowCount(m_iPresetNum);
     m_iValidPresetNum = 0;
     for (int row = 0; row < m_iPresetNum; ++row) {
         const int number = row + 1;
         QString name;
         bool online = false;
+        auto* operation = new QStandardItem;
         if (m_bDevicePresetNames) {
             const tagMIXEP_PRESET_NAME& record = m_arrPresetName[static_cast<std::size_t>(row)];
             name = OrvoPlayWindow::PresetNameToQString(record.byName);
             const bool special = OrvoPlayWindow::isSpecialPresetNo(record.wPresetNum, m_struPresetAbility);
             const bool set = isRecordSet(record);
             if (special)
-                setPresetRowIcons(row, !name.isEmpty(), false, false);
+                setOperationIcons(operation, !name.isEmpty(), false, false, tips);
             else if (set && !name.isEmpty())
-                setPresetRowIcons(row, true, true, true);
+                setOperationIcons(operation, true, true, true, tips);
             else
-                setPresetRowIcons(row, false, false, true);
+                setOperationIcons(operation, false, false, true, tips);
             online = special || set;
         } else {
             name = m_pPTZControl->GetLocalPresetName(static_cast<unsigned int>(number));
             online = !name.isEmpty();
             if (!online)
                 name = defaultPresetName(number);
-            setPresetRowIcons(row, online, online, true);
+            setOperationIcons(operation, online, online, true, tips);
         }
         if (online)
             ++m_iValidPresetNum;
-        table->item(row, 0)->setText(QString::asprintf("%02d", number));
-        table->item(row, 0)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        table->item(row, 1)->setText(name);
-        table->item(row, 1)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        table->item(row, 2)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        setPresetRowColor(row, online);
+        auto* index = new QStandardItem(QString::asprintf("%02d", number));
+        auto* text = new QStandardItem(name);
+        const QBrush& brush = online ? onlineBrush : offlineBrush;
+        for (QStandardItem* item : { index, text, operation }) {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setForeground(brush);
+        }
+        model->appendRow({ index, text, operation });
     }
     table->setColumnWidth(0, 40);
-    table->setUpdatesEnabled(true);
 }
 
 void CPTZControlWnd::OnUpdateTable()

@@ -30,6 +30,7 @@
 class QTimer;
 class QMouseEvent;
 class QPushButton;
+class QStandardItem;
 
 namespace Glimmet {
 class CTableWidget;
@@ -289,6 +290,9 @@ private:
     void fillPresetTable();
     void setPresetRowColor(int iRow, bool bOnline);
     void setPresetRowIcons(int iRow, bool bCall, bool bClear, bool bSave);
+    // `tips`: the three tool tips (clear, save, call), looked up when null.
+    void setOperationIcons(
+        QStandardItem* item, bool bCall, bool bClear, bool bSave, const QVariant* tips = nullptr) const;
     bool checkPresetName(const QString& strName, const QModelIndex& index);
     void commitPresetRename(const QModelIndex& index);
     void markRunningPatrol();
