@@ -682,6 +682,39 @@ TEST_F(PTZControlWndTest, TwoPanelsOnOneCameraStayInStep)
     EXPECT_FALSE(m_d.m_state.IsAutoPanRunning());
 }
 
+// The dome taken offline by the timeline while bound: commands show the
+// failure with the camera's name, a worker request gives the panel back with
+// its error, and once online again the commands work.
+TEST_F(PTZControlWndTest, ADomeOfflineWhileBound)
+{
+    CPTZControlWnd& p = bound(m_d);
+    for (const auto& [kind, at] : { std::pair<simsite::EventKind, std::int64_t> { simsite::EventKind::Offline, 1000 },
+             { simsite::EventKind::Online, 60000 } }) {
+        simsite::TimelineEvent event;
+        event.atMs = ptztest::kSiteMs + at;
+        event.target = "D";
+        event.kind = kind;
+        simsite::Site::instance().scheduleForTesting(event);
+    }
+    advanceMs(2000);
+    Glimmet::ResetDialogAnswersForTesting();
+    EXPECT_FALSE(p.callPreset(1));
+    EXPECT_EQ(Glimmet::AnsweredDialogTitlesForTesting(), QStringList { QStringLiteral("ControllingPTZFailed") });
+    EXPECT_TRUE(Glimmet::AnsweredDialogTextsForTesting().value(0).endsWith(QStringLiteral("Camera cam-d")));
+
+    Glimmet::ResetDialogAnswersForTesting();
+    child<QTabWidget>(p, "m_pTabWidget")->setCurrentIndex(2);
+    settle(p);
+    EXPECT_TRUE(p.isEnabled());
+    EXPECT_TRUE(Glimmet::AnsweredDialogTitlesForTesting().contains(QStringLiteral("FailedToGetPatrolInformation")))
+        << Glimmet::AnsweredDialogTitlesForTesting().join(QLatin1Char(',')).toStdString();
+
+    advanceMs(60000);
+    m_calls.take();
+    EXPECT_TRUE(p.callPreset(1));
+    EXPECT_EQ(m_calls.take(), Calls { "Preset 39 1" });
+}
+
 // After the form is built the preset page is current and every page shows
 // only its icon with its name as tool tip.
 TEST_F(PTZControlWndTest, TheFormsPagesShowIconsWithToolTips)
