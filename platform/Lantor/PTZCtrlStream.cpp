@@ -196,7 +196,8 @@ bool resolveDome(orvo7731::ICamera* camera, Target& target)
 
 bool CPTZCtrlStream::Control(unsigned int cmd, bool stop, int speed)
 {
-    recordCall("Control " + std::to_string(cmd) + " " + std::to_string(stop ? 1 : 0) + " " + std::to_string(speed));
+    recordCall(
+        "Control " + std::to_string(cmd) + " " + std::to_string(stop ? 1 : 0) + " " + std::to_string(speed));
     Target t;
     if (!resolve(GetStream(), t))
         return false;
@@ -365,7 +366,9 @@ CPTZCtrlStream::TrackTarget CPTZCtrlStream::GetTrackTargetForTesting() const
 
 bool CPTZCtrlStream::SelZoomIn(MIXEP_POINT_FRAME* frame)
 {
-    recordCall(frame ? "SelZoomIn " + std::to_string(frame->xTop) + " " + std::to_string(frame->yTop) + " " + std::to_string(frame->xBottom) + " " + std::to_string(frame->yBottom) : std::string("SelZoomIn"));
+    recordCall(frame ? "SelZoomIn " + std::to_string(frame->xTop) + " " + std::to_string(frame->yTop) + " "
+                + std::to_string(frame->xBottom) + " " + std::to_string(frame->yBottom)
+                     : std::string("SelZoomIn"));
     Target t;
     if (!resolve(GetStream(), t))
         return false;
@@ -398,7 +401,8 @@ bool validThousandths(int x1, int y1, int x2, int y2)
 
 bool CPTZCtrlStream::RegionalExposure(int x1, int y1, int x2, int y2)
 {
-    recordCall("RegionalExposure " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " + std::to_string(y2));
+    recordCall("RegionalExposure " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " "
+        + std::to_string(y2));
     Target t;
     const simsite::PtzAbility* a = nullptr;
     if (!resolveAbility(GetStream(), t, a))
@@ -410,7 +414,8 @@ bool CPTZCtrlStream::RegionalExposure(int x1, int y1, int x2, int y2)
 
 bool CPTZCtrlStream::RegionalFocus(int x1, int y1, int x2, int y2)
 {
-    recordCall("RegionalFocus " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " + std::to_string(y2));
+    recordCall("RegionalFocus " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " "
+        + std::to_string(y2));
     Target t;
     const simsite::PtzAbility* a = nullptr;
     if (!resolveAbility(GetStream(), t, a))

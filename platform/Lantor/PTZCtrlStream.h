@@ -17,8 +17,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <mutex>
+#include <string>
 
 #include "platform/Dravex/PtzRecords.h"
 

@@ -239,11 +239,10 @@ CPTZControlWnd::CPTZControlWnd(QWidget* parent, bool bUseAbilityCache)
     m_pUi->m_pFramePreset->hide();
 
     connect(m_pUi->m_pTabWidget, &QTabWidget::currentChanged, this, &CPTZControlWnd::OnTabChanged);
-    connect(m_pUi->m_pTreeViewPreset, &Glimmet::CTableView::SignalClicked, this,
-        &CPTZControlWnd::onPresetTableClicked);
+    connect(m_pUi->m_pTreeViewPreset, &Glimmet::CTableView::SignalClicked, this, &CPTZControlWnd::onPresetTableClicked);
     connect(m_pUi->m_pTreeViewPreset, &QAbstractItemView::doubleClicked, this, &CPTZControlWnd::OnDoubleClickedPreset);
-    connect(m_pUi->m_pTreeViewPreset, &Glimmet::CTableWidget::SignalEditingFinished, this,
-        &CPTZControlWnd::OnDataChanged);
+    connect(
+        m_pUi->m_pTreeViewPreset, &Glimmet::CTableWidget::SignalEditingFinished, this, &CPTZControlWnd::OnDataChanged);
     connect(m_pUi->m_pBtnPresetEdit, &QToolButton::clicked, this, &CPTZControlWnd::OnClickBtnPresetEdit);
     connect(m_pUi->m_pBtnPresetRemove, &QToolButton::clicked, this, &CPTZControlWnd::OnClickBtnPresetRemove);
     connect(m_pUi->m_pBtnPresetRun, &QToolButton::clicked, this, &CPTZControlWnd::OnClickBtnPresetRun);
@@ -285,8 +284,8 @@ CPTZControlWnd::CPTZControlWnd(QWidget* parent, bool bUseAbilityCache)
         &CPTZControlWnd::onPatternDeleteCtl);
     connect(m_pUi->m_pPatrolView, &OrvoPlayWindow::CPatrolTableView::signalPlayControl, this,
         &CPTZControlWnd::onPatrolPlayCtl);
-    connect(m_pUi->m_pPatrolView, &OrvoPlayWindow::CPatrolTableView::signalPatrolEdit, this,
-        &CPTZControlWnd::onPatrolEdit);
+    connect(
+        m_pUi->m_pPatrolView, &OrvoPlayWindow::CPatrolTableView::signalPatrolEdit, this, &CPTZControlWnd::onPatrolEdit);
     connect(m_pUi->m_pPatrolView, &OrvoPlayWindow::CPatrolTableView::signalPatrolDelete, this,
         &CPTZControlWnd::onPatrolDelete);
     connect(m_pUi->m_pPatrolEditView, &OrvoPlayWindow::CPatrolTableEditView::signalPresetControlIconStatus, this,
@@ -298,9 +297,9 @@ CPTZControlWnd::CPTZControlWnd(QWidget* parent, bool bUseAbilityCache)
     connect(m_pUi->m_pUpBtn, &QToolButton::clicked, this, &CPTZControlWnd::onPatrolUpPreset);
     connect(m_pUi->m_pDownBtn, &QToolButton::clicked, this, &CPTZControlWnd::onPatrolDownPreset);
 
-    for (QPushButton* button : { m_pUi->m_pBtnFocusDistanceAdd, m_pUi->m_pBtnFocusDistanceSub,
-             m_pUi->m_pBtnFocusPointAdd, m_pUi->m_pBtnFocusPointSub, m_pUi->m_pBtnApertureAdd,
-             m_pUi->m_pBtnApertureSub })
+    for (QPushButton* button :
+        { m_pUi->m_pBtnFocusDistanceAdd, m_pUi->m_pBtnFocusDistanceSub, m_pUi->m_pBtnFocusPointAdd,
+            m_pUi->m_pBtnFocusPointSub, m_pUi->m_pBtnApertureAdd, m_pUi->m_pBtnApertureSub })
         button->installEventFilter(this);
 
     m_pUi->m_pPatternView->setItemDelegate(new Glimmet::CRightToLeftPixmapDelegate(m_pUi->m_pPatternView));
@@ -679,7 +678,8 @@ bool CPTZControlWnd::ptzControl(
     }
     if (command == PTZ_RUN_SELECTED_PATTERN) {
         const QModelIndex current = m_pUi->m_pPatternView->currentIndex();
-        const QModelIndex operation = current.isValid() ? current.sibling(current.row(), kPatternColumn) : QModelIndex();
+        const QModelIndex operation
+            = current.isValid() ? current.sibling(current.row(), kPatternColumn) : QModelIndex();
         const QVariant number = operation.data(CPatternTableModel::kPatternNoRole);
         if (!number.isValid())
             return false;

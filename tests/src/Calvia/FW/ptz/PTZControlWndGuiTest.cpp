@@ -128,8 +128,7 @@ protected:
         m_calls.take();
         return p;
     }
-    template <typename T>
-    static T* child(CPTZControlWnd& p, const char* name)
+    template <typename T> static T* child(CPTZControlWnd& p, const char* name)
     {
         T* widget = p.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -207,7 +206,8 @@ TEST_F(PTZControlWndTest, BindingACameraReadsItsAbilitiesOnce)
         EXPECT_EQ(need.count(), c.needSignals);
         EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), c.dialogs);
         if (c.dialogs) {
-            EXPECT_EQ(Glimmet::AnsweredDialogTitlesForTesting().value(0), QStringLiteral("FailedToGetThePTZCapability"));
+            EXPECT_EQ(
+                Glimmet::AnsweredDialogTitlesForTesting().value(0), QStringLiteral("FailedToGetThePTZCapability"));
         }
         EXPECT_TRUE(CPTZWndSyncMgr::Instance()->isRegisteredForTesting(&p));
     }
@@ -380,8 +380,8 @@ TEST_F(PTZControlWndTest, TheDeicingHeaterAsksAndTellsThePowerSupplyCase)
     button->click();
     EXPECT_EQ(m_calls.take(), Calls { "SetManualDeicingStatus 1" });
     EXPECT_EQ(m_messages,
-        QStringList { QStringLiteral(
-            "ManualDe-icingHeaterIsNotSupportedSwitchPOEModeToPOE+24VACOr12VDCPowerSupplyMode") });
+        QStringList {
+            QStringLiteral("ManualDe-icingHeaterIsNotSupportedSwitchPOEModeToPOE+24VACOr12VDCPowerSupplyMode") });
     EXPECT_EQ(p.iconTimerIntervalForTesting(2), -1) << "not animated";
 }
 
@@ -518,7 +518,8 @@ TEST_F(PTZControlWndTest, PresetNamesAreChecked)
         { "a slash", QStringLiteral("a/b"),
             invalid + QStringLiteral("TheInputCannotContainAnyOfTheFollowingCharacters / \\ : * ? \" < > |") },
         { "32 bytes", QString(32, QLatin1Char('x')), QString() },
-        { "65 characters", QString(65, QLatin1Char('x')), invalid + QStringLiteral("NoMoreThan32CharactersCanBeInput") },
+        { "65 characters", QString(65, QLatin1Char('x')),
+            invalid + QStringLiteral("NoMoreThan32CharactersCanBeInput") },
         { "11 characters, 33 bytes of UTF-8", QString::fromUtf8("预置点预置点预置点预置"),
             invalid + QStringLiteral("NoMoreThan32CharactersCanBeInput") },
         { "a duplicate far down the table", QStringLiteral("Far"), QStringLiteral("PresetNameAlreadyExists") },

@@ -93,7 +93,8 @@ protected:
         m_mgr = std::make_unique<CPlayWindowsPtzMgr>(nullptr);
         m_mgr->setPTZControlWnd(m_panel.get());
         for (int i = 0; i < 2; ++i) {
-            m_tiles.push_back(std::make_unique<CStreamPlayWindow>(QList<int> { 1, 2, 5 }, QList<int> { 1, 2 }, &m_host));
+            m_tiles.push_back(
+                std::make_unique<CStreamPlayWindow>(QList<int> { 1, 2, 5 }, QList<int> { 1, 2 }, &m_host));
             m_tiles.back()->resize(200, 150);
         }
         m_mgr->setPlayWindows({ m_tiles[0].get(), m_tiles[1].get() });

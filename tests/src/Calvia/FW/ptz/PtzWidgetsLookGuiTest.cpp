@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QResource>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QMouseEvent>
@@ -14,7 +15,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
-#include <QtCore/QRegularExpression>
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/Dorvane/Translations.h"
@@ -22,7 +22,6 @@
 #include "platform/Glimmet/RightToLeftPixmapDelegate.h"
 #include "platform/Glimmet/TableDelegate.h"
 #include "platform/Glimmet/TableWidget.h"
-#include <QtGui/QStandardItem>
 #include "platform/Pellox/PTZAbility.h"
 #include "src/Calvia/FW/ptz/InputPresetInfoDlg.h"
 #include "src/Calvia/FW/ptz/PTZCloud.h"
@@ -35,6 +34,7 @@
 #include "src/Calvia/FW/ptz/PatrolTableView.h"
 #include "src/Calvia/FW/ptz/PatternTableModel.h"
 #include "src/Calvia/FW/ptz/PatternTableView.h"
+#include <QtGui/QStandardItem>
 
 namespace {
 
@@ -243,8 +243,8 @@ TEST_P(PtzWidgetsLookTest, ThePanelShowsWordsThatFit)
     auto* tabs = panel->findChild<QTabWidget*>(QStringLiteral("m_pTabWidget"));
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabToolTip(0), english ? QStringLiteral("Preset") : QString::fromUtf8("预置点"));
-    EXPECT_EQ(panel->presetTable()->item(6, 1)->text(),
-        english ? QStringLiteral("Preset 7") : QString::fromUtf8("预置点 7"));
+    EXPECT_EQ(
+        panel->presetTable()->item(6, 1)->text(), english ? QStringLiteral("Preset 7") : QString::fromUtf8("预置点 7"));
     keep(host, QStringLiteral("ptz-panel-%1.png").arg(language()));
 }
 
