@@ -7,7 +7,8 @@
 # Preset 1 is called and the tile grabbed; holding the disc's right section
 # for 2 s turns the dome (the picture differs); preset 1 again brings back
 # the first picture (outside the time text). A new position is saved as
-# preset 9 and renamed in place.
+# preset 9 and renamed in place. Patrol 1 is run (the dome moves) and
+# stopped.
 #
 #   ptz-panel.sh BUILD_DIR SOURCE_DIR
 #
@@ -28,7 +29,7 @@ log "D2 added"
 # tile; on the page D2's group row, tile 1 (its sky and buildings, below
 # the time text and above the moving hot spot), the PTZ area's open arrow (closed, then with the disc shown); in the
 # opened panel the disc's right section, preset 1's call icon, preset 9's
-# save icon and name.
+# save icon and name, the patrol tab and patrol 1's run icon.
 MAINVIEW_TILE="268 256"
 PAGE_AREA="0 60 1280 700"
 D2_GROUP="44 147"
@@ -41,6 +42,9 @@ PRESET1_CALL="195 498"
 PRESET9_SAVE="250 690"
 PRESET9_NAME="87 690"
 PRESET9_ROW="20 682 230 16"
+PATROL_TAB="187 466"
+PATROL1_RUN="190 499"
+PATROL1_ROW="20 491 230 16"
 
 # ---- 1. D2's optical channel plays in tile 1, selecting it opens the PTZ area
 away
@@ -112,4 +116,22 @@ away
 wait_differs $PRESET9_ROW "$ROW9" 20 "preset 9 renamed in place"
 shot ptz-renamed
 log "preset 9 saved and renamed"
+
+# ---- 4. patrol 1 runs the dome through its presets and stops -------------
+BEFORE=$(region $TILE1)
+click_at "$PATROL_TAB"
+away
+sleep 1
+ROW1=$(region $PATROL1_ROW)
+click_at "$PATROL1_RUN"
+away
+wait_differs $PATROL1_ROW "$ROW1" 20 "patrol 1 running (its row shows the stop icon)"
+wait_differs $TILE1 "$BEFORE" 30 "the dome on patrol 1"
+shot ptz-patrol
+log "patrol 1 runs"
+click_at "$PATROL1_RUN"
+away
+wait_same $PATROL1_ROW "$ROW1" 20 "patrol 1 stopped (its row shows the run icon)"
+still $TILE1 30 "the dome after the patrol stopped"
+log "patrol 1 stopped"
 FAILED=0
