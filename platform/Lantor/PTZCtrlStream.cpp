@@ -18,6 +18,17 @@ namespace {
 
 constexpr int kSdkModule = 50;
 
+// The calls told to the tests' recorder (none outside tests).
+std::mutex g_recorderMutex;
+PtzCallRecorder g_recorder;
+
+void recordCall(const std::string& call)
+{
+    const std::lock_guard<std::mutex> lock(g_recorderMutex);
+    if (g_recorder)
+        g_recorder(call);
+}
+
 bool fail(unsigned int code)
 {
     Base::Error::SetLastError(kSdkModule, static_cast<int>(code));
@@ -185,6 +196,8 @@ bool resolveDome(orvo7731::ICamera* camera, Target& target)
 
 bool CPTZCtrlStream::Control(unsigned int cmd, bool stop, int speed)
 {
+    recordCall(
+        "Control " + std::to_string(cmd) + " " + std::to_string(stop ? 1 : 0) + " " + std::to_string(speed));
     Target t;
     if (!resolve(GetStream(), t))
         return false;
@@ -237,12 +250,14 @@ bool CPTZCtrlStream::Control(tagKB3DPTZCONTROL* record, bool stop)
 
 bool CPTZCtrlStream::FocusOnePush()
 {
+    recordCall("FocusOnePush");
     Target t;
     return resolveDome(GetStream(), t);
 }
 
 bool CPTZCtrlStream::ResetLens()
 {
+    recordCall("ResetLens");
     Target t;
     if (!resolve(GetStream(), t))
         return false;
@@ -252,6 +267,7 @@ bool CPTZCtrlStream::ResetLens()
 
 bool CPTZCtrlStream::Preset(unsigned int cmd, unsigned int no)
 {
+    recordCall("Preset " + std::to_string(cmd) + " " + std::to_string(no));
     Target t;
     if (!resolve(GetStream(), t))
         return false;
@@ -274,6 +290,7 @@ bool CPTZCtrlStream::Preset(unsigned int cmd, unsigned int no)
 bool CPTZCtrlStream::Cruise(
     unsigned int cmd, unsigned char cruiseNo, unsigned char pointNo, unsigned short /*value*/, bool /*flag*/)
 {
+    recordCall("Cruise " + std::to_string(cmd) + " " + std::to_string(cruiseNo) + " " + std::to_string(pointNo));
     Target t;
     if (!resolve(GetStream(), t))
         return false;
@@ -292,6 +309,7 @@ bool CPTZCtrlStream::Cruise(
 
 bool CPTZCtrlStream::Track(unsigned int cmd)
 {
+    recordCall("Track " + std::to_string(cmd));
     Target t;
     if (!resolve(GetStream(), t))
         return false;
@@ -308,6 +326,7 @@ bool CPTZCtrlStream::Track(unsigned int cmd)
 
 bool CPTZCtrlStream::TrackEx(unsigned int cmd, int no)
 {
+    recordCall("TrackEx " + std::to_string(cmd) + " " + std::to_string(no));
     Target t;
     if (!resolve(GetStream(), t))
         return false;
@@ -330,6 +349,7 @@ bool CPTZCtrlStream::TrackEx(unsigned int cmd, int no)
 
 bool CPTZCtrlStream::ManualTrack(float x1, float y1, float x2, float y2, int type)
 {
+    recordCall("ManualTrack " + std::to_string(type));
     Target t;
     if (!resolveDome(GetStream(), t))
         return false;
@@ -346,6 +366,9 @@ CPTZCtrlStream::TrackTarget CPTZCtrlStream::GetTrackTargetForTesting() const
 
 bool CPTZCtrlStream::SelZoomIn(MIXEP_POINT_FRAME* frame)
 {
+    recordCall(frame ? "SelZoomIn " + std::to_string(frame->xTop) + " " + std::to_string(frame->yTop) + " "
+                + std::to_string(frame->xBottom) + " " + std::to_string(frame->yBottom)
+                     : std::string("SelZoomIn"));
     Target t;
     if (!resolve(GetStream(), t))
         return false;
@@ -378,6 +401,8 @@ bool validThousandths(int x1, int y1, int x2, int y2)
 
 bool CPTZCtrlStream::RegionalExposure(int x1, int y1, int x2, int y2)
 {
+    recordCall("RegionalExposure " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " "
+        + std::to_string(y2));
     Target t;
     const simsite::PtzAbility* a = nullptr;
     if (!resolveAbility(GetStream(), t, a))
@@ -389,6 +414,8 @@ bool CPTZCtrlStream::RegionalExposure(int x1, int y1, int x2, int y2)
 
 bool CPTZCtrlStream::RegionalFocus(int x1, int y1, int x2, int y2)
 {
+    recordCall("RegionalFocus " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " "
+        + std::to_string(y2));
     Target t;
     const simsite::PtzAbility* a = nullptr;
     if (!resolveAbility(GetStream(), t, a))
@@ -434,16 +461,19 @@ bool setAux(orvo7731::ICamera* camera, simsite::DomeAux aux, bool on)
 
 bool CPTZCtrlStream::OneTouchCurise(bool on)
 {
+    recordCall(std::string("OneTouchCurise ") + (on ? "1" : "0"));
     return setAux(GetStream(), simsite::DomeAux::OneTouchPatrol, on);
 }
 
 bool CPTZCtrlStream::OneTouchLightHouse(bool on)
 {
+    recordCall(std::string("OneTouchLightHouse ") + (on ? "1" : "0"));
     return setAux(GetStream(), simsite::DomeAux::OneTouchPark, on);
 }
 
 bool CPTZCtrlStream::SetManualFaceSnap(bool on)
 {
+    recordCall(std::string("SetManualFaceSnap ") + (on ? "1" : "0"));
     return setAux(GetStream(), simsite::DomeAux::FaceCapture, on);
 }
 
@@ -458,6 +488,7 @@ bool CPTZCtrlStream::GetManualFaceSnap(bool& on)
 
 bool CPTZCtrlStream::SetSynchronizeFOV(bool on)
 {
+    recordCall(std::string("SetSynchronizeFOV ") + (on ? "1" : "0"));
     Target t;
     const simsite::PtzAbility* a = nullptr;
     if (!resolveAbility(GetStream(), t, a))
@@ -478,6 +509,7 @@ int CPTZCtrlStream::GetManualDeicingStatus()
 
 int CPTZCtrlStream::SetManualDeicingStatus(bool on)
 {
+    recordCall(std::string("SetManualDeicingStatus ") + (on ? "1" : "0"));
     Target t;
     if (!resolve(GetStream(), t))
         return -1;
@@ -494,6 +526,7 @@ int CPTZCtrlStream::GetLinkageStatus()
 
 bool CPTZCtrlStream::SetLinkageStatus(bool on)
 {
+    recordCall(std::string("SetLinkageStatus ") + (on ? "1" : "0"));
     return setAux(GetStream(), simsite::DomeAux::Linkage, on);
 }
 
@@ -510,6 +543,7 @@ bool CPTZCtrlStream::GetPresetName(tagMIXEP_PRESET_NAME* records, int count, boo
 
 bool CPTZCtrlStream::SetPresetName(tagMIXEP_PRESET_NAME* records, int count)
 {
+    recordCall("SetPresetName " + std::to_string(count));
     Target t;
     if (!resolve(GetStream(), t))
         return false;
@@ -555,6 +589,12 @@ bool CPTZCtrlStream::SetCruise(MIXEP_CRUISEPOINT_V50* record, int cruiseNo)
     return done(simsite::setPatrolRecord(
                     t.dev(), cruiseNo, reinterpret_cast<const std::uint8_t*>(record), sizeof(*record), &error),
         error);
+}
+
+void SetPtzCallRecorderForTesting(PtzCallRecorder recorder)
+{
+    const std::lock_guard<std::mutex> lock(g_recorderMutex);
+    g_recorder = std::move(recorder);
 }
 
 bool TrackEx(orvo7731::ICamera* camera, unsigned int cmd, int no)

@@ -16,7 +16,9 @@
 // preset without position, a busy dome or a record of the wrong size.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 
 #include "platform/Dravex/PtzRecords.h"
 
@@ -162,6 +164,12 @@ private:
     orvo7731::ICamera* m_pCamera = nullptr;
     TrackTarget m_track;
 };
+
+// Tests hear every command a stream sends as one line of text: the call's
+// name and its numbers ("Control 23 0 4", "Preset 39 1"), before the dome
+// answers. An empty function stops it. Any thread.
+using PtzCallRecorder = std::function<void(const std::string& call)>;
+void SetPtzCallRecorderForTesting(PtzCallRecorder recorder);
 
 // Sends one pattern command (TrackEx) to a camera through a stream of its
 // own: TrackEx(camera, 35, n) ends pattern n, recording or running. False,

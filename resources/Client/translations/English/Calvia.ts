@@ -771,12 +771,204 @@
         <translation>Preset</translation>
     </message>
     <message>
-        <source>No.</source>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>3DPositioning</source>
+        <translation>3D positioning</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>AddPreset</source>
+        <translation>Add preset</translation>
+    </message>
+    <message>
+        <source>AuxiliaryFocus</source>
+        <translation>One-key focus</translation>
+    </message>
+    <message>
+        <source>CallBQA8YLFY</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>CallPresets</source>
+        <translation>Call preset</translation>
+    </message>
+    <message>
+        <source>ClearAway</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>ConfirmToDelete</source>
+        <translation>Are you sure you want to delete it?</translation>
+    </message>
+    <message>
+        <source>ConfirmToEnableTheDe-icingHeaterNoteEnableTheDe-icingHeaterWhenTheTemperatureIsLowerThan0DegreeOrTheDevicesTemperatureMayBeHighAndCauseException</source>
+        <translation>Switch the de-icing heater on? Note: switch it on only below 0 °C, or the device may run too hot and fail.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>DeletingPresetFailed</source>
+        <translation>Clearing the preset failed: </translation>
+    </message>
+    <message>
+        <source>DeletingPresetSucceeded</source>
+        <translation>The preset was cleared.</translation>
+    </message>
+    <message>
+        <source>EnableManualDe-icingHeater</source>
+        <translation>De-icing heater</translation>
+    </message>
+    <message>
+        <source>FailedToEnableManualDe-icingHeater</source>
+        <translation>Switching the de-icing heater on failed. </translation>
+    </message>
+    <message>
+        <source>FailedToGetThePTZCapability</source>
+        <translation>Reading the PTZ capabilities failed.</translation>
+    </message>
+    <message>
+        <source>Focus+</source>
+        <translation>Focus +</translation>
+    </message>
+    <message>
+        <source>Focus-</source>
+        <translation>Focus -</translation>
+    </message>
+    <message>
+        <source>IRIS+</source>
+        <translation>Iris +</translation>
+    </message>
+    <message>
+        <source>IRIS-</source>
+        <translation>Iris -</translation>
+    </message>
+    <message>
+        <source>Index</source>
         <translation>No.</translation>
     </message>
     <message>
-        <source>Name</source>
-        <translation>Name</translation>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>InvalidPresetPointName</source>
+        <translation>Invalid preset name. </translation>
+    </message>
+    <message>
+        <source>LensInitialization</source>
+        <translation>Lens initialisation</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>ManualDe-icingHeaterIsNotSupportedSwitchPOEModeToPOE+24VACOr12VDCPowerSupplyMode</source>
+        <translation>The de-icing heater cannot run on this power supply. Switch from PoE to PoE+, 24 V AC or 12 V DC.</translation>
+    </message>
+    <message>
+        <source>ManualFaceCapture</source>
+        <translation>Manual face capture</translation>
+    </message>
+    <message>
+        <source>ManualTracking</source>
+        <translation>Manual tracking</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Camera menu</translation>
+    </message>
+    <message>
+        <source>NameCanNotBeEmpty</source>
+        <translation>The name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>NoMoreThan%1CharactersCanBeInput</source>
+        <translation>At most %1 bytes can be entered.</translation>
+    </message>
+    <message>
+        <source>One-touchPark</source>
+        <translation>One-touch park</translation>
+    </message>
+    <message>
+        <source>One-touchPatrol</source>
+        <translation>One-touch patrol</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Patrol</source>
+        <translation>Patrol</translation>
+    </message>
+    <message>
+        <source>PleaseStopRecordingPatternBeforeProceeding</source>
+        <translation>Stop recording the pattern first.</translation>
+    </message>
+    <message>
+        <source>PresetNameAlreadyExists</source>
+        <translation>A preset of this name exists already.</translation>
+    </message>
+    <message>
+        <source>PresetPositionAndName</source>
+        <translation>preset position and name</translation>
+    </message>
+    <message>
+        <source>RegionalExposure</source>
+        <translation>Regional exposure</translation>
+    </message>
+    <message>
+        <source>RegionalFocus</source>
+        <translation>Regional focus</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>SynchronizeFOV</source>
+        <translation>Synchronise field of view</translation>
+    </message>
+    <message>
+        <source>TheDe-icingHeaterIsOnlySupportedUnderPOE+24VACOr12VDCPowerSupply</source>
+        <translation>The de-icing heater runs only on PoE+, 24 V AC or 12 V DC power.</translation>
+    </message>
+    <message>
+        <source>TheInputCannotContainAnyOfTheFollowingCharacters</source>
+        <translation>It cannot contain any of these characters:</translation>
+    </message>
+    <message>
+        <source>WhetherToDeleteTheCruisePath</source>
+        <translation>Delete the patrol path</translation>
+    </message>
+    <message>
+        <source>Wiper</source>
+        <translation>Wiper</translation>
+    </message>
+    <message>
+        <source>ZoomIn+</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>ZoomOut-</source>
+        <translation>Zoom out</translation>
     </message>
 </context>
 <context>
@@ -5665,6 +5857,65 @@
     <message>
         <source>TemperatureDifference00JE80UA</source>
         <translation> temperature difference</translation>
+    </message>
+</context>
+<context>
+    <name>CPTZControlClass</name>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>CPTZControlWnd</source>
+        <translation>PTZ control</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Downward</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>Patrol</source>
+        <translation>Patrol</translation>
+    </message>
+    <message>
+        <source>Patrol Name</source>
+        <translation>Patrol name</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>Pattern</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>SlowDown</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>ToSpeedUpL1LKP7YH</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Upward</source>
+        <translation>Move up</translation>
     </message>
 </context>
 </TS>

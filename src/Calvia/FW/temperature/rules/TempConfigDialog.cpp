@@ -132,7 +132,7 @@ CTempConfigDialog::CTempConfigDialog(QWidget* parent)
 
     m_pLiveViewPlugin = new CPublicLiveViewPlugin();
 
-    m_pPTZControlWnd = new CPTZControlWnd(this, true);
+    m_pPTZControlWnd = new CPTZControlWnd(this, false);
     m_pPTZControlWnd->removePatrolPatternTabs();
     m_pPTZControlWnd->setPresetOnlyMode();
     auto* ptzLayout = new QGridLayout(m_ui->m_pFramePTZ);

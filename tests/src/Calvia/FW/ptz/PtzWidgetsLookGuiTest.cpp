@@ -6,21 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QResource>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/Dorvane/Translations.h"
 #include "platform/Glimmet/File.h"
 #include "platform/Glimmet/RightToLeftPixmapDelegate.h"
 #include "platform/Glimmet/TableDelegate.h"
+#include "platform/Glimmet/TableWidget.h"
 #include "platform/Pellox/PTZAbility.h"
 #include "src/Calvia/FW/ptz/InputPresetInfoDlg.h"
 #include "src/Calvia/FW/ptz/PTZCloud.h"
+#include "src/Calvia/FW/ptz/PTZControlWnd.h"
 #include "src/Calvia/FW/ptz/PTZGraphicsView.h"
 #include "src/Calvia/FW/ptz/PTZInfoConfig.h"
 #include "src/Calvia/FW/ptz/PatrolTableEditModel.h"
@@ -29,6 +34,7 @@
 #include "src/Calvia/FW/ptz/PatrolTableView.h"
 #include "src/Calvia/FW/ptz/PatternTableModel.h"
 #include "src/Calvia/FW/ptz/PatternTableView.h"
+#include <QtGui/QStandardItem>
 
 namespace {
 
@@ -202,6 +208,44 @@ TEST_P(PtzWidgetsLookTest, ThePresetNameDialogShowsWordsThatFit)
     expectFits(label, label->text(), label->width(), "name label");
     dialog.ClickedOKBtn();
     keep(dialog, QStringLiteral("ptz-preset-name-%1.png").arg(language()));
+}
+
+// The whole panel: the speed labels and every tool tip are words (not keys)
+// and the labels fit beside the slider.
+TEST_P(PtzWidgetsLookTest, ThePanelShowsWordsThatFit)
+{
+    QWidget host;
+    host.setObjectName(QStringLiteral("PtzLookHost"));
+    host.setStyleSheet(QStringLiteral("#PtzLookHost { background-color: #1B1D21; } QWidget { color: #D0D0D0; }")
+        + Glimmet::CFile::ReadAll(QStringLiteral(":/Orvo7731/Qss/Qss/OrvoPlayWindow/OrvoPlayWindow.qss")));
+    auto* layout = new QVBoxLayout(&host);
+    auto* panel = new CPTZControlWnd(&host, false);
+    layout->addWidget(panel);
+    panel->setPTZEnabled(true);
+    host.resize(300, 620);
+    host.show();
+    settle();
+    const bool english = GetParam() == 0;
+    auto* slow = panel->findChild<QLabel*>(QStringLiteral("label"));
+    auto* fast = panel->findChild<QLabel*>(QStringLiteral("label_2"));
+    ASSERT_TRUE(slow && fast);
+    EXPECT_EQ(slow->text(), english ? QStringLiteral("Slow") : QString::fromUtf8("慢"));
+    EXPECT_EQ(fast->text(), english ? QStringLiteral("Fast") : QString::fromUtf8("快"));
+    expectFits(slow, slow->text(), slow->width(), "slow label");
+    expectFits(fast, fast->text(), fast->width(), "fast label");
+    static const QRegularExpression key(QStringLiteral("[a-z][A-Z]|[A-Za-z][0-9]"));
+    for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+        if (button->toolTip().isEmpty())
+            continue;
+        EXPECT_FALSE(key.match(button->toolTip()).hasMatch())
+            << button->objectName().toStdString() << ": " << button->toolTip().toStdString();
+    }
+    auto* tabs = panel->findChild<QTabWidget*>(QStringLiteral("m_pTabWidget"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabToolTip(0), english ? QStringLiteral("Preset") : QString::fromUtf8("预置点"));
+    EXPECT_EQ(
+        panel->presetTable()->item(6, 1)->text(), english ? QStringLiteral("Preset 7") : QString::fromUtf8("预置点 7"));
+    keep(host, QStringLiteral("ptz-panel-%1.png").arg(language()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PtzWidgetsLookTest, ::testing::Values(0, 1));

@@ -28,6 +28,7 @@
 #include "src/Calvia/FW/mainview/ExportDataDialog.h"
 #include "src/Calvia/FW/mainview/FullScreenNotifyWidget.h"
 #include "src/Calvia/FW/playwindow/TempPreviewWindow.h"
+#include "platform/Pellox/PTZAbility.h"
 #include "src/Calvia/FW/ptz/PTZControlWnd.h"
 #include "src/Calvia/FW/temperature/data/MainViewMuiltToTempSearchWidget.h"
 #include "src/Calvia/FW/temperature/rules/TempConfigDialog.h"
@@ -461,13 +462,13 @@ TEST_F(LiveViewPageTest, EditorPresetCallsClearOnlyTheirCamerasTables)
     EXPECT_EQ(tableRows(tile(0)).size(), 1);
     EXPECT_EQ(tableRows(tile(1)).size(), 1);
 
-    CPTZControlWnd::clearAbilityCacheForTesting();
+    Pellox::PTZAbility::ClearCacheForTesting();
     CPTZControlWnd* panel = page().GetPTZControlWnd();
     panel->setCamera(thermal);
     page().LoadPTZAbilityIfNeeded();
-    EXPECT_EQ(panel->abilityReadsForTesting(), 1);
+    EXPECT_EQ(Pellox::PTZAbility::ReadCountForTesting(), 1);
     page().LoadPTZAbilityIfNeeded();
-    EXPECT_EQ(panel->abilityReadsForTesting(), 1) << "cached";
+    EXPECT_EQ(Pellox::PTZAbility::ReadCountForTesting(), 1) << "cached";
 }
 
 // Renames in place: an empty name puts the old one back with the tip; a

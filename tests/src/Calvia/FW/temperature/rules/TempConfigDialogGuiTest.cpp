@@ -17,6 +17,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtGui/QStandardItem>
 #include <QtWidgets/QTableWidget>
 #include <QtGui/QDoubleValidator>
 
@@ -36,6 +37,7 @@
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
 #include "src/Calvia/FW/playwindow/StreamPlayWindow.h"
+#include "platform/Glimmet/TableWidget.h"
 #include "src/Calvia/FW/ptz/PTZControlWnd.h"
 #include "src/Calvia/FW/temperature/rules/TempConfigDialog.h"
 #include "tests/platform/Glimmet/ForTesting/DialogAnswerForTesting.h"
@@ -80,7 +82,8 @@ const char* const kSite = R"({"devices":[
    "capabilities":{"modes":{"expert":true},"scene":{"maxPoints":5,"maxLines":5,"maxAreas":5}},
    "rules":{"2":[{"id":1,"name":"Q1","type":"point","points":[[0.5,0.5]],"emissivity":0.9,"distance":3}]},
    "presets":[{"no":1,"name":"Home","pan":0,"tilt":0},{"no":2,"name":"Gate","pan":40,"tilt":5},
-              {"no":5,"name":"","pan":200,"tilt":10}]}]}],
+              {"no":5,"name":"","pan":200,"tilt":10}],
+   "ptz":{"presets":{"support":true,"max":8,"namesOnDevice":true}}}]}],
  "timeline":[{"at":"+1000s","target":"E1","event":"offline"},{"at":"+2000s","target":"E1","event":"online"}]})";
 
 class Users final : public orvo7731::IUserConfig {
@@ -127,7 +130,6 @@ protected:
         m_permissions = Dorvane::CPermissionManager::CreateInstance();
         m_permissions->init(&m_users);
         Glimmet::ResetDialogAnswersForTesting();
-        CPTZControlWnd::SetPresetSource(nullptr);
         Base::Error::ClearLastError();
     }
     void TearDown() override
@@ -137,7 +139,6 @@ protected:
         sg::uninstall();
         delete m_permissions;
         os::SetOpenUrlForTesting(nullptr);
-        CPTZControlWnd::SetPresetSource(nullptr);
     }
 
     // An editor bound to the camera of `id`, its live start reported.
@@ -444,18 +445,15 @@ TEST_F(TempConfigDialogTest, DeletionClearingAndCancelWriteNothing)
 
 TEST_F(TempConfigDialogTest, PresetsAndThePtzAreaLayouts)
 {
-    CPTZControlWnd::SetPresetSource([](orvo7731::ICamera*) {
-        return QVector<CPTZControlWnd::Preset> {{1, "One"}, {2, "Two"}};
-    });
-    CTempConfigDialog& dialog = open("E1");
+    CTempConfigDialog& dialog = open("E4");
     // With presets nothing loads until one is called.
     EXPECT_EQ(dialog.preset(), 0);
     EXPECT_TRUE(dialog.ruleParams().empty());
     QSignalSpy calls(&dialog, &CTempConfigDialog::SignalCallPreSet);
-    ASSERT_TRUE(dialog.callPreset(1));
+    ASSERT_TRUE(dialog.callPreset(2));
     EXPECT_EQ(calls.count(), 1);
-    EXPECT_EQ(dialog.preset(), 1);
-    EXPECT_EQ(dialog.ruleParams().size(), 2u);
+    EXPECT_EQ(dialog.preset(), 2);
+    EXPECT_EQ(dialog.ruleParams().size(), 1u);
 
     // Parameters only, then with the PTZ frame, then the panel only, and back.
     EXPECT_TRUE(field<QWidget>("m_pFramePTZ")->isHidden());
@@ -475,15 +473,17 @@ TEST_F(TempConfigDialogTest, PresetsAndThePtzAreaLayouts)
 
 TEST_F(TempConfigDialogTest, TheDomesPresetsAreReadFromTheDevice)
 {
-    // E4's dome has two presets set (one at the home view is not), the
-    // third without a name of its own; E1's has none.
+    // E4's dome keeps eight presets with their names: two are set (the one
+    // at the home view is not), the second without a name of its own; E1's
+    // has none.
     CTempConfigDialog& dome = open("E4");
     ASSERT_EQ(dome.ptzPanel()->getPresetCount(), 2);
-    QTableWidget* table = dome.ptzPanel()->presetTable();
-    EXPECT_EQ(table->item(0, 1)->text(), QString("Gate"));
-    EXPECT_EQ(table->item(1, 0)->data(Qt::UserRole).toInt(), 5);
-    EXPECT_EQ(table->item(1, 0)->text(), QString("05"));
-    EXPECT_EQ(table->item(1, 1)->text(), QString("Preset 5"));
+    Glimmet::CTableWidget* table = dome.ptzPanel()->presetTable();
+    ASSERT_EQ(table->rowCount(), 8);
+    EXPECT_EQ(table->item(0, 1)->text(), QString("Home"));
+    EXPECT_EQ(table->item(1, 1)->text(), QString("Gate"));
+    EXPECT_EQ(table->item(4, 0)->text(), QString("05"));
+    EXPECT_EQ(table->item(4, 1)->text(), QString());
     EXPECT_EQ(dome.preset(), 0);
     EXPECT_TRUE(dome.ruleParams().empty());
     ASSERT_TRUE(dome.callPreset(2));
