@@ -24,6 +24,17 @@ std::string toLocal(const QString& text)
 
 CCSVParser::CCSVParser(QWidget* parent) : m_pParent(parent) {}
 
+QString CCSVParser::textCell(const QString& text)
+{
+    if (!text.isEmpty()) {
+        const QChar first = text.at(0);
+        if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
+            || first == QLatin1Char('@'))
+            return QLatin1Char('\'') + text;
+    }
+    return text;
+}
+
 CCSVParser::~CCSVParser() = default;
 
 bool CCSVParser::openFile(const QString& path)
