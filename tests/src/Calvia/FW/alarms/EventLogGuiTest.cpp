@@ -234,10 +234,12 @@ TEST_F(EventLog, OfflineMidSearchAndCancelKeepTheRowsFound)
     });
     MIXEP_ClearXMLRequestsForTesting();
     search(w, {condition("Cam1", 1001), condition("Cam2", 1002)});
-    EXPECT_EQ(w.rowsForTesting().size(), 200u);
+    // The request under way (position 200) completes; the next is not made.
+    EXPECT_EQ(w.rowsForTesting().size(), 300u);
+    EXPECT_EQ(requestsOf(1001).size(), 3u);
     EXPECT_TRUE(requestsOf(1002).empty());
     EXPECT_EQ(pages(w)->currentWidget(), w.formForTesting()->pageData);
-    EXPECT_EQ(w.rowsForTesting().front().time, "2025-12-17 03:19:00");
+    EXPECT_EQ(w.rowsForTesting().front().time, "2025-12-17 04:59:00");
 }
 
 TEST_F(EventLog, RepliesEndTheCameraWhenTheyCannotBeTrusted)
