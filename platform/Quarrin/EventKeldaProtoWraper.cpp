@@ -87,7 +87,41 @@ bool EventKeldaProtoWraper::init(int userId, int /*channel: the log is the devic
 
 bool EventKeldaProtoWraper::setReply(const std::string& xml)
 {
+    m_itemPath.clear();
+    m_items.clear();
     return m_pReply->set_str(xml) && m_pReply->get_node("/*") != nullptr;
+}
+
+namespace {
+
+// The first element child of `node` named `name`, or null.
+xmlNodePtr child(xmlNodePtr node, const std::string& name)
+{
+    for (xmlNodePtr n = node ? node->children : nullptr; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(n->name))
+            return n;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const std::vector<xmlNodePtr>& EventKeldaProtoWraper::items(const std::string& itemPath) const
+{
+    if (itemPath == m_itemPath && !m_itemPath.empty())
+        return m_items;
+    m_itemPath = itemPath;
+    m_items.clear();
+    // The list element found by XPath, its items in document order.
+    const std::size_t cut = itemPath.rfind('/');
+    const std::string list = cut == std::string::npos ? std::string() : "/" + itemPath.substr(0, cut);
+    const std::string name = itemPath.substr(cut == std::string::npos ? 0 : cut + 1);
+    xmlNodePtr parent = m_pReply->get_node("/*" + list);
+    for (xmlNodePtr n = parent ? parent->children : nullptr; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(n->name))
+            m_items.push_back(n);
+    }
+    return m_items;
 }
 
 std::string EventKeldaProtoWraper::get_value(const std::string& key, const std::string& defaultValue) const
@@ -106,12 +140,35 @@ std::string EventKeldaProtoWraper::get_valueByIndex(const std::string& path, int
 {
     if (!plainPath(path) || index < 0)
         return {};
-    // The item: the path's first two steps; the field: the rest.
+    // The item: the path's first two steps; the field: the rest, read
+    // inside the item.
     std::size_t cut = path.find('/');
     cut = cut == std::string::npos ? cut : path.find('/', cut + 1);
-    const std::string item = path.substr(0, cut);
-    const std::string field = cut == std::string::npos ? std::string() : path.substr(cut);
-    return m_pReply->get_value("(/*/" + item + ")[" + std::to_string(index + 1) + "]" + field, std::string());
+    const std::vector<xmlNodePtr>& list = items(path.substr(0, cut));
+    if (static_cast<std::size_t>(index) >= list.size())
+        return {};
+    xmlNodePtr node = list[static_cast<std::size_t>(index)];
+    std::size_t at = cut;
+    while (node && at != std::string::npos) {
+        const std::size_t next = path.find('/', at + 1);
+        node = child(node, path.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+        at = next;
+    }
+    if (!node)
+        return {};
+    // The element's own text, as the getters of the document read it.
+    std::string text;
+    for (xmlNodePtr n = node->children; n; n = n->next) {
+        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content) {
+            text += reinterpret_cast<const char*>(n->content);
+        } else if (n->type == XML_ENTITY_REF_NODE) {
+            xmlChar* content = xmlNodeGetContent(n);
+            if (content)
+                text += reinterpret_cast<const char*>(content);
+            xmlFree(content);
+        }
+    }
+    return text;
 }
 
 } // namespace quarrin

@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <libxml/tree.h>
 
 namespace proto {
 class CXmlProto;
@@ -55,7 +58,12 @@ public:
     static std::string requestBody(const InputParamUrl& param);
 
 private:
+    // The item nodes of the last item path asked, read once per reply.
+    const std::vector<xmlNodePtr>& items(const std::string& itemPath) const;
+
     std::unique_ptr<proto::CXmlProto> m_pReply;
+    mutable std::string m_itemPath;
+    mutable std::vector<xmlNodePtr> m_items;
 };
 
 } // namespace quarrin
