@@ -1,7 +1,8 @@
 #pragma once
 
 // A page that builds its content the first time it is shown: lazyLoad runs
-// once, before the first show event reaches the page's children.
+// once, just before the page first becomes visible, so the content it
+// builds is shown with the page.
 
 #include <QtWidgets/QWidget>
 
@@ -16,11 +17,11 @@ public:
     ~CLazyLoadWidget() override = default;
 
     bool isLoaded() const { return m_bLoaded; }
+    void setVisible(bool visible) override;
 
 protected:
     // Builds the page's content; called once, on the first show.
     virtual void lazyLoad() = 0;
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool m_bLoaded = false;

@@ -95,7 +95,7 @@ void fuzzReply(const std::uint8_t* data, std::size_t size)
     condition.cameraName = "cam";
     // Twice: from empty and from rows just below the cap.
     for (std::size_t already : {std::size_t(0), std::size_t(clientframework::kMaxEventLogRows - 1)}) {
-        std::vector<clientframework::EventLogRecord> rows(already);
+        std::vector<::EventLogRecord> rows(already);
         const clientframework::EventLogReplyOutcome o =
             clientframework::readEventLogReply(reply, position, condition, classes, types, rows);
         check(rows.size() <= static_cast<std::size_t>(clientframework::kMaxEventLogRows));
