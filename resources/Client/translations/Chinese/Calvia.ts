@@ -2873,6 +2873,22 @@
         <source>AlarmLog</source>
         <translation>报警日志</translation>
     </message>
+    <message>
+        <source>Real-timeEvent</source>
+        <translation>实时事件</translation>
+    </message>
+    <message>
+        <source>AlarmEventQueryName</source>
+        <translation>报警日志查询</translation>
+    </message>
+    <message>
+        <source>DiagnosticEventQueName</source>
+        <translation>设备事件日志查询</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
 </context>
 <context>
     <name>clientframework::CAboutDialog</name>
@@ -6893,6 +6909,201 @@
     <message>
         <source>Exported</source>
         <translation>导出成功。</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmLogData</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>PleaseInputQueryCondition</source>
+        <translation>请输入查询条件。</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>ExportAll</source>
+        <translation>全部导出</translation>
+    </message>
+    <message>
+        <source>EventDetails</source>
+        <translation>事件详情</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>NoLogFound</source>
+        <translation>未找到日志。</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmLogWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmMainWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmSearchWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>分组</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>查询</translation>
+    </message>
+</context>
+<context>
+    <name>LogExportWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>ExportContent</source>
+        <translation>导出内容</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>OnlyLog</source>
+        <translation>仅日志</translation>
+    </message>
+    <message>
+        <source>OnlyImage</source>
+        <translation>仅图片</translation>
+    </message>
+    <message>
+        <source>SavingPath</source>
+        <translation>保存路径</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmCheckedEntireGroupModel</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmLogDataWidget</name>
+    <message>
+        <source>Processing</source>
+        <translation>正在处理...</translation>
+    </message>
+    <message>
+        <source>NoMoreRulesAllowed</source>
+        <translation>仅显示前</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>条记录。</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>展开</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmLogExportWidget</name>
+    <message>
+        <source>OpeningFileFailed</source>
+        <translation>打开文件失败。</translation>
+    </message>
+    <message>
+        <source>NoEnoughFreeSpace</source>
+        <translation>磁盘空间不足。</translation>
+    </message>
+    <message>
+        <source>Exported</source>
+        <translation>导出完成。</translation>
+    </message>
+    <message>
+        <source>FilePathCannotBeEmpty</source>
+        <translation>文件路径不能为空。</translation>
+    </message>
+    <message>
+        <source>Exporting</source>
+        <translation>正在导出...</translation>
+    </message>
+    <message>
+        <source>CapturedPicturePath</source>
+        <translation>抓图路径</translation>
+    </message>
+    <message>
+        <source>PictureSaveFailed</source>
+        <translation>保存图片失败。</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmLogModel</name>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>DeviceName</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>事件类型</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>事件时间</translation>
+    </message>
+    <message>
+        <source>GroupName</source>
+        <translation>分组名称</translation>
+    </message>
+    <message>
+        <source>ObjectName</source>
+        <translation>对象名称</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>事件详情</translation>
     </message>
 </context>
 </TS>

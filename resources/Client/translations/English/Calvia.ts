@@ -2873,6 +2873,22 @@
         <source>AlarmLog</source>
         <translation>Alarm log</translation>
     </message>
+    <message>
+        <source>Real-timeEvent</source>
+        <translation>Real-time events</translation>
+    </message>
+    <message>
+        <source>AlarmEventQueryName</source>
+        <translation>Alarm log</translation>
+    </message>
+    <message>
+        <source>DiagnosticEventQueName</source>
+        <translation>Device event log</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
 </context>
 <context>
     <name>clientframework::CAboutDialog</name>
@@ -6893,6 +6909,201 @@
     <message>
         <source>Exported</source>
         <translation>Exported.</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmLogData</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>PleaseInputQueryCondition</source>
+        <translation>Please enter the query conditions.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>ExportAll</source>
+        <translation>Export all</translation>
+    </message>
+    <message>
+        <source>EventDetails</source>
+        <translation>Event details</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>NoLogFound</source>
+        <translation>No log found.</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmLogWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmMainWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmSearchWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>LogExportWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>ExportContent</source>
+        <translation>Export content</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>OnlyLog</source>
+        <translation>Logs only</translation>
+    </message>
+    <message>
+        <source>OnlyImage</source>
+        <translation>Pictures only</translation>
+    </message>
+    <message>
+        <source>SavingPath</source>
+        <translation>Save to</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmCheckedEntireGroupModel</name>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmLogDataWidget</name>
+    <message>
+        <source>Processing</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>NoMoreRulesAllowed</source>
+        <translation>Only the first</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation> records are shown.</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>Expand</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmLogExportWidget</name>
+    <message>
+        <source>OpeningFileFailed</source>
+        <translation>Opening the file failed.</translation>
+    </message>
+    <message>
+        <source>NoEnoughFreeSpace</source>
+        <translation>Not enough free space.</translation>
+    </message>
+    <message>
+        <source>Exported</source>
+        <translation>Exported.</translation>
+    </message>
+    <message>
+        <source>FilePathCannotBeEmpty</source>
+        <translation>The file path cannot be empty.</translation>
+    </message>
+    <message>
+        <source>Exporting</source>
+        <translation>Exporting...</translation>
+    </message>
+    <message>
+        <source>CapturedPicturePath</source>
+        <translation>Picture path</translation>
+    </message>
+    <message>
+        <source>PictureSaveFailed</source>
+        <translation>Saving a picture failed.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmLogModel</name>
+    <message>
+        <source>Index</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>DeviceName</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>Event type</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>Event time</translation>
+    </message>
+    <message>
+        <source>GroupName</source>
+        <translation>Group name</translation>
+    </message>
+    <message>
+        <source>ObjectName</source>
+        <translation>Object name</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>Event details</translation>
     </message>
 </context>
 </TS>
