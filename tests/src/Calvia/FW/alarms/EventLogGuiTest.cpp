@@ -21,10 +21,17 @@
 #include "platform/SimSite/Site.h"
 #include "src/Calvia/FW/alarms/EventLogDataWidget.h"
 #include "src/Calvia/FW/alarms/EventLogExportWidget.h"
+#include "src/Calvia/FW/alarms/EventLogSearchWidget.h"
 #include "src/Calvia/FW/alarms/EventLogTypeNames.h"
+#include "src/Calvia/FW/alarms/EventLogWidget.h"
+#include "src/Calvia/FW/alarms/AlarmCheckedEntireGroupModel.h"
+#include "platform/Glimmet/FlexibleWidget.h"
+#include "platform/Glimmet/RangeDateTimeEdit.h"
+#include "tests/src/Calvia/FW/mainview/tree/FakeGroups.h"
 
 #include "ui_EventLogDataWidget.h"
 #include "ui_EventLogExportWidget.h"
+#include "ui_EventLogSearchWidget.h"
 
 using namespace clientframework;
 
@@ -485,4 +492,86 @@ TEST_F(EventLogExport, RefusalsAndCancelLeaveNoRowsInTheFile)
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(none));
     EXPECT_EQ(m_notices.size(), notices);
+}
+
+TEST(EventLogSearchColumn, TurnsTheCheckedCamerasIntoOneConditionEach)
+{
+    pinZone("Asia/Shanghai");
+    auto groups = std::make_shared<treefake::Manager>();
+    auto g1 = groups->addGroup("G1");
+    auto c1 = groups->addCamera(g1, "C1");
+    c1->userId = 1001;
+    auto c2 = groups->addCamera(g1, "C2");
+    c2->userId = 1002;
+    c2->channel = 2;
+    groups->addGroup("G2"); // no cameras
+    EventLogSearchWidget column(nullptr, groups);
+    Ui::EventLogSearchWidget& ui = *column.formForTesting();
+    ASSERT_EQ(ui.eventTypeComboBox->count(), 4);
+    EXPECT_EQ(ui.eventTypeComboBox->itemText(0), "AllTypesName");
+    EXPECT_EQ(ui.eventTypeComboBox->itemData(3).toInt(), 3);
+    QDateTime begin, end;
+    ui.m_timeEdit->GetDateTimeRange(begin, end);
+    EXPECT_EQ(begin, QDateTime(QDate::currentDate(), QTime(0, 0, 0)));
+    EXPECT_EQ(end, QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+
+    std::vector<std::vector<EventSearchCondition>> searches;
+    int empties = 0;
+    QObject::connect(&column, &EventLogSearchWidget::signalSearchBtnClicked,
+        [&searches](std::vector<EventSearchCondition> c) { searches.push_back(c); });
+    QObject::connect(&column, &EventLogSearchWidget::signalSearchEmpty, [&empties] { ++empties; });
+    CAlarmCheckedEntireGroupModel* model = column.treeModelForTesting();
+
+    // Nothing checked: a search of no camera.
+    column.onSearchBtnClicked();
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_TRUE(searches[0].empty());
+    // Only the empty group: no search at all.
+    model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    column.onSearchBtnClicked();
+    EXPECT_EQ(empties, 1);
+    EXPECT_EQ(searches.size(), 1u);
+
+    // Both cameras, the event class, a range in local time sent as UTC.
+    model->setData(model->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    ui.eventTypeComboBox->setCurrentIndex(2);
+    ui.m_timeEdit->SetDateTimeRange(QDateTime(QDate(2025, 12, 17), QTime(8, 0, 0)),
+        QDateTime(QDate(2025, 12, 17), QTime(9, 30, 0)));
+    column.onSearchBtnClicked();
+    ASSERT_EQ(searches.size(), 2u);
+    ASSERT_EQ(searches[1].size(), 2u);
+    const EventSearchCondition& a = searches[1][0];
+    EXPECT_EQ(a.startTime, "2025-12-17T00:00:00Z");
+    EXPECT_EQ(a.endTime, "2025-12-17T01:30:00Z");
+    EXPECT_EQ(a.cameraName, "Camera C1");
+    EXPECT_EQ(a.resourceId, "R-C1");
+    EXPECT_EQ(a.majorType, 2);
+    EXPECT_EQ(a.deviceUserId, 1001);
+    EXPECT_EQ(searches[1][1].channelNo, 2);
+    pinZone("UTC");
+}
+
+TEST(EventLogPage, BuildsOnFirstShowAndPassesTheExportPanelUp)
+{
+    EventLogWidget page;
+    EXPECT_EQ(page.dataWidgetForTesting(), nullptr);
+    page.resize(1000, 600);
+    page.show();
+    ASSERT_NE(page.dataWidgetForTesting(), nullptr);
+    ASSERT_NE(page.searchWidgetForTesting(), nullptr);
+    auto* splitter = page.findChild<Glimmet::CFlexibleWidget*>("flexibleWidget");
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->flexibleWidget(), page.searchWidgetForTesting());
+    EXPECT_EQ(splitter->unFlexibleWidget(), page.dataWidgetForTesting());
+    EXPECT_TRUE(page.dataWidgetForTesting()->isVisible());
+    QWidget* shown = nullptr;
+    int closes = 0;
+    QObject::connect(&page, &EventLogWidget::signalShowEventLogExport, [&shown](QWidget* w) { shown = w; });
+    QObject::connect(&page, &EventLogWidget::signalCloseEventLogExport, [&closes] { ++closes; });
+    page.dataWidgetForTesting()->onBtnExportClicked();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, page.dataWidgetForTesting()->exportWidgetForTesting());
+    emit page.dataWidgetForTesting()->exportWidgetForTesting()->signalCloseDlg();
+    EXPECT_EQ(closes, 1);
 }
