@@ -2866,14 +2866,6 @@
 <context>
     <name>clientframework::AlarmMainWidget</name>
     <message>
-        <source>RealTimeAlarm</source>
-        <translation>实时报警</translation>
-    </message>
-    <message>
-        <source>AlarmLog</source>
-        <translation>报警日志</translation>
-    </message>
-    <message>
         <source>Real-timeEvent</source>
         <translation>实时事件</translation>
     </message>

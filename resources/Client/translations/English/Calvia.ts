@@ -2866,14 +2866,6 @@
 <context>
     <name>clientframework::AlarmMainWidget</name>
     <message>
-        <source>RealTimeAlarm</source>
-        <translation>Real-time alarms</translation>
-    </message>
-    <message>
-        <source>AlarmLog</source>
-        <translation>Alarm log</translation>
-    </message>
-    <message>
         <source>Real-timeEvent</source>
         <translation>Real-time events</translation>
     </message>
