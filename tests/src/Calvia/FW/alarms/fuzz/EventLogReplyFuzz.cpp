@@ -93,9 +93,13 @@ void fuzzReply(const std::uint8_t* data, std::size_t size)
     static const clientframework::EventNameTable types = clientframework::eventLogTypeNames();
     clientframework::EventSearchCondition condition;
     condition.cameraName = "cam";
-    // Twice: from empty and from rows just below the cap.
+    // Twice: from empty and from rows just below the cap (one list kept
+    // between inputs, cut back to its rows before the call).
+    static std::vector<::EventLogRecord> nearlyFull(clientframework::kMaxEventLogRows - 1);
     for (std::size_t already : {std::size_t(0), std::size_t(clientframework::kMaxEventLogRows - 1)}) {
-        std::vector<::EventLogRecord> rows(already);
+        std::vector<::EventLogRecord> empty;
+        std::vector<::EventLogRecord>& rows = already ? nearlyFull : empty;
+        rows.resize(already);
         const clientframework::EventLogReplyOutcome o =
             clientframework::readEventLogReply(reply, position, condition, classes, types, rows);
         check(rows.size() <= static_cast<std::size_t>(clientframework::kMaxEventLogRows));
