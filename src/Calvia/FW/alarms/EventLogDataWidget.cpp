@@ -23,7 +23,8 @@ namespace clientframework {
 namespace {
 
 constexpr char kLoading[] = ":/Glimmet/Dialog/Images/Dialog/Loading.gif";
-constexpr int kColumnWidths[] = {54, 140, 54, 120, 150, 60, 100, 100};
+// The type column is wide enough for the English class names.
+constexpr int kColumnWidths[] = {54, 140, 76, 150, 110, 60, 100, 100};
 
 } // namespace
 
