@@ -12,7 +12,8 @@
 #   event-log.sh BUILD_DIR SOURCE_DIR
 #
 # ATELON_E2E_SCREENSHOTS=DIR keeps the screenshots of the run there;
-# ATELON_E2E_DOCS=DIR also writes event-log.png there.
+# ATELON_E2E_DOCS=DIR also writes event-log.png there (event-log-zh.png with
+# ATELON_E2E_LANGUAGE=1, the client in Chinese).
 set -euo pipefail
 
 E2E_NAME=event-log
@@ -20,6 +21,7 @@ E2E_NAME=event-log
 . "$(dirname "$0")/client-lib.sh" "$@"
 
 prepare_client_run
+set_client_language
 
 open_main_window_as_super_user
 demo_add_devices D1 1
@@ -70,7 +72,7 @@ click_at "$SEARCH_BTN"
 away
 wait_changed $TABLE_AREA "$BEFORE" 60 "D1's event log rows"
 sleep 1
-docs_shot event-log
+docs_shot "event-log$ZH"
 log "D1's event log listed"
 
 # ---- 3. exported to CSV --------------------------------------------------------
@@ -91,13 +93,15 @@ until [ -s "$CSV" ]; do
 done
 sleep 1
 shot event-log-exported
-head -n 1 "$CSV" | grep -q '^Time,Type,' || head -n 1 "$CSV" | grep -q ',' || fail "no title row: $(head -n 1 "$CSV")"
+# The title row: the table's seven titles after "No.", in the language shown.
+[ "$(head -n 1 "$CSV" | tr ',' '\n' | wc -l)" -eq 7 ] || fail "no title row of seven titles: $(head -n 1 "$CSV")"
 ROWS=$(($(wc -l <"$CSV") - 1))
 [ "$ROWS" -gt 0 ] || fail "no record in the CSV"
-grep -q ',D1\|,Thermal\|Camera' "$CSV" || log "camera name column: $(sed -n 2p "$CSV")"
 # Newest first: the time column never grows down the file.
 tail -n +2 "$CSV" | cut -d, -f1 | sort -c -r || fail "the CSV is not newest first"
-grep -q 'Remote: log in' "$CSV" || fail "D1's log-in records missing: $(sed -n 2,4p "$CSV")"
+LOGIN="Remote: log in"
+[ "$LANGUAGE" = 1 ] && LOGIN="远程登录"
+grep -q ",$LOGIN,Thermal,1,admin,127.0.0.1\$" "$CSV" || fail "D1's log-in records missing: $(sed -n 2,4p "$CSV")"
 log "exported $ROWS records to CSV"
 
 FAILED=0
