@@ -13,7 +13,10 @@ class CLazyLoadWidget : public QWidget {
     Q_DISABLE_COPY_MOVE(CLazyLoadWidget)
 
 public:
-    explicit CLazyLoadWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit CLazyLoadWidget(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+    }
     ~CLazyLoadWidget() override = default;
 
     bool isLoaded() const { return m_bLoaded; }

@@ -55,7 +55,7 @@ TEST(FlexibleWidget, TheFlexiblePartKeepsItsWidthWhenTheSplitterResizes)
     splitter.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(side->width(), 260);
-    for (int width : {1200, 700}) {
+    for (int width : { 1200, 700 }) {
         splitter.resize(width, 400);
         QCoreApplication::processEvents();
         EXPECT_EQ(side->width(), 260) << width;

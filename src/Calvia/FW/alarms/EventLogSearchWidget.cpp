@@ -18,7 +18,8 @@
 namespace clientframework {
 
 EventLogSearchWidget::EventLogSearchWidget(QWidget* parent, std::shared_ptr<orvo7731::IGroupManager> groups)
-    : QWidget(parent), m_ui(new Ui::EventLogSearchWidget)
+    : QWidget(parent)
+    , m_ui(new Ui::EventLogSearchWidget)
 {
     m_ui->setupUi(this);
     m_ui->m_timeEdit->SetDateTimeFormat(QStringLiteral("yyyy.MM.dd hh:mm:ss"));

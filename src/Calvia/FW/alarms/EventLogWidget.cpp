@@ -9,9 +9,15 @@
 
 namespace clientframework {
 
-EventLogWidget::EventLogWidget(QWidget* parent) : Glimmet::CLazyLoadWidget(parent) {}
+EventLogWidget::EventLogWidget(QWidget* parent)
+    : Glimmet::CLazyLoadWidget(parent)
+{
+}
 
-EventLogWidget::~EventLogWidget() { delete m_ui; }
+EventLogWidget::~EventLogWidget()
+{
+    delete m_ui;
+}
 
 void EventLogWidget::lazyLoad()
 {
@@ -25,13 +31,13 @@ void EventLogWidget::lazyLoad()
     m_ui->flexibleWidget->setFlexiblePartWidth(260);
     connect(m_pSearchWidget, &EventLogSearchWidget::signalSearchBtnClicked, m_pDataWidget,
         &EventLogDataWidget::startSearch);
-    connect(m_pSearchWidget, &EventLogSearchWidget::signalSearchEmpty, m_pDataWidget,
-        &EventLogDataWidget::onSearchEmpty);
-    connect(m_pDataWidget, &EventLogDataWidget::signalShowEventLogExport, this,
-        &EventLogWidget::signalShowEventLogExport);
-    connect(m_pDataWidget, &EventLogDataWidget::signalExportDlgClose, this,
-        &EventLogWidget::signalCloseEventLogExport);
-    setStyleSheet(Glimmet::CFile::ReadAll({QStringLiteral("AlarmLog.qss")}, QStringLiteral(":/AlarmCenter/Qss/Alarm/")));
+    connect(
+        m_pSearchWidget, &EventLogSearchWidget::signalSearchEmpty, m_pDataWidget, &EventLogDataWidget::onSearchEmpty);
+    connect(
+        m_pDataWidget, &EventLogDataWidget::signalShowEventLogExport, this, &EventLogWidget::signalShowEventLogExport);
+    connect(m_pDataWidget, &EventLogDataWidget::signalExportDlgClose, this, &EventLogWidget::signalCloseEventLogExport);
+    setStyleSheet(
+        Glimmet::CFile::ReadAll({ QStringLiteral("AlarmLog.qss") }, QStringLiteral(":/AlarmCenter/Qss/Alarm/")));
 }
 
 } // namespace clientframework
