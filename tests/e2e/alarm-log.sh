@@ -36,9 +36,9 @@ docs_shot() { # name
 
 # Places inside the 1280 x 800 main window: the home panel's alarm tile; on
 # the alarm centre page its side menu's alarm log entry, the source tree's
-# first group and its first camera's check box, the search button; the
-# results' first two rows' check boxes and first row, the "Export" button
-# and the pictures panel.
+# first group's check box and arrow, the search button, the results; the
+# first two rows' check boxes and the "Export" button; on the export panel
+# the path field's button and the panel's "Export".
 ALARM_TILE="627 255"
 ENTRY_ALARM_LOG="65 108"
 PAGE_AREA="210 90 1060 700"
@@ -49,6 +49,8 @@ RESULTS_AREA="480 100 780 680"
 ROW1_CHECK="485 151"
 ROW2_CHECK="485 166"
 EXPORT_BUTTON="517 94"
+BROWSE_BUTTON="1149 132"
+PANEL_EXPORT="967 336"
 
 # ---- 1. the alarm centre, and two of D1's alarms -----------------------------
 away
@@ -88,6 +90,33 @@ click_at "$EXPORT_BUTTON"
 away
 sleep 1.5
 shot alarm-log-export-panel
+# The path chosen in the save dialog of the path field's button.
+EXPORT_DIR="$WORK/export"
+mkdir -p "$EXPORT_DIR"
+click_at "$BROWSE_BUTTON"
+sleep 2
+shot alarm-log-save-dialog
+xdotool type --delay 20 "$EXPORT_DIR/alarms.csv"
+xdotool key Return
+sleep 1
+shot alarm-log-path-chosen
+click_at "$PANEL_EXPORT"
+away
+end=$((SECONDS + 60))
+until [ -f "$EXPORT_DIR/alarms.csv" ] && [ "$(ls "$EXPORT_DIR/alarms" 2>/dev/null | grep -c '\.png$')" -ge 2 ]; do
+  [ $SECONDS -lt $end ] || { shot stuck-export; fail "no CSV with two pictures in $EXPORT_DIR"; }
+  sleep 0.5
+done
+sleep 1
+shot alarm-log-exported
+LINES=$(wc -l <"$EXPORT_DIR/alarms.csv")
+[ "$LINES" -eq 3 ] || fail "the CSV holds $LINES lines, not the header and the two rows: $(cat "$EXPORT_DIR/alarms.csv")"
+head -n1 "$EXPORT_DIR/alarms.csv" | grep -q '^Picture path,No\.,Device name,Event type,Event time,Group name,Object name,Event details' \
+  || fail "the CSV's header: $(head -n1 "$EXPORT_DIR/alarms.csv")"
+for png in $(tail -n 2 "$EXPORT_DIR/alarms.csv" | cut -d, -f1); do
+  [ -s "$png" ] || fail "the CSV lists $png, which is not there"
+done
+log "two rows exported with their pictures: $(ls "$EXPORT_DIR/alarms" | tr '\n' ' ')"
 
 FAILED=0
 log "PASSED"
