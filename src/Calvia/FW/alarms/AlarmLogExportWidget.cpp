@@ -17,6 +17,7 @@
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/LocalLogManager.h"
+#include "platform/Glimmet/File.h"
 #include "platform/Glimmet/ProgressDialogWithClose.h"
 #include "src/Calvia/FW/alarms/AlarmLogModel.h"
 #include "src/Calvia/FW/alarms/AlarmLogRequest.h"
@@ -79,6 +80,9 @@ CAlarmLogExportWidget::CAlarmLogExportWidget(QWidget* parent)
 {
     m_ui->setupUi(this);
     setFixedWidth(560);
+    // Shown in the main window's overlay, away from the page's style sheet.
+    setStyleSheet(
+        Glimmet::CFile::ReadAll({ QStringLiteral("AlarmLog.qss") }, QStringLiteral(":/AlarmCenter/Qss/Alarm/")));
     QComboBox* box = m_ui->m_pCmbExportPath->comboBox();
     box->clear();
     box->addItem(QString(), QVariant());

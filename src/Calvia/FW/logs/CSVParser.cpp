@@ -53,13 +53,37 @@ bool CCSVParser::openFile(const QString& path)
 
 void CCSVParser::appendRow(const QStringList& cells)
 {
-    std::string line;
+    // The line is put together in Unicode and converted once: the quoting
+    // characters are ASCII and keep their bytes in the local code page.
+    int size = cells.size();
+    for (const QString& cell : cells)
+        size += cell.size() + 2;
+    QString line;
+    line.reserve(size);
     for (int i = 0; i < cells.size(); ++i) {
         if (i)
-            line += ',';
-        line += Base::CSVConvert::QuoteCell(toLocal(cells[i]));
+            line += QLatin1Char(',');
+        const QString& cell = cells[i];
+        bool quote = false;
+        for (const QChar c : cell) {
+            if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                quote = true;
+                break;
+            }
+        }
+        if (!quote) {
+            line += cell;
+            continue;
+        }
+        line += QLatin1Char('"');
+        for (const QChar c : cell) {
+            if (c == QLatin1Char('"'))
+                line += QLatin1Char('"');
+            line += c;
+        }
+        line += QLatin1Char('"');
     }
-    m_rows.push_back(std::move(line));
+    m_rows.push_back(toLocal(line));
 }
 
 void CCSVParser::appendLogs(const std::vector<protocol::LogData>& logs)
