@@ -187,7 +187,7 @@ endfunction()
 # Two floors. The ground layers depend on nothing of ours but each other;
 # Common/ builds on them and the upper layers may use both.
 set(ATELON_GROUND_LAYERS Base Zyr os Ostrel Harrowin Pemrose Obeltine Merrik SimSite
-    Dravex Quarrin Sirrow Tavo Yostik Lantor Tambrel Pellox)
+    Dravex Sirrow Tavo Yostik Lantor Tambrel Pellox)
 # Called by a ground layer after its links: marks the target as ground floor
 # and stops the configure when it links a target of ours above that floor.
 function(atelon_ground_floor target)

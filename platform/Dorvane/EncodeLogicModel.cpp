@@ -40,6 +40,7 @@ struct CEncodeLogicModel::ElementRow {
     std::shared_ptr<orvo7731::IElement> element;
     QVariant decoration;
     QVariant toolTip;
+    QVariant check;
 
     // The element's GUID as text, made on first use: rows come by the
     // thousand, and most are never looked up (an element keeps its GUID).
@@ -64,6 +65,7 @@ struct CEncodeLogicModel::GroupRow {
     std::vector<ElementRow> elements;
     QVariant decoration;
     QVariant toolTip;
+    QVariant check;
     QVariant channelDecoration;
     QVariant channelToolTip;
 };
@@ -207,6 +209,8 @@ QVariant CEncodeLogicModel::data(const QModelIndex& index, int role) const
             return group->decoration;
         case Qt::ToolTipRole:
             return group->toolTip;
+        case LogicCheckRole:
+            return group->check;
         case LogicElementKindRole:
             return static_cast<int>(LogicNodeGroup);
         case LogicGroupIdRole:
@@ -244,6 +248,8 @@ QVariant CEncodeLogicModel::data(const QModelIndex& index, int role) const
             return row->decoration;
         case Qt::ToolTipRole:
             return row->toolTip;
+        case LogicCheckRole:
+            return row->check;
         case LogicElementKindRole:
             return static_cast<int>(LogicNodeElement);
         case LogicGroupIdRole:
@@ -269,6 +275,8 @@ QVariant CEncodeLogicModel::data(const QModelIndex& index, int role) const
 
 bool CEncodeLogicModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
+    if (role == LogicCheckRole)
+        return setCheck(index, value);
     if (role != Qt::DecorationRole && role != Qt::ToolTipRole)
         return false;
     QVariant* slot = nullptr;
@@ -283,6 +291,39 @@ bool CEncodeLogicModel::setData(const QModelIndex& index, const QVariant& value,
     *slot = value;
     emit dataChanged(index, index, { role });
     return true;
+}
+
+bool CEncodeLogicModel::setCheck(const QModelIndex& index, const QVariant& value)
+{
+    if (GroupRow* group = groupOf(index)) {
+        group->check = value;
+        emit dataChanged(index, index, { LogicCheckRole });
+        // A checked or cleared group carries its state to its elements.
+        const int state = value.toInt();
+        if ((state == Qt::Checked || state == Qt::Unchecked) && !group->elements.empty()) {
+            for (ElementRow& element : group->elements)
+                element.check = state;
+            const int last = static_cast<int>(group->elements.size()) - 1;
+            emit dataChanged(this->index(0, 0, index), this->index(last, 0, index), { LogicCheckRole });
+        }
+        return true;
+    }
+    if (ElementRow* element = elementOf(index)) {
+        element->check = value;
+        emit dataChanged(index, index, { LogicCheckRole });
+        // The group shows whether none, some or all of its elements are checked.
+        auto* group = static_cast<GroupRow*>(index.internalPointer());
+        int checked = 0;
+        for (const ElementRow& e : group->elements)
+            checked += e.check.toInt() == Qt::Checked ? 1 : 0;
+        group->check = checked == 0                               ? Qt::Unchecked
+            : checked == static_cast<int>(group->elements.size()) ? Qt::Checked
+                                                                  : Qt::PartiallyChecked;
+        const QModelIndex groupIndex = index.parent();
+        emit dataChanged(groupIndex, groupIndex, { LogicCheckRole });
+        return true;
+    }
+    return false;
 }
 
 int CEncodeLogicModel::NodeKind(const QModelIndex& index) const

@@ -46,6 +46,10 @@ enum LogicRole : int {
     LogicElementTypeRole = 664, // an element row's type (orvo7731::IElement::ElementType)
     LogicAlarmListRole = 679, // an element row's alarm GUIDs of the last 10 s (QStringList)
     LogicFilterRole = 737, // the text a filter proxy matches: the row's name
+    // The check state (Qt::CheckState) of a group or element row, as set.
+    // Checking or clearing a group does the same to its elements; an
+    // element's change leaves its group checked, partly checked or clear.
+    LogicCheckRole = 360,
 };
 
 // What role 657 answers.
@@ -106,8 +110,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // Roles 0 (name), 1 and 3 (as set), LogicRole; nothing else.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Keeps roles 1 (decoration) and 3 (tool tip) per row and tells
-    // dataChanged; false for any other role or an invalid index.
+    // Keeps roles 1 (decoration), 3 (tool tip) and LogicCheckRole per row
+    // and tells dataChanged; false for any other role or an invalid index.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
@@ -157,6 +161,7 @@ private:
     struct GroupRow;
     struct ElementRow;
 
+    bool setCheck(const QModelIndex& index, const QVariant& value);
     void onGroupNotify(const orvo7731::IGroupManagerObserver::Param& param) override;
     void applyNotice(const orvo7731::IGroupManagerObserver::Param& param);
     void syncGroups();

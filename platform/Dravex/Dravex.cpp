@@ -15,6 +15,10 @@
 
 #include <json/json.h>
 
+#include <QtCore/QDateTime>
+#include <QtCore/QXmlStreamReader>
+#include <QtCore/QXmlStreamWriter>
+
 #include "platform/SimSite/Clock.h"
 #include "platform/SimSite/Dome.h"
 #include "platform/SimSite/Site.h"
@@ -951,6 +955,132 @@ bool allZero(const std::uint8_t* bytes, std::size_t n)
     return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return b == 0; });
 }
 
+// The fields of a device log search that the device reads, by element name
+// (the root's direct children and those of its "timeSpan").
+struct LogSearchRequest {
+    std::string searchId;
+    std::string metaId;
+    std::string startTime;
+    std::string endTime;
+    std::string maxResults;
+    std::string position;
+};
+
+bool readLogSearch(const std::string& body, LogSearchRequest& out)
+{
+    QXmlStreamReader xml(QByteArray::fromStdString(body));
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String(MIXEP_LOG_SEARCH_ROOT))
+        return false;
+    std::map<QString, std::string*> fields { { QStringLiteral("searchID"), &out.searchId },
+        { QStringLiteral("metaId"), &out.metaId }, { QStringLiteral("maxResults"), &out.maxResults },
+        { QStringLiteral("searchResultPosition"), &out.position } };
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("timeSpan")) {
+            while (xml.readNextStartElement()) {
+                const QString name = xml.name().toString();
+                const std::string text = xml.readElementText().toStdString();
+                if (name == QLatin1String("startTime"))
+                    out.startTime = text;
+                else if (name == QLatin1String("endTime"))
+                    out.endTime = text;
+            }
+            continue;
+        }
+        const auto it = fields.find(xml.name().toString());
+        if (it == fields.end()) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        *it->second = xml.readElementText().toStdString();
+    }
+    return !xml.hasError();
+}
+
+// A decimal integer in [lo, hi] and nothing else.
+bool decimalIn(const std::string& text, long long lo, long long hi, long long& out)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out = std::stoll(text);
+    return out >= lo && out <= hi;
+}
+
+bool utcTime(const std::string& text, std::int64_t& out)
+{
+    QDateTime t = QDateTime::fromString(QString::fromStdString(text), Qt::ISODate);
+    if (!t.isValid())
+        return false;
+    out = t.toSecsSinceEpoch();
+    return true;
+}
+
+std::string utcText(std::int64_t sec)
+{
+    return QDateTime::fromSecsSinceEpoch(sec, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toStdString();
+}
+
+// Answers a device log search from the site's event log of the device:
+// records of the meta identifier's class (the prefix alone: every class)
+// between the two times, at most maxResults from the position on. 0 with
+// the reply, or the SDK error of a request the device refuses.
+unsigned int logSearchReply(const simsite::Device& device, const std::string& body, std::string& reply)
+{
+    LogSearchRequest req;
+    if (!readLogSearch(body, req))
+        return MIXEP_PARAMETER_ERROR;
+    long long maxResults = 0;
+    long long position = 0;
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    if (!decimalIn(req.maxResults, 1, MIXEP_LOG_SEARCH_MAX_RESULTS, maxResults)
+        || !decimalIn(req.position, 0, std::numeric_limits<int>::max(), position) || !utcTime(req.startTime, from)
+        || !utcTime(req.endTime, to))
+        return MIXEP_PARAMETER_ERROR;
+    // "<prefix>" or "<prefix>/<class>"; another prefix or class matches
+    // nothing.
+    const std::string prefix = MIXEP_LOG_META_PREFIX;
+    std::string logClass;
+    bool known = req.metaId == prefix;
+    if (!known && req.metaId.compare(0, prefix.size() + 1, prefix + "/") == 0) {
+        logClass = req.metaId.substr(prefix.size() + 1);
+        known = simsite::isEventLogClass(logClass);
+    }
+    std::vector<simsite::EventLogRecord> records;
+    if (known && from <= to)
+        records = simsite::Site::instance().eventLog(device, from, to, logClass);
+    const std::size_t begin = std::min(records.size(), static_cast<std::size_t>(position));
+    const std::size_t end = std::min(records.size(), begin + static_cast<std::size_t>(maxResults));
+    const char* status = records.empty() ? "NO MATCHES" : end < records.size() ? "MORE" : "OK";
+
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("LogSearchResult"));
+    xml.writeTextElement(QStringLiteral("searchID"), QString::fromStdString(req.searchId));
+    xml.writeTextElement(QStringLiteral("responseStatus"), QStringLiteral("true"));
+    xml.writeTextElement(QStringLiteral("responseStatusStrg"), QLatin1String(status));
+    xml.writeTextElement(QStringLiteral("numOfMatches"), QString::number(end - begin));
+    xml.writeStartElement(QStringLiteral("matchList"));
+    for (std::size_t i = begin; i < end; ++i) {
+        const simsite::EventLogRecord& r = records[i];
+        xml.writeStartElement(QStringLiteral("searchMatchItem"));
+        xml.writeStartElement(QStringLiteral("logDescriptor"));
+        xml.writeTextElement(
+            QStringLiteral("metaId"), QString::fromStdString(prefix + "/" + r.logClass + "/" + r.type));
+        xml.writeTextElement(QStringLiteral("StartDateTime"), QString::fromStdString(utcText(r.time)));
+        xml.writeTextElement(QStringLiteral("localID"), QString::fromStdString(r.localId));
+        xml.writeTextElement(QStringLiteral("userName"), QString::fromStdString(r.user));
+        xml.writeTextElement(QStringLiteral("ipAddress"), QString::fromStdString(r.ip));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    reply = out.toStdString();
+    return MIXEP_NOERROR;
+}
+
 } // namespace
 
 int MIXEP_STDXMLConfig(int userId, const MIXEP_XML_CONFIG_INPUT* input, MIXEP_XML_CONFIG_OUTPUT* output)
@@ -988,6 +1118,17 @@ int MIXEP_STDXMLConfig(int userId, const MIXEP_XML_CONFIG_INPUT* input, MIXEP_XM
     const std::size_t blank = request.find(' ');
     const std::string method = request.substr(0, blank);
     std::string path = blank == std::string::npos ? std::string() : request.substr(blank + 1);
+    if (method == "POST" && path == MIXEP_LOG_SEARCH_PATH) {
+        std::string reply;
+        if (const unsigned int error = logSearchReply(*dev.device, body, reply))
+            return fail(error);
+        if (reply.size() > output->dwOutBufferSize)
+            return fail(MIXEP_INSUFFICIENT_BUFFER);
+        std::memcpy(output->lpOutBuffer, reply.data(), reply.size());
+        output->dwReturnedXMLSize = static_cast<std::uint32_t>(reply.size());
+        t_lastError = MIXEP_NOERROR;
+        return 1;
+    }
     if (path.compare(0, std::strlen(kHistoryPrefix), kHistoryPrefix) != 0)
         return fail(MIXEP_NOSUPPORT);
     path = path.substr(std::strlen(kHistoryPrefix));

@@ -225,13 +225,37 @@ struct MIXEP_XML_CONFIG_OUTPUT {
 static_assert(sizeof(MIXEP_XML_CONFIG_INPUT) == 72, "request record layout");
 static_assert(sizeof(MIXEP_XML_CONFIG_OUTPUT) == 72, "reply record layout");
 
-// Answers the pyrometer gateway's history requests of the site: the history
+// Answers the device log search (below) and the pyrometer gateway's history
+// requests of the site: the history
 // switch (GET/PUT .../channels/N/ThermometryHistoryParams), the file list,
 // one day's export as history blocks, the clear and the raw data. Fails with
 // the last error set for an offline device, a bad record, an area too small
 // for the reply (MIXEP_INSUFFICIENT_BUFFER), an unknown request or file
 // (MIXEP_NOSUPPORT), or a request the device's "historyRefuse" list names.
 int MIXEP_STDXMLConfig(int userId, const MIXEP_XML_CONFIG_INPUT* input, MIXEP_XML_CONFIG_OUTPUT* output);
+
+// The device log search of the pass-through: "POST " MIXEP_LOG_SEARCH_PATH
+// with an XML body
+//   <LogSearchDescription><searchID/><metaId/>
+//     <timeSpan><startTime/><endTime/></timeSpan>
+//     <maxResults/><searchResultPosition/></LogSearchDescription>
+// (times in UTC, "YYYY-MM-DDTHH:MM:SSZ"; metaId the prefix alone for every
+// class, or prefix "/" class). The reply lists at most maxResults records of
+// the device's event log from the position on, oldest first:
+//   <LogSearchResult><searchID/><responseStatus>true</responseStatus>
+//     <responseStatusStrg>MORE|OK|NO MATCHES</responseStatusStrg>
+//     <numOfMatches/><matchList><searchMatchItem><logDescriptor>
+//       <metaId>prefix/class/type</metaId><StartDateTime/><localID/>
+//       <userName/><ipAddress/></logDescriptor></searchMatchItem>...
+//     </matchList></LogSearchResult>
+// "MORE" while records follow the last one given, "OK" with the last.
+// A body that does not read, a maxResults outside 1..1000, a position
+// outside 0..INT_MAX or a time that does not read fail with
+// MIXEP_PARAMETER_ERROR; an offline device with MIXEP_NETWORK_FAIL_CONNECT.
+constexpr char MIXEP_LOG_SEARCH_PATH[] = "/Kelda/Device/eventLogSearch";
+constexpr char MIXEP_LOG_SEARCH_ROOT[] = "LogSearchDescription";
+constexpr char MIXEP_LOG_META_PREFIX[] = "log.kelda.sim";
+constexpr int MIXEP_LOG_SEARCH_MAX_RESULTS = 1000;
 
 // What the pass-through received, in order, since the last clear (the
 // latest 256 requests).

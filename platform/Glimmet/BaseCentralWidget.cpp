@@ -69,6 +69,35 @@ void CBaseCentralWidget::add(const StruSideMenuAction& action, QWidget* widget)
     m_entries.append(entry);
 }
 
+void CBaseCentralWidget::insert(int position, const StruSideMenuAction& action, QWidget* widget)
+{
+    if (position < 0)
+        position = 0;
+    if (position >= m_entries.size()) {
+        add(action, widget);
+        return;
+    }
+    int listRow = 0;
+    for (int i = 0; i < position; ++i)
+        listRow += 1 + m_entries.at(i).children.size();
+    Entry entry;
+    entry.row.action = action;
+    entry.row.widget = widget;
+    entry.row.item = addRow(action, position, -1);
+    m_pList->takeItem(m_pList->row(entry.row.item));
+    m_pList->insertItem(listRow, entry.row.item);
+    if (widget)
+        m_pStack->addWidget(widget);
+    m_entries.insert(position, entry);
+    // The entries after it move down by one.
+    for (int i = position + 1; i < m_entries.size(); ++i) {
+        Entry& later = m_entries[i];
+        later.row.item->setData(kIndexRole, i);
+        for (Row& child : later.children)
+            child.item->setData(kIndexRole, i);
+    }
+}
+
 CBaseCentralWidget::Row* CBaseCentralWidget::rowOf(int index, int child)
 {
     if (index < 0 || index >= m_entries.size())

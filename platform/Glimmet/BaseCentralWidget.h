@@ -31,6 +31,11 @@ class CBaseCentralWidget final : public QWidget {
 
 public:
     explicit CBaseCentralWidget(int style = SideMenuStyleNormal, QWidget* parent = nullptr);
+    // A side menu of the normal style (the form a designer file makes).
+    explicit CBaseCentralWidget(QWidget* parent)
+        : CBaseCentralWidget(SideMenuStyleNormal, parent)
+    {
+    }
     ~CBaseCentralWidget() override = default;
 
     void setSkinType(const QString& skin) { m_strSkin = skin; }
@@ -40,6 +45,9 @@ public:
     void add(const StruSideMenuAction& action, const QList<QPair<StruSideMenuAction, QWidget*>>& children);
     // Adds a plain entry with its page.
     void add(const StruSideMenuAction& action, QWidget* widget);
+    // Inserts a plain entry before the entry at `position`; a position at
+    // or beyond the end appends it.
+    void insert(int position, const StruSideMenuAction& action, QWidget* widget);
     // Replaces the page of a child or of a plain entry; the old page is
     // deleted. False for an index that does not exist.
     bool setWidget(int index, int child, QWidget* widget);

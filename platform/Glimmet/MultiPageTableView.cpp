@@ -293,6 +293,11 @@ int CMultiPageServerTableView::GetCurrentPageNo() const
     return m_pBar->pageNo();
 }
 
+int CMultiPageServerTableView::GetCurrentPageCount() const
+{
+    return m_pBar->pageCount();
+}
+
 Qt::SortOrder CMultiPageServerTableView::GetCurrentSortOrder() const
 {
     return m_pTable->header()->sortIndicatorOrder();

@@ -132,6 +132,8 @@ public:
     void SetFilterCondition(int total, int pageNo, PageItemType pageSize);
     int GetCurrentPageSize() const;
     int GetCurrentPageNo() const;
+    // The number of pages the bar shows (0 without rows).
+    int GetCurrentPageCount() const;
     // The order the header's indicator shows.
     Qt::SortOrder GetCurrentSortOrder() const;
     // Whether a header click flips the sort indicator (the rows are sorted

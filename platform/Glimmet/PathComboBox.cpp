@@ -1,11 +1,26 @@
 #include "platform/Glimmet/PathComboBox.h"
 
+#include <utility>
+
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
 namespace Glimmet {
+
+namespace {
+CPathComboBox::FileChooser& fileChooser()
+{
+    static CPathComboBox::FileChooser chooser;
+    return chooser;
+}
+} // namespace
+
+void CPathComboBox::SetFileChooserForTesting(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
 
 CPathComboBox::CPathComboBox(QWidget* parent) : QWidget(parent)
 {
@@ -55,7 +70,9 @@ void CPathComboBox::browse()
 {
     const QString start = currentText();
     QString path;
-    if (m_mode == QFileDialog::AnyFile)
+    if (const FileChooser& chooser = fileChooser())
+        path = chooser(m_mode, m_title, start, m_filter);
+    else if (m_mode == QFileDialog::AnyFile)
         path = QFileDialog::getSaveFileName(this, m_title, start, m_filter);
     else if (m_mode == QFileDialog::Directory)
         path = QFileDialog::getExistingDirectory(this, m_title, start);

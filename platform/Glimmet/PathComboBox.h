@@ -4,6 +4,8 @@
 // file chooser (with the title, file mode and filter set here) and puts the
 // chosen path into the box.
 
+#include <functional>
+
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QWidget>
 
@@ -30,6 +32,17 @@ public:
     void setCurrentText(const QString& text);
     QComboBox* comboBox() const { return m_pBox; }
     QToolButton* browseButton() const { return m_pBrowse; }
+
+    // Replaces the file chooser of every path field (the file mode, title,
+    // start path and filter in; the chosen path out, empty when cancelled);
+    // an empty function brings the system's chooser back.
+    using FileChooser
+        = std::function<QString(int mode, const QString& title, const QString& start, const QString& filter)>;
+    static void SetFileChooserForTesting(FileChooser chooser);
+    // Opens the chooser as the browse button does.
+    void Browse() { browse(); }
+    int fileMode() const { return m_mode; }
+    QString filter() const { return m_filter; }
 
 signals:
     void SignalPathChanged(const QString& path);

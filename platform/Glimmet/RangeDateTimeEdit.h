@@ -20,6 +20,8 @@ public:
     ~CRangeDateTimeEdit() override = default;
 
     void setDisplayFormat(const QString& format);
+    // The same, under the name the search columns use.
+    void SetDateTimeFormat(const QString& format) { setDisplayFormat(format); }
     // Kept for the owner; the range itself stays open.
     void SetRangeLimit(int count, int mode);
     void SetRangeEnable(bool enable);

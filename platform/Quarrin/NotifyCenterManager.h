@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string>
 
+#include <QtCore/QMetaType>
+
 #include "platform/Base/Singleton.h"
 #include "platform/Quarrin/ObserverList.h"
 
@@ -103,3 +105,6 @@ private:
 };
 
 } // namespace quarrin
+
+// Carried by queued signals of the observers that hand a notice to their GUI thread.
+Q_DECLARE_METATYPE(quarrin::INotifyCenterObserver::Param)

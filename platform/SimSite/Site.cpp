@@ -727,6 +727,32 @@ bool parseSiteUnchecked(const std::string& json, std::int64_t startMs, SiteData&
             out.name = o.get("name", "").asString();
             dev.alarmOutputs.push_back(out);
         }
+        for (const Json::Value& l : d["eventLog"]) {
+            EventLogSeed seed;
+            seed.logClass = l.get("class", "").asString();
+            seed.type = l.get("type", "").asString();
+            seed.user = l.get("user", "").asString();
+            seed.ip = l.get("ip", "").asString();
+            seed.localId = l.get("localId", "").asString();
+            seed.period = l.get("period", seed.period).asInt();
+            if (!isEventLogClass(seed.logClass) || seed.type.empty() || seed.period < 1) {
+                if (error)
+                    *error = "eventLog seed of device " + dev.id + ": class \"" + seed.logClass + "\", type \""
+                        + seed.type + "\", period " + std::to_string(seed.period)
+                        + " (class Operation, Event or Other, a type and a period of at least 1 s)";
+                return false;
+            }
+            dev.eventLog.push_back(std::move(seed));
+        }
+        if (!dev.bootTime.empty()) {
+            const QDateTime boot = QDateTime::fromString(QString::fromStdString(dev.bootTime), Qt::ISODate);
+            if (!boot.isValid()) {
+                if (error)
+                    *error = "bootTime \"" + dev.bootTime + "\" of device " + dev.id + " is no ISO time";
+                return false;
+            }
+            dev.bootSec = boot.toSecsSinceEpoch();
+        }
         for (const Json::Value& p : d["ports"])
             data.ports.push_back(parsePort(p, dev.id));
         dev.calibrationSeed = d.get("calibrationSeed", "").asString();
@@ -1086,6 +1112,52 @@ bool Site::isOnline(const Device& device)
             online = true;
     }
     return online;
+}
+
+bool isEventLogClass(const std::string& text)
+{
+    return text == "Operation" || text == "Event" || text == "Other";
+}
+
+std::vector<EventLogRecord> Site::eventLog(
+    const Device& device, std::int64_t fromSec, std::int64_t toSec, const std::string& logClass)
+{
+    const auto holder = data();
+    const std::int64_t now = Clock::nowMs() / 1000;
+    const std::int64_t last = std::min(toSec, now);
+    const std::int64_t first = std::max(fromSec, device.bootSec);
+    std::vector<EventLogRecord> records;
+    if (first > last)
+        return records;
+    for (const EventLogSeed& seed : device.eventLog) {
+        if (!logClass.empty() && seed.logClass != logClass)
+            continue;
+        const std::int64_t period = seed.period;
+        // The seed's first record at or after `first`.
+        std::int64_t k = (first - device.bootSec + period - 1) / period;
+        for (std::int64_t t = device.bootSec + k * period; t <= last; t += period) {
+            // Past the bound the newest records are dropped; the sort below
+            // keeps the oldest of all seeds.
+            if (records.size() >= 2 * kMaxEventLogRecords)
+                break;
+            records.push_back({ t, seed.logClass, seed.type, seed.user, seed.ip, seed.localId });
+        }
+    }
+    for (const TimelineEvent& e : holder->timeline) {
+        if (e.atMs / 1000 > last)
+            break;
+        if (!targets(e, device) || (e.kind != EventKind::Offline && e.kind != EventKind::Online))
+            continue;
+        const std::int64_t t = e.atMs / 1000;
+        if (t < first || (!logClass.empty() && logClass != "Event"))
+            continue;
+        records.push_back({ t, "Event", e.kind == EventKind::Offline ? "netBroken" : "devicePowerOn", "", "", "" });
+    }
+    std::stable_sort(records.begin(), records.end(),
+        [](const EventLogRecord& a, const EventLogRecord& b) { return a.time < b.time; });
+    if (records.size() > kMaxEventLogRecords)
+        records.resize(kMaxEventLogRecords);
+    return records;
 }
 
 int Site::loginHandle(const Device& device) { return isOnline(device) ? device.loginHandle : -1; }

@@ -232,6 +232,34 @@ struct Lockout {
     int minutes = 30;
 };
 
+// A seed of a device's own event log ("eventLog"): one record every period
+// seconds from the device's boot time. The class is "Operation", "Event" or
+// "Other"; the type is the device's text of the record's kind.
+struct EventLogSeed {
+    std::string logClass;
+    std::string type;
+    std::string user;
+    std::string ip;
+    std::string localId;
+    int period = 3600; // seconds, at least 1
+};
+
+// One record of a device's event log.
+struct EventLogRecord {
+    std::int64_t time = 0; // seconds since 1970, UTC
+    std::string logClass;
+    std::string type;
+    std::string user;
+    std::string ip;
+    std::string localId;
+};
+
+// Whether a text is one of the three event-log classes.
+bool isEventLogClass(const std::string& text);
+// The most records one event-log query gives; a wider range is cut there
+// (the oldest kept), so that a query never allocates without bound.
+constexpr std::size_t kMaxEventLogRecords = 1000000;
+
 struct Device {
     std::string id; // "D1" ...
     std::string guid;
@@ -274,6 +302,8 @@ struct Device {
     std::string calibrationDownload = "ok";
     std::vector<Channel> channels;
     std::vector<AlarmOutput> alarmOutputs;
+    std::vector<EventLogSeed> eventLog;
+    std::int64_t bootSec = 0; // bootTime in seconds since 1970 (0 when not given)
     Json::Value raw;
 
     const Channel* channel(int no) const;
@@ -510,6 +540,16 @@ public:
     std::vector<TimelineEvent> tick();
     // Adds an event to the script of this process.
     void scheduleForTesting(const TimelineEvent& event);
+
+    // The device's event log between fromSec and toSec (bounds inclusive),
+    // as far as it has happened at Clock::now(): each seed's records from
+    // the boot time on, and one record for each offline ("Event",
+    // "netBroken") and online ("Event", "devicePowerOn") event of the
+    // timeline that targets the device. Only records of `logClass` when it
+    // is not empty. Oldest first; records of one second in seed order, the
+    // timeline's after them.
+    std::vector<EventLogRecord> eventLog(
+        const Device& device, std::int64_t fromSec, std::int64_t toSec, const std::string& logClass = {});
 
     // The basic parameters of a channel: the description, overlaid by what
     // was written back into the state file.

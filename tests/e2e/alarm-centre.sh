@@ -60,16 +60,17 @@ count_in() { # x y w h colour
 }
 
 # Places inside the 1280 x 800 main window: the home panel's alarm tile;
-# on the alarm centre tab its operation row's Clear and pop-up buttons, its
-# list's first row and the picture pane of the details.
+# on the alarm centre's real-time tab (right of the page's side menu) its
+# operation row's Clear and pop-up buttons, its list's first row and the
+# picture pane of the details.
 ALARM_TILE="627 255"
-LIST_AREA="16 170 1250 290"
-FIRST_ROW="16 170 1250 20"
-FIRST_ROW_MIDDLE="400 180"
-BTN_CLEAR="54 122"
-BTN_POPUP="170 122"
-PICTURE_AREA="545 565 340 210"
-LOWER_ROWS="16 205 1250 60"
+LIST_AREA="217 143 1048 290"
+FIRST_ROW="217 143 1048 20"
+FIRST_ROW_MIDDLE="601 152"
+BTN_CLEAR="255 94"
+BTN_POPUP="371 94"
+PICTURE_AREA="670 560 270 210"
+LOWER_ROWS="217 178 1048 60"
 POPUP_QUIT="1061 742"
 # The plot area of the pop-up's chart, in places of the pop-up.
 POPUP_CHART="575 440 330 200"

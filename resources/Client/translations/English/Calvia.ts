@@ -3058,12 +3058,20 @@
 <context>
     <name>clientframework::AlarmMainWidget</name>
     <message>
-        <source>RealTimeAlarm</source>
-        <translation>Real-time alarms</translation>
+        <source>Real-timeEvent</source>
+        <translation>Real-time events</translation>
     </message>
     <message>
-        <source>AlarmLog</source>
+        <source>AlarmEventQueryName</source>
         <translation>Alarm log</translation>
+    </message>
+    <message>
+        <source>DiagnosticEventQueName</source>
+        <translation>Device event log</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
     </message>
 </context>
 <context>
@@ -5916,6 +5924,1478 @@
     <message>
         <source>Upward</source>
         <translation>Move up</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogDataWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>PleaseInputQueryCondition</source>
+        <translation>Enter the search conditions</translation>
+    </message>
+    <message>
+        <source>ExportAll</source>
+        <translation>Export All</translation>
+    </message>
+    <message>
+        <source>NoLogFound</source>
+        <translation>No logs found</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogExportWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>SavingPath</source>
+        <translation>Save to</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::EventLogDataWidget</name>
+    <message>
+        <source>Processing</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>NoMoreRulesAllowed</source>
+        <translation>Too many records, listed only </translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation> records</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>AlarmSmsSend</source>
+        <translation>Alarm SMS sent</translation>
+    </message>
+    <message>
+        <source>CallOnline</source>
+        <translation>Online call</translation>
+    </message>
+    <message>
+        <source>DevicePowerOff</source>
+        <translation>Device powered off</translation>
+    </message>
+    <message>
+        <source>DevicePowerOn</source>
+        <translation>Device powered on</translation>
+    </message>
+    <message>
+        <source>LocalAddIpc</source>
+        <translation>Local: add IP camera</translation>
+    </message>
+    <message>
+        <source>LocalAddNas</source>
+        <translation>Local: add NAS</translation>
+    </message>
+    <message>
+        <source>LocalCfgPara</source>
+        <translation>Local: configure parameters</translation>
+    </message>
+    <message>
+        <source>LocalCtrlPtz</source>
+        <translation>Local: PTZ control</translation>
+    </message>
+    <message>
+        <source>LocalDelIpc</source>
+        <translation>Local: delete IP camera</translation>
+    </message>
+    <message>
+        <source>LocalDelNas</source>
+        <translation>Local: delete NAS</translation>
+    </message>
+    <message>
+        <source>LocalDial</source>
+        <translation>Local: dial</translation>
+    </message>
+    <message>
+        <source>LocalDialParaSet</source>
+        <translation>Local: set dial parameters</translation>
+    </message>
+    <message>
+        <source>LocalDialScheduleSet</source>
+        <translation>Local: set dial schedule</translation>
+    </message>
+    <message>
+        <source>LocalDownloadCfgFile</source>
+        <translation>Local: download configuration file</translation>
+    </message>
+    <message>
+        <source>LocalDownloadCountingFile</source>
+        <translation>Local: download counting file</translation>
+    </message>
+    <message>
+        <source>LocalDownloadHeatMapFile</source>
+        <translation>Local: download heat map file</translation>
+    </message>
+    <message>
+        <source>LocalDownloadPicFile</source>
+        <translation>Local: download picture file</translation>
+    </message>
+    <message>
+        <source>LocalDownloadRecFile</source>
+        <translation>Local: download recording file</translation>
+    </message>
+    <message>
+        <source>LocalExportBlackWhiteListFile</source>
+        <translation>Local: export blocklist and allowlist file</translation>
+    </message>
+    <message>
+        <source>LocalExportIpcCfg</source>
+        <translation>Local: export IP camera configuration</translation>
+    </message>
+    <message>
+        <source>LocalFormatDisk</source>
+        <translation>Local: format disk</translation>
+    </message>
+    <message>
+        <source>LocalHdTest</source>
+        <translation>Local: disk test</translation>
+    </message>
+    <message>
+        <source>LocalImportBlackWhiteListFile</source>
+        <translation>Local: import blocklist and allowlist file</translation>
+    </message>
+    <message>
+        <source>LocalImportIpcCfg</source>
+        <translation>Local: import IP camera configuration</translation>
+    </message>
+    <message>
+        <source>LocalIpcUpgrade</source>
+        <translation>Local: upgrade IP camera</translation>
+    </message>
+    <message>
+        <source>LocalLock</source>
+        <translation>Local: lock</translation>
+    </message>
+    <message>
+        <source>LocalLockFile</source>
+        <translation>Local: lock file</translation>
+    </message>
+    <message>
+        <source>LocalLogOut</source>
+        <translation>Local: log out</translation>
+    </message>
+    <message>
+        <source>LocalLogin</source>
+        <translation>Local: log in</translation>
+    </message>
+    <message>
+        <source>LocalManulAlarm</source>
+        <translation>Local: manual alarm</translation>
+    </message>
+    <message>
+        <source>LocalPin</source>
+        <translation>Local: pin</translation>
+    </message>
+    <message>
+        <source>LocalPlayByFile</source>
+        <translation>Local: play back by file</translation>
+    </message>
+    <message>
+        <source>LocalPlayByTime</source>
+        <translation>Local: play back by time</translation>
+    </message>
+    <message>
+        <source>LocalResetPasswd</source>
+        <translation>Local: reset password</translation>
+    </message>
+    <message>
+        <source>LocalSetIpc</source>
+        <translation>Local: set IP camera</translation>
+    </message>
+    <message>
+        <source>LocalSetNas</source>
+        <translation>Local: set NAS</translation>
+    </message>
+    <message>
+        <source>LocalSetSIPServer</source>
+        <translation>Local: set SIP server</translation>
+    </message>
+    <message>
+        <source>LocalSetSnmp</source>
+        <translation>Local: set SNMP</translation>
+    </message>
+    <message>
+        <source>LocalSmsRead</source>
+        <translation>Local: read SMS</translation>
+    </message>
+    <message>
+        <source>LocalSmsSearch</source>
+        <translation>Local: search SMS</translation>
+    </message>
+    <message>
+        <source>LocalSmsSend</source>
+        <translation>Local: send SMS</translation>
+    </message>
+    <message>
+        <source>LocalSpareOperate</source>
+        <translation>Local: hot spare operation</translation>
+    </message>
+    <message>
+        <source>LocalStartPicRec</source>
+        <translation>Local: start picture recording</translation>
+    </message>
+    <message>
+        <source>LocalStartRec</source>
+        <translation>Local: start recording</translation>
+    </message>
+    <message>
+        <source>LocalStopPicRec</source>
+        <translation>Local: stop picture recording</translation>
+    </message>
+    <message>
+        <source>LocalStopRec</source>
+        <translation>Local: stop recording</translation>
+    </message>
+    <message>
+        <source>LocalTagOperation</source>
+        <translation>Local: tag operation</translation>
+    </message>
+    <message>
+        <source>LocalUnlock</source>
+        <translation>Local: unlock</translation>
+    </message>
+    <message>
+        <source>LocalUnlockFile</source>
+        <translation>Local: unlock file</translation>
+    </message>
+    <message>
+        <source>LocalUpdate</source>
+        <translation>Local: update</translation>
+    </message>
+    <message>
+        <source>LocalUploadCfgFile</source>
+        <translation>Local: upload configuration file</translation>
+    </message>
+    <message>
+        <source>LocalWhitelistSet</source>
+        <translation>Local: set allowlist</translation>
+    </message>
+    <message>
+        <source>PlatOper</source>
+        <translation>Platform operation</translation>
+    </message>
+    <message>
+        <source>RemoteAddIpc</source>
+        <translation>Remote: add IP camera</translation>
+    </message>
+    <message>
+        <source>RemoteAddNas</source>
+        <translation>Remote: add NAS</translation>
+    </message>
+    <message>
+        <source>RemoteArm</source>
+        <translation>Remote: arm</translation>
+    </message>
+    <message>
+        <source>RemoteCfgPara</source>
+        <translation>Remote: configure parameters</translation>
+    </message>
+    <message>
+        <source>RemoteCreateCloudStoragePool</source>
+        <translation>Remote: create cloud storage pool</translation>
+    </message>
+    <message>
+        <source>RemoteCtrlPtz</source>
+        <translation>Remote: PTZ control</translation>
+    </message>
+    <message>
+        <source>RemoteDelHdisk</source>
+        <translation>Remote: delete disk</translation>
+    </message>
+    <message>
+        <source>RemoteDelIpc</source>
+        <translation>Remote: delete IP camera</translation>
+    </message>
+    <message>
+        <source>RemoteDelNas</source>
+        <translation>Remote: delete NAS</translation>
+    </message>
+    <message>
+        <source>RemoteDeleteCloudStoragePool</source>
+        <translation>Remote: delete cloud storage pool</translation>
+    </message>
+    <message>
+        <source>RemoteDeletePic</source>
+        <translation>Remote: delete picture</translation>
+    </message>
+    <message>
+        <source>RemoteDeleteRecord</source>
+        <translation>Remote: delete recording</translation>
+    </message>
+    <message>
+        <source>RemoteDialConnect</source>
+        <translation>Remote: dial connect</translation>
+    </message>
+    <message>
+        <source>RemoteDialDisconn</source>
+        <translation>Remote: dial disconnect</translation>
+    </message>
+    <message>
+        <source>RemoteDialParaSet</source>
+        <translation>Remote: set dial parameters</translation>
+    </message>
+    <message>
+        <source>RemoteDialScheduleSet</source>
+        <translation>Remote: set dial schedule</translation>
+    </message>
+    <message>
+        <source>RemoteDisArm</source>
+        <translation>Remote: disarm</translation>
+    </message>
+    <message>
+        <source>RemoteDisableCloudStorage</source>
+        <translation>Remote: disable cloud storage</translation>
+    </message>
+    <message>
+        <source>RemoteDownloadCfgFile</source>
+        <translation>Remote: download configuration file</translation>
+    </message>
+    <message>
+        <source>RemoteDownloadRecFile</source>
+        <translation>Remote: download recording file</translation>
+    </message>
+    <message>
+        <source>RemoteEnableCloudStorage</source>
+        <translation>Remote: enable cloud storage</translation>
+    </message>
+    <message>
+        <source>RemoteExportBlackWhiteListFile</source>
+        <translation>Remote: export blocklist and allowlist file</translation>
+    </message>
+    <message>
+        <source>RemoteExportIpcCfg</source>
+        <translation>Remote: export IP camera configuration</translation>
+    </message>
+    <message>
+        <source>RemoteFormatHd</source>
+        <translation>Remote: format disk</translation>
+    </message>
+    <message>
+        <source>RemoteGetPara</source>
+        <translation>Remote: get parameters</translation>
+    </message>
+    <message>
+        <source>RemoteGetStatus</source>
+        <translation>Remote: get status</translation>
+    </message>
+    <message>
+        <source>RemoteImportBlackWhiteListFile</source>
+        <translation>Remote: import blocklist and allowlist file</translation>
+    </message>
+    <message>
+        <source>VcaLibRestore</source>
+        <translation>Smart analysis library restored</translation>
+    </message>
+    <message>
+        <source>RemoteImportIpcCfg</source>
+        <translation>Remote: import IP camera configuration</translation>
+    </message>
+    <message>
+        <source>RemoteLoadHdisk</source>
+        <translation>Remote: load disk</translation>
+    </message>
+    <message>
+        <source>RemoteLockFile</source>
+        <translation>Remote: lock file</translation>
+    </message>
+    <message>
+        <source>RemoteLogin</source>
+        <translation>Remote: log in</translation>
+    </message>
+    <message>
+        <source>RemoteLogout</source>
+        <translation>Remote: log out</translation>
+    </message>
+    <message>
+        <source>RemoteManulAlarm</source>
+        <translation>Remote: manual alarm</translation>
+    </message>
+    <message>
+        <source>RemoteModCloudStorageParam</source>
+        <translation>Remote: change cloud storage parameters</translation>
+    </message>
+    <message>
+        <source>RemoteModCloudStorageVolume</source>
+        <translation>Remote: change cloud storage volume</translation>
+    </message>
+    <message>
+        <source>RemotePicBackUp</source>
+        <translation>Remote: back up pictures</translation>
+    </message>
+    <message>
+        <source>RemotePin</source>
+        <translation>Remote: pin</translation>
+    </message>
+    <message>
+        <source>RemotePlayByFile</source>
+        <translation>Remote: play back by file</translation>
+    </message>
+    <message>
+        <source>RemotePlayByTime</source>
+        <translation>Remote: play back by time</translation>
+    </message>
+    <message>
+        <source>RemotePowerOff</source>
+        <translation>Remote: power off</translation>
+    </message>
+    <message>
+        <source>RemotePowerRecycle</source>
+        <translation>Remote: restart</translation>
+    </message>
+    <message>
+        <source>RemoteSetIpc</source>
+        <translation>Remote: set IP camera</translation>
+    </message>
+    <message>
+        <source>RemoteSetNas</source>
+        <translation>Remote: set NAS</translation>
+    </message>
+    <message>
+        <source>RemoteSetSIPServer</source>
+        <translation>Remote: set SIP server</translation>
+    </message>
+    <message>
+        <source>RemoteSetSnmp</source>
+        <translation>Remote: set SNMP</translation>
+    </message>
+    <message>
+        <source>RemoteSmsRead</source>
+        <translation>Remote: read SMS</translation>
+    </message>
+    <message>
+        <source>RemoteSmsSearch</source>
+        <translation>Remote: search SMS</translation>
+    </message>
+    <message>
+        <source>RemoteSmsSend</source>
+        <translation>Remote: send SMS</translation>
+    </message>
+    <message>
+        <source>RemoteSpareOperate</source>
+        <translation>Remote: hot spare operation</translation>
+    </message>
+    <message>
+        <source>RemoteStartPicRec</source>
+        <translation>Remote: start picture recording</translation>
+    </message>
+    <message>
+        <source>RemoteStartRec</source>
+        <translation>Remote: start recording</translation>
+    </message>
+    <message>
+        <source>RemoteStartTransChan</source>
+        <translation>Remote: start transparent channel</translation>
+    </message>
+    <message>
+        <source>RemoteStopPicRec</source>
+        <translation>Remote: stop picture recording</translation>
+    </message>
+    <message>
+        <source>RemoteStopRec</source>
+        <translation>Remote: stop recording</translation>
+    </message>
+    <message>
+        <source>RemoteStopTransChan</source>
+        <translation>Remote: stop transparent channel</translation>
+    </message>
+    <message>
+        <source>RemoteTagOperation</source>
+        <translation>Remote: tag operation</translation>
+    </message>
+    <message>
+        <source>RemoteUnloadHdisk</source>
+        <translation>Remote: unload disk</translation>
+    </message>
+    <message>
+        <source>RemoteUnlockFile</source>
+        <translation>Remote: unlock file</translation>
+    </message>
+    <message>
+        <source>RemoteUpgrade</source>
+        <translation>Remote: upgrade</translation>
+    </message>
+    <message>
+        <source>RemoteUploadCfgFile</source>
+        <translation>Remote: upload configuration file</translation>
+    </message>
+    <message>
+        <source>RemoteWhitelistSet</source>
+        <translation>Remote: set allowlist</translation>
+    </message>
+    <message>
+        <source>RemotelIpcUpgrade</source>
+        <translation>Remote: upgrade IP camera</translation>
+    </message>
+    <message>
+        <source>SmsControl</source>
+        <translation>SMS control</translation>
+    </message>
+    <message>
+        <source>SmsRecv</source>
+        <translation>SMS received</translation>
+    </message>
+    <message>
+        <source>StartVoiceTalk</source>
+        <translation>Two-way audio started</translation>
+    </message>
+    <message>
+        <source>StopAbnormal</source>
+        <translation>Abnormal stop</translation>
+    </message>
+    <message>
+        <source>StopVoiceTalk</source>
+        <translation>Two-way audio stopped</translation>
+    </message>
+    <message>
+        <source>LocalSetDeviceActive</source>
+        <translation>Local: activate device</translation>
+    </message>
+    <message>
+        <source>LocalParamSimpleDefault</source>
+        <translation>Local: restore default parameters</translation>
+    </message>
+    <message>
+        <source>LocalParamFactoryDefault</source>
+        <translation>Local: restore factory settings</translation>
+    </message>
+    <message>
+        <source>RemoteSetDeviceActive</source>
+        <translation>Remote: activate device</translation>
+    </message>
+    <message>
+        <source>RemoteParamSimpleDefault</source>
+        <translation>Remote: restore default parameters</translation>
+    </message>
+    <message>
+        <source>RemoteParamFactoryDefault</source>
+        <translation>Remote: restore factory settings</translation>
+    </message>
+    <message>
+        <source>LocalWPSLink</source>
+        <translation>Local: WPS connection</translation>
+    </message>
+    <message>
+        <source>RemoteWPSLink</source>
+        <translation>Remote: WPS connection</translation>
+    </message>
+    <message>
+        <source>LocalResetLoginPassWord</source>
+        <translation>Local: reset login password</translation>
+    </message>
+    <message>
+        <source>RemoteResetLoginPassWord</source>
+        <translation>Remote: reset login password</translation>
+    </message>
+    <message>
+        <source>LocalfaceBaseCreate</source>
+        <translation>Local: create face library</translation>
+    </message>
+    <message>
+        <source>LocalfaceBaseModify</source>
+        <translation>Local: change face library</translation>
+    </message>
+    <message>
+        <source>LocalfaceBaseDelete</source>
+        <translation>Local: delete face library</translation>
+    </message>
+    <message>
+        <source>LocalfaceDataAppend</source>
+        <translation>Local: add face data</translation>
+    </message>
+    <message>
+        <source>LocalfaceDataEdit</source>
+        <translation>Local: edit face data</translation>
+    </message>
+    <message>
+        <source>LocalfaceDataDelete</source>
+        <translation>Local: delete face data</translation>
+    </message>
+    <message>
+        <source>LocalVcaAnalysisConfig</source>
+        <translation>Local: smart analysis configuration</translation>
+    </message>
+    <message>
+        <source>RemotefaceBaseCreate</source>
+        <translation>Remote: create face library</translation>
+    </message>
+    <message>
+        <source>RemotefaceBaseModify</source>
+        <translation>Remote: change face library</translation>
+    </message>
+    <message>
+        <source>RemotefaceBaseDelete</source>
+        <translation>Remote: delete face library</translation>
+    </message>
+    <message>
+        <source>RemotefaceDataAppend</source>
+        <translation>Remote: add face data</translation>
+    </message>
+    <message>
+        <source>RemotefaceDataEdit</source>
+        <translation>Remote: edit face data</translation>
+    </message>
+    <message>
+        <source>RemotefaceDataDelete</source>
+        <translation>Remote: delete face data</translation>
+    </message>
+    <message>
+        <source>RemoteVcaAnalysisConfig</source>
+        <translation>Remote: smart analysis configuration</translation>
+    </message>
+    <message>
+        <source>LocalfaceBaseImport</source>
+        <translation>Local: import face library</translation>
+    </message>
+    <message>
+        <source>LocalfaceBaseExport</source>
+        <translation>Local: export face library</translation>
+    </message>
+    <message>
+        <source>LocalClusterNetworkConfig</source>
+        <translation>Local: cluster network configuration</translation>
+    </message>
+    <message>
+        <source>LocalClusterAddDevice</source>
+        <translation>Local: add cluster device</translation>
+    </message>
+    <message>
+        <source>LocalClusterDelDevice</source>
+        <translation>Local: delete cluster device</translation>
+    </message>
+    <message>
+        <source>RemoteClusterNetworkConfig</source>
+        <translation>Remote: cluster network configuration</translation>
+    </message>
+    <message>
+        <source>RemoteClusterAddDevice</source>
+        <translation>Remote: add cluster device</translation>
+    </message>
+    <message>
+        <source>RemoteClusterDelDevice</source>
+        <translation>Remote: delete cluster device</translation>
+    </message>
+    <message>
+        <source>LocalSetPoeWorkMode</source>
+        <translation>Local: set PoE work mode</translation>
+    </message>
+    <message>
+        <source>RemoteSetPoeWorkMode</source>
+        <translation>Remote: set PoE work mode</translation>
+    </message>
+    <message>
+        <source>LocalClusterModeConfig</source>
+        <translation>Local: cluster mode configuration</translation>
+    </message>
+    <message>
+        <source>RemoteClusterModeConfig</source>
+        <translation>Remote: cluster mode configuration</translation>
+    </message>
+    <message>
+        <source>LocalIOTCfgFileInput</source>
+        <translation>Local: import IoT configuration file</translation>
+    </message>
+    <message>
+        <source>LocalIOTCfgFileOutput</source>
+        <translation>Local: export IoT configuration file</translation>
+    </message>
+    <message>
+        <source>LocalIOTAdd</source>
+        <translation>Local: add IoT device</translation>
+    </message>
+    <message>
+        <source>LocalIOTDelete</source>
+        <translation>Local: delete IoT device</translation>
+    </message>
+    <message>
+        <source>LocalIOTSet</source>
+        <translation>Local: set IoT device</translation>
+    </message>
+    <message>
+        <source>RemoteIOTCfgFileInput</source>
+        <translation>Remote: import IoT configuration file</translation>
+    </message>
+    <message>
+        <source>RemoteIOTCfgFileOutput</source>
+        <translation>Remote: export IoT configuration file</translation>
+    </message>
+    <message>
+        <source>RemoteIOTAdd</source>
+        <translation>Remote: add IoT device</translation>
+    </message>
+    <message>
+        <source>RemoteIOTDelete</source>
+        <translation>Remote: delete IoT device</translation>
+    </message>
+    <message>
+        <source>RemoteIOTSet</source>
+        <translation>Remote: set IoT device</translation>
+    </message>
+    <message>
+        <source>LocalCheckTime</source>
+        <translation>Local: time synchronisation</translation>
+    </message>
+    <message>
+        <source>RemoteCheckTime</source>
+        <translation>Remote: time synchronisation</translation>
+    </message>
+    <message>
+        <source>RemoteFaceContrastTask</source>
+        <translation>Remote: face comparison task</translation>
+    </message>
+    <message>
+        <source>UnlockSession</source>
+        <translation>Session unlocked</translation>
+    </message>
+    <message>
+        <source>TerminateHttp</source>
+        <translation>HTTP terminated</translation>
+    </message>
+    <message>
+        <source>TerminateHttps</source>
+        <translation>HTTPS terminated</translation>
+    </message>
+    <message>
+        <source>TerminateSSH</source>
+        <translation>SSH terminated</translation>
+    </message>
+    <message>
+        <source>SelfTest</source>
+        <translation>Self test</translation>
+    </message>
+    <message>
+        <source>AnrRecordException</source>
+        <translation>Network recording supplement exception</translation>
+    </message>
+    <message>
+        <source>DialException</source>
+        <translation>Dial exception</translation>
+    </message>
+    <message>
+        <source>HdError</source>
+        <translation>Disk error</translation>
+    </message>
+    <message>
+        <source>HdFull</source>
+        <translation>Disk full</translation>
+    </message>
+    <message>
+        <source>IlllegealAccess</source>
+        <translation>Illegal access</translation>
+    </message>
+    <message>
+        <source>IpConflict</source>
+        <translation>IP address conflict</translation>
+    </message>
+    <message>
+        <source>IpcDisconnect</source>
+        <translation>IP camera disconnected</translation>
+    </message>
+    <message>
+        <source>IpcIpConfilict</source>
+        <translation>IP camera address conflict</translation>
+    </message>
+    <message>
+        <source>IpcmCrash</source>
+        <translation>IP camera module crashed</translation>
+    </message>
+    <message>
+        <source>NetBroken</source>
+        <translation>Network disconnected</translation>
+    </message>
+    <message>
+        <source>RecordError</source>
+        <translation>Recording error</translation>
+    </message>
+    <message>
+        <source>RecordOverFLow</source>
+        <translation>Recording overflow</translation>
+    </message>
+    <message>
+        <source>SpareException</source>
+        <translation>Hot spare exception</translation>
+    </message>
+    <message>
+        <source>StartIpcMasException</source>
+        <translation>IP camera master start exception</translation>
+    </message>
+    <message>
+        <source>UploadDataCsException</source>
+        <translation>Data upload to central storage failed</translation>
+    </message>
+    <message>
+        <source>ViAndResMismatch</source>
+        <translation>Video input and resolution mismatch</translation>
+    </message>
+    <message>
+        <source>VideoException</source>
+        <translation>Video exception</translation>
+    </message>
+    <message>
+        <source>VideoFormatMismatch</source>
+        <translation>Video format mismatch</translation>
+    </message>
+    <message>
+        <source>VideoLost</source>
+        <translation>Video lost</translation>
+    </message>
+    <message>
+        <source>SyncIPCPasswd</source>
+        <translation>IP camera password synchronised</translation>
+    </message>
+    <message>
+        <source>PlimoOffline</source>
+        <translation>Linked device offline</translation>
+    </message>
+    <message>
+        <source>SDCardAbnormal</source>
+        <translation>SD card abnormal</translation>
+    </message>
+    <message>
+        <source>SDCardDamage</source>
+        <translation>SD card damaged</translation>
+    </message>
+    <message>
+        <source>PlateAbnormal</source>
+        <translation>Number plate exception</translation>
+    </message>
+    <message>
+        <source>AbnormalPort</source>
+        <translation>Port exception</translation>
+    </message>
+    <message>
+        <source>POC</source>
+        <translation>POC exception</translation>
+    </message>
+    <message>
+        <source>VcaCameraAngleAnomaly</source>
+        <translation>Camera angle anomaly</translation>
+    </message>
+    <message>
+        <source>DataDiskError</source>
+        <translation>Data disk error</translation>
+    </message>
+    <message>
+        <source>IntelligentSystemRunningError</source>
+        <translation>Smart system running error</translation>
+    </message>
+    <message>
+        <source>FacesnapResolutionOverflow</source>
+        <translation>Face capture resolution too high</translation>
+    </message>
+    <message>
+        <source>SMDResolutionOverflow</source>
+        <translation>Motion detection resolution too high</translation>
+    </message>
+    <message>
+        <source>ClusterConfigFailed</source>
+        <translation>Cluster configuration failed</translation>
+    </message>
+    <message>
+        <source>ClusterStorFullException</source>
+        <translation>Cluster storage full</translation>
+    </message>
+    <message>
+        <source>ClusterOfflineNodeException</source>
+        <translation>Cluster node offline</translation>
+    </message>
+    <message>
+        <source>ClusterRecordCycleException</source>
+        <translation>Cluster recording cycle exception</translation>
+    </message>
+    <message>
+        <source>ClusterIPCTransferException</source>
+        <translation>Cluster IP camera transfer exception</translation>
+    </message>
+    <message>
+        <source>VcaSenceException</source>
+        <translation>Smart scene exception</translation>
+    </message>
+    <message>
+        <source>ClusterDeviceOffline</source>
+        <translation>Cluster device offline</translation>
+    </message>
+    <message>
+        <source>ClusterDisasterToleranceExcept</source>
+        <translation>Cluster disaster recovery exception</translation>
+    </message>
+    <message>
+        <source>ClusterVersionException</source>
+        <translation>Cluster version exception</translation>
+    </message>
+    <message>
+        <source>GetSubStreamFailure</source>
+        <translation>Getting the sub-stream failed</translation>
+    </message>
+    <message>
+        <source>LockedName</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>HddSHMDetectException</source>
+        <translation>Disk health detection exception</translation>
+    </message>
+    <message>
+        <source>SafetyHelmetException</source>
+        <translation>Safety helmet detection exception</translation>
+    </message>
+    <message>
+        <source>FaceModelException</source>
+        <translation>Face model exception</translation>
+    </message>
+    <message>
+        <source>ValidateCert</source>
+        <translation>Certificate validation</translation>
+    </message>
+    <message>
+        <source>EstablishSecSession</source>
+        <translation>Secure session established</translation>
+    </message>
+    <message>
+        <source>ReplayAttacks</source>
+        <translation>Replay attack</translation>
+    </message>
+    <message>
+        <source>NtpCheckTime</source>
+        <translation>NTP time synchronisation</translation>
+    </message>
+    <message>
+        <source>LowAuditLogStorage</source>
+        <translation>Audit log storage low</translation>
+    </message>
+    <message>
+        <source>HttpConnect</source>
+        <translation>HTTP connected</translation>
+    </message>
+    <message>
+        <source>HttpsConnect</source>
+        <translation>HTTPS connected</translation>
+    </message>
+    <message>
+        <source>SshConnect</source>
+        <translation>SSH connected</translation>
+    </message>
+    <message>
+        <source>HttpDisconnect</source>
+        <translation>HTTP disconnected</translation>
+    </message>
+    <message>
+        <source>HttpsDisconnect</source>
+        <translation>HTTPS disconnected</translation>
+    </message>
+    <message>
+        <source>SshDisconnect</source>
+        <translation>SSH disconnected</translation>
+    </message>
+    <message>
+        <source>LocalUserManagement</source>
+        <translation>Local: user management</translation>
+    </message>
+    <message>
+        <source>LocalCfgSecurity</source>
+        <translation>Local: security configuration</translation>
+    </message>
+    <message>
+        <source>LocalCfgNetwork</source>
+        <translation>Local: network configuration</translation>
+    </message>
+    <message>
+        <source>LocalCfgTime</source>
+        <translation>Local: time configuration</translation>
+    </message>
+    <message>
+        <source>Remotecfgauditpolicy</source>
+        <translation>Remote: audit policy configuration</translation>
+    </message>
+    <message>
+        <source>RemoteUserManagement</source>
+        <translation>Remote: user management</translation>
+    </message>
+    <message>
+        <source>RemoteCfgSecurity</source>
+        <translation>Remote: security configuration</translation>
+    </message>
+    <message>
+        <source>RemoteCfgNetwork</source>
+        <translation>Remote: network configuration</translation>
+    </message>
+    <message>
+        <source>RemoteCfgTime</source>
+        <translation>Remote: time configuration</translation>
+    </message>
+    <message>
+        <source>RemoteGetParaSecurity</source>
+        <translation>Remote: get security parameters</translation>
+    </message>
+    <message>
+        <source>RemoteGetParaNetwork</source>
+        <translation>Remote: get network parameters</translation>
+    </message>
+    <message>
+        <source>PoePowerException</source>
+        <translation>PoE power exception</translation>
+    </message>
+    <message>
+        <source>EventUploadException</source>
+        <translation>Event upload exception</translation>
+    </message>
+    <message>
+        <source>IntelligentDecodingNoResource</source>
+        <translation>No resource for smart decoding</translation>
+    </message>
+    <message>
+        <source>SSDException</source>
+        <translation>SSD exception</translation>
+    </message>
+    <message>
+        <source>Overvoltage</source>
+        <translation>Overvoltage</translation>
+    </message>
+    <message>
+        <source>Undervoltage</source>
+        <translation>Undervoltage</translation>
+    </message>
+    <message>
+        <source>ScheduledAngleCalibration</source>
+        <translation>Scheduled angle calibration</translation>
+    </message>
+    <message>
+        <source>HighHDTemperature</source>
+        <translation>Disk temperature high</translation>
+    </message>
+    <message>
+        <source>LowHDTemperature</source>
+        <translation>Disk temperature low</translation>
+    </message>
+    <message>
+        <source>HdBadBlock</source>
+        <translation>Disk bad block</translation>
+    </message>
+    <message>
+        <source>HdImpact</source>
+        <translation>Disk impact</translation>
+    </message>
+    <message>
+        <source>SevereHDFailure</source>
+        <translation>Severe disk failure</translation>
+    </message>
+    <message>
+        <source>VcaPicLengthOverFlow</source>
+        <translation>Smart picture too large</translation>
+    </message>
+    <message>
+        <source>PanLocking</source>
+        <translation>Pan locked</translation>
+    </message>
+    <message>
+        <source>TiltLocking</source>
+        <translation>Tilt locked</translation>
+    </message>
+    <message>
+        <source>HMSResolutionOverLimit</source>
+        <translation>Human detection resolution too high</translation>
+    </message>
+    <message>
+        <source>UnsupportedStreamType</source>
+        <translation>Unsupported stream type</translation>
+    </message>
+    <message>
+        <source>PlimoUpgradeException</source>
+        <translation>Linked device upgrade exception</translation>
+    </message>
+    <message>
+        <source>LogException</source>
+        <translation>Log exception</translation>
+    </message>
+    <message>
+        <source>PlimoOperationAbnormal</source>
+        <translation>Linked device operation abnormal</translation>
+    </message>
+    <message>
+        <source>PlimoBitstreamParamatersConfig</source>
+        <translation>Linked device stream parameters configured</translation>
+    </message>
+    <message>
+        <source>PlimoAlarmParamatersConfig</source>
+        <translation>Linked device alarm parameters configured</translation>
+    </message>
+    <message>
+        <source>PlimoUpgrade</source>
+        <translation>Linked device upgraded</translation>
+    </message>
+    <message>
+        <source>PlimoRegister</source>
+        <translation>Linked device registered</translation>
+    </message>
+    <message>
+        <source>PlimoLocalParamatersConfig</source>
+        <translation>Linked device local parameters configured</translation>
+    </message>
+    <message>
+        <source>PlimoRemoteParamatersConfig</source>
+        <translation>Linked device remote parameters configured</translation>
+    </message>
+    <message>
+        <source>RaidError</source>
+        <translation>RAID error</translation>
+    </message>
+    <message>
+        <source>LocalBackupConfig</source>
+        <translation>Local: back up configuration</translation>
+    </message>
+    <message>
+        <source>RemoteBackupConfig</source>
+        <translation>Remote: back up configuration</translation>
+    </message>
+    <message>
+        <source>LocalChannelOrdered</source>
+        <translation>Local: channels ordered</translation>
+    </message>
+    <message>
+        <source>AppException</source>
+        <translation>Application exception</translation>
+    </message>
+    <message>
+        <source>PowerCutOff</source>
+        <translation>Power cut off</translation>
+    </message>
+    <message>
+        <source>ThermalChannelSleep</source>
+        <translation>Thermal channel asleep</translation>
+    </message>
+    <message>
+        <source>ThermalChannelWakeup</source>
+        <translation>Thermal channel woken</translation>
+    </message>
+    <message>
+        <source>OpticalChannelSleep</source>
+        <translation>Optical channel asleep</translation>
+    </message>
+    <message>
+        <source>OpticalChannelWakeup</source>
+        <translation>Optical channel woken</translation>
+    </message>
+    <message>
+        <source>SmokeAlarmStart</source>
+        <translation>Smoke alarm started</translation>
+    </message>
+    <message>
+        <source>SmokeAlarmStop</source>
+        <translation>Smoke alarm stopped</translation>
+    </message>
+    <message>
+        <source>VisibleRadiationThermometryAlertStart</source>
+        <translation>Visible radiation thermometry warning started</translation>
+    </message>
+    <message>
+        <source>VisibleRadiationThermometryAlertStop</source>
+        <translation>Visible radiation thermometry warning stopped</translation>
+    </message>
+    <message>
+        <source>VisibleRadiationThermometryAlarmStart</source>
+        <translation>Visible radiation thermometry alarm started</translation>
+    </message>
+    <message>
+        <source>VisibleRadiationThermometryAlarmStop</source>
+        <translation>Visible radiation thermometry alarm stopped</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::EventLogExportWidget</name>
+    <message>
+        <source>CSV Files(*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>FilePathCannotBeEmpty</source>
+        <translation>The file path cannot be empty.</translation>
+    </message>
+    <message>
+        <source>NoEnoughFreeSpace</source>
+        <translation>Not enough free disk space.</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>OpeningFileFailed</source>
+        <translation>Opening the file failed.</translation>
+    </message>
+    <message>
+        <source>Exported</source>
+        <translation>Exported.</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmLogData</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>PleaseInputQueryCondition</source>
+        <translation>Please enter the query conditions.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>ExportAll</source>
+        <translation>Export all</translation>
+    </message>
+    <message>
+        <source>EventDetails</source>
+        <translation>Event details</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>NoLogFound</source>
+        <translation>No log found.</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmLogWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmMainWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmSearchWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>LogExportWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>ExportContent</source>
+        <translation>Export content</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>OnlyLog</source>
+        <translation>Logs only</translation>
+    </message>
+    <message>
+        <source>OnlyImage</source>
+        <translation>Pictures only</translation>
+    </message>
+    <message>
+        <source>SavingPath</source>
+        <translation>Save to</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>UndoMerge</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmCheckedEntireGroupModel</name>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmLogDataWidget</name>
+    <message>
+        <source>Processing</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>NoMoreRulesAllowed</source>
+        <translation>Only the first</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation> records are shown.</translation>
+    </message>
+    <message>
+        <source>PackUp</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>Expand</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmLogExportWidget</name>
+    <message>
+        <source>OpeningFileFailed</source>
+        <translation>Opening the file failed.</translation>
+    </message>
+    <message>
+        <source>NoEnoughFreeSpace</source>
+        <translation>Not enough free space.</translation>
+    </message>
+    <message>
+        <source>Exported</source>
+        <translation>Exported.</translation>
+    </message>
+    <message>
+        <source>FilePathCannotBeEmpty</source>
+        <translation>The file path cannot be empty.</translation>
+    </message>
+    <message>
+        <source>Exporting</source>
+        <translation>Exporting...</translation>
+    </message>
+    <message>
+        <source>CapturedPicturePath</source>
+        <translation>Picture path</translation>
+    </message>
+    <message>
+        <source>PictureSaveFailed</source>
+        <translation>Saving a picture failed.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmLogModel</name>
+    <message>
+        <source>Index</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>DeviceName</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>EventType</source>
+        <translation>Event type</translation>
+    </message>
+    <message>
+        <source>EventTime</source>
+        <translation>Event time</translation>
+    </message>
+    <message>
+        <source>GroupName</source>
+        <translation>Group name</translation>
+    </message>
+    <message>
+        <source>ObjectName</source>
+        <translation>Object name</translation>
+    </message>
+    <message>
+        <source>EventDetail</source>
+        <translation>Event details</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogSearchWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::EventLogSearchWidget</name>
+    <message>
+        <source>AllTypesName</source>
+        <translation>All types</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
     </message>
 </context>
 </TS>

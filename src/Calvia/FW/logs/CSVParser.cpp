@@ -24,6 +24,17 @@ std::string toLocal(const QString& text)
 
 CCSVParser::CCSVParser(QWidget* parent) : m_pParent(parent) {}
 
+QString CCSVParser::textCell(const QString& text)
+{
+    if (!text.isEmpty()) {
+        const QChar first = text.at(0);
+        if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
+            || first == QLatin1Char('@'))
+            return QLatin1Char('\'') + text;
+    }
+    return text;
+}
+
 CCSVParser::~CCSVParser() = default;
 
 bool CCSVParser::openFile(const QString& path)
@@ -42,13 +53,37 @@ bool CCSVParser::openFile(const QString& path)
 
 void CCSVParser::appendRow(const QStringList& cells)
 {
-    std::string line;
+    // The line is put together in Unicode and converted once: the quoting
+    // characters are ASCII and keep their bytes in the local code page.
+    int size = cells.size();
+    for (const QString& cell : cells)
+        size += cell.size() + 2;
+    QString line;
+    line.reserve(size);
     for (int i = 0; i < cells.size(); ++i) {
         if (i)
-            line += ',';
-        line += Base::CSVConvert::QuoteCell(toLocal(cells[i]));
+            line += QLatin1Char(',');
+        const QString& cell = cells[i];
+        bool quote = false;
+        for (const QChar c : cell) {
+            if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                quote = true;
+                break;
+            }
+        }
+        if (!quote) {
+            line += cell;
+            continue;
+        }
+        line += QLatin1Char('"');
+        for (const QChar c : cell) {
+            if (c == QLatin1Char('"'))
+                line += QLatin1Char('"');
+            line += c;
+        }
+        line += QLatin1Char('"');
     }
-    m_rows.push_back(std::move(line));
+    m_rows.push_back(toLocal(line));
 }
 
 void CCSVParser::appendLogs(const std::vector<protocol::LogData>& logs)

@@ -52,6 +52,12 @@ public:
 
     const std::vector<std::string>& rows() const { return m_rows; }
 
+    // A text cell that came from a device, the service or a user: one that
+    // starts with "=", "+", "-" or "@" gets a "'" in front, so that a
+    // spreadsheet shows it as text instead of running it as a formula.
+    // Numbers and times are written as they are and never go through here.
+    static QString textCell(const QString& text);
+
 signals:
     void signalWriteOver(int result);
 

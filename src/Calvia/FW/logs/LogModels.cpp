@@ -39,16 +39,16 @@ EventLogModel::EventLogModel(QObject* parent) : Glimmet::CTreeViewModel(parent)
                           tr("RemoteHostAddressName")});
 }
 
-void EventLogModel::setEventLogs(const std::vector<DeviceEventLogRecord>& records, int pageNo, int pageSize)
+void EventLogModel::setEventLogs(const std::vector<EventLogRecord>& records, int pageNo, int pageSize)
 {
     clear();
     QList<Glimmet::CTreeViewItem*> rows;
     qint64 number = static_cast<qint64>(pageSize) * (pageNo - 1);
-    for (const DeviceEventLogRecord& r : records) {
+    for (const EventLogRecord& r : records) {
         auto* item = new Glimmet::CTreeViewItem;
         item->setText(0, QString::number(++number));
-        const std::string* texts[] = {&r.time, &r.type, &r.description, &r.objectName, &r.channelNumber, &r.user,
-            &r.remoteHost};
+        const std::string* texts[]
+            = { &r.time, &r.majorTypeName, &r.minorTypeName, &r.objectName, &r.localId, &r.userName, &r.ipAddress };
         for (int c = 0; c < 7; ++c)
             item->setText(c + 1, fromUtf8(*texts[c]));
         rows.append(item);

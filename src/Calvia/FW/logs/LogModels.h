@@ -13,16 +13,18 @@
 #include "Common/Protocol/JSONStruct/HTTP/LogJSONStruct.h"
 #include "platform/Glimmet/TreeViewModel.h"
 
-// One row of a device's event log, seven UTF-8 texts.
-struct DeviceEventLogRecord {
+// One row of a device's event log, seven UTF-8 texts (columns 1 to 7 of
+// the event log model).
+struct EventLogRecord {
     std::string time;
-    std::string type;
-    std::string description;
+    std::string majorTypeName;
+    std::string minorTypeName;
     std::string objectName;
-    std::string channelNumber;
-    std::string user;
-    std::string remoteHost;
+    std::string localId;
+    std::string userName;
+    std::string ipAddress;
 };
+using DeviceEventLogRecord = EventLogRecord;
 
 namespace clientframework {
 
@@ -35,7 +37,7 @@ public:
     ~EventLogModel() override = default;
 
     // One page: rows numbered from pageSize * (pageNo - 1) + 1.
-    void setEventLogs(const std::vector<DeviceEventLogRecord>& records, int pageNo, int pageSize);
+    void setEventLogs(const std::vector<EventLogRecord>& records, int pageNo, int pageSize);
 };
 
 class CClientLogModel final : public Glimmet::CTreeViewModel {

@@ -44,8 +44,6 @@ namespace quarrin {
 class CGroupManagerDeletage;
 }
 
-Q_DECLARE_METATYPE(quarrin::INotifyCenterObserver::Param)
-
 namespace clientframework {
 
 class CMainViewMulit;

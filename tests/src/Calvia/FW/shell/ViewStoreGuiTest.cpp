@@ -175,7 +175,7 @@ TEST_F(ViewStore, AlarmRequestsApplyTheDockedFlagToItsPage)
     EXPECT_TRUE(opened.at(0).at(0).toBool());
     EXPECT_EQ(store.getAppWidget(QStringLiteral("Alarm"), true), alarm);
     EXPECT_FALSE(page->isAlarmTabOpen());
-    EXPECT_EQ(page->tabs()->count(), 1) << "the log tab stays";
+    EXPECT_EQ(page->centralWidget()->entryCount(), 3) << "the log pages stay";
     delete page;
 }
 

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The alarm log page of the real client from an install tree under Xvfb
+# (1600 x 900), driven with xdotool as a new user would: the super user
+# registers, calvia-demo adds D1 with alarm picture saving on, the home
+# panel's alarm tile opens the alarm centre; after two of D1's alarms (its
+# hot spot crosses the alarm value every 20 s) the side menu's alarm log
+# entry opens the query page, D1's camera is checked in the source tree and
+# "Search" lists today's alarms of the run; the first row shows its picture.
+# Two rows checked and exported with their pictures into a file chosen in
+# the save dialog give the CSV and the rows' picture files.
+#
+#   alarm-log.sh BUILD_DIR SOURCE_DIR
+#
+# ATELON_E2E_SCREENSHOTS=DIR keeps the screenshots of the run there;
+# ATELON_E2E_DOCS=DIR also writes alarm-log.png there.
+set -euo pipefail
+
+E2E_NAME=alarm-log
+# shellcheck source=tests/e2e/client-lib.sh
+. "$(dirname "$0")/client-lib.sh" "$@"
+
+prepare_client_run
+
+# ---- the super user: Calvia starts Brovin, registration, main window -----
+open_main_window_as_super_user
+demo_add_devices D1 1
+log "site device added"
+
+docs_shot() { # name
+  shot "$1"
+  if [ -n "${ATELON_E2E_DOCS:-}" ]; then
+    mkdir -p "$ATELON_E2E_DOCS"
+    cp "$SHOTS/$1.png" "$ATELON_E2E_DOCS/$1.png"
+  fi
+}
+
+# Places inside the 1280 x 800 main window: the home panel's alarm tile; on
+# the alarm centre page its side menu's alarm log entry, the source tree's
+# first group's check box and arrow, the search button, the results; the
+# first two rows' check boxes and the "Export" button; on the export panel
+# the path field's button and the panel's "Export".
+ALARM_TILE="627 255"
+ENTRY_ALARM_LOG="65 108"
+PAGE_AREA="210 90 1060 700"
+D1_GROUP_CHECK="245 275"
+D1_GROUP_EXPAND="224 275"
+SEARCH_BUTTON="333 769"
+RESULTS_AREA="480 100 780 680"
+ROW1_CHECK="485 151"
+ROW2_CHECK="485 166"
+EXPORT_BUTTON="517 94"
+BROWSE_BUTTON="1149 132"
+PANEL_EXPORT="967 336"
+
+# ---- 1. the alarm centre, and two of D1's alarms -----------------------------
+away
+BEFORE=$(region $PAGE_AREA)
+click_at "$ALARM_TILE"
+away
+wait_changed $PAGE_AREA "$BEFORE" 30 "the alarm centre page"
+sleep 25
+shot alarm-centre-menu
+log "alarm centre open, alarms raised"
+
+# ---- 2. the alarm log page ------------------------------------------------------
+BEFORE=$(region $PAGE_AREA)
+click_at "$ENTRY_ALARM_LOG"
+away
+wait_changed $PAGE_AREA "$BEFORE" 30 "the alarm log page"
+sleep 1
+shot alarm-log-page
+# The group of D1's channels checked: its camera is checked with it.
+click_at "$D1_GROUP_CHECK"
+sleep 0.5
+click_at "$D1_GROUP_EXPAND"
+sleep 0.5
+shot alarm-log-tree
+BEFORE=$(region $RESULTS_AREA)
+click_at "$SEARCH_BUTTON"
+away
+wait_changed $RESULTS_AREA "$BEFORE" 30 "the search results"
+sleep 2
+docs_shot alarm-log
+
+# ---- 3. two rows checked, "Export" with their pictures ---------------------------
+click_at "$ROW1_CHECK"
+click_at "$ROW2_CHECK"
+sleep 0.5
+click_at "$EXPORT_BUTTON"
+away
+sleep 1.5
+shot alarm-log-export-panel
+# The path chosen in the save dialog of the path field's button.
+EXPORT_DIR="$WORK/export"
+mkdir -p "$EXPORT_DIR"
+click_at "$BROWSE_BUTTON"
+sleep 2
+shot alarm-log-save-dialog
+xdotool type --delay 20 "$EXPORT_DIR/alarms.csv"
+xdotool key Return
+sleep 1
+shot alarm-log-path-chosen
+click_at "$PANEL_EXPORT"
+away
+end=$((SECONDS + 60))
+until [ -f "$EXPORT_DIR/alarms.csv" ] && [ "$(ls "$EXPORT_DIR/alarms" 2>/dev/null | grep -c '\.png$')" -ge 2 ]; do
+  [ $SECONDS -lt $end ] || { shot stuck-export; fail "no CSV with two pictures in $EXPORT_DIR"; }
+  sleep 0.5
+done
+sleep 1
+shot alarm-log-exported
+LINES=$(wc -l <"$EXPORT_DIR/alarms.csv")
+[ "$LINES" -eq 3 ] || fail "the CSV holds $LINES lines, not the header and the two rows: $(cat "$EXPORT_DIR/alarms.csv")"
+head -n1 "$EXPORT_DIR/alarms.csv" | grep -q '^Picture path,No\.,Device name,Event type,Event time,Group name,Object name,Event details' \
+  || fail "the CSV's header: $(head -n1 "$EXPORT_DIR/alarms.csv")"
+for png in $(tail -n 2 "$EXPORT_DIR/alarms.csv" | cut -d, -f1); do
+  [ -s "$png" ] || fail "the CSV lists $png, which is not there"
+done
+log "two rows exported with their pictures: $(ls "$EXPORT_DIR/alarms" | tr '\n' ' ')"
+
+FAILED=0
+log "PASSED"
