@@ -437,8 +437,9 @@ TEST_F(HttpServerTest, EveryReadTimeOutClosesItsConnection)
     for (const auto& c : cases) {
         tcp::socket socket(m_io);
         Connect(socket);
-        if (c.request)
+        if (c.request) {
             EXPECT_EQ(Exchange(socket, Request(http::verb::post, "/jpeg")).result_int(), 200u) << c.what;
+        }
         if (!c.sent.empty())
             asio::write(socket, asio::buffer(c.sent));
         EXPECT_TRUE(ClosedWithin(socket, 10000)) << c.what;

@@ -73,8 +73,9 @@ TEST(ProcessKill, EndsAChildOfTheSameNameButNeverTheCaller)
     if (exeName != uniqueName)
         ::kill(child, SIGKILL);
     EXPECT_EQ(exeName, uniqueName);
-    if (exeName == uniqueName)
+    if (exeName == uniqueName) {
         EXPECT_GE(os::KillProcessesByName(exeName), 1);
+    }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     fs::remove_all(dir);

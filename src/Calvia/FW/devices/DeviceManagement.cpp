@@ -4,7 +4,6 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QSplitter>
 
-#include "platform/Glimmet/File.h"
 #include "platform/Glimmet/ShadeFrame.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
@@ -15,12 +14,6 @@
 namespace clientframework {
 
 namespace {
-
-QString styleSheet()
-{
-    return Glimmet::CFile::ReadAll(QStringLiteral(":/Orvo7731/Qss/Qss/TavoCommDialog/TavoComm.qss"))
-        + Glimmet::CFile::ReadAll(QStringLiteral(":/Orvo7731/Qss/Qss/Device/OnlineDevice.qss"));
-}
 
 QWidget* mainWindow()
 {

@@ -9,14 +9,15 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QScreen>
-#include <QTime>
 #include <QWidget>
 
 #include <easylogging++.h>
 #include <libxml/parser.h>
 
 #include <future>
+#include <limits>
 
 #include "Common/CommonMethod/MessageLoopForCronTask.h"
 #include "Common/CommonMethod/ThreadPoolDelegate.h"
@@ -85,10 +86,31 @@ const char* const kScrollViewportName = "qt_scrollarea_viewport";
 
 #define ORVO_TIMER(name) CFunctionTimer orvoTimer_("clientframework::COrvoApplication::" name, kTimerTag, kTimerThresholdMs)
 
+// The geometry of the screen at the given index into QGuiApplication::screens().
+// -1 stands for the primary screen, the first of the list; any other index
+// outside the list gives an empty rectangle.
+QRect screenGeometryOf(int index)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (index == -1)
+        index = 0;
+    if (index < 0 || index >= screens.size())
+        return QRect();
+    return screens.at(index)->geometry();
+}
+
+// The index into QGuiApplication::screens() of the screen holding the point;
+// 0, the primary screen, when no screen holds it.
+int screenIndexAt(const QPoint& point)
+{
+    QScreen* screen = QGuiApplication::screenAt(point);
+    return screen ? QGuiApplication::screens().indexOf(screen) : 0;
+}
+
 // The screen with the given number, its height cut to the lock bar's.
 QRect lockBarGeometry(int screenNumber)
 {
-    QRect geometry = QApplication::desktop()->screenGeometry(screenNumber);
+    QRect geometry = screenGeometryOf(screenNumber);
     geometry.setHeight(kLockBarHeight);
     return geometry;
 }
@@ -136,12 +158,9 @@ bool HasScreenOfMinimumSize(const QList<QRect>& screens)
 
 bool HasScreenOfMinimumSize()
 {
-    QDesktopWidget* desktop = QApplication::desktop();
-    if (!desktop || desktop->screenCount() <= 0)
-        return false;
     QList<QRect> screens;
-    for (int i = 0; i < desktop->screenCount(); ++i)
-        screens.append(desktop->screenGeometry(i));
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
     return HasScreenOfMinimumSize(screens);
 }
 
@@ -436,7 +455,6 @@ void COrvoApplication::ShowSplashMessage(const QString& text)
     if (!m_pSplash) {
         m_pSplash = new Glimmet::CSplashScreen(CClientPropertyMgr::Instance()->getWelcomePixmap());
         m_pSplash->setWindowFlags(m_pSplash->windowFlags() | Qt::Tool);
-        qsrand(static_cast<uint>(QTime::currentTime().msecsSinceStartOfDay()));
     }
     m_pSplash->SetMessageInfo(text, kSplashMessageAlignment, SplashMessageColor());
     m_pSplash->show();
@@ -444,7 +462,8 @@ void COrvoApplication::ShowSplashMessage(const QString& text)
 
 void COrvoApplication::SetSplashPercent(int from, int to, const QString& text)
 {
-    ShowSplashMessage(SplashPercentText(from, to, text, qrand()));
+    ShowSplashMessage(
+        SplashPercentText(from, to, text, QRandomGenerator::global()->bounded(std::numeric_limits<int>::max())));
 }
 
 void COrvoApplication::CloseSplash()
@@ -616,7 +635,7 @@ bool COrvoApplication::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::MouseMove) {
             const QPoint global = static_cast<QMouseEvent*>(event)->globalPos();
             if (global.y() < kTopEdgeZone)
-                showLockBar(m_pFullScreenLockWidget, desktop->screenNumber(global));
+                showLockBar(m_pFullScreenLockWidget, screenIndexAt(global));
         }
         return false;
     }
@@ -632,7 +651,7 @@ bool COrvoApplication::eventFilter(QObject* watched, QEvent* event)
             const QPoint global = static_cast<QMouseEvent*>(event)->globalPos();
             if (global.y() >= kTopEdgeZone)
                 return false;
-            screen = desktop->screenNumber(global);
+            screen = screenIndexAt(global);
             break;
         }
         default:

@@ -381,8 +381,9 @@ TEST_F(AlarmLogTest, TheQueryIsPolledUntilReadyThenPagedNewestFirst)
         EXPECT_EQ(other.alarmLogResponse.pageNo, row.pageNo);
         EXPECT_EQ(other.alarmLogResponse.pageSize, row.pageSize);
         ASSERT_EQ(other.alarmLogResponse.alarmLogDataList.size(), row.count);
-        if (row.count > 0)
+        if (row.count > 0) {
             EXPECT_EQ(other.alarmLogResponse.alarmLogDataList.front().common.guid, alarms[row.firstIndex].guid);
+        }
         if (row.pageSize == 50)
             for (const std::string& guid : guidsOf(other))
                 seen.push_back(guid);
@@ -553,7 +554,7 @@ TEST_F(AlarmLogTest, PictureIdsOfTheLogFetchThePictures)
         const QString list = QString::fromStdString(record.picUrl);
         EXPECT_EQ(HasPictureId(list), !expected.pictureIds.empty());
         EXPECT_EQ(IsPictureIdListComplete(list, 1), expected.failedGuids.empty() && !expected.pictureIds.empty());
-        for (const QString& piece : list.split("##", QString::SkipEmptyParts)) {
+        for (const QString& piece : list.split("##", Qt::SkipEmptyParts)) {
             if (piece == "0-0")
                 continue;
             std::string jpeg;

@@ -307,8 +307,9 @@ TEST_F(OperationLogTest, RefusedRecordsStoreNothingAndABackupNeedsASearch)
             cond.logFilterCondition.detailList.push_back("detail " + std::to_string(i));
         protocol::LogFilterConditionSupportedData out;
         EXPECT_EQ(tirel::CSearchFilterLogsComm::request(out, cond), c.ok) << c.name;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(1, 400)) << c.name;
+        }
     }
 
     // A session that ends takes its result set along.

@@ -54,8 +54,9 @@ TEST_P(PanelItemLabelGeometry, PlacesIconAndNameBand)
         EXPECT_TRUE(plan.nameFlags & Qt::TextSingleLine);
         EXPECT_TRUE(plan.nameFlags & Qt::AlignLeft);
     }
-    if (!c.iconRect.isNull())
+    if (!c.iconRect.isNull()) {
         EXPECT_EQ(plan.iconFlags & kVertical, Qt::AlignVCenter);
+    }
     EXPECT_EQ(tile.toolTip(), QString::fromUtf8(c.description));
 }
 

@@ -55,10 +55,10 @@ QColor textColour(QLabel* label)
 // The centre colour of the picture a label shows.
 QColor pictureColour(const QLabel* label)
 {
-    const QPixmap* shown = label->pixmap();
-    if (!shown || shown->isNull())
+    const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+    if (shown.isNull())
         return QColor();
-    return shown->toImage().pixelColor(shown->width() / 2, shown->height() / 2);
+    return shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2);
 }
 
 TEST(PanelBtnTest, HoverShowsTheHoverIconOnTheSkinsColourUntilThePointerLeaves)
@@ -94,9 +94,9 @@ TEST(PanelBtnTest, ALargerPictureIsShownWholeInTheIconSlot)
 {
     CPanelBtn tile;
     tile.setItemPixmap(filled(Qt::red, 48));
-    const QPixmap* shown = tile.findChild<QLabel*>(QStringLiteral("m_itemPix"))->pixmap();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->size(), QSize(30, 30));
+    const QPixmap shown = tile.findChild<QLabel*>(QStringLiteral("m_itemPix"))->pixmap(Qt::ReturnByValue);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(30, 30));
 }
 
 struct PressCase {
@@ -115,8 +115,9 @@ TEST_P(TilePressTest, OnlyTheLeftButtonClicksEitherTile)
     QTest::mousePress(&button, c.button);
     QTest::mouseRelease(&button, c.button);
     ASSERT_EQ(buttonClicks.count(), c.clicks ? 1 : 0);
-    if (c.clicks)
+    if (c.clicks) {
         EXPECT_EQ(buttonClicks.at(0).at(0).toInt(), 3);
+    }
 
     CPanelConciseItem item;
     item.setItemIds(QStringLiteral("Alarm"), QStringLiteral("plug"));
@@ -124,8 +125,9 @@ TEST_P(TilePressTest, OnlyTheLeftButtonClicksEitherTile)
     QTest::mousePress(&item, c.button);
     QTest::mouseRelease(&item, c.button);
     ASSERT_EQ(itemClicks.count(), c.clicks ? 1 : 0);
-    if (c.clicks)
+    if (c.clicks) {
         EXPECT_EQ(itemClicks.at(0), (QList<QVariant>{QStringLiteral("Alarm"), QStringLiteral("plug")}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, TilePressTest,

@@ -133,9 +133,9 @@ TEST_F(ActiveDeviceDialogTest, TheMeterLightsTwoThreeOrFourBarsAndOnlyThePasswor
         EXPECT_EQ(word->text(), QLatin1String(c.word)) << c.password;
         for (int bar = 1; bar <= 4; ++bar) {
             const QLabel* label = dialog.findChild<QLabel*>(QStringLiteral("m_pLabelLevel%1").arg(bar));
-            ASSERT_NE(label->pixmap(), nullptr);
+            ASSERT_FALSE(label->pixmap(Qt::ReturnByValue).isNull());
             const QPixmap& expected = bar <= c.lit ? *c.picture : grey;
-            EXPECT_EQ(label->pixmap()->toImage(), expected.toImage()) << c.password << " bar " << bar;
+            EXPECT_EQ(label->pixmap(Qt::ReturnByValue).toImage(), expected.toImage()) << c.password << " bar " << bar;
         }
     }
     // The confirmation field changes nothing on the meter.

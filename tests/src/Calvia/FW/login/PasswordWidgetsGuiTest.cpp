@@ -117,7 +117,7 @@ TEST(PasswordWidgetsGuiTest, TipRowsFollowTheRulesAndResetOnLanguageChange)
     ASSERT_NE(unmet, met);
     for (int row = 0; row < 3; ++row) {
         EXPECT_TRUE(texts[row]->styleSheet().contains("rgb(255, 255, 255)"));
-        EXPECT_EQ(icons[row]->pixmap()->toImage(), unmet);
+        EXPECT_EQ(icons[row]->pixmap(Qt::ReturnByValue).toImage(), unmet);
     }
 
     tip.setCombinationRuleMet(1);
@@ -126,14 +126,14 @@ TEST(PasswordWidgetsGuiTest, TipRowsFollowTheRulesAndResetOnLanguageChange)
     EXPECT_TRUE(texts[0]->styleSheet().contains("rgb(153, 153, 153)"));
     EXPECT_TRUE(texts[1]->styleSheet().contains("rgb(255, 255, 255)"));
     EXPECT_TRUE(texts[2]->styleSheet().contains("rgb(153, 153, 153)"));
-    EXPECT_EQ(icons[0]->pixmap()->toImage(), met);
-    EXPECT_EQ(icons[1]->pixmap()->toImage(), unmet);
+    EXPECT_EQ(icons[0]->pixmap(Qt::ReturnByValue).toImage(), met);
+    EXPECT_EQ(icons[1]->pixmap(Qt::ReturnByValue).toImage(), unmet);
 
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&tip, &change);
     for (int row = 0; row < 3; ++row) {
         EXPECT_TRUE(texts[row]->styleSheet().contains("rgb(255, 255, 255)")) << row;
-        EXPECT_EQ(icons[row]->pixmap()->toImage(), unmet) << row;
+        EXPECT_EQ(icons[row]->pixmap(Qt::ReturnByValue).toImage(), unmet) << row;
     }
 }
 

@@ -278,11 +278,11 @@ TEST_F(AlarmEventTest, TheClosedBarBlinksWhileAlarmsArriveAndStopsWhenTheTabOpen
     // Still warning from W1: the bar blinks at once.
     ASSERT_NE(tab().warnTimerForTesting(), nullptr);
     EXPECT_TRUE(tab().warnTimerForTesting()->isActive());
-    const QImage first = ui().iconWarning->pixmap()->toImage();
+    const QImage first = ui().iconWarning->pixmap(Qt::ReturnByValue).toImage();
     bool changed = false;
     for (int i = 0; i < 10 && !changed; ++i) {
         waitMs(20);
-        changed = ui().iconWarning->pixmap()->toImage() != first;
+        changed = ui().iconWarning->pixmap(Qt::ReturnByValue).toImage() != first;
     }
     EXPECT_TRUE(changed) << "the icon changes while it blinks";
 

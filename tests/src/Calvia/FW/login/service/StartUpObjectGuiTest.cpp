@@ -179,8 +179,9 @@ TEST_F(StartUpObjectTest, ShowLoginOpensTheRightWindowForEachSituation)
         ASSERT_EQ(shown.size(), row.windowShown ? 1u : 0u);
         if (row.windowShown) {
             EXPECT_EQ(shown[0].page, row.page);
-            if (row.page == CLoginFrame::kPageLogin)
+            if (row.page == CLoginFrame::kPageLogin) {
                 EXPECT_EQ(shown[0].mode, row.mode);
+            }
             EXPECT_EQ(shown[0].connected, row.service == kAnswering);
         }
         EXPECT_EQ(object->keyTaskStartedForTesting(), row.keyTask);

@@ -218,8 +218,9 @@ TEST_F(UserConfigPanelTest, ANewOperatorReachesTheServiceWithExactlyItsCamera)
     page.show();
     QCoreApplication::processEvents();
     const QByteArray folder = qgetenv("ATELON_TEST_TMP");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(page.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/UserManagement.png")));
+    }
 }
 
 TEST_F(UserConfigPanelTest, ARefusedRenameIsShownAndChangesNothing)

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDesktopWidget>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <array>
@@ -206,7 +207,7 @@ TEST_F(Locked, TheLockBarFollowsTheTopEdgeEscapeAndCtrlL)
     EXPECT_TRUE(bar->isVisible());
     // Across the top of the screen; the strip's own minimum height may make
     // it taller than the 45 pixels asked for.
-    const QRect screen = QApplication::desktop()->screenGeometry(0);
+    const QRect screen = QGuiApplication::screens().at(0)->geometry();
     EXPECT_LT(bar->geometry().top() - screen.top(), 20);
     EXPECT_EQ(bar->width(), screen.width());
 
