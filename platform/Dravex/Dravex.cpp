@@ -971,9 +971,9 @@ bool readLogSearch(const std::string& body, LogSearchRequest& out)
     QXmlStreamReader xml(QByteArray::fromStdString(body));
     if (!xml.readNextStartElement() || xml.name() != QLatin1String(MIXEP_LOG_SEARCH_ROOT))
         return false;
-    std::map<QString, std::string*> fields{{QStringLiteral("searchID"), &out.searchId},
-        {QStringLiteral("metaId"), &out.metaId}, {QStringLiteral("maxResults"), &out.maxResults},
-        {QStringLiteral("searchResultPosition"), &out.position}};
+    std::map<QString, std::string*> fields { { QStringLiteral("searchID"), &out.searchId },
+        { QStringLiteral("metaId"), &out.metaId }, { QStringLiteral("maxResults"), &out.maxResults },
+        { QStringLiteral("searchResultPosition"), &out.position } };
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("timeSpan")) {
             while (xml.readNextStartElement()) {
@@ -1032,9 +1032,9 @@ unsigned int logSearchReply(const simsite::Device& device, const std::string& bo
     long long position = 0;
     std::int64_t from = 0;
     std::int64_t to = 0;
-    if (!decimalIn(req.maxResults, 1, MIXEP_LOG_SEARCH_MAX_RESULTS, maxResults) ||
-        !decimalIn(req.position, 0, std::numeric_limits<int>::max(), position) || !utcTime(req.startTime, from) ||
-        !utcTime(req.endTime, to))
+    if (!decimalIn(req.maxResults, 1, MIXEP_LOG_SEARCH_MAX_RESULTS, maxResults)
+        || !decimalIn(req.position, 0, std::numeric_limits<int>::max(), position) || !utcTime(req.startTime, from)
+        || !utcTime(req.endTime, to))
         return MIXEP_PARAMETER_ERROR;
     // "<prefix>" or "<prefix>/<class>"; another prefix or class matches
     // nothing.

@@ -4,7 +4,8 @@
 
 namespace Glimmet {
 
-CFlexibleWidget::CFlexibleWidget(QWidget* parent) : QSplitter(Qt::Horizontal, parent)
+CFlexibleWidget::CFlexibleWidget(QWidget* parent)
+    : QSplitter(Qt::Horizontal, parent)
 {
     setChildrenCollapsible(false);
     setHandleWidth(1);
@@ -30,9 +31,15 @@ void CFlexibleWidget::place(QWidget*& slot, QWidget* widget, int index)
     applyWidth();
 }
 
-void CFlexibleWidget::setFlexibleWidget(QWidget* widget) { place(m_pFlexible, widget, 0); }
+void CFlexibleWidget::setFlexibleWidget(QWidget* widget)
+{
+    place(m_pFlexible, widget, 0);
+}
 
-void CFlexibleWidget::setUnFlexibleWidget(QWidget* widget) { place(m_pFixed, widget, m_pFlexible ? 1 : 0); }
+void CFlexibleWidget::setUnFlexibleWidget(QWidget* widget)
+{
+    place(m_pFixed, widget, m_pFlexible ? 1 : 0);
+}
 
 void CFlexibleWidget::setFlexiblePartWidth(int width)
 {

@@ -2,14 +2,14 @@
 
 namespace Glimmet {
 
-void CLazyLoadWidget::showEvent(QShowEvent* event)
+void CLazyLoadWidget::setVisible(bool visible)
 {
-    if (!m_bLoaded) {
+    if (visible && !m_bLoaded) {
         // Set first: a show caused by lazyLoad itself does not load again.
         m_bLoaded = true;
         lazyLoad();
     }
-    QWidget::showEvent(event);
+    QWidget::setVisible(visible);
 }
 
 } // namespace Glimmet

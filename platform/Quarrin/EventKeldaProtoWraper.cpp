@@ -24,8 +24,8 @@ bool plainPath(const std::string& path)
     if (path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos)
         return false;
     for (const char c : path) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-            c == '-' || c == '.' || c == '/';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+            || c == '-' || c == '.' || c == '/';
         if (!ok)
             return false;
     }
@@ -34,7 +34,10 @@ bool plainPath(const std::string& path)
 
 } // namespace
 
-EventKeldaProtoWraper::EventKeldaProtoWraper() : m_pReply(std::make_unique<proto::CXmlProto>()) {}
+EventKeldaProtoWraper::EventKeldaProtoWraper()
+    : m_pReply(std::make_unique<proto::CXmlProto>())
+{
+}
 
 EventKeldaProtoWraper::~EventKeldaProtoWraper() = default;
 

@@ -737,9 +737,9 @@ bool parseSiteUnchecked(const std::string& json, std::int64_t startMs, SiteData&
             seed.period = l.get("period", seed.period).asInt();
             if (!isEventLogClass(seed.logClass) || seed.type.empty() || seed.period < 1) {
                 if (error)
-                    *error = "eventLog seed of device " + dev.id + ": class \"" + seed.logClass + "\", type \"" +
-                        seed.type + "\", period " + std::to_string(seed.period) +
-                        " (class Operation, Event or Other, a type and a period of at least 1 s)";
+                    *error = "eventLog seed of device " + dev.id + ": class \"" + seed.logClass + "\", type \""
+                        + seed.type + "\", period " + std::to_string(seed.period)
+                        + " (class Operation, Event or Other, a type and a period of at least 1 s)";
                 return false;
             }
             dev.eventLog.push_back(std::move(seed));
@@ -1140,7 +1140,7 @@ std::vector<EventLogRecord> Site::eventLog(
             // keeps the oldest of all seeds.
             if (records.size() >= 2 * kMaxEventLogRecords)
                 break;
-            records.push_back({t, seed.logClass, seed.type, seed.user, seed.ip, seed.localId});
+            records.push_back({ t, seed.logClass, seed.type, seed.user, seed.ip, seed.localId });
         }
     }
     for (const TimelineEvent& e : holder->timeline) {
@@ -1151,7 +1151,7 @@ std::vector<EventLogRecord> Site::eventLog(
         const std::int64_t t = e.atMs / 1000;
         if (t < first || (!logClass.empty() && logClass != "Event"))
             continue;
-        records.push_back({t, "Event", e.kind == EventKind::Offline ? "netBroken" : "devicePowerOn", "", "", ""});
+        records.push_back({ t, "Event", e.kind == EventKind::Offline ? "netBroken" : "devicePowerOn", "", "", "" });
     }
     std::stable_sort(records.begin(), records.end(),
         [](const EventLogRecord& a, const EventLogRecord& b) { return a.time < b.time; });

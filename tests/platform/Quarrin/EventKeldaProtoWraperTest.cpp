@@ -19,7 +19,7 @@ const char kSite[] = R"({"devices": [
 
 quarrin::InputParamUrl request(const std::string& meta, const std::string& position, const std::string& max = "100")
 {
-    return {"res_1", meta, "2025-12-17T00:00:00Z", "2025-12-17T23:59:59Z", max, position};
+    return { "res_1", meta, "2025-12-17T00:00:00Z", "2025-12-17T23:59:59Z", max, position };
 }
 
 class EventKelda : public ::testing::Test {
@@ -42,7 +42,7 @@ TEST_F(EventKelda, PagesThroughTheDeviceLogWithMoreThenOk)
         const char* status;
         int count;
     };
-    const Step steps[] = {{"0", "MORE", 100}, {"100", "MORE", 100}, {"200", "OK", 50}, {"250", "OK", 0}};
+    const Step steps[] = { { "0", "MORE", 100 }, { "100", "MORE", 100 }, { "200", "OK", 50 }, { "250", "OK", 0 } };
     for (const Step& s : steps) {
         quarrin::EventKeldaProtoWraper w;
         ASSERT_TRUE(w.init(1001, 1, request(prefix + "/Operation", s.position))) << s.position;
@@ -54,16 +54,15 @@ TEST_F(EventKelda, PagesThroughTheDeviceLogWithMoreThenOk)
     }
     quarrin::EventKeldaProtoWraper w;
     ASSERT_TRUE(w.init(1001, 1, request(prefix, "200")));
-    EXPECT_EQ(w.get_valueByIndex("matchList/searchMatchItem/logDescriptor/metaId", 0),
-        prefix + "/Operation/remoteLogin");
-    EXPECT_EQ(w.get_valueByIndex("matchList/searchMatchItem/logDescriptor/StartDateTime", 0),
-        "2025-12-17T01:40:00Z");
+    EXPECT_EQ(
+        w.get_valueByIndex("matchList/searchMatchItem/logDescriptor/metaId", 0), prefix + "/Operation/remoteLogin");
+    EXPECT_EQ(w.get_valueByIndex("matchList/searchMatchItem/logDescriptor/StartDateTime", 0), "2025-12-17T01:40:00Z");
     EXPECT_EQ(w.get_valueByIndex("matchList/searchMatchItem/logDescriptor/userName", 49), "a<b");
     EXPECT_EQ(w.get_valueByIndex("matchList/searchMatchItem/logDescriptor/userName", 50), "");
     EXPECT_EQ(w.get_valueByIndex("matchList/searchMatchItem/logDescriptor/ipAddress", -1), "");
 
     // Another class or prefix finds nothing.
-    for (const std::string& meta : {prefix + "/Event", prefix + "/Bogus", std::string("other.prefix/Operation")}) {
+    for (const std::string& meta : { prefix + "/Event", prefix + "/Bogus", std::string("other.prefix/Operation") }) {
         ASSERT_TRUE(w.init(1001, 1, request(meta, "0"))) << meta;
         EXPECT_EQ(w.get_value("responseStatusStrg", ""), "NO MATCHES") << meta;
     }
@@ -77,12 +76,12 @@ TEST_F(EventKelda, RefusedRequestsLeaveTheSdkError)
         int code;
     };
     const Case cases[] = {
-        {1002, request(prefix, "0"), MIXEP_NETWORK_FAIL_CONNECT},
-        {4711, request(prefix, "0"), MIXEP_USER_NOT_EXIST},
-        {1001, request(prefix, "-1"), MIXEP_PARAMETER_ERROR},
-        {1001, request(prefix, "0", "0"), MIXEP_PARAMETER_ERROR},
-        {1001, request(prefix, "0", "1001"), MIXEP_PARAMETER_ERROR},
-        {1001, {"s", prefix, "today", "2025-12-17T23:59:59Z", "100", "0"}, MIXEP_PARAMETER_ERROR},
+        { 1002, request(prefix, "0"), MIXEP_NETWORK_FAIL_CONNECT },
+        { 4711, request(prefix, "0"), MIXEP_USER_NOT_EXIST },
+        { 1001, request(prefix, "-1"), MIXEP_PARAMETER_ERROR },
+        { 1001, request(prefix, "0", "0"), MIXEP_PARAMETER_ERROR },
+        { 1001, request(prefix, "0", "1001"), MIXEP_PARAMETER_ERROR },
+        { 1001, { "s", prefix, "today", "2025-12-17T23:59:59Z", "100", "0" }, MIXEP_PARAMETER_ERROR },
     };
     for (const Case& c : cases) {
         quarrin::EventKeldaProtoWraper w;
@@ -99,15 +98,16 @@ TEST_F(EventKelda, ReadsItemsByIndexWithoutShiftingAndOnlyPlainPaths)
 {
     quarrin::EventKeldaProtoWraper w;
     EXPECT_FALSE(w.setReply("<not xml"));
-    ASSERT_TRUE(w.setReply("<R><numOfMatches>2</numOfMatches><matchList>"
-                           "<searchMatchItem><logDescriptor><metaId>p/Event/x</metaId></logDescriptor></searchMatchItem>"
-                           "<searchMatchItem><logDescriptor><metaId>p/Other/y</metaId><userName>u</userName>"
-                           "</logDescriptor></searchMatchItem></matchList></R>"));
+    ASSERT_TRUE(
+        w.setReply("<R><numOfMatches>2</numOfMatches><matchList>"
+                   "<searchMatchItem><logDescriptor><metaId>p/Event/x</metaId></logDescriptor></searchMatchItem>"
+                   "<searchMatchItem><logDescriptor><metaId>p/Other/y</metaId><userName>u</userName>"
+                   "</logDescriptor></searchMatchItem></matchList></R>"));
     EXPECT_EQ(w.get_indexCnt("matchList/searchMatchItem"), 2);
     EXPECT_EQ(w.get_valueByIndex("matchList/searchMatchItem/logDescriptor/userName", 0), "");
     EXPECT_EQ(w.get_valueByIndex("matchList/searchMatchItem/logDescriptor/userName", 1), "u");
     EXPECT_EQ(w.get_value("numOfMatches", "d"), "2");
     EXPECT_EQ(w.get_value("missing", "d"), "d");
-    for (const char* path : {"/R/numOfMatches", "numOfMatches | //metaId", "..", "a//b", ""})
+    for (const char* path : { "/R/numOfMatches", "numOfMatches | //metaId", "..", "a//b", "" })
         EXPECT_EQ(w.get_value(path, "d"), "d") << path;
 }

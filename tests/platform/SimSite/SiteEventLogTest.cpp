@@ -87,7 +87,8 @@ TEST_F(SiteEventLog, ABadSeedRefusesTheDescription)
 
 TEST_F(SiteEventLog, TheShippedSitesParse)
 {
-    for (const char* path : {"/resources/sim/site.json", "/tests/e2e/site.json", "/tests/e2e/site-curves-hostile.json"})
+    for (const char* path :
+        { "/resources/sim/site.json", "/tests/e2e/site.json", "/tests/e2e/site-curves-hostile.json" })
         EXPECT_TRUE(Site::instance().load(std::string(ATELON_SOURCE_DIR) + path)) << path;
     EXPECT_EQ(Site::instance().deviceById("D1")->eventLog.size(), 4u);
 }

@@ -38,10 +38,10 @@ const std::vector<std::string>& replies()
           {"id": "D2", "guid": "{G2}", "loginHandle": 1002, "bootTime": "2025-12-17T00:00:03Z", "eventLog": [
             {"class": "Event", "type": "hdFull", "user": "", "ip": "", "localId": "2", "period": 10}]}]})");
         std::vector<std::string> out;
-        for (int userId : {1001, 1002}) {
+        for (int userId : { 1001, 1002 }) {
             for (int position = 0; position < kRecords; position += 100) {
-                const std::string body = quarrin::EventKeldaProtoWraper::requestBody({"s", MIXEP_LOG_META_PREFIX,
-                    "2025-12-17T00:00:00Z", "2025-12-18T00:00:00Z", "100", std::to_string(position)});
+                const std::string body = quarrin::EventKeldaProtoWraper::requestBody({ "s", MIXEP_LOG_META_PREFIX,
+                    "2025-12-17T00:00:00Z", "2025-12-18T00:00:00Z", "100", std::to_string(position) });
                 std::string url = std::string("POST ") + MIXEP_LOG_SEARCH_PATH;
                 std::vector<char> reply(1 << 20);
                 MIXEP_XML_CONFIG_INPUT in;
@@ -65,10 +65,8 @@ const std::vector<std::string>& replies()
 
 void newestFirst(std::vector<::EventLogRecord>& rows)
 {
-    std::sort(rows.begin(), rows.end(),
-        [](const ::EventLogRecord& a, const ::EventLogRecord& b) {
-            return a.time > b.time;
-        });
+    std::sort(
+        rows.begin(), rows.end(), [](const ::EventLogRecord& a, const ::EventLogRecord& b) { return a.time > b.time; });
 }
 
 void EventLog_SearchReaderAndSort(benchmark::State& state)
@@ -84,8 +82,8 @@ void EventLog_SearchReaderAndSort(benchmark::State& state)
         for (const std::string& text : texts) {
             quarrin::EventKeldaProtoWraper reply;
             reply.setReply(text);
-            position = clientframework::readEventLogReply(reply, position, condition, classes, types, rows)
-                           .nextPosition;
+            position
+                = clientframework::readEventLogReply(reply, position, condition, classes, types, rows).nextPosition;
         }
         newestFirst(rows);
         benchmark::DoNotOptimize(rows.data());
@@ -116,8 +114,8 @@ void EventLog_BareXPathAndSort(benchmark::State& state)
         for (const std::string& text : texts) {
             xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, 0);
             xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
-            xmlXPathObjectPtr items =
-                xmlXPathEvalExpression(BAD_CAST "/*/matchList/searchMatchItem/logDescriptor", ctx);
+            xmlXPathObjectPtr items
+                = xmlXPathEvalExpression(BAD_CAST "/*/matchList/searchMatchItem/logDescriptor", ctx);
             if (items && items->nodesetval) {
                 for (int i = 0; i < items->nodesetval->nodeNr; ++i) {
                     xmlNodePtr d = items->nodesetval->nodeTab[i];

@@ -2866,14 +2866,6 @@
 <context>
     <name>clientframework::AlarmMainWidget</name>
     <message>
-        <source>RealTimeAlarm</source>
-        <translation>实时报警</translation>
-    </message>
-    <message>
-        <source>AlarmLog</source>
-        <translation>报警日志</translation>
-    </message>
-    <message>
         <source>Real-timeEvent</source>
         <translation>实时事件</translation>
     </message>
@@ -7104,6 +7096,55 @@
     <message>
         <source>EventDetail</source>
         <translation>事件详情</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogSearchWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>分组</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>查询</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::EventLogSearchWidget</name>
+    <message>
+        <source>AllTypesName</source>
+        <translation>全部类型</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>其他</translation>
     </message>
 </context>
 </TS>

@@ -2866,14 +2866,6 @@
 <context>
     <name>clientframework::AlarmMainWidget</name>
     <message>
-        <source>RealTimeAlarm</source>
-        <translation>Real-time alarms</translation>
-    </message>
-    <message>
-        <source>AlarmLog</source>
-        <translation>Alarm log</translation>
-    </message>
-    <message>
         <source>Real-timeEvent</source>
         <translation>Real-time events</translation>
     </message>
@@ -7104,6 +7096,55 @@
     <message>
         <source>EventDetail</source>
         <translation>Event details</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogSearchWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::EventLogSearchWidget</name>
+    <message>
+        <source>AllTypesName</source>
+        <translation>All types</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
     </message>
 </context>
 </TS>

@@ -11,6 +11,7 @@
 #include "src/Calvia/FW/alarms/AlarmEvent.h"
 #include "src/Calvia/FW/alarms/AlarmLogPictures.h"
 #include "src/Calvia/FW/alarms/AlarmLogWidget.h"
+#include "src/Calvia/FW/alarms/EventLogWidget.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
 #include "src/Calvia/FW/shell/OverlayFrame.h"
 #include "ui_AlarmMainWidget.h"
@@ -57,13 +58,14 @@ AlarmMainWidget::AlarmMainWidget(QWidget* parent)
     m_pAlarmLog->setObjectName(QStringLiteral("AlarmLogWidget"));
     m_ui->widget->insert(1, entry(tr("AlarmEventQueryName"), kLogSearchSelected, kLogSearchNormal), m_pAlarmLog);
 
-    // The device event log page comes with the event log search.
-    auto* eventLog = new QWidget(this);
-    eventLog->setObjectName(QStringLiteral("EventLogWidget"));
-    m_ui->widget->insert(3, entry(tr("DiagnosticEventQueName"), kLogSearchSelected, kLogSearchNormal), eventLog);
+    m_pEventLog = new EventLogWidget(this);
+    m_pEventLog->setObjectName(QStringLiteral("EventLogWidget"));
+    m_ui->widget->insert(3, entry(tr("DiagnosticEventQueName"), kLogSearchSelected, kLogSearchNormal), m_pEventLog);
 
     connect(m_pAlarmLog, &CAlarmLogWidget::signalShowAlarmLogExport, this, &AlarmMainWidget::onLogExportWidget);
     connect(m_pAlarmLog, &CAlarmLogWidget::signalCloseAlarmLogExport, this, &AlarmMainWidget::onLogExportWidgetClose);
+    connect(m_pEventLog, &EventLogWidget::signalShowEventLogExport, this, &AlarmMainWidget::onLogExportWidget);
+    connect(m_pEventLog, &EventLogWidget::signalCloseEventLogExport, this, &AlarmMainWidget::onLogExportWidgetClose);
     m_ui->widget->setTriggered(0);
 }
 

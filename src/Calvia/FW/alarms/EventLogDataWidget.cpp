@@ -23,11 +23,14 @@ namespace clientframework {
 namespace {
 
 constexpr char kLoading[] = ":/Glimmet/Dialog/Images/Dialog/Loading.gif";
-constexpr int kColumnWidths[] = {54, 140, 54, 120, 150, 60, 100, 100};
+// The type column is wide enough for the English class names.
+constexpr int kColumnWidths[] = { 54, 140, 76, 150, 110, 60, 100, 100 };
 
 } // namespace
 
-EventLogDataWidget::EventLogDataWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::EventLogDataWidget)
+EventLogDataWidget::EventLogDataWidget(QWidget* parent)
+    : QWidget(parent)
+    , m_ui(new Ui::EventLogDataWidget)
 {
     m_ui->setupUi(this);
     m_ui->stackedWidget->setCurrentIndex(0);
@@ -90,8 +93,8 @@ void EventLogDataWidget::runSearch(std::vector<EventSearchCondition> conditions)
     old.swap(m_rows);
     for (std::size_t i = 0; i < conditions.size() && !m_bOverCap; ++i)
         searchDevice(static_cast<int>(i), conditions[i]);
-    std::sort(m_rows.begin(), m_rows.end(),
-        [](const EventLogRecord& a, const EventLogRecord& b) { return a.time > b.time; });
+    std::sort(
+        m_rows.begin(), m_rows.end(), [](const EventLogRecord& a, const EventLogRecord& b) { return a.time > b.time; });
     emit signalSearchDataEnd();
 }
 
@@ -113,8 +116,7 @@ void EventLogDataWidget::searchDevice(int camera, const EventSearchCondition& co
         quarrin::EventKeldaProtoWraper reply;
         if (!reply.init(condition.deviceUserId, condition.channelNo, request))
             return;
-        const EventLogReplyOutcome outcome =
-            readReply(reply, position, condition, m_classNames, m_typeNames, m_rows);
+        const EventLogReplyOutcome outcome = readReply(reply, position, condition, m_classNames, m_typeNames, m_rows);
         if (outcome.overCap) {
             m_bOverCap = true;
             return;
@@ -149,13 +151,13 @@ void EventLogDataWidget::showCurrentPage()
     const long long firstWanted = static_cast<long long>(std::max(m_iPageNo - 1, 0)) * std::max(m_iPageSize, 0);
     const std::size_t first = static_cast<std::size_t>(std::min<long long>(firstWanted, static_cast<long long>(total)));
     const std::size_t last = std::min(total, first + static_cast<std::size_t>(std::max(m_iPageSize, 0)));
-    const std::vector<EventLogRecord> page(m_rows.begin() + static_cast<std::ptrdiff_t>(first),
-        m_rows.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::vector<EventLogRecord> page(
+        m_rows.begin() + static_cast<std::ptrdiff_t>(first), m_rows.begin() + static_cast<std::ptrdiff_t>(last));
     if (!m_pModel)
         m_pModel = new EventLogModel(this);
     m_pModel->setEventLogs(page, m_iPageNo, m_iPageSize);
-    m_ui->logTableView->SetFilterCondition(static_cast<int>(total), m_iPageNo,
-        static_cast<Glimmet::CMultiPageServerTableView::PageItemType>(m_iPageSize));
+    m_ui->logTableView->SetFilterCondition(
+        static_cast<int>(total), m_iPageNo, static_cast<Glimmet::CMultiPageServerTableView::PageItemType>(m_iPageSize));
 }
 
 void EventLogDataWidget::onPageInfoChanged(int iPageSize, int iPageNo)
@@ -181,7 +183,8 @@ void EventLogDataWidget::onBtnExportClicked()
 {
     if (!m_pExportWidget) {
         m_pExportWidget = new EventLogExportWidget(this);
-        connect(m_pExportWidget, &EventLogExportWidget::signalCloseDlg, this, &EventLogDataWidget::signalExportDlgClose);
+        connect(
+            m_pExportWidget, &EventLogExportWidget::signalCloseDlg, this, &EventLogDataWidget::signalExportDlgClose);
     }
     QStringList titles;
     if (m_pModel) {

@@ -32,7 +32,9 @@ void resetPath(Glimmet::CPathComboBox* box)
 } // namespace
 
 EventLogExportWidget::EventLogExportWidget(QWidget* parent)
-    : QWidget(parent), m_ui(new Ui::EventLogExportWidget), m_freeSpace(&CheckDiskSpace)
+    : QWidget(parent)
+    , m_ui(new Ui::EventLogExportWidget)
+    , m_freeSpace(&CheckDiskSpace)
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -45,7 +47,10 @@ EventLogExportWidget::EventLogExportWidget(QWidget* parent)
     connect(m_ui->btnCancel, &QAbstractButton::clicked, this, &EventLogExportWidget::signalCloseDlg);
 }
 
-EventLogExportWidget::~EventLogExportWidget() { delete m_ui; }
+EventLogExportWidget::~EventLogExportWidget()
+{
+    delete m_ui;
+}
 
 void EventLogExportWidget::setExportData(const std::vector<EventLogRecord>& rows, const QStringList& titles)
 {
@@ -64,9 +69,9 @@ std::size_t EventLogExportWidget::rowCountForTesting()
 
 QStringList EventLogExportWidget::csvCells(const EventLogRecord& row)
 {
-    QStringList cells{QString::fromStdString(row.time)};
-    const std::string* texts[] = {
-        &row.majorTypeName, &row.minorTypeName, &row.objectName, &row.localId, &row.userName, &row.ipAddress};
+    QStringList cells { QString::fromStdString(row.time) };
+    const std::string* texts[]
+        = { &row.majorTypeName, &row.minorTypeName, &row.objectName, &row.localId, &row.userName, &row.ipAddress };
     for (const std::string* text : texts) {
         const QString cell = QString::fromUtf8(text->data(), static_cast<int>(text->size()));
         bool number = false;

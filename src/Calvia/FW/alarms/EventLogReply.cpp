@@ -108,8 +108,8 @@ EventLogReplyOutcome readEventLogReply(const quarrin::EventKeldaProtoWraper& rep
     }
     // "OK" gives the last records; a reply that adds no row would only be
     // asked again at the same position.
-    outcome.more = status != "OK" && outcome.rowsAdded > 0 && matches > 0 &&
-        matches <= std::numeric_limits<int>::max() - position;
+    outcome.more = status != "OK" && outcome.rowsAdded > 0 && matches > 0
+        && matches <= std::numeric_limits<int>::max() - position;
     outcome.nextPosition = outcome.more ? position + matches : position;
     return outcome;
 }

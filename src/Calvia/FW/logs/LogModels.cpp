@@ -47,8 +47,8 @@ void EventLogModel::setEventLogs(const std::vector<EventLogRecord>& records, int
     for (const EventLogRecord& r : records) {
         auto* item = new Glimmet::CTreeViewItem;
         item->setText(0, QString::number(++number));
-        const std::string* texts[] = {&r.time, &r.majorTypeName, &r.minorTypeName, &r.objectName, &r.localId,
-            &r.userName, &r.ipAddress};
+        const std::string* texts[]
+            = { &r.time, &r.majorTypeName, &r.minorTypeName, &r.objectName, &r.localId, &r.userName, &r.ipAddress };
         for (int c = 0; c < 7; ++c)
             item->setText(c + 1, fromUtf8(*texts[c]));
         rows.append(item);

@@ -14,17 +14,24 @@
 
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dravex/Dravex.h"
+#include "platform/Glimmet/FlexibleWidget.h"
 #include "platform/Glimmet/MultiPageTableView.h"
 #include "platform/Glimmet/PathComboBox.h"
+#include "platform/Glimmet/RangeDateTimeEdit.h"
 #include "platform/Quarrin/EventKeldaProtoWraper.h"
 #include "platform/SimSite/Clock.h"
 #include "platform/SimSite/Site.h"
+#include "src/Calvia/FW/alarms/AlarmCheckedEntireGroupModel.h"
 #include "src/Calvia/FW/alarms/EventLogDataWidget.h"
 #include "src/Calvia/FW/alarms/EventLogExportWidget.h"
+#include "src/Calvia/FW/alarms/EventLogSearchWidget.h"
 #include "src/Calvia/FW/alarms/EventLogTypeNames.h"
+#include "src/Calvia/FW/alarms/EventLogWidget.h"
+#include "tests/src/Calvia/FW/mainview/tree/FakeGroups.h"
 
 #include "ui_EventLogDataWidget.h"
 #include "ui_EventLogExportWidget.h"
+#include "ui_EventLogSearchWidget.h"
 
 using namespace clientframework;
 
@@ -44,11 +51,13 @@ void pinZone(const char* zone)
 std::string siteText(int d1Period = 300, int d1Seeds = 2)
 {
     std::string d1 = R"({"class": "Operation", "type": "localLogin", "user": "admin", "ip": "127.0.0.1",
-                         "localId": "1", "period": )" + std::to_string(d1Period) + "}";
+                         "localId": "1", "period": )"
+        + std::to_string(d1Period) + "}";
     if (d1Seeds > 1)
         d1 += R"(, {"class": "Event", "type": "hdFull", "localId": "2", "period": 1200})";
     return R"({"devices": [
-      {"id": "D1", "guid": "{G1}", "loginHandle": 1001, "bootTime": "2025-12-17T00:00:00Z", "eventLog": [)" + d1 +
+      {"id": "D1", "guid": "{G1}", "loginHandle": 1001, "bootTime": "2025-12-17T00:00:00Z", "eventLog": [)"
+        + d1 +
         R"(]},
       {"id": "D2", "guid": "{G2}", "loginHandle": 1002, "bootTime": "2025-12-17T00:00:00Z", "eventLog": [
         {"class": "Other", "type": "ntpCheckTime", "user": "op, night", "ip": "=1+1", "period": 420}]}]})";
@@ -120,7 +129,7 @@ TEST_F(EventLog, TwoCamerasMergedNewestFirstFiftyAPage)
 {
     EventLogDataWidget w;
     EXPECT_EQ(pages(w)->currentIndex(), 0);
-    search(w, {condition("Cam1", 1001), condition("Cam2", 1002)});
+    search(w, { condition("Cam1", 1001), condition("Cam2", 1002) });
     const auto& rows = w.rowsForTesting();
     ASSERT_EQ(rows.size(), 61u + 16u + 43u);
     for (std::size_t i = 1; i < rows.size(); ++i)
@@ -130,8 +139,8 @@ TEST_F(EventLog, TwoCamerasMergedNewestFirstFiftyAPage)
     int cam1 = 0, cam2 = 0;
     for (const EventLogRecord& r : rows) {
         cam1 += r.objectName == "Cam1";
-        cam2 += r.objectName == "Cam2" && r.majorTypeName == "Other" && r.minorTypeName == "NtpCheckTime" &&
-            r.userName == "op, night";
+        cam2 += r.objectName == "Cam2" && r.majorTypeName == "Other" && r.minorTypeName == "NtpCheckTime"
+            && r.userName == "op, night";
     }
     EXPECT_EQ(cam1, 77);
     EXPECT_EQ(cam2, 43);
@@ -164,7 +173,7 @@ TEST_F(EventLog, TwoCamerasMergedNewestFirstFiftyAPage)
 
     // A new search keeps the page; one class only asks "<prefix>/<class>".
     MIXEP_ClearXMLRequestsForTesting();
-    search(w, {condition("Cam1", 1001, 2)});
+    search(w, { condition("Cam1", 1001, 2) });
     EXPECT_EQ(w.rowsForTesting().size(), 16u);
     EXPECT_EQ(w.pageNoForTesting(), 9);
     ASSERT_EQ(requestsOf(1001).size(), 1u);
@@ -176,9 +185,9 @@ TEST_F(EventLog, EmptySearchesShowNoLogFound)
     EventLogDataWidget w;
     search(w, {});
     EXPECT_EQ(pages(w)->currentWidget(), w.formForTesting()->pageNoData);
-    search(w, {condition("Cam1", 1001, 3)}); // D1 keeps no "other" records
+    search(w, { condition("Cam1", 1001, 3) }); // D1 keeps no "other" records
     EXPECT_EQ(pages(w)->currentWidget(), w.formForTesting()->pageNoData);
-    search(w, {condition("Cam1", 1001)});
+    search(w, { condition("Cam1", 1001) });
     EXPECT_EQ(pages(w)->currentWidget(), w.formForTesting()->pageData);
     w.onSearchEmpty();
     QCoreApplication::processEvents();
@@ -191,13 +200,13 @@ TEST_F(EventLog, TheRowCapStopsTheSearchWithItsNotice)
     // D1: an operation a second, the clock gives 10000 or 10001 of them; D2
     // keeps no operations.
     ASSERT_TRUE(simsite::Site::instance().loadText(siteText(1, 1)));
-    for (int extra : {0, 1}) {
+    for (int extra : { 0, 1 }) {
         SCOPED_TRACE(extra);
         simsite::Clock::fix((kBoot + 9999 + extra) * 1000);
         MIXEP_ClearXMLRequestsForTesting();
         m_notices.clear();
         EventLogDataWidget w;
-        search(w, {condition("Cam1", 1001, 1), condition("Cam2", 1002, 1)});
+        search(w, { condition("Cam1", 1001, 1), condition("Cam2", 1002, 1) });
         EXPECT_EQ(w.rowsForTesting().size(), 10000u);
         EXPECT_EQ(w.overCapForTesting(), extra == 1);
         EXPECT_EQ(requestsOf(1002).empty(), extra == 1); // later cameras not asked
@@ -205,7 +214,7 @@ TEST_F(EventLog, TheRowCapStopsTheSearchWithItsNotice)
             EXPECT_TRUE(m_notices.isEmpty());
             EXPECT_EQ(w.rowsForTesting().front().time, "2025-12-17 02:46:39");
         } else {
-            EXPECT_EQ(m_notices, QStringList{"NoMoreRulesAllowed--10000Records"});
+            EXPECT_EQ(m_notices, QStringList { "NoMoreRulesAllowed--10000Records" });
             EXPECT_EQ(w.rowsForTesting().back().time, "2025-12-17 00:00:00"); // the oldest kept
         }
     }
@@ -219,10 +228,10 @@ TEST_F(EventLog, OfflineMidSearchAndCancelKeepTheRowsFound)
         w.setBeforeRequestForTesting([](int camera, int position) {
             if (camera == 0 && position == 100)
                 simsite::Site::instance().scheduleForTesting(
-                    {simsite::Clock::nowMs(), "D1", simsite::EventKind::Offline});
+                    { simsite::Clock::nowMs(), "D1", simsite::EventKind::Offline });
         });
         ASSERT_TRUE(simsite::Site::instance().loadText(siteText(60, 1))); // 301 records
-        search(w, {condition("Cam1", 1001), condition("Cam2", 1002)});
+        search(w, { condition("Cam1", 1001), condition("Cam2", 1002) });
         EXPECT_EQ(w.rowsForTesting().size(), 100u + 43u);
         EXPECT_EQ(pages(w)->currentWidget(), w.formForTesting()->pageData);
     }
@@ -233,7 +242,7 @@ TEST_F(EventLog, OfflineMidSearchAndCancelKeepTheRowsFound)
             w.onCancelSearchLog();
     });
     MIXEP_ClearXMLRequestsForTesting();
-    search(w, {condition("Cam1", 1001), condition("Cam2", 1002)});
+    search(w, { condition("Cam1", 1001), condition("Cam2", 1002) });
     // The request under way (position 200) completes; the next is not made.
     EXPECT_EQ(w.rowsForTesting().size(), 300u);
     EXPECT_EQ(requestsOf(1001).size(), 3u);
@@ -252,9 +261,9 @@ TEST_F(EventLog, RepliesEndTheCameraWhenTheyCannotBeTrusted)
         std::string list;
         for (int i = 0; i < items; ++i)
             list += item;
-        return "<R><responseStatus>true</responseStatus><responseStatusStrg>" + status +
-            "</responseStatusStrg><numOfMatches>" + matches + "</numOfMatches><matchList>" + list +
-            "</matchList></R>";
+        return "<R><responseStatus>true</responseStatus><responseStatusStrg>" + status
+            + "</responseStatusStrg><numOfMatches>" + matches + "</numOfMatches><matchList>" + list
+            + "</matchList></R>";
     };
     struct Case {
         std::string xml;
@@ -263,30 +272,31 @@ TEST_F(EventLog, RepliesEndTheCameraWhenTheyCannotBeTrusted)
         int next;
     };
     const Case cases[] = {
-        {reply("MORE", "2", 2), 2, true, 102},
-        {reply("OK", "2", 2), 2, false, 100},
-        {reply("MORE", "99999999999", 2), 0, false, 100}, // huge
-        {reply("MORE", "2147483648", 2), 0, false, 100},
-        {reply("MORE", "101", 2), 0, false, 100}, // more than asked
-        {reply("MORE", "-1", 2), 0, false, 100},
-        {reply("MORE", "2x", 2), 0, false, 100},
-        {reply("MORE", "", 2), 0, false, 100},
-        {reply("BUSY", "0", 0), 0, false, 100}, // unknown status, no row: no endless asking
-        {reply("BUSY", "1", 1), 1, true, 101},
-        {reply("NO MATCHES", "1", 1), 0, false, 100},
-        {"<R><responseStatus>false</responseStatus></R>", 0, false, 100},
+        { reply("MORE", "2", 2), 2, true, 102 },
+        { reply("OK", "2", 2), 2, false, 100 },
+        { reply("MORE", "99999999999", 2), 0, false, 100 }, // huge
+        { reply("MORE", "2147483648", 2), 0, false, 100 },
+        { reply("MORE", "101", 2), 0, false, 100 }, // more than asked
+        { reply("MORE", "-1", 2), 0, false, 100 },
+        { reply("MORE", "2x", 2), 0, false, 100 },
+        { reply("MORE", "", 2), 0, false, 100 },
+        { reply("BUSY", "0", 0), 0, false, 100 }, // unknown status, no row: no endless asking
+        { reply("BUSY", "1", 1), 1, true, 101 },
+        { reply("NO MATCHES", "1", 1), 0, false, 100 },
+        { "<R><responseStatus>false</responseStatus></R>", 0, false, 100 },
     };
     for (const Case& c : cases) {
         quarrin::EventKeldaProtoWraper w;
         ASSERT_TRUE(w.setReply(c.xml)) << c.xml;
         std::vector<EventLogRecord> rows;
-        const EventLogReplyOutcome o =
-            EventLogDataWidget::readReply(w, 100, condition("Cam1", 1001), classes, types, rows);
+        const EventLogReplyOutcome o
+            = EventLogDataWidget::readReply(w, 100, condition("Cam1", 1001), classes, types, rows);
         EXPECT_EQ(o.rowsAdded, c.added) << c.xml;
         EXPECT_EQ(static_cast<int>(rows.size()), c.added) << c.xml;
         EXPECT_EQ(o.more, c.more) << c.xml;
-        if (o.more)
+        if (o.more) {
             EXPECT_EQ(o.nextPosition, c.next) << c.xml;
+        }
     }
     // Meta identifiers: too few parts leave the names empty; an unknown type
     // is shown as the device sent it.
@@ -318,11 +328,11 @@ TEST_F(EventLog, DeviceTimesFollowTheSystemZone)
         const char* local;
     };
     const Case cases[] = {
-        {"UTC", "2025-12-17T01:40:00Z", "2025-12-17 01:40:00"},
-        {"Asia/Shanghai", "2025-12-17T01:40:00Z", "2025-12-17 09:40:00"},
-        {"Asia/Shanghai", "2025-12-31T20:00:00Z", "2026-01-01 04:00:00"},
-        {"Asia/Shanghai", "yesterday", "yesterday"},
-        {"UTC", "", ""},
+        { "UTC", "2025-12-17T01:40:00Z", "2025-12-17 01:40:00" },
+        { "Asia/Shanghai", "2025-12-17T01:40:00Z", "2025-12-17 09:40:00" },
+        { "Asia/Shanghai", "2025-12-31T20:00:00Z", "2026-01-01 04:00:00" },
+        { "Asia/Shanghai", "yesterday", "yesterday" },
+        { "UTC", "", "" },
     };
     for (const Case& c : cases) {
         pinZone(c.zone);
@@ -371,7 +381,7 @@ protected:
     // Searches both cameras and opens the export panel as the button does.
     EventLogExportWidget* openExport(EventLogDataWidget& w)
     {
-        search(w, {condition("Cam1", 1001, 1), condition("=Cam2", 1002)});
+        search(w, { condition("Cam1", 1001, 1), condition("=Cam2", 1002) });
         w.onBtnExportClicked();
         return w.exportWidgetForTesting();
     }
@@ -393,7 +403,7 @@ TEST_F(EventLogExport, WritesTheTitlesAndRowsNewestFirstWithQuotedAndGuardedCell
 {
     // A window of D1 operations and D2 records: 00:56 to 01:02.
     EventLogDataWidget w;
-    std::vector<EventSearchCondition> conditions{condition("Cam1", 1001, 1), condition("=Cam2", 1002)};
+    std::vector<EventSearchCondition> conditions { condition("Cam1", 1001, 1), condition("=Cam2", 1002) };
     for (auto& c : conditions) {
         c.startTime = "2025-12-17T00:56:00Z";
         c.endTime = "2025-12-17T01:02:00Z";
@@ -425,8 +435,8 @@ TEST_F(EventLogExport, WritesTheTitlesAndRowsNewestFirstWithQuotedAndGuardedCell
     EXPECT_EQ(e->rowCountForTesting(), 2u);
 
     // Numbers stay as they are, texts that look like formulas are guarded.
-    const QStringList cells = EventLogExportWidget::csvCells({"t", "-x", "+y", "@z", "-5.2", "-7", "12"});
-    EXPECT_EQ(cells, (QStringList{"t", "'-x", "'+y", "'@z", "-5.2", "-7", "12"}));
+    const QStringList cells = EventLogExportWidget::csvCells({ "t", "-x", "+y", "@z", "-5.2", "-7", "12" });
+    EXPECT_EQ(cells, (QStringList { "t", "'-x", "'+y", "'@z", "-5.2", "-7", "12" }));
 }
 
 TEST_F(EventLogExport, RefusalsAndCancelLeaveNoRowsInTheFile)
@@ -485,4 +495,86 @@ TEST_F(EventLogExport, RefusalsAndCancelLeaveNoRowsInTheFile)
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(none));
     EXPECT_EQ(m_notices.size(), notices);
+}
+
+TEST(EventLogSearchColumn, TurnsTheCheckedCamerasIntoOneConditionEach)
+{
+    pinZone("Asia/Shanghai");
+    auto groups = std::make_shared<treefake::Manager>();
+    auto g1 = groups->addGroup("G1");
+    auto c1 = groups->addCamera(g1, "C1");
+    c1->userId = 1001;
+    auto c2 = groups->addCamera(g1, "C2");
+    c2->userId = 1002;
+    c2->channel = 2;
+    groups->addGroup("G2"); // no cameras
+    EventLogSearchWidget column(nullptr, groups);
+    Ui::EventLogSearchWidget& ui = *column.formForTesting();
+    ASSERT_EQ(ui.eventTypeComboBox->count(), 4);
+    EXPECT_EQ(ui.eventTypeComboBox->itemText(0), "AllTypesName");
+    EXPECT_EQ(ui.eventTypeComboBox->itemData(3).toInt(), 3);
+    QDateTime begin, end;
+    ui.m_timeEdit->GetDateTimeRange(begin, end);
+    EXPECT_EQ(begin, QDateTime(QDate::currentDate(), QTime(0, 0, 0)));
+    EXPECT_EQ(end, QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+
+    std::vector<std::vector<EventSearchCondition>> searches;
+    int empties = 0;
+    QObject::connect(&column, &EventLogSearchWidget::signalSearchBtnClicked,
+        [&searches](std::vector<EventSearchCondition> c) { searches.push_back(c); });
+    QObject::connect(&column, &EventLogSearchWidget::signalSearchEmpty, [&empties] { ++empties; });
+    CAlarmCheckedEntireGroupModel* model = column.treeModelForTesting();
+
+    // Nothing checked: a search of no camera.
+    column.onSearchBtnClicked();
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_TRUE(searches[0].empty());
+    // Only the empty group: no search at all.
+    model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    column.onSearchBtnClicked();
+    EXPECT_EQ(empties, 1);
+    EXPECT_EQ(searches.size(), 1u);
+
+    // Both cameras, the event class, a range in local time sent as UTC.
+    model->setData(model->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    ui.eventTypeComboBox->setCurrentIndex(2);
+    ui.m_timeEdit->SetDateTimeRange(
+        QDateTime(QDate(2025, 12, 17), QTime(8, 0, 0)), QDateTime(QDate(2025, 12, 17), QTime(9, 30, 0)));
+    column.onSearchBtnClicked();
+    ASSERT_EQ(searches.size(), 2u);
+    ASSERT_EQ(searches[1].size(), 2u);
+    const EventSearchCondition& a = searches[1][0];
+    EXPECT_EQ(a.startTime, "2025-12-17T00:00:00Z");
+    EXPECT_EQ(a.endTime, "2025-12-17T01:30:00Z");
+    EXPECT_EQ(a.cameraName, "Camera C1");
+    EXPECT_EQ(a.resourceId, "R-C1");
+    EXPECT_EQ(a.majorType, 2);
+    EXPECT_EQ(a.deviceUserId, 1001);
+    EXPECT_EQ(searches[1][1].channelNo, 2);
+    pinZone("UTC");
+}
+
+TEST(EventLogPage, BuildsOnFirstShowAndPassesTheExportPanelUp)
+{
+    EventLogWidget page;
+    EXPECT_EQ(page.dataWidgetForTesting(), nullptr);
+    page.resize(1000, 600);
+    page.show();
+    ASSERT_NE(page.dataWidgetForTesting(), nullptr);
+    ASSERT_NE(page.searchWidgetForTesting(), nullptr);
+    auto* splitter = page.findChild<Glimmet::CFlexibleWidget*>("flexibleWidget");
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->flexibleWidget(), page.searchWidgetForTesting());
+    EXPECT_EQ(splitter->unFlexibleWidget(), page.dataWidgetForTesting());
+    EXPECT_TRUE(page.dataWidgetForTesting()->isVisible());
+    QWidget* shown = nullptr;
+    int closes = 0;
+    QObject::connect(&page, &EventLogWidget::signalShowEventLogExport, [&shown](QWidget* w) { shown = w; });
+    QObject::connect(&page, &EventLogWidget::signalCloseEventLogExport, [&closes] { ++closes; });
+    page.dataWidgetForTesting()->onBtnExportClicked();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, page.dataWidgetForTesting()->exportWidgetForTesting());
+    emit page.dataWidgetForTesting()->exportWidgetForTesting()->signalCloseDlg();
+    EXPECT_EQ(closes, 1);
 }

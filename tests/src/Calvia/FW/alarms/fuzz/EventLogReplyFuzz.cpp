@@ -93,11 +93,15 @@ void fuzzReply(const std::uint8_t* data, std::size_t size)
     static const clientframework::EventNameTable types = clientframework::eventLogTypeNames();
     clientframework::EventSearchCondition condition;
     condition.cameraName = "cam";
-    // Twice: from empty and from rows just below the cap.
-    for (std::size_t already : {std::size_t(0), std::size_t(clientframework::kMaxEventLogRows - 1)}) {
-        std::vector<clientframework::EventLogRecord> rows(already);
-        const clientframework::EventLogReplyOutcome o =
-            clientframework::readEventLogReply(reply, position, condition, classes, types, rows);
+    // Twice: from empty and from rows just below the cap (one list kept
+    // between inputs, cut back to its rows before the call).
+    static std::vector<::EventLogRecord> nearlyFull(clientframework::kMaxEventLogRows - 1);
+    for (std::size_t already : { std::size_t(0), std::size_t(clientframework::kMaxEventLogRows - 1) }) {
+        std::vector<::EventLogRecord> empty;
+        std::vector<::EventLogRecord>& rows = already ? nearlyFull : empty;
+        rows.resize(already);
+        const clientframework::EventLogReplyOutcome o
+            = clientframework::readEventLogReply(reply, position, condition, classes, types, rows);
         check(rows.size() <= static_cast<std::size_t>(clientframework::kMaxEventLogRows));
         check(rows.size() == already + static_cast<std::size_t>(o.rowsAdded));
         check(o.rowsAdded <= reply.get_indexCnt("matchList/searchMatchItem"));
@@ -128,8 +132,8 @@ void fuzzCells(const std::uint8_t* data, std::size_t size)
     std::string line;
     std::vector<std::string> written;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const QString guarded = clientframework::CCSVParser::textCell(QString::fromUtf8(cells[i].data(),
-            static_cast<int>(cells[i].size())));
+        const QString guarded = clientframework::CCSVParser::textCell(
+            QString::fromUtf8(cells[i].data(), static_cast<int>(cells[i].size())));
         const std::string text = guarded.toUtf8().toStdString();
         if (!text.empty()) {
             const char c = text[0];
