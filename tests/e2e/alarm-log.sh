@@ -12,7 +12,8 @@
 #   alarm-log.sh BUILD_DIR SOURCE_DIR
 #
 # ATELON_E2E_SCREENSHOTS=DIR keeps the screenshots of the run there;
-# ATELON_E2E_DOCS=DIR also writes alarm-log.png there.
+# ATELON_E2E_DOCS=DIR also writes alarm-log.png (alarm-log-zh.png in
+# Chinese) there; ATELON_E2E_LANGUAGE=1 runs the client in Chinese.
 set -euo pipefail
 
 E2E_NAME=alarm-log
@@ -20,6 +21,7 @@ E2E_NAME=alarm-log
 . "$(dirname "$0")/client-lib.sh" "$@"
 
 prepare_client_run
+set_client_language
 
 # ---- the super user: Calvia starts Brovin, registration, main window -----
 open_main_window_as_super_user
@@ -80,7 +82,7 @@ click_at "$SEARCH_BUTTON"
 away
 wait_changed $RESULTS_AREA "$BEFORE" 30 "the search results"
 sleep 2
-docs_shot alarm-log
+docs_shot "alarm-log$ZH"
 
 # ---- 3. two rows checked, "Export" with their pictures ---------------------------
 click_at "$ROW1_CHECK"
@@ -111,8 +113,10 @@ sleep 1
 shot alarm-log-exported
 LINES=$(wc -l <"$EXPORT_DIR/alarms.csv")
 [ "$LINES" -eq 3 ] || fail "the CSV holds $LINES lines, not the header and the two rows: $(cat "$EXPORT_DIR/alarms.csv")"
-head -n1 "$EXPORT_DIR/alarms.csv" | grep -q '^Picture path,No\.,Device name,Event type,Event time,Group name,Object name,Event details' \
-  || fail "the CSV's header: $(head -n1 "$EXPORT_DIR/alarms.csv")"
+if [ -z "$ZH" ]; then
+  head -n1 "$EXPORT_DIR/alarms.csv" | grep -q '^Picture path,No\.,Device name,Event type,Event time,Group name,Object name,Event details' \
+    || fail "the CSV's header: $(head -n1 "$EXPORT_DIR/alarms.csv")"
+fi
 for png in $(tail -n 2 "$EXPORT_DIR/alarms.csv" | cut -d, -f1); do
   [ -s "$png" ] || fail "the CSV lists $png, which is not there"
 done

@@ -351,7 +351,9 @@ void CAlarmLogDataWidget::onBtnExportClicked()
             &CAlarmLogDataWidget::signalExportDlgClose);
     }
     m_pExportAllWidget->setAlarmLogCondition(m_struCondition);
-    m_pExportAllWidget->setTotalPages(m_ui->m_logTableView->GetCurrentPageCount());
+    // The bar shows one page for an empty result; there is none to ask for.
+    const bool empty = m_ui->m_logTableView->GetPageBar()->total() == 0;
+    m_pExportAllWidget->setTotalPages(empty ? 0 : m_ui->m_logTableView->GetCurrentPageCount());
     m_pExportAllWidget->setPageSize(m_ui->m_logTableView->GetCurrentPageSize());
     emit signalShowAlarmLogExport(m_pExportAllWidget);
 }

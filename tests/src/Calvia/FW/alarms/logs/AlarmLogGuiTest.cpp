@@ -422,6 +422,18 @@ TEST_F(AlarmLogResults, TheEmptySearchEmptiesTheTableWithoutARequest)
     ASSERT_TRUE(waitUntil([&] { return tableModel()->rowCount() == 0; }));
     EXPECT_EQ(service.sent().size(), 1u);
     EXPECT_EQ(shownPage(), 2);
+
+    // "ExportAll" of the empty result asks no page and writes the header.
+    widget.onBtnExportClicked();
+    ASSERT_NE(widget.exportAllWidget(), nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("alarms.csv");
+    QSignalSpy over(widget.exportAllWidget(), &CAlarmLogExportWidget::signalOver);
+    widget.exportAllWidget()->exportAlarmLogs(path, CAlarmLogExportWidget::kLogsOnly);
+    EXPECT_EQ(service.sent().size(), 1u);
+    ASSERT_EQ(over.count(), 1);
+    EXPECT_EQ(over.at(0).at(0).toInt(), CAlarmLogExportWidget::kDone);
+    EXPECT_EQ(readAll(path), QByteArray("Index,DeviceName,EventType,EventTime,GroupName,ObjectName,EventDetail\n"));
 }
 
 TEST_F(AlarmLogResults, ClosingTheWaitEndsTheQueryAndDropsALateResult)
