@@ -71,16 +71,9 @@ endfunction()
 # A GoogleTest program registered with CTest.
 #   atelon_add_test(NAME test_x SOURCES a.cpp LIBS lib1 lib2 [QT] [LABELS l])
 # QT gives the program a QApplication (offscreen) before the tests run.
-# ATELON_TEST_O0: the test programs' own sources (not the libraries they test)
-# are compiled without optimisation. They are glue around the code under test,
-# and optimising them costs about a third of their compile time.
-option(ATELON_TEST_O0 "Compile the test programs' own sources without optimisation" OFF)
 function(atelon_add_test)
   cmake_parse_arguments(A "QT" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${A_NAME} ${A_SOURCES})
-  if(ATELON_TEST_O0)
-    target_compile_options(${A_NAME} PRIVATE -O0)
-  endif()
   if(A_QT)
     target_link_libraries(${A_NAME} PRIVATE atelon_test_main_qt)
   else()
