@@ -138,9 +138,12 @@ away
 still $TILE1 30 "the dome at preset 1"
 AT_PRESET1=$(region $TILE1)
 wait_dome 'motion == "none" and (pan, tilt, zoom) == (0, 10, 1)' 10 "preset 1's view in the state file"
+# Held for 2 s from the press, the state file read in between.
+PRESSED=$(date +%s%N)
 xdotool mousemove --window "$MAIN_WINDOW" $DISC_RIGHT mousedown 1
 wait_dome 'motion == "move" and move == "right" and pan == 0' 10 "the dome turning right while the disc is held"
-sleep 1.5
+REST=$((2000 - ($(date +%s%N) - PRESSED) / 1000000))
+[ "$REST" -le 0 ] || sleep "$((REST / 1000)).$(printf '%03d' $((REST % 1000)))"
 xdotool mouseup 1
 away
 still $TILE1 30 "the dome after turning right"
@@ -258,7 +261,9 @@ sleep 0.5
 # The panel binds again once the tile plays again: preset 1 is called until
 # the dome is there.
 end=$((SECONDS + 40))
+CALLS=0
 until dome_is '(pan, tilt, zoom) == (0, 10, 1)'; do
+  CALLS=$((CALLS + 1))
   [ $SECONDS -lt $end ] || { shot stuck-rebind; fail "preset 1 did not move the dome after the restart (the dome: $DOME)"; }
   click_at "$PRESET1_CALL"
   away
@@ -266,5 +271,5 @@ until dome_is '(pan, tilt, zoom) == (0, 10, 1)'; do
 done
 wait_dome 'motion == "none" and (pan, tilt, zoom) == (0, 10, 1)' 10 "preset 1 called after the restart"
 wait_same $TILE1 "$AT_PRESET1" 30 "preset 1's view after the restart"
-log "after the restart the panel moves D2 again"
+log "after the restart the panel moves D2 again ($CALLS calls of preset 1)"
 FAILED=0
