@@ -271,5 +271,5 @@ until dome_is '(pan, tilt, zoom) == (0, 10, 1)'; do
 done
 wait_dome 'motion == "none" and (pan, tilt, zoom) == (0, 10, 1)' 10 "preset 1 called after the restart"
 wait_same $TILE1 "$AT_PRESET1" 30 "preset 1's view after the restart"
-log "after the restart the panel moves D2 again ($CALLS calls of preset 1)"
+log "after the restart the panel moves D2 again (preset 1 called $CALLS times)"
 FAILED=0
