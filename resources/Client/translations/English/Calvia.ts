@@ -7197,13 +7197,6 @@
     </message>
 </context>
 <context>
-    <name>AlarmMainWidget</name>
-    <message>
-        <source>Form</source>
-        <translation>Form</translation>
-    </message>
-</context>
-<context>
     <name>AlarmSearchWidget</name>
     <message>
         <source>Form</source>

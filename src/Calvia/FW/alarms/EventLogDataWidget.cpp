@@ -14,6 +14,7 @@
 #include "platform/Glimmet/MultiPageTableView.h"
 #include "platform/Glimmet/TableView.h"
 #include "platform/Quarrin/EventKeldaProtoWraper.h"
+#include "src/Calvia/FW/alarms/AlarmLogPictures.h"
 #include "src/Calvia/FW/alarms/EventLogExportWidget.h"
 
 #include "ui_EventLogDataWidget.h"
@@ -32,6 +33,7 @@ EventLogDataWidget::EventLogDataWidget(QWidget* parent)
     : QWidget(parent)
     , m_ui(new Ui::EventLogDataWidget)
 {
+    InitAlarmLogPictures();
     m_ui->setupUi(this);
     m_ui->stackedWidget->setCurrentIndex(0);
     Glimmet::CTableView* table = m_ui->logTableView->GetTableView();

@@ -35,6 +35,7 @@
 #include "src/Calvia/FW/playwindow/TilePictures.h"
 #include "src/Calvia/FW/ptz/onscreen/PtzCursorPictures.h"
 #include "src/Calvia/FW/ptz/PtzPanelPictures.h"
+#include "src/Calvia/FW/alarms/AlarmLogPictures.h"
 #include "src/Calvia/FW/alarms/AlarmPicturePictures.h"
 #include "src/Calvia/FW/alarms/AlarmCentrePictures.h"
 #include "src/Calvia/FW/alarms/AlarmViewPictures.h"
@@ -188,6 +189,7 @@ protected:
         InitAlarmPicturePictures();
         InitAlarmCentrePictures();
         InitAlarmViewPictures();
+        InitAlarmLogPictures();
         clientframework::initTitlePictures();
         clientframework::initShellResources();
         PemroseSpace::Pemrose::initPemrose();

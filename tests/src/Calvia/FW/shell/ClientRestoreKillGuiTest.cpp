@@ -94,8 +94,9 @@ TEST(RestoreFileKill, KilledSavesLeaveAWholeFile)
         while (!saving) {
             while (!saving && child.canReadLine())
                 saving = child.readLine().trimmed() == "saving";
-            if (!saving)
+            if (!saving) {
                 ASSERT_TRUE(child.waitForReadyRead(20000)) << "the saver never saved";
+            }
         }
         QThread::msleep(static_cast<unsigned long>(delayMs(random)));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);

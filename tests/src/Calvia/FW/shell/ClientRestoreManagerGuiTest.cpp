@@ -162,8 +162,9 @@ class RestoreMalformedTest : public RestoreFile, public ::testing::WithParamInte
 
 TEST_P(RestoreMalformedTest, GivesTheDefaultStart)
 {
-    if (GetParam().text)
+    if (GetParam().text) {
         ASSERT_TRUE(writeFile(path(), GetParam().text));
+    }
     CClientRestoreManager manager(path());
     EXPECT_FALSE(manager.isLoaded());
     RecordingWindow window;

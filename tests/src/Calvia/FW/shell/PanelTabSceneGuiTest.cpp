@@ -442,7 +442,7 @@ TEST(PanelTabView, PropertiesReachTheSceneAndResizeLaysOut)
 
     view.resize(45, 300);
     view.show();
-    QTest::qWaitForWindowExposed(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     // The viewport's resize comes last: the scene is the area inside the frame.
     EXPECT_EQ(scene.sceneRect(), QRectF(QPointF(0, 0), QSizeF(view.viewport()->size())));
     scene.addTab(QStringLiteral("One"));

@@ -113,8 +113,7 @@ TEST_F(QuitDialogGuiTest, LayoutOfTheContent)
     EXPECT_EQ(dlg.optionForTesting()->text(), QStringLiteral("ExitTheServerSynchronously"));
     EXPECT_EQ(dlg.tipTextForTesting()->geometry(), QRect(140, 141, 256, 60));
     EXPECT_TRUE(dlg.tipTextForTesting()->wordWrap());
-    ASSERT_NE(dlg.tipIconForTesting()->pixmap(), nullptr);
-    EXPECT_FALSE(dlg.tipIconForTesting()->pixmap()->isNull()) << "the tip picture is compiled in";
+    EXPECT_FALSE(dlg.tipIconForTesting()->pixmap(Qt::ReturnByValue).isNull()) << "the tip picture is compiled in";
 }
 
 // Grabs of the dialog in both sizes (to ATELON_SCREENSHOT_DIR when set,

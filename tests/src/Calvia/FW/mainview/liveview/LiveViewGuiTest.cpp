@@ -111,10 +111,11 @@ TEST_F(LiveViewGuiTest, AGroupOfFiveGetsADivisionForFiveShowingTheSiteFrames)
     for (const char* id : { "D2", "D3" }) {
         const simsite::Site::DeviceRef device = simsite::Site::instance().deviceById(id);
         for (const simsite::Channel& channel : device->channels)
-            if (channel.kind == "thermal")
+            if (channel.kind == "thermal") {
                 ASSERT_TRUE(simsite::State::instance().set(
                     { "devices", device->guid, "channels", std::to_string(channel.no), "basic", "streamOverlay" },
                     Json::Value(false)));
+            }
     }
     ASSERT_TRUE(controller().StartGroupLiveView(model()->FindAreaByAreaID(d2Group)));
 

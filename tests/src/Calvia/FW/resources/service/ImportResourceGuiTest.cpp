@@ -566,8 +566,9 @@ TEST_F(ImportResourceTest, RenameInPlace)
         ASSERT_EQ(sent.size(), c.sends ? 1u : 0u);
         EXPECT_EQ(Glimmet::CToolTip::GetText(), c.tip ? QStringLiteral("TheNameIsRequired") : QString());
         const QString expected = c.typed && *c.typed ? QString::fromUtf8(c.typed) : before;
-        if (c.sends)
+        if (c.sends) {
             EXPECT_EQ(bodyOf(sent[0], "elementModify").value(QStringLiteral("name")).toString(), expected);
+        }
         std::string serviceName;
         for (const protocol::Element& e : groupById(d2).elementList)
             if (QString::fromStdString(e.guid) == id)

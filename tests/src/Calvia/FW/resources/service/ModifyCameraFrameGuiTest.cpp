@@ -140,8 +140,9 @@ public:
     {
         protocol::CameraExtInfo info;
         const std::string text = element(c).extInfo;
-        if (!text.empty())
+        if (!text.empty()) {
             EXPECT_TRUE(protocol::TParseJSONStr(info, text)) << text;
+        }
         return info;
     }
     static caddon::CStore& store() { return *caddon::detail::CurrentService()->store(); }
