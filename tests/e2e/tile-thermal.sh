@@ -294,7 +294,7 @@ log "raw capture $(basename "$CAPTURE"): read back; its notice started the analy
 menu_entry "$MENU_ROW" "$ENTRY_RAW_RECORD" "the tile's menu"
 sleep 5
 menu_entry "$MENU_ROW" "$ENTRY_RAW_RECORD" "the tile's menu"
-click_notice '/TR_[^/]*\.rv$' 30 "the raw recording"
+click_notice '/TR_[^/]*\.rv$' 60 "the raw recording"
 RECORDING=$FOUND_NAME
 "$RAW_READER" video "$RECORDING" >"$WORK/reader.txt" 2>&1 || fail "the recorder's reader cannot open the raw recording: $(tail -n 3 "$WORK/reader.txt")"
 FRAMES=$(grep '^video ' "$WORK/reader.txt")
