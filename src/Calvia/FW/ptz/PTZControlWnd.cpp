@@ -876,21 +876,24 @@ bool CPTZControlWnd::toggleAutoScan()
 
 bool CPTZControlWnd::toggleLight()
 {
-    const bool on = m_pPTZControl->IsLightOn();
-    if (!m_pPTZControl->Control(kCodeLight, on ? 1 : 0, sliderSpeed()))
-        return false;
-    m_pPTZControl->SetLightOn(!on);
-    CPTZWndSyncMgr::Instance()->notifyState(this, 3, on ? 0 : 1);
-    return true;
+    return toggleSwitch(kCodeLight, m_pPTZControl->IsLightOn(), &OrvoPlayWindow::CPTZControl::SetLightOn, 3);
 }
 
 bool CPTZControlWnd::toggleWiper()
 {
-    const bool on = m_pPTZControl->IsWiperOn();
-    if (!m_pPTZControl->Control(kCodeWiper, on ? 1 : 0, sliderSpeed()))
+    return toggleSwitch(kCodeWiper, m_pPTZControl->IsWiperOn(), &OrvoPlayWindow::CPTZControl::SetWiperOn, 4);
+}
+
+// An on/off function of the dome: the command stops it while on and starts it
+// while off; the remembered state and the other panels follow only when the
+// device took the command.
+bool CPTZControlWnd::toggleSwitch(
+    unsigned int code, bool on, void (OrvoPlayWindow::CPTZControl::*setOn)(bool), int syncKind)
+{
+    if (!m_pPTZControl->Control(code, on ? 1 : 0, sliderSpeed()))
         return false;
-    m_pPTZControl->SetWiperOn(!on);
-    CPTZWndSyncMgr::Instance()->notifyState(this, 4, on ? 0 : 1);
+    (m_pPTZControl.data()->*setOn)(!on);
+    CPTZWndSyncMgr::Instance()->notifyState(this, syncKind, on ? 0 : 1);
     return true;
 }
 

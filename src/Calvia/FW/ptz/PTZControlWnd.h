@@ -272,6 +272,7 @@ private:
     bool toggleAutoScan();
     bool toggleLight();
     bool toggleWiper();
+    bool toggleSwitch(unsigned int code, bool on, void (OrvoPlayWindow::CPTZControl::*setOn)(bool), int syncKind);
     bool toggleDeicing();
     void updateLightButton();
     void updateWiperButton();
