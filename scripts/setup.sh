@@ -36,5 +36,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR="${BUILD_DIR:-build}"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_EXTRA_ARGS:-}
+# The same flags as CI's test build, so that a developer's own build fills the compiler cache
+# that CI's run in a fresh clone reads (the cache keys are relative to the checkout). The
+# objects carry no debug information: it is about a third of the compile time of the Qt- and
+# Boost-heavy sources, and the test programs link without it. For a build to debug, pass
+# CMAKE_EXTRA_ARGS="-DATELON_DEBUG_INFO=full" (and another BUILD_DIR, to keep this one warm).
+DEFAULT_ARGS="-DATELON_DEBUG_INFO=none -DATELON_SPLIT_DWARF=OFF -DATELON_STRIP_TEST_DEBUG=ON"
+# shellcheck disable=SC2086
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+  ${CMAKE_EXTRA_ARGS-$DEFAULT_ARGS}
 cmake --build "$BUILD_DIR" -j"$(nproc)"
