@@ -5,6 +5,48 @@
 set(ATELON_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
 file(MAKE_DIRECTORY ${ATELON_STAGE_DIR}/Client ${ATELON_STAGE_DIR}/Server ${ATELON_STAGE_DIR}/lib)
 
+# The test, host and benchmark programs find the checkout, the build tree and the staged tree
+# through tests/support/BuildPaths.h: their objects hold only paths relative to those roots,
+# which one generated source of this tree holds, so the compiler cache serves the objects of
+# a clone at any path. Linking atelon_build_paths gives ATELON_SOURCE_DIR and ATELON_STAGE_DIR.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/BuildPaths.cpp.in ${CMAKE_BINARY_DIR}/atelon_build_paths/BuildPaths.cpp @ONLY)
+add_library(atelon_build_paths STATIC ${CMAKE_BINARY_DIR}/atelon_build_paths/BuildPaths.cpp)
+target_include_directories(atelon_build_paths PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(atelon_build_paths INTERFACE "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/BuildPaths.h")
+target_compile_definitions(atelon_build_paths INTERFACE
+  [[ATELON_SOURCE_DIR=atelonSourcePath("")]] [[ATELON_STAGE_DIR=atelonBinaryPath("stage")]])
+
+# Build-path macros of one target: NAME PATH pairs, each PATH absolute (under the checkout or
+# the build tree) or a $<TARGET_FILE:...> expression. Each NAME becomes a call that joins the
+# root to the relative path at run time. A path under neither root (a system program) stays
+# a plain string.
+#   atelon_path_definitions(test_x ATELON_DEMO_SITE ${CMAKE_SOURCE_DIR}/resources/sim/site.json
+#                                  CADDON_HOST $<TARGET_FILE:caddon_host>)
+function(atelon_path_definitions target)
+  set(defs)
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args name path)
+    if(path MATCHES "^\\$<")
+      list(APPEND defs "${name}=atelonBinaryPath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
+      continue()
+    endif()
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_binary)
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE in_source)
+    if(in_binary)
+      file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${path})
+      list(APPEND defs "${name}=atelonBinaryPath(\"${rel}\")")
+    elseif(in_source)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
+      list(APPEND defs "${name}=atelonSourcePath(\"${rel}\")")
+    else()
+      list(APPEND defs "${name}=\"${path}\"")
+    endif()
+  endwhile()
+  target_link_libraries(${target} PRIVATE atelon_build_paths)
+  target_compile_definitions(${target} PRIVATE ${defs})
+endfunction()
+
 # Adds every folder below the given top folders that holds a CMakeLists.txt.
 # No unit adds subdirectories itself, so units never depend on each other's
 # folder structure, only on target names.
@@ -80,12 +122,19 @@ function(atelon_add_test)
     target_link_libraries(${A_NAME} PRIVATE GTest::gtest_main)
   endif()
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-  target_compile_definitions(${A_NAME} PRIVATE
-    ATELON_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    ATELON_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    ATELON_STAGE_DIR="${ATELON_STAGE_DIR}")
+  atelon_path_definitions(${A_NAME} ATELON_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(${A_NAME} PROPERTIES BUILD_RPATH "${ATELON_STAGE_DIR}/lib")
-  add_test(NAME ${A_NAME} COMMAND ${A_NAME})
+  # The programs named in ATELON_ISOLATED_TESTS (set by the calling folder) start the real
+  # Brovin, which refuses to run beside another process of its name: they run in a PID, IPC
+  # and mount namespace of their own, as the end-to-end runs do, so that no other run's or
+  # user's Brovin is in sight.
+  if(A_NAME IN_LIST ATELON_ISOLATED_TESTS)
+    add_test(NAME ${A_NAME} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/isolated.sh $<TARGET_FILE:e2e_reaper>
+                                    --program $<TARGET_FILE:${A_NAME}>)
+    add_dependencies(${A_NAME} e2e_reaper)
+  else()
+    add_test(NAME ${A_NAME} COMMAND ${A_NAME})
+  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -171,9 +220,9 @@ function(atelon_service_tests_use_site prefix)
   foreach(t IN LISTS tests)
     get_filename_component(stem ${t} NAME_WE)
     add_dependencies(test_${prefix}_${stem} stage_client_maintain caddon_host)
-    target_compile_definitions(test_${prefix}_${stem} PRIVATE
-      ATELON_DEMO_SITE="${CMAKE_SOURCE_DIR}/resources/sim/site.json"
-      CADDON_HOST="$<TARGET_FILE:caddon_host>")
+    atelon_path_definitions(test_${prefix}_${stem}
+      ATELON_DEMO_SITE ${CMAKE_SOURCE_DIR}/resources/sim/site.json
+      CADDON_HOST $<TARGET_FILE:caddon_host>)
   endforeach()
 endfunction()
 

@@ -2,6 +2,14 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Multimedia Xml Svg Test Concurrent)
+# Qt's test module hands every program that links it the build tree's absolute path, for
+# QFINDTESTDATA, which nothing here uses; dropped, so test objects stay the same wherever the
+# checkout lies (see tests/support/BuildPaths.h).
+get_target_property(atelon_qt_test_defs Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+if(atelon_qt_test_defs)
+  list(FILTER atelon_qt_test_defs EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+  set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${atelon_qt_test_defs}")
+endif()
 find_package(Boost 1.74 REQUIRED COMPONENTS thread system date_time)
 find_package(OpenSSL 3 REQUIRED)
 find_package(LibXml2 REQUIRED)

@@ -25,7 +25,7 @@ namespace {
 
 QString shippedFile()
 {
-    return QStringLiteral(ATELON_SOURCE_DIR "/resources/Client/WidgetLayout/WidgetLayout.xml");
+    return QString::fromUtf8(atelonPath(ATELON_SOURCE_DIR, "/resources/Client/WidgetLayout/WidgetLayout.xml"));
 }
 
 bool writeFile(const QString& path, const QByteArray& text)

@@ -238,7 +238,7 @@ int WholeRawFrames(const std::string& path)
 TEST_F(PreviewFilesTest, AKilledRecorderLeavesFilesReadableToTheirLastWholeFrame)
 {
     QProcess host;
-    host.start(QStringLiteral(ATELON_LANTOR_RECORD_HOST), { m_dir.filePath("killed") });
+    host.start(QString::fromUtf8(ATELON_LANTOR_RECORD_HOST), { m_dir.filePath("killed") });
     ASSERT_TRUE(host.waitForStarted(kTimeoutMs));
     QByteArray output;
     while (!output.contains("recording\n") && host.waitForReadyRead(kTimeoutMs)) {

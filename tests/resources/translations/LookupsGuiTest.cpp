@@ -29,7 +29,7 @@ class ChineseClient : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_translators = Dorvane::loadTranslations(1, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        m_translators = Dorvane::loadTranslations(1, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
         ASSERT_FALSE(m_translators.isEmpty());
     }
     void TearDown() override { Dorvane::unloadTranslations(m_translators); }

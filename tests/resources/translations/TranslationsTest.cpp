@@ -56,7 +56,7 @@ const Program kPrograms[] = {
 
 QString sourcePath(const QString& relative)
 {
-    return QStringLiteral(ATELON_SOURCE_DIR "/") + relative;
+    return QString::fromUtf8(atelonPath(ATELON_SOURCE_DIR, "/")) + relative;
 }
 
 // Reads every message of a .ts file; false with a reason when it cannot.
@@ -101,7 +101,7 @@ bool readTs(const QString& path, Messages& out, QString& error)
 std::set<Key> readAllowList(QString& error)
 {
     std::set<Key> keys;
-    QFile file(QStringLiteral(ATELON_TEST_DIR "/KeysShownAsTheyStand.txt"));
+    QFile file(QString::fromUtf8(atelonPath(ATELON_TEST_DIR, "/KeysShownAsTheyStand.txt")));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         error = QStringLiteral("cannot open the allow-list");
         return keys;
@@ -152,7 +152,7 @@ bool collect(const Program& program, const QString& target, QStringList& faults)
 {
     QStringList arguments = {QStringLiteral("-no-obsolete"), QStringLiteral("-locations"), QStringLiteral("none"),
                              QStringLiteral("-target-language"), QLatin1String(program.language),
-                             QStringLiteral("-I"), QStringLiteral(ATELON_SOURCE_DIR)};
+                             QStringLiteral("-I"), QString::fromUtf8(ATELON_SOURCE_DIR)};
     for (const char* folder : program.folders)
         arguments << sourcePath(QLatin1String(folder));
     arguments << QStringLiteral("-ts") << target;

@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QResource::registerResource(QStringLiteral(ATELON_TREE_PICTURES));
+    QResource::registerResource(QString::fromUtf8(ATELON_TREE_PICTURES));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

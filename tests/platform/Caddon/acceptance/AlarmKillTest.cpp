@@ -31,7 +31,7 @@
 #include "tests/platform/Caddon/acceptance/HostProcess.h"
 
 #ifndef ATELON_DEMO_SITE
-#define ATELON_DEMO_SITE ATELON_SOURCE_DIR "/resources/sim/site.json"
+#define ATELON_DEMO_SITE atelonPath(ATELON_SOURCE_DIR, "/resources/sim/site.json")
 #endif
 
 using namespace acceptance;

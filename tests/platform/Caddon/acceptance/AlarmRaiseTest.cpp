@@ -40,7 +40,7 @@
 #include "src/Calvia/FW/utilities/AlarmPictureUtil.h"
 
 #ifndef ATELON_DEMO_SITE
-#define ATELON_DEMO_SITE ATELON_SOURCE_DIR "/resources/sim/site.json"
+#define ATELON_DEMO_SITE atelonPath(ATELON_SOURCE_DIR, "/resources/sim/site.json")
 #endif
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
 #include "tests/platform/Caddon/acceptance/SystemConfigSupport.h"

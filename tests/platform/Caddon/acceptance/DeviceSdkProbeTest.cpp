@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         simsite::State::instance().setPath(acceptance::makeTempFolder("probe") + "/site-state.json");
-        ASSERT_TRUE(simsite::Site::instance().load(ATELON_SOURCE_DIR "/resources/sim/site.json"));
+        ASSERT_TRUE(simsite::Site::instance().load(atelonPath(ATELON_SOURCE_DIR, "/resources/sim/site.json")));
         Zirk_Init();
         setDeviceProbeCredentials(DeviceProbeCredentials());
     }

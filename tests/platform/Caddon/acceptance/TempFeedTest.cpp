@@ -17,7 +17,7 @@
 #include <json/writer.h>
 
 #ifndef ATELON_DEMO_SITE
-#define ATELON_DEMO_SITE ATELON_SOURCE_DIR "/resources/sim/site.json"
+#define ATELON_DEMO_SITE atelonPath(ATELON_SOURCE_DIR, "/resources/sim/site.json")
 #endif
 
 #include "Common/Protocol/Contract/PermissionSeed.h"

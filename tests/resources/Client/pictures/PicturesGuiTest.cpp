@@ -113,7 +113,7 @@ void scanFile(const QString& file, const QString& shownName, Scan& scan, std::ve
 Scan scanTree(std::vector<std::vector<Mention>>& bareGroups)
 {
     Scan scan;
-    const QDir root(QStringLiteral(ATELON_SOURCE_DIR));
+    const QDir root(QString::fromUtf8(ATELON_SOURCE_DIR));
     for (const char* folder : kScannedFolders) {
         QDirIterator it(root.filePath(QLatin1String(folder)), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -193,7 +193,7 @@ protected:
         clientframework::initTitlePictures();
         clientframework::initShellResources();
         PemroseSpace::Pemrose::initPemrose();
-        QDirIterator it(QStringLiteral(ATELON_STAGE_DIR "/Client/rcc"), { QStringLiteral("*.rcc") }, QDir::Files,
+        QDirIterator it(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc")), { QStringLiteral("*.rcc") }, QDir::Files,
             QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString rcc = it.next();
@@ -215,7 +215,7 @@ protected:
 
 TEST_F(Pictures, EveryResourceTheClientNamesIsThereAndEveryPictureShowsSomething)
 {
-    ASSERT_FALSE(registered().isEmpty()) << "no skin resource file under " ATELON_STAGE_DIR "/Client/rcc";
+    ASSERT_FALSE(registered().isEmpty()) << "no skin resource file under " << atelonPath(ATELON_STAGE_DIR, "/Client/rcc");
     std::vector<std::vector<Mention>> bareGroups;
     const Scan scan = scanTree(bareGroups);
     // The scan reaches each kind of file that names pictures.

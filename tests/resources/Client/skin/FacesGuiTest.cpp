@@ -210,7 +210,7 @@ protected:
         UserAdminTest::SetUpTestSuite();
         for (const char* file : kSkinFiles)
             ASSERT_TRUE(QResource::registerResource(
-                QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/") + QLatin1String(file)))
+                QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/")) + QLatin1String(file)))
                 << file;
         // The client's font and style sheet (its start-up steps).
         QFont font(QStringLiteral("Microsoft YaHei"));
@@ -232,7 +232,7 @@ protected:
     // The windows in `language` (0 English, 1 Chinese), each in its states.
     QStringList walk(int language)
     {
-        CClientPropertyMgr languages(QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        CClientPropertyMgr languages(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
         languages.setLanguageType(static_cast<unsigned>(language));
         // The module names are translated when the table is made, as the
         // client makes it after its translations are in.
@@ -263,7 +263,7 @@ protected:
         EXPECT_TRUE(dir.isValid());
         const QString builtIn = dir.filePath(QStringLiteral("WidgetLayout.xml"));
         const QString custom = dir.filePath(QStringLiteral("CustomWidgetLayout.xml"));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(ATELON_WIDGET_LAYOUT), builtIn));
+        EXPECT_TRUE(QFile::copy(QString::fromUtf8(ATELON_WIDGET_LAYOUT), builtIn));
         Glimmet::SplitLayout lobby;
         lobby.type = SplitTypeData::Split_Custom_1;
         lobby.name = QStringLiteral("Lobby");

@@ -26,7 +26,7 @@ class Skin : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_rcc = QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/Glimmet.rcc");
+        m_rcc = QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/Glimmet.rcc"));
         ASSERT_TRUE(QResource::registerResource(m_rcc)) << m_rcc.toStdString();
     }
     void TearDown() override

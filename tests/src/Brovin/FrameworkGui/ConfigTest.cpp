@@ -74,7 +74,7 @@ TEST(UserDataPath, LogConfigurationIsWrittenAfreshAtEveryStartAndAFailedWriteKee
     const std::string conf = paths.logPropertiesPath();
     const std::string current = paths.logPath() + "Brovin.txt";
     writeText(brovintest::exeDir() + "maintain/easylogging.conf",
-              readText(ATELON_SOURCE_DIR "/resources/Server/maintain/easylogging.conf"));
+              readText(atelonPath(ATELON_SOURCE_DIR, "/resources/Server/maintain/easylogging.conf")));
     const struct {
         const char* left;
         const char* text;

@@ -58,7 +58,7 @@ void resetPorts(std::vector<PortEntry> synthetic, bool withSystemTables)
     mgr.usedPorts.clear();
     mgr.httpPort = 8080;
     mgr.setOwnPid(0); // the test process itself holds the "foreign" sockets
-    mgr.setCheckPortScript(QStringLiteral(ATELON_SOURCE_DIR "/resources/Server/checkport.sh"), 3000);
+    mgr.setCheckPortScript(QString::fromUtf8(atelonPath(ATELON_SOURCE_DIR, "/resources/Server/checkport.sh")), 3000);
     mgr.setOwnerTableReader([synthetic, withSystemTables] {
         std::vector<PortEntry> rows = synthetic;
         if (withSystemTables) {

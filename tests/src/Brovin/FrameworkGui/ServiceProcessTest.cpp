@@ -28,7 +28,7 @@ public:
     {
         brovintest::stageServerCopy(m_root.path());
         const QString exe = m_root.path() + QStringLiteral("/Server/Brovin");
-        QFile::copy(QStringLiteral(ATELON_STAGE_DIR "/Server/Brovin"), exe);
+        QFile::copy(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Server/Brovin")), exe);
         QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ~ServiceProcess()

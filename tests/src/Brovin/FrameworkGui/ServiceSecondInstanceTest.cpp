@@ -26,7 +26,7 @@ TEST(ServiceSecondInstance, RefusedWhileTheProgramRuns)
     // The real program, from its own copy of the install tree.
     QTemporaryDir other;
     brovintest::stageServerCopy(other.path());
-    QFile::copy(QStringLiteral(ATELON_STAGE_DIR "/Server/Brovin"), other.path() + "/Server/Brovin");
+    QFile::copy(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Server/Brovin")), other.path() + "/Server/Brovin");
     QFile::setPermissions(other.path() + "/Server/Brovin", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Its own free ports; it counts as started once preinfo answers "0-0",
     // which the service does only after its last stage.

@@ -54,7 +54,7 @@ const std::string& exeDir();
 // lands in `root`/UserData.
 inline std::string stageServerCopy(const QString& root)
 {
-    const QString from = QStringLiteral(ATELON_STAGE_DIR "/Server");
+    const QString from = QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Server"));
     const QString to = root + QStringLiteral("/Server");
     std::function<void(const QString&, const QString&)> copyDir = [&](const QString& a, const QString& b) {
         QDir().mkpath(b);

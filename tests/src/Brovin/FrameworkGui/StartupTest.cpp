@@ -31,7 +31,7 @@ ServiceRun runService(const QString& root, const QStringList& env, const QString
 {
     brovintest::stageServerCopy(root);
     const QString exe = root + QStringLiteral("/Server/Brovin");
-    QFile::copy(QStringLiteral(ATELON_STAGE_DIR "/Server/Brovin"), exe);
+    QFile::copy(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Server/Brovin")), exe);
     QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
     if (prepare)
         prepare(root);

@@ -281,7 +281,7 @@ int main(int argc, char** argv)
     // the player's pictures are of the stream's second second.
     setenv("ATELON_SIM_EPOCH", std::to_string((kEpoch + 1500) / 1000.0).c_str(), 1);
     if (!getenv("ATELON_SIM_SITE"))
-        setenv("ATELON_SIM_SITE", ATELON_SOURCE_DIR "/resources/sim/site.json", 1);
+        setenv("ATELON_SIM_SITE", atelonPath(ATELON_SOURCE_DIR, "/resources/sim/site.json"), 1);
     simsite::Site::instance().load(getenv("ATELON_SIM_SITE"));
 
     Library lib;

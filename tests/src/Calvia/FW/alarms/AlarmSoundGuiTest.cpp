@@ -13,7 +13,7 @@ using Recorded = CAlarmSoundPlayer::RecordedRequest;
 
 namespace {
 
-const QString kStagedTone = QStringLiteral(ATELON_STAGE_DIR "/Client/Alarm.wav");
+const QString kStagedTone = QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/Alarm.wav"));
 
 class AlarmSoundTest : public ::testing::Test {
 protected:

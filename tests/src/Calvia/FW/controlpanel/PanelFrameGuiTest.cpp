@@ -26,7 +26,7 @@ class SkinPictures final : public ::testing::Environment {
 public:
     void SetUp() override { ASSERT_TRUE(QResource::registerResource(file())); }
     void TearDown() override { QResource::unregisterResource(file()); }
-    static QString file() { return QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/ClientFramework.rcc"); }
+    static QString file() { return QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/ClientFramework.rcc")); }
 };
 ::testing::Environment* const g_skin = ::testing::AddGlobalTestEnvironment(new SkinPictures);
 

@@ -76,12 +76,12 @@ private:
 
 TEST(PanelFramePictures, Grab)
 {
-    const QString skin = QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/");
+    const QString skin = QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/"));
     for (const char* file : {"Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc"})
         ASSERT_TRUE(QResource::registerResource(skin + QLatin1String(file))) << file;
     qApp->setStyleSheet(BuildStyleSheet());
     const QVector<QTranslator*> english =
-        Dorvane::loadTranslations(0, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        Dorvane::loadTranslations(0, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
     initShellResources();
     CComponentManager::Instance()->init();
     CViewStoregeManager::Instance()->init();

@@ -114,7 +114,7 @@ TEST(PanelItemLabel, HoverOrPressedTakesTheHoverLook)
 TEST(PanelItemLabel, PaintsIconAndHoverPicture)
 {
     ASSERT_TRUE(QResource::registerResource(
-        QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/ClientFramework.rcc")));
+        QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/ClientFramework.rcc"))));
     const QImage hover(QString::fromLatin1(CPanelItemLabel::kHoverPicture));
     ASSERT_EQ(hover.size(), QSize(kWide, kHigh));
 
@@ -137,7 +137,7 @@ TEST(PanelItemLabel, PaintsIconAndHoverPicture)
     EXPECT_EQ(pressed.pixelColor(ground), hover.pixelColor(ground));
     EXPECT_EQ(pressed.pixelColor(1, 43), hover.pixelColor(1, 43)) << "the rim";
     EXPECT_EQ(pressed.pixelColor(2 + 24, 43), QColor(Qt::green));
-    QResource::unregisterResource(QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/ClientFramework.rcc"));
+    QResource::unregisterResource(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/ClientFramework.rcc")));
 }
 
 

@@ -98,7 +98,7 @@ public: // the form helpers are used by the cases' fill steps
     {
         ASSERT_TRUE(m_folder.isValid());
         const QString site = m_folder.filePath(QStringLiteral("site.json"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ATELON_DEMO_SITE), site));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(ATELON_DEMO_SITE), site));
         simsite::State::instance().setPath(m_folder.filePath(QStringLiteral("site-state.json")).toStdString());
         ASSERT_TRUE(simsite::Site::instance().load(site.toStdString()));
         TavoCommDialog::setNetParamCallForTesting(&recordingCall);

@@ -22,7 +22,7 @@ TEST(UserComFuncGuiTest, TypeNames)
         EXPECT_EQ(CUserComFunc::userTypeName(c.type), QLatin1String(c.key)) << c.type;
 
     const QVector<QTranslator*> chinese =
-        Dorvane::loadTranslations(1, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        Dorvane::loadTranslations(1, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
     ASSERT_FALSE(chinese.isEmpty()) << "the shipped translations are staged";
     for (const Case& c : cases)
         EXPECT_EQ(CUserComFunc::userTypeName(c.type), QString::fromUtf8(c.chinese)) << c.type;

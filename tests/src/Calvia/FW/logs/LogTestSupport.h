@@ -48,7 +48,7 @@ inline bool writeAll(const QString& path, const QByteArray& bytes)
 
 inline QString golden(const char* name)
 {
-    return QStringLiteral(ATELON_SOURCE_DIR "/tests/src/Calvia/FW/logs/golden/") + QLatin1String(name);
+    return QString::fromUtf8(atelonPath(ATELON_SOURCE_DIR, "/tests/src/Calvia/FW/logs/golden/")) + QLatin1String(name);
 }
 
 } // namespace logtest

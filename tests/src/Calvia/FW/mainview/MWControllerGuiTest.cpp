@@ -117,7 +117,7 @@ protected:
         m_component = QString::fromStdString(harrowin::CUserDataPath::Instance().componentPath());
         ASSERT_TRUE(QDir().mkpath(m_component));
         QFile::remove(m_component + QStringLiteral("WidgetLayout.xml"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ATELON_SOURCE_DIR "/resources/Client/WidgetLayout/WidgetLayout.xml"),
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(atelonPath(ATELON_SOURCE_DIR, "/resources/Client/WidgetLayout/WidgetLayout.xml")),
             m_component + QStringLiteral("WidgetLayout.xml")));
         ASSERT_TRUE(writeFile(customFile(), "<Config/>"));
         m_permissions.reset(Dorvane::CPermissionManager::CreateInstance());

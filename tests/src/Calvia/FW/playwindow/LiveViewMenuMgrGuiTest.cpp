@@ -252,7 +252,7 @@ TEST(LiveViewMenuWordsTest, EveryEntryReadsInWordsInChinese)
     auto build = [&](int language, QStringList& out) {
         QVector<QTranslator*> words;
         if (language >= 0)
-            words = Dorvane::loadTranslations(language, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+            words = Dorvane::loadTranslations(language, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
         QWidget tile;
         Menu menu { &tile };
         menu.InitMenu(list);

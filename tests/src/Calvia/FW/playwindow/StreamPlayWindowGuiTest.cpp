@@ -515,7 +515,7 @@ TEST_F(StreamPlayWindowTest, ConnectionReportsShowTheirTipAndDropTheCurves)
     // The tip reads in the user's words (here Chinese): the state on its
     // first line, the device's reason under it.
     const QVector<QTranslator*> chinese
-        = Dorvane::loadTranslations(1, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        = Dorvane::loadTranslations(1, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
     report(8);
     ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == started + 3; }, kTimeoutMs));
     EXPECT_EQ(m_tile->GetEventTipText(),

@@ -155,12 +155,12 @@ class PtzWidgetsLookTest : public ::testing::TestWithParam<int> {
 protected:
     static void SetUpTestSuite()
     {
-        QResource::registerResource(QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/ClientCommon.rcc"));
-        QResource::registerResource(QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/Glimmet.rcc"));
+        QResource::registerResource(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/ClientCommon.rcc")));
+        QResource::registerResource(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/Glimmet.rcc")));
     }
     void SetUp() override
     {
-        m_translators = Dorvane::loadTranslations(GetParam(), QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        m_translators = Dorvane::loadTranslations(GetParam(), QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
         ASSERT_FALSE(m_translators.isEmpty());
     }
     void TearDown() override { Dorvane::unloadTranslations(m_translators); }

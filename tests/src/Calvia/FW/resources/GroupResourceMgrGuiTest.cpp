@@ -421,7 +421,7 @@ TEST_F(GroupResourceMgrTest, Grabs)
         { 1, "group-resource-page-zh.png", "分组Yard的资源(5)" } };
     for (const auto& shot : shots) {
         const QVector<QTranslator*> words
-            = Dorvane::loadTranslations(shot.language, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+            = Dorvane::loadTranslations(shot.language, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
         ASSERT_FALSE(words.isEmpty());
         CGroupResourceMgr& page = makePage();
         page.setStyleSheet(QStringLiteral("QWidget{background:#2b2d33;color:#e6e6e6;}"));

@@ -27,7 +27,7 @@ using namespace clientframework;
 
 namespace {
 
-const QString kPluginDir = QStringLiteral(LAYOUT_PLUGIN_DIR);
+const QString kPluginDir = QString::fromUtf8(LAYOUT_PLUGIN_DIR);
 const QString kPluginA = QStringLiteral("libtest_layout_blackred_a.so");
 const QString kPluginB = QStringLiteral("libtest_layout_blackred_b.so");
 const QString kPluginOther = QStringLiteral("libtest_layout_other.so");

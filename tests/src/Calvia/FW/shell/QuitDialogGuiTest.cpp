@@ -127,7 +127,7 @@ TEST_F(QuitDialogGuiTest, Grabs)
     QDir().mkpath(folder);
     // With the shipped English texts, as the client shows it.
     const QVector<QTranslator*> english =
-        Dorvane::loadTranslations(0, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        Dorvane::loadTranslations(0, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
     ASSERT_FALSE(english.isEmpty());
     CQuitDialog dlg;
     EXPECT_EQ(dlg.optionForTesting()->text(), QStringLiteral("Stop the service as well"));

@@ -50,7 +50,7 @@ protected:
     }
     QString custom() const { return m_component + QLatin1String(kCustomWidgetLayoutFile); }
     QString builtIn() const { return m_component + QLatin1String(kWidgetLayoutFile); }
-    static QString skinFolder() { return QStringLiteral(ATELON_STAGE_DIR "/Client/plugins/skins/dark"); }
+    static QString skinFolder() { return QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/plugins/skins/dark")); }
 
     QTemporaryDir m_dir;
     QString m_component;
@@ -191,7 +191,7 @@ TEST_F(SkinLoaderTest, FilesThatDoNotOfferTheSkinAreSkippedAndUnloaded)
 
     // A Qt plug-in of another face.
     const QString style = folder + QStringLiteral("/libCOrvoStyle.so");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ATELON_STAGE_DIR "/Client/styles/libCOrvoStyle.so"), style));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/styles/libCOrvoStyle.so")), style));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/folder.so")));
 
     EXPECT_EQ(LoadSkinPlugin(QStringLiteral("GlimmetBlackRedSkin"), folder), nullptr);
@@ -213,7 +213,7 @@ TEST_F(SkinLoaderTest, TheStyleSheetLeavesOutTheMacSheet)
 
 TEST_F(SkinLoaderTest, TheApplicationStyleIsOursOverFusion)
 {
-    QCoreApplication::addLibraryPath(QStringLiteral(ATELON_STAGE_DIR "/Client"));
+    QCoreApplication::addLibraryPath(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client")));
     std::unique_ptr<QStyle> style(QStyleFactory::create(QLatin1String(kStyleName)));
     ASSERT_NE(style, nullptr);
     EXPECT_STREQ(style->metaObject()->className(), "COrvoStyle");

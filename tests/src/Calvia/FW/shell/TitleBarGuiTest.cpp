@@ -793,7 +793,7 @@ TEST_F(TitleBarGuiTest, TheTitleBarWithItsMenusAndCardsIsDrawn)
     MonitorScope monitor;
     monitor->setUsageForTesting(23, 41, 67);
     QTranslator english;
-    if (english.load(QStringLiteral(ATELON_STAGE_DIR "/Client/translations/English/Calvia.qm")))
+    if (english.load(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/English/Calvia.qm"))))
         QCoreApplication::installTranslator(&english);
     SizedWindow window;
     window.setStyleSheet("QWidget { background: #2b2b2b; color: #e6e6e6; }"

@@ -60,7 +60,7 @@ protected:
         if (HasFatalFailure())
             return;
         // Only D1's point rule alarms, at a value its hot spot crosses.
-        QFile in(QStringLiteral(ATELON_DEMO_SITE));
+        QFile in(QString::fromUtf8(ATELON_DEMO_SITE));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         QJsonObject site = QJsonDocument::fromJson(in.readAll()).object();
         QJsonArray devices = site.value("devices").toArray();

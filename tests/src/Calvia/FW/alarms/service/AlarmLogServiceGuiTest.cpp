@@ -39,7 +39,7 @@
 #include "src/Calvia/FW/alarms/AlarmLogModel.h"
 #include "src/Calvia/FW/alarms/AlarmLogRequest.h"
 #ifndef ATELON_DEMO_SITE
-#define ATELON_DEMO_SITE ATELON_SOURCE_DIR "/resources/sim/site.json"
+#define ATELON_DEMO_SITE atelonPath(ATELON_SOURCE_DIR, "/resources/sim/site.json")
 #endif
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
 #include "ui_AlarmLogData.h"

@@ -42,7 +42,7 @@
 #include "src/Calvia/FW/alarms/ThreadDownloadPic.h"
 #include "src/Calvia/FW/utilities/AlarmPictureUtil.h"
 #ifndef ATELON_DEMO_SITE
-#define ATELON_DEMO_SITE ATELON_SOURCE_DIR "/resources/sim/site.json"
+#define ATELON_DEMO_SITE atelonPath(ATELON_SOURCE_DIR, "/resources/sim/site.json")
 #endif
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
 

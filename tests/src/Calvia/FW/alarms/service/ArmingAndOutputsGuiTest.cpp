@@ -72,7 +72,7 @@ protected:
         if (HasFatalFailure())
             return;
         // D7 gets a second alarm output.
-        QFile in(QStringLiteral(ATELON_DEMO_SITE));
+        QFile in(QString::fromUtf8(ATELON_DEMO_SITE));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         QJsonObject site = QJsonDocument::fromJson(in.readAll()).object();
         QJsonArray devices = site.value("devices").toArray();

@@ -79,7 +79,7 @@ protected:
     {
         DeviceFrameTest::SetUpTestSuite();
         // The skin's device pictures, as the client registers them.
-        QResource::registerResource(QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/Device.rcc"));
+        QResource::registerResource(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/Device.rcc")));
     }
     void SetUp() override
     {

@@ -65,7 +65,7 @@ TEST(PyrometerPicturesGuiTest, PagesInBothLanguages)
     for (const Language& l : { Language { 0, "Clear", "pyrometer-storage-en.png", "pyrometer-chart-en.png" },
              Language { 1, "清除", "pyrometer-storage-zh.png", "pyrometer-chart-zh.png" } }) {
         const QVector<QTranslator*> loaded =
-            Dorvane::loadTranslations(l.type, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+            Dorvane::loadTranslations(l.type, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
         {
             PyrometerStorageWgt page("D4");
             page.resize(617, 621);

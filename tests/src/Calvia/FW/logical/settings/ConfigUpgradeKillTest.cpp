@@ -62,7 +62,7 @@ void prepare(const QString& folder)
     QDir(folder).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(programOf(folder) + "maintain"));
     ASSERT_TRUE(QDir().mkpath(componentOf(folder)));
-    const QByteArray plain = readBytes(QStringLiteral(ATELON_SOURCE_DIR "/resources/Client/maintain/DESetup.xml"));
+    const QByteArray plain = readBytes(QString::fromUtf8(atelonPath(ATELON_SOURCE_DIR, "/resources/Client/maintain/DESetup.xml")));
     std::string stored;
     ASSERT_TRUE(comm_method::CDataEncryptionConfig::encryptionXML(plain.toStdString(), stored));
     ASSERT_TRUE(comm_method::writeFile((componentOf(folder) + "DESetup.xml").toStdString(), stored));

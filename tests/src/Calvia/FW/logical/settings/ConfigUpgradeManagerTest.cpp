@@ -66,7 +66,7 @@ protected:
 
     void writeShippedEncryption()
     {
-        const QByteArray plain = readBytes(QStringLiteral(ATELON_SOURCE_DIR "/resources/Client/maintain/DESetup.xml"));
+        const QByteArray plain = readBytes(QString::fromUtf8(atelonPath(ATELON_SOURCE_DIR, "/resources/Client/maintain/DESetup.xml")));
         ASSERT_FALSE(plain.isEmpty());
         std::string stored;
         ASSERT_TRUE(comm_method::CDataEncryptionConfig::encryptionXML(plain.toStdString(), stored));

@@ -48,5 +48,5 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
 
 inline QString fixturePath(const char* name)
 {
-    return QStringLiteral(ATELON_TEST_DIR "/fixtures/") + QString::fromLatin1(name);
+    return QString::fromUtf8(atelonPath(ATELON_TEST_DIR, "/fixtures/")) + QString::fromLatin1(name);
 }

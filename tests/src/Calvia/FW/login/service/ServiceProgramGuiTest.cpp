@@ -107,7 +107,7 @@ TEST(ServiceProgram, TheLauncherStartsTheInstalledServiceWhichAnswers)
         GTEST_SKIP() << "another service program runs on this machine; it refuses a second one";
     QTemporaryDir tree;
     ASSERT_TRUE(tree.isValid());
-    copyTree(QStringLiteral(ATELON_STAGE_DIR "/Server"), tree.path() + "/Server");
+    copyTree(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Server")), tree.path() + "/Server");
     QFile::setPermissions(tree.path() + "/Server/Brovin",
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(QFileInfo(tree.path() + "/Server/Brovin").isExecutable());

@@ -37,7 +37,7 @@ TEST(BrowserPicturesGuiTest, BrowserAndDialogInBothLanguages)
 {
     for (const char* list : { "ClientCommon", "Glimmet", "Device" })
         ASSERT_TRUE(QResource::registerResource(
-            QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/%1.rcc").arg(QLatin1String(list))));
+            QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/%1.rcc")).arg(QLatin1String(list))));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     sg::install();
@@ -66,7 +66,7 @@ TEST(BrowserPicturesGuiTest, BrowserAndDialogInBothLanguages)
     for (const Language& l : { Language { 0, "Search", "browser-snapshots-en.png", "recorded-video-en.png" },
              Language { 1, "查询", "browser-snapshots-zh.png", "recorded-video-zh.png" } }) {
         const QVector<QTranslator*> loaded
-            = Dorvane::loadTranslations(l.type, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+            = Dorvane::loadTranslations(l.type, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
         {
             CSnapShotExplorer explorer;
             explorer.form().m_pEditStartDateTime->setDateTime(QDateTime(day.date(), QTime(0, 0)));

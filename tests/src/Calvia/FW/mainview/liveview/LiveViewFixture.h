@@ -56,7 +56,7 @@ protected:
     {
         DeviceFrameTest::SetUpTestSuite();
         // The skin's tree pictures, as the client loads its skin.
-        QResource::registerResource(QStringLiteral(ATELON_TREE_PICTURES));
+        QResource::registerResource(QString::fromUtf8(ATELON_TREE_PICTURES));
     }
 
     void SetUp() override
@@ -73,7 +73,7 @@ protected:
             = QString::fromStdString(Base::LocalToUTF8(harrowin::CUserDataPath::Instance().componentPath()));
         QDir().mkpath(folder);
         QFile::remove(folder + "/WidgetLayout.xml");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ATELON_WIDGET_LAYOUT), folder + "/WidgetLayout.xml"));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(ATELON_WIDGET_LAYOUT), folder + "/WidgetLayout.xml"));
         buildPage();
     }
     void TearDown() override

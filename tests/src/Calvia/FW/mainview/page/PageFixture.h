@@ -42,7 +42,7 @@ protected:
     static void SetUpTestSuite()
     {
         DeviceFrameTest::SetUpTestSuite();
-        QResource::registerResource(QStringLiteral(ATELON_TREE_PICTURES));
+        QResource::registerResource(QString::fromUtf8(ATELON_TREE_PICTURES));
     }
 
     void SetUp() override
@@ -59,7 +59,7 @@ protected:
             = QString::fromStdString(Base::LocalToUTF8(harrowin::CUserDataPath::Instance().componentPath()));
         QDir().mkpath(folder);
         QFile::remove(folder + "/WidgetLayout.xml");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ATELON_WIDGET_LAYOUT), folder + "/WidgetLayout.xml"));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(ATELON_WIDGET_LAYOUT), folder + "/WidgetLayout.xml"));
 
         m_modelOwner = std::make_unique<QObject>();
         m_container = CMainViewContainer::CreateInstance(nullptr);

@@ -49,7 +49,7 @@ protected:
         PageTest::SetUpTestSuite();
         for (const char* list : { "ClientCommon", "Glimmet" })
             QResource::registerResource(
-                QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/%1.rcc").arg(QLatin1String(list)));
+                QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/%1.rcc")).arg(QLatin1String(list)));
     }
     QString tip(const char* name) { return page().findChild<QAbstractButton*>(name)->toolTip(); }
     void keep(const char* name)
@@ -91,7 +91,7 @@ TEST_F(PagePicturesTest, ThePageInBothLanguages)
     keep("mainview-page-keys.png");
 
     const QVector<QTranslator*> english
-        = Dorvane::loadTranslations(0, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        = Dorvane::loadTranslations(0, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
     settle();
     EXPECT_EQ(tip("m_pBtnFullScreen"), QStringLiteral("Full screen"));
     EXPECT_EQ(tip("m_pBtnStopPreview"), QStringLiteral("Stop all live view"));
@@ -100,7 +100,7 @@ TEST_F(PagePicturesTest, ThePageInBothLanguages)
     Dorvane::unloadTranslations(english);
 
     const QVector<QTranslator*> chinese
-        = Dorvane::loadTranslations(1, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        = Dorvane::loadTranslations(1, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
     settle();
     EXPECT_EQ(tip("m_pBtnFullScreen"), QString::fromUtf8("全屏"));
     EXPECT_EQ(page().findChild<QLabel*>("TempCurveTitle")->text(), QString::fromUtf8("温度曲线"));

@@ -110,7 +110,7 @@ protected:
     {
         for (const char* file : { "Glimmet.rcc", "ClientFramework.rcc" })
             ASSERT_TRUE(QResource::registerResource(
-                QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/") + QLatin1String(file)))
+                QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/")) + QLatin1String(file)))
                 << file;
         qApp->setStyleSheet(Glimmet::CFile::ReadAll(
             QStringList { QStringLiteral("Glimmet.qss") }, QStringLiteral(":/Glimmet/Qss/Qss/Glimmet/")));

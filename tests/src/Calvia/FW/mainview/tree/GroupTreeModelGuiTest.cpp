@@ -50,7 +50,7 @@ class GroupTreeModelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(QResource::registerResource(QStringLiteral(ATELON_TREE_PICTURES)));
+        ASSERT_TRUE(QResource::registerResource(QString::fromUtf8(ATELON_TREE_PICTURES)));
         // Every picture of the tree is drawn and distinct, so a comparison
         // of images names the picture.
         ASSERT_FALSE(picture(kTree + "Camera.svg").isNull());

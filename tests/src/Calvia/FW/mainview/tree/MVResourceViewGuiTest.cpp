@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         DeviceFrameTest::SetUp();
-        QResource::registerResource(QStringLiteral(ATELON_TREE_PICTURES));
+        QResource::registerResource(QString::fromUtf8(ATELON_TREE_PICTURES));
         Dorvane::InstallGroupSource();
         for (const char* id : { "D1", "D2", "D3", "D4" })
             m_devices[id] = addSite(id, true);

@@ -688,12 +688,12 @@ namespace {
 // folder).
 TEST_F(ImportResourceTest, Grab)
 {
-    const QString skin = QStringLiteral(ATELON_STAGE_DIR "/Client/rcc/BlackRedSkin/");
+    const QString skin = QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/rcc/BlackRedSkin/"));
     for (const char* file : { "Glimmet.rcc", "ClientCommon.rcc", "ClientFramework.rcc" })
         ASSERT_TRUE(QResource::registerResource(skin + QLatin1String(file))) << file;
     qApp->setStyleSheet(clientframework::BuildStyleSheet());
     const QVector<QTranslator*> english
-        = Dorvane::loadTranslations(0, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+        = Dorvane::loadTranslations(0, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
     ASSERT_FALSE(english.isEmpty());
     makePage();
     CImportResource& panel = openImport(d2GroupId());

@@ -538,7 +538,7 @@ TEST_F(ModifyCameraFrameTest, Grabs)
     } shots[] = { { 0, "camera-editor-en.png", "Rotation" }, { 1, "camera-editor-zh.png", "旋转类型" } };
     for (const auto& shot : shots) {
         const QVector<QTranslator*> words
-            = Dorvane::loadTranslations(shot.language, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+            = Dorvane::loadTranslations(shot.language, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
         ASSERT_FALSE(words.isEmpty());
         CModifyCameraFrame& editor = open(cam);
         editor.setStyleSheet(QStringLiteral("QWidget{background:#2b2d33;color:#e6e6e6;}"));

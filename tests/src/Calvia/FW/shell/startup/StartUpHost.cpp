@@ -83,7 +83,7 @@ protected:
         QDir(m_root).removeRecursively();
         const QString exeDir = m_root + QStringLiteral("/Client/");
         QDir().mkpath(exeDir + QStringLiteral("maintain"));
-        QFile::copy(QStringLiteral(ATELON_STAGE_DIR "/Client/maintain/ClientFramework"),
+        QFile::copy(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/maintain/ClientFramework")),
                     exeDir + QStringLiteral("maintain/ClientFramework"));
         ASSERT_TRUE(harrowin::CUserDataPath::Instance().init(exeDir.toStdString(), "Calvia", "Brovin"));
         harrowin::CUserDataPath::Instance().createABREMConfigFile(exeDir.toStdString());

@@ -390,12 +390,12 @@ TEST_F(HistoryPage, PicturesInBothLanguages)
     const QString folder = qEnvironmentVariable("ATELON_HISTORY_SHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "ATELON_HISTORY_SHOTS not set";
-    QFile qss(QStringLiteral(ATELON_SOURCE_DIR "/resources/Client/skin/BlackRedSkin/ClientCommon/Qss/TempSearchWidget.qss"));
+    QFile qss(QString::fromUtf8(atelonPath(ATELON_SOURCE_DIR, "/resources/Client/skin/BlackRedSkin/ClientCommon/Qss/TempSearchWidget.qss")));
     ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
     const QString style = QString::fromUtf8(qss.readAll());
     for (int language : { 0, 1 }) {
         const QVector<QTranslator*> loaded
-            = Dorvane::loadTranslations(language, QStringLiteral(ATELON_STAGE_DIR "/Client/translations/"));
+            = Dorvane::loadTranslations(language, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
         publicchartwork::setChartLanguageType(language);
         // The tree of the process, built before, follows the language change.
         {
