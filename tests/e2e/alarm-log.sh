@@ -104,7 +104,7 @@ sleep 1
 shot alarm-log-path-chosen
 click_at "$PANEL_EXPORT"
 away
-end=$((SECONDS + 60))
+end=$((SECONDS + (60) * E2E_SLACK))
 until [ -f "$EXPORT_DIR/alarms.csv" ] && [ "$(ls "$EXPORT_DIR/alarms" 2>/dev/null | grep -c '\.png$')" -ge 2 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-export; fail "no CSV with two pictures in $EXPORT_DIR"; }
   sleep 0.5

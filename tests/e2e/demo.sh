@@ -115,7 +115,7 @@ BROVIN_RUN=0
 # Starts Brovin from the install tree and waits until it listens on its
 # HTTP port; true when it does.
 start_brovin_once() {
-  local end=$((SECONDS + 120)) others refused
+  local end=$((SECONDS + (120) * E2E_SLACK)) others refused
   while others=$(other_brovins) && [ -n "$others" ]; do
     [ $SECONDS -lt $end ] || fail "another Brovin runs on this machine (pid $(echo $others)); it must end first"
     sleep 0.2
@@ -125,7 +125,7 @@ start_brovin_once() {
   (cd "$PREFIX/Server" && exec ./Brovin) >"$WORK/brovin-$BROVIN_RUN.log" 2>&1 &
   BROVIN_PID=$!
   log "Brovin started (run $BROVIN_RUN)"
-  end=$((SECONDS + 90))
+  end=$((SECONDS + (90) * E2E_SLACK))
   until listening "$HTTP_PORT"; do
     if [ "$(refusals)" -gt "$refused" ]; then
       log "Brovin refused to start: another Brovin ran on this machine"

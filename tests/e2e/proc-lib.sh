@@ -1,6 +1,12 @@
 # Process, port and wait helpers of the end-to-end runs and the bench
 # scripts. The sourcing script defines fail (its message and exit).
 
+# The bounds written beside the waits are what a quiet machine needs; every
+# wait ends at the event it waits for, so its bound is that figure times
+# E2E_SLACK: on a machine at load 50 a window or a log line comes several
+# times later, and the slack only makes a real failure report later.
+E2E_SLACK=${ATELON_E2E_SLACK:-3}
+
 # TERM, then KILL after a bound; a child of this shell is reaped.
 stop_pid() {
   local pid=$1
@@ -18,7 +24,7 @@ stop_pid() {
 # Until PID ends (its status in WAIT_STATUS), or the bound (seconds): 1 then.
 wait_exit() {
   local pid=$1 bound=$2
-  local end=$((SECONDS + bound))
+  local end=$((SECONDS + (bound) * E2E_SLACK))
   while kill -0 "$pid" 2>/dev/null; do
     [ $SECONDS -lt $end ] || return 1
     sleep 0.1
@@ -32,7 +38,7 @@ wait_exit() {
 # (seconds); with a PID, fails as soon as that process has ended without it.
 wait_line() {
   local file=$1 pattern=$2 bound=$3 pid=${4:-}
-  local end=$((SECONDS + bound))
+  local end=$((SECONDS + (bound) * E2E_SLACK))
   while [ $SECONDS -lt $end ]; do
     if [ -f "$file" ] && grep -Eq -- "$pattern" "$file"; then
       return 0
@@ -95,7 +101,7 @@ write_port_settings() {
 start_xvfb() { # GEOMETRY
   Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  local end=$((SECONDS + 30))
+  local end=$((SECONDS + (30) * E2E_SLACK))
   until [ -s "$WORK/display" ]; do
     kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     [ $SECONDS -lt $end ] || fail "Xvfb gave no display number"
@@ -109,7 +115,7 @@ start_xvfb() { # GEOMETRY
 # A run in a PID namespace of its own (isolated.sh) sees only its own
 # processes, so there this returns at once.
 wait_for_other_runs() {
-  local end=$((SECONDS + 300))
+  local end=$((SECONDS + (300) * E2E_SLACK))
   while pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; do
     [ $SECONDS -lt $end ] || fail "another Brovin or Calvia kept running on this machine"
     sleep 1

@@ -96,7 +96,7 @@ log "display $DISPLAY"
 
 (cd "$PREFIX/Server" && exec ./Brovin) >"$WORK/brovin.log" 2>&1 &
 BROVIN_PID=$!
-end=$((SECONDS + 90))
+end=$((SECONDS + (90) * E2E_SLACK))
 until listening "$HTTP_PORT"; do
   kill -0 "$BROVIN_PID" 2>/dev/null || fail "Brovin ended at start"
   [ $SECONDS -lt $end ] || fail "Brovin opened no HTTP port within 90s"
@@ -133,7 +133,7 @@ picture() { # file
   local sid
   SIDS=$((SIDS + 1))
   echo sid >&4
-  local end=$((SECONDS + 30))
+  local end=$((SECONDS + (30) * E2E_SLACK))
   until [ "$(grep -Ec '^sid: (written|failed)' "$WORK/demo-sids.txt" || true)" -ge "$SIDS" ]; do
     kill -0 "$DEMO_PID" 2>/dev/null || fail "calvia-demo ended before SID $SIDS"
     [ $SECONDS -lt $end ] || fail "no SID $SIDS within 30s"
