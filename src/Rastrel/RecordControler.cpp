@@ -203,6 +203,10 @@ void CRecordControler::startRecord()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_session = session;
     }
+    // The stream given before the start is parsed first, so that no frame
+    // the camera sent before it is in the file, however far the parser lags
+    // behind (the stop does the same for the frames sent before it).
+    cplusplusx::GeneralWorker().drain();
     m_recording.store(true);
     LOG(INFO) << "Recording started. [" << session->pathText << "][" << session->param.fps << "]";
     cplusplusx::RecordWorker().post([session] {

@@ -1,6 +1,9 @@
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <regex>
 #include <sys/resource.h>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -194,6 +197,35 @@ TEST_F(RecordControlerTest, StopKeepsEveryFrameGivenBeforeIt)
     ASSERT_TRUE(rec.ok);
     ASSERT_EQ(rec.headers.size(), 50u);
     EXPECT_EQ(rec.payloads.back(), simsite::rawPayload(m_stream.channel, m_stream.timeOf(49)));
+}
+
+TEST_F(RecordControlerTest, StartLeavesOutEveryFrameGivenBeforeIt)
+{
+    // The parser's thread is held while ten frames are given, so their bytes
+    // are still unparsed when the start comes; it is let go from another
+    // thread, as the start waits for the parser to reach them.
+    std::promise<void> hold;
+    std::shared_future<void> held = hold.get_future().share();
+    ASSERT_TRUE(cplusplusx::GeneralWorker().post([held] { held.wait(); }));
+    const auto before = m_stream.take(10);
+    rectest::feedRandomly(before, m_rng, [this](const std::uint8_t* p, std::size_t n) { m_ctl->inputStream(p, n); });
+    std::thread release([&hold] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        hold.set_value();
+    });
+    const bool started = start(25);
+    release.join();
+    ASSERT_TRUE(started);
+    feed(25);
+    m_ctl->stopRecord();
+    Collector::Call done;
+    ASSERT_TRUE(m_calls.waitFor(RecordFinished, done));
+    m_ctl->waitIdle();
+    const rectest::Recording rec = rectest::readRecording(done.path);
+    ASSERT_TRUE(rec.ok);
+    ASSERT_EQ(rec.headers.size(), 25u);
+    EXPECT_EQ(rec.payloads.front(), simsite::rawPayload(m_stream.channel, m_stream.timeOf(10)));
+    EXPECT_EQ(rec.payloads.back(), simsite::rawPayload(m_stream.channel, m_stream.timeOf(34)));
 }
 
 TEST_F(RecordControlerTest, RefusesFrameRatesItCannotKeep)
