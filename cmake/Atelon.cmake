@@ -12,7 +12,8 @@ file(MAKE_DIRECTORY ${ATELON_STAGE_DIR}/Client ${ATELON_STAGE_DIR}/Server ${ATEL
 configure_file(${CMAKE_SOURCE_DIR}/cmake/BuildPaths.cpp.in ${CMAKE_BINARY_DIR}/atelon_build_paths/BuildPaths.cpp @ONLY)
 add_library(atelon_build_paths STATIC ${CMAKE_BINARY_DIR}/atelon_build_paths/BuildPaths.cpp)
 target_include_directories(atelon_build_paths PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_options(atelon_build_paths INTERFACE "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/BuildPaths.h")
+target_compile_options(atelon_build_paths INTERFACE
+  "SHELL:-include \"${CMAKE_SOURCE_DIR}/tests/support/BuildPaths.h\"")
 target_compile_definitions(atelon_build_paths INTERFACE
   [[ATELON_SOURCE_DIR=atelonSourcePath("")]] [[ATELON_STAGE_DIR=atelonBinaryPath("stage")]])
 

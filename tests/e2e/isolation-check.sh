@@ -56,7 +56,7 @@ done
 orphan=$(bash -c 'sleep 0.3 >/dev/null 2>&1 & echo $!')
 [ "$(awk '{ print $4 }' "/proc/$orphan/stat" 2>/dev/null || echo 1)" = 1 ] ||
   fail "the orphan's parent is not the first process"
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((SECONDS + 20))
 while [ -e "/proc/$orphan" ]; do
   if [ $SECONDS -ge $end ]; then
     fail "the ended orphan stays as $(awk '{ print $3 }' "/proc/$orphan/stat") (Z: a zombie) after 20s"
