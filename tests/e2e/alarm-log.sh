@@ -95,12 +95,16 @@ shot alarm-log-export-panel
 # The path chosen in the save dialog of the path field's button.
 EXPORT_DIR="$WORK/export"
 mkdir -p "$EXPORT_DIR"
+PANEL_FOCUS=$(xdotool getwindowfocus)
 click_at "$BROWSE_BUTTON"
-sleep 2
+# The save dialog takes the keyboard focus once it stands, and gives it back
+# when it closes.
+wait_focus_leaves "$PANEL_FOCUS" 30 "the save dialog"
+SAVE_FOCUS=$(xdotool getwindowfocus)
 shot alarm-log-save-dialog
 xdotool type --delay 20 "$EXPORT_DIR/alarms.csv"
 xdotool key Return
-sleep 1
+wait_focus_leaves "$SAVE_FOCUS" 30 "the save dialog's close"
 shot alarm-log-path-chosen
 click_at "$PANEL_EXPORT"
 away

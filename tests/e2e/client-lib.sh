@@ -102,6 +102,18 @@ poll_named_window() {
   return 1
 }
 
+# Until the keyboard focus leaves window FROM (a dialog took it, or the one
+# that held it closed); the run fails when it stays there.
+wait_focus_leaves() { # from bound what
+  local from=$1 bound=$2 what=$3
+  local end=$((SECONDS + (bound) * E2E_SLACK))
+  while [ "$(xdotool getwindowfocus 2>/dev/null)" = "$from" ]; do
+    [ $SECONDS -lt $end ] || { shot "stuck-$what"; fail "$what: the focus stayed where it was"; }
+    sleep 0.2
+  done
+  sleep 0.3
+}
+
 # The same, and the run fails when none shows.
 wait_named_window() {
   poll_named_window "$@" || fail "no window \"$2\" within ${3}s"

@@ -34,7 +34,8 @@ host_mounts=$(readlink /proc/self/ns/mnt)
 # The first folder below /tmp of every path the run is given (one a line);
 # the run reads the list as ATELON_E2E_KEEP.
 keep=""
-for p in "$reaper" "$@" "${ATELON_TEST_TMP:-}" "$PWD"; do
+[ -z "${ATELON_E2E_SCREENSHOTS:-}" ] || mkdir -p "$ATELON_E2E_SCREENSHOTS"
+for p in "$reaper" "$@" "${ATELON_TEST_TMP:-}" "${ATELON_E2E_SCREENSHOTS:-}" "$PWD"; do
   [ -n "$p" ] || continue
   case "$p" in /*) ;; *) p="$PWD/$p" ;; esac
   real=$(realpath -m -- "$p" 2>/dev/null) || continue
