@@ -105,6 +105,14 @@ shot alarm-log-save-dialog
 xdotool type --delay 20 "$EXPORT_DIR/alarms.csv"
 xdotool key Return
 wait_focus_leaves "$SAVE_FOCUS" 30 "the save dialog's close"
+# The focus comes back before the dialog has left the screen; a click meant
+# for the panel below would still reach the dialog.
+end=$((SECONDS + (30) * E2E_SLACK))
+while xwininfo -id "$SAVE_FOCUS" 2>/dev/null | grep -q IsViewable; do
+  [ $SECONDS -lt $end ] || { shot stuck-save-dialog; fail "the save dialog stayed on screen"; }
+  sleep 0.2
+done
+sleep 0.5
 shot alarm-log-path-chosen
 click_at "$PANEL_EXPORT"
 away
