@@ -100,6 +100,9 @@ public:
     void Stop();
 
     State state() const { return m_state.load(); }
+    // What made a stage fail ("the disk is full: ..."), empty while none
+    // failed. After a failed stage every route answers 1-500 with it.
+    std::string startFailure() const;
     // The whole request pipeline; called on the HTTP server's I/O threads.
     HttpReply Dispatch(const HttpRequest& request);
     // The routes answered from memory alone (the clock, the pre-log-in
@@ -138,7 +141,13 @@ private:
     // holds m_tickMutex.
     std::vector<std::string> TakeDueCloses(std::chrono::steady_clock::time_point now);
 
+    // Records why a stage failed: `what` failed, with the disk-full case
+    // told as such.
+    void FailStart(const std::string& what, int error);
+
     const std::string m_folder; // ends with "/"
+    mutable std::mutex m_failureMutex; // guards m_startFailure
+    std::string m_startFailure;
     Events m_events;
     std::atomic<State> m_state {State::Init};
     ServiceConfig m_config;

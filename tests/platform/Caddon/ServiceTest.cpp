@@ -337,6 +337,28 @@ TEST_F(ServiceTest, FirstStageFailsWhenTheHttpPortIsTaken)
     EXPECT_FALSE(initFrameworkLast("x"));
 }
 
+// A store that cannot be made (a folder where its file belongs stands for a
+// full disk here) fails the second stage: from then on every route says the
+// service could not start and why, never that it is starting.
+TEST_F(ServiceTest, AFailedSecondStageIsAnsweredWithItsReason)
+{
+    std::filesystem::create_directories(m_host.folder() + "ServiceData.db/blocked");
+    ASSERT_TRUE(m_host.StartFirst());
+    EXPECT_FALSE(m_host.StartSecond());
+    EXPECT_FALSE(m_host.StartLast());
+    const std::string failure = frameworkStartFailure();
+    EXPECT_NE(failure.find("the service store cannot be opened"), std::string::npos) << failure;
+    for (const char* target : {"framework/users/preinfo", "framework/users/time"}) {
+        const Reply r = Post(m_host.httpPort(), target);
+        EXPECT_EQ(r.code, "1-500") << target;
+        EXPECT_NE(r.body.find("could not start: " + failure), std::string::npos) << r.body;
+        EXPECT_EQ(r.body.find("is starting"), std::string::npos) << r.body;
+    }
+    m_host.Stop();
+    std::filesystem::remove_all(m_host.folder() + "ServiceData.db");
+    EXPECT_EQ(frameworkStartFailure(), "") << "nothing runs, nothing failed";
+}
+
 TEST_F(ServiceTest, PipelineRefusals)
 {
     Session admin;
