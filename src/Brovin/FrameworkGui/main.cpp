@@ -58,7 +58,9 @@ int main(int argc, char* argv[])
             result = 0;
         } else {
             app.shutdownAfterFailedStart();
-            result = -1;
+            // A stop asked for while the start was failing (SIGTERM during
+            // its warning) ends the program as a stop does.
+            result = app.stopRequested() ? 0 : -1;
         }
     }
     return result;

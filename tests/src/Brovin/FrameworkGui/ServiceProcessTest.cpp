@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <iostream>
 #include <utility>
@@ -187,6 +188,54 @@ TEST(ServiceProcess, SigtermStopsInOrder)
     EXPECT_EQ(service.process().exitCode(), 0);
     expectOrderlyStopAtTheEnd(service.logLines(), "SIGTERM");
     EXPECT_EQ(brovintest::preinfoCode(http), "") << "nothing listens any more";
+}
+
+// The whole reply to a preinfo request, "" when nothing answered.
+QByteArray preinfoReply(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(500))
+        return QByteArray();
+    socket.write("POST /atelon/v1/framework/users/preinfo HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000 && socket.waitForReadyRead(200))
+        reply += socket.readAll();
+    return reply + socket.readAll();
+}
+
+// The service cannot open its store (as on a full disk): it answers why,
+// never that it is starting; the log names the failure; SIGTERM during the
+// warning ends the program as a stop does, with 0.
+TEST(ServiceProcess, AFailedServiceStartSaysWhyAndSigtermStopsIt)
+{
+    ServiceProcess service;
+    const auto [http, webSocket] = twoFreePorts();
+    ASSERT_TRUE(brovintest::writeServiceSetup(service.component(), http, webSocket));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(service.component() + "ServiceData.db/blocked")));
+    ASSERT_TRUE(service.start(QStringLiteral("offscreen")));
+    QByteArray reply;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && service.process().state() == QProcess::Running &&
+           !reply.contains("could not start"))
+        reply = preinfoReply(http);
+    EXPECT_TRUE(reply.contains("\"1-500\"")) << reply.toStdString();
+    EXPECT_TRUE(reply.contains("the service store cannot be opened")) << reply.toStdString();
+    service.process().terminate();
+    ASSERT_TRUE(service.ended());
+    EXPECT_EQ(service.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.process().exitCode(), 0);
+    // The host's own error record names the failure too.
+    QFile errors(QString::fromStdString(service.component()) + QStringLiteral("../Log/Brovin/Brovin.Error.txt"));
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(errors.readAll()).split(QLatin1Char('\n'));
+    EXPECT_FALSE(lines.filter(QStringLiteral("Failed to start the framework"))
+                     .filter(QStringLiteral("the service store cannot be opened"))
+                     .isEmpty());
 }
 
 // The X display goes away under the running program: the GUI platform ends
