@@ -312,8 +312,11 @@ struct HttpRun {
     ServerOptions options;
     CHttpServer::Dispatch dispatch;
     CHttpServer::InlineCheck runsInline;
+    CHttpServer::InlineCheck runsSlow;
     std::uint16_t port = 0;
     asio::thread_pool handlers;
+    // The slow requests' pool (null without a slow check).
+    std::unique_ptr<asio::thread_pool> slow;
 
     // Connections beyond this many (of both listeners) close the oldest waiting ones.
     std::size_t cap = SIZE_MAX;
@@ -507,7 +510,9 @@ private:
             return Write(m_run->Dispatch(request), false);
         // The dispatcher may wait on the store: it runs on the handler pool,
         // so the I/O threads keep serving the other connections.
-        asio::post(m_run->handlers, [self = shared_from_this(), request = std::move(request)]() {
+        const bool slow = m_run->slow && m_run->runsSlow(request);
+        asio::post(slow ? m_run->slow->get_executor() : m_run->handlers.get_executor(),
+                   [self = shared_from_this(), request = std::move(request)]() {
             HttpReply reply = self->m_run->Dispatch(request);
             asio::post(self->m_stream.get_executor(), [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply), false); });
         });
@@ -643,6 +648,7 @@ struct CHttpServer::Impl {
     ServerOptions options;
     Dispatch dispatch;
     InlineCheck runsInline;
+    InlineCheck runsSlow;
     asio::io_context io;
     // guards the run below; Start and Stop hold it throughout
     std::mutex lifecycle;
@@ -664,6 +670,12 @@ CHttpServer::CHttpServer(const ServerOptions& options, Dispatch dispatch, Inline
 
 CHttpServer::~CHttpServer() { Stop(); }
 
+void CHttpServer::SetSlowCheck(InlineCheck slow)
+{
+    std::lock_guard<std::mutex> lock(m_impl->lifecycle);
+    m_impl->runsSlow = std::move(slow);
+}
+
 bool CHttpServer::Start(std::uint16_t port)
 {
     Impl& d = *m_impl;
@@ -683,6 +695,10 @@ bool CHttpServer::Start(std::uint16_t port)
     const std::size_t ioThreads = std::max<std::size_t>(1, d.options.ioThreads);
     d.run = std::make_shared<HttpRun>(d.options, d.dispatch, d.runsInline, std::max<std::size_t>(4, 2 * ioThreads));
     d.run->port = d.port;
+    if (d.runsSlow) {
+        d.run->runsSlow = d.runsSlow;
+        d.run->slow = std::make_unique<asio::thread_pool>(std::max(1u, std::thread::hardware_concurrency()));
+    }
     d.run->cap = ConnectionCap(d.options);
     AddRoomMaker(kRequestWaiting, d.run.get(),
                  [weak = std::weak_ptr<HttpRun>(d.run)](std::size_t count, std::function<void()> then) {
@@ -720,6 +736,8 @@ void CHttpServer::Stop(int boundMs)
     // A dispatcher still running cannot be interrupted: it is waited for and
     // its reply dropped, since its connection is closed by now.
     run->handlers.join();
+    if (run->slow)
+        run->slow->join();
     d.work.reset();
     for (auto& t : d.threads)
         t.join();

@@ -290,6 +290,28 @@ CService::CService(std::string componentFolder, Events events)
     m_http = std::make_unique<CHttpServer>(
         options, [this](const HttpRequest& request) { return Dispatch(request); },
         [this](const HttpRequest& request) { return RunsInline(request); });
+    UseLogInPool(true);
+}
+
+void CService::UseLogInPool(bool use)
+{
+    if (!use) {
+        m_http->SetSlowCheck(nullptr);
+        return;
+    }
+    // A log-in or registration stretches the digest (PBKDF2, 200 000 rounds
+    // by default): on the cores' pool, never on the handler pool that the
+    // other routes need meanwhile.
+    m_http->SetSlowCheck([this](const HttpRequest& request) {
+        const int method = CRouter::TunnelledMethod(request);
+        const RouteMatch match = method == 0 ? RouteMatch {} : m_router->Match(request.path, method);
+        if (!match.route)
+            return false;
+        for (const r::Route* slow : {&r::kUserLogin, &r::kUserRegister})
+            if (slow->method == match.route->method && std::string_view(slow->path) == match.route->path)
+                return true;
+        return false;
+    });
 }
 
 CService::~CService()

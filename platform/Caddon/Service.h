@@ -89,6 +89,10 @@ public:
     CService(const CService&) = delete;
     CService& operator=(const CService&) = delete;
 
+    // Whether log-ins and registrations run on a pool of one thread per core
+    // (the default) or on the handler pool with every other route; set
+    // before StartFirst. The benchmark compares the two.
+    void UseLogInPool(bool use);
     // The ports to bind, in place of those of Setup.xml (set before StartFirst).
     void UsePorts(const ServiceConfig& ports);
     // The three stages of SERVICE start-up; see Caddon.h.
