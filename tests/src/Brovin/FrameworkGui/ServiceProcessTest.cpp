@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <iostream>
 #include <utility>
@@ -275,6 +276,45 @@ TEST(ServiceProcess, DisplayGoingAwayStopsInOrderWithoutACrash)
             << "ended by a signal: " << service.process().exitCode();
         expectOrderlyStopAtTheEnd(service.logLines(), "display gone");
         EXPECT_EQ(brovintest::preinfoCode(http), "") << "nothing listens any more";
+    }
+}
+
+// The X display goes away while the program is still starting (between
+// its check of the display and the connection its GUI platform makes, the
+// platform used to abort): whenever the display goes, the program ends
+// without a signal.
+TEST(ServiceProcess, DisplayGoingAwayDuringTheStartEndsWithoutASignal)
+{
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        QProcess xvfb;
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                            QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!xvfb.waitForStarted(5000)) {
+            std::cout << "[ SKIPPED  ] no Xvfb on this machine\n";
+            return;
+        }
+        QByteArray number;
+        QElapsedTimer t;
+        t.start();
+        while (!number.contains('\n') && t.elapsed() < 20000 && xvfb.state() == QProcess::Running) {
+            xvfb.waitForReadyRead(100);
+            number += xvfb.readAllStandardOutput();
+        }
+        ASSERT_TRUE(number.contains('\n')) << xvfb.readAllStandardError().toStdString();
+
+        ServiceProcess service;
+        const auto [http, webSocket] = twoFreePorts();
+        ASSERT_TRUE(brovintest::writeServiceSetup(service.component(), http, webSocket));
+        ASSERT_TRUE(service.start(QStringLiteral("xcb"), QStringLiteral(":") + QString::fromLatin1(number.trimmed())));
+        // Early in the start, a little later each round.
+        QThread::msleep(static_cast<unsigned long>(100 + 25 * round));
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
+        ASSERT_TRUE(service.ended());
+        EXPECT_EQ(service.process().exitStatus(), QProcess::NormalExit)
+            << "ended by a signal: " << service.process().exitCode();
     }
 }
 
