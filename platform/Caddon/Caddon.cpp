@@ -310,6 +310,12 @@ void uninitFramework()
     StopService(false);
 }
 
+std::string frameworkStartFailure()
+{
+    const auto service = Current();
+    return service ? service->startFailure() : std::string();
+}
+
 void stopFrameworkAtExit()
 {
     Record("stopFrameworkAtExit");

@@ -40,6 +40,9 @@ bool initFrameworkFirst(std::string backgroundSoftwareName);
 bool initFrameworkSecond();
 bool initFrameworkLast(std::string backgroundSoftwareName);
 void uninitFramework();
+// Why a stage of the current run failed ("the disk is full: ..."), empty
+// when none failed or nothing runs.
+std::string frameworkStartFailure();
 // The stop of uninitFramework for an exit handler: the service stops in
 // order, its object is left to the end of the process.
 void stopFrameworkAtExit();

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -81,8 +83,31 @@ bool MakeCredential(const std::string& digest, Credential& out)
     return true;
 }
 
+namespace {
+std::mutex g_stretchHookMutex; // guards g_stretchHook
+std::function<void()> g_stretchHook;
+
+void RunStretchHook()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_stretchHookMutex);
+        hook = g_stretchHook;
+    }
+    if (hook)
+        hook();
+}
+} // namespace
+
+void SetStretchHookForTesting(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(g_stretchHookMutex);
+    g_stretchHook = std::move(hook);
+}
+
 bool VerifyCredential(const std::string& digest, const Credential& stored)
 {
+    RunStretchHook();
     unsigned char hash[kHashBytes];
     if (stored.hash.size() != static_cast<std::size_t>(kHashBytes) || !Derive(digest, stored.salt, stored.iterations, hash)) {
         return false;
@@ -94,6 +119,7 @@ bool VerifyCredential(const std::string& digest, const Credential& stored)
 
 void DummyVerify()
 {
+    RunStretchHook();
     static const std::string salt(kSaltBytes, '\x5a');
     unsigned char hash[kHashBytes];
     Derive(std::string(44, 'A'), salt, CredentialIterations(), hash);

@@ -4,6 +4,7 @@
 // digest the client sends, with 16 random bytes of salt and an iteration
 // count stored per row. The digest itself is never stored.
 
+#include <functional>
 #include <string>
 
 namespace caddon {
@@ -24,5 +25,7 @@ bool MakeCredential(const std::string& digest, Credential& out);
 bool VerifyCredential(const std::string& digest, const Credential& stored);
 // The same work as one verification, for an unknown user (equal timing).
 void DummyVerify();
+// Runs before each verification's key stretching (tests hold log-ins there).
+void SetStretchHookForTesting(std::function<void()> hook);
 
 } // namespace caddon

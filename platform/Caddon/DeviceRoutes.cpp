@@ -960,7 +960,8 @@ HttpReply CDeviceRoutes::Add(const RouteCall& call)
     plain.password = password;
     std::string error;
     if (!plain.Validate(error)) {
-        return BadRequest(error.empty() ? std::string("addMode can't be empty!") : error);
+        // A body without "addMode" fails with no text: the validator's own.
+        return BadRequest(error);
     }
     auto data = std::make_shared<protocol::DeviceResultListData>();
     if (plain.addMode == protocol::kAddBySerial) {
@@ -992,22 +993,29 @@ HttpReply CDeviceRoutes::Delete(const RouteCall& call)
         data->deviceResultList.clear();
         missing = false;
         GroupPushes made;
-        std::set<std::string> seen;
+        // A GUID listed again is the same device: each copy gets its result,
+        // and the device is deleted once.
+        std::map<std::string, protocol::DeviceResult> resultOf;
         for (const std::string& guid : list.guidList) {
+            const auto known = resultOf.find(guid);
+            if (known != resultOf.end()) {
+                data->deviceResultList.push_back(known->second);
+                continue;
+            }
             protocol::DeviceResult result;
             result.guid = guid;
-            const std::optional<DeviceRow> row = seen.count(guid) ? std::nullopt : devicestore::FindDevice(db, guid);
+            const std::optional<DeviceRow> row = devicestore::FindDevice(db, guid);
             if (row) {
                 result.alias = row->alias;
                 result.deviceCategory = row->category;
                 result.comSlaveDevAddr = row->comDevAddr;
                 result.code = c::kSuccessCode;
                 rows.push_back(*row);
-                seen.insert(guid);
             } else {
                 result.code = DevicePair(kCodeGone);
                 missing = true;
             }
+            resultOf.emplace(guid, result);
             data->deviceResultList.push_back(std::move(result));
         }
         if (missing) {

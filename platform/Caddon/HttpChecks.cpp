@@ -53,4 +53,19 @@ bool IsWebSocketKey(const std::string& key)
     return true;
 }
 
+bool BodyHoldsNul(const std::string& body)
+{
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\0')
+            return true;
+        if (body[i] != '\\' || i + 1 >= body.size())
+            continue;
+        // An escape: "\\" is a backslash, so the next character is skipped.
+        if (body[i + 1] == 'u' && body.compare(i + 2, 4, "0000") == 0)
+            return true;
+        ++i;
+    }
+    return false;
+}
+
 } // namespace caddon

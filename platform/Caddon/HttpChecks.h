@@ -27,5 +27,9 @@ bool HostIsLoopback(const std::string& host, std::uint16_t port);
 // True for a Sec-WebSocket-Key that is 16 bytes in standard Base64: 22
 // characters of the alphabet (the last one carrying no stray bits) and "==".
 bool IsWebSocketKey(const std::string& key);
+// True when a request body holds a NUL character, raw or as the JSON escape
+// "\u0000": the parser would end that text at it (a COM port "/dev/ttyUSB0"
+// followed by a NUL would be taken as "/dev/ttyUSB0").
+bool BodyHoldsNul(const std::string& body);
 
 } // namespace caddon

@@ -72,6 +72,47 @@ const Field kFields[] = {
 };
 #undef TEMP_FIELD
 
+// The values a written field may take, bounds included; false for a field
+// whose numbering the device keeps to itself (any value passes). The
+// temperatures lie in the device's measuring range, given in whole degrees.
+bool RangeOf(int index, const simsite::TempParams& device, long long& low, long long& high)
+{
+    switch (index) {
+    case simsite::kEmissivity:
+        low = 100, high = 1100; // 0.1 to 1.1
+        return true;
+    case simsite::kSlope:
+        low = 850, high = 1150; // 0.85 to 1.15
+        return true;
+    case simsite::kTempUnit:
+        low = 1, high = 3; // Celsius, Fahrenheit, Kelvin
+        return true;
+    case simsite::kResponseTime:
+        low = 1, high = 10000; // milliseconds
+        return true;
+    case simsite::kSignalAttenuationRatio:
+        low = 0, high = 95; // per cent
+        return true;
+    case simsite::kAnalogOutputMode1:
+        low = 1, high = 1; // 4~20mA
+        return true;
+    case simsite::kAnalogOutputMode2:
+        low = 1, high = 4; // 4~20mA, 0~20mA, 0~5V, 0~10V
+        return true;
+    case simsite::kUpperLimitAlarm:
+    case simsite::kLowerLimitAlarm:
+    case simsite::kAnalogSpanStart1:
+    case simsite::kAnalogSpanEnd1:
+    case simsite::kAnalogSpanStart2:
+    case simsite::kAnalogSpanEnd2:
+        low = 1000LL * device[simsite::kLowerDeviceTemp];
+        high = 1000LL * device[simsite::kUpperDeviceTemp];
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::shared_ptr<protocol::ComDeviceTempParam> ReplyOf(const simsite::TempParams& params)
 {
     auto reply = std::make_shared<protocol::ComDeviceTempParam>();
@@ -185,6 +226,14 @@ HttpReply CSerialDeviceRoutes::SetTempParams(const RouteCall& call)
         // settings no client shows.
         if (body.parsedKeys.count(f.key) == 0 || (f.zeroKeeps && value == 0))
             continue;
+        // Outside the device's range nothing is written; the device's own
+        // value is taken back unchanged whatever it is.
+        long long low = 0;
+        long long high = 0;
+        if (value != device.tempParam[f.index] && RangeOf(f.index, device.tempParam, low, high) &&
+            (value < low || value > high))
+            return BadBody(body.GetTypeName(), std::string(f.key) + " lies outside [" + std::to_string(low) + "-" +
+                                                   std::to_string(high) + "]");
         next[f.index] = value;
     }
     if (!simsite::Site::instance().setSerialTempParams(row.comPort, row.comDevAddr, next))

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -87,9 +88,9 @@ std::size_t ConnectionCap(const ServerOptions& options)
 
 // Closes up to `count` of the oldest connections of `run` that are only
 // waiting (Run::waiting, under Run::mutex); `then`, when given, runs on the
-// first one's strand once it is closed. False when none waits.
+// first one's strand once it is closed. Returns how many it closes.
 template <class Connection, class Run>
-bool CloseOldestWaiting(Run& run, std::size_t count, std::function<void()> then = nullptr)
+std::size_t CloseOldestWaiting(Run& run, std::size_t count, std::function<void()> then = nullptr)
 {
     std::vector<std::shared_ptr<Connection>> chosen;
     {
@@ -121,7 +122,53 @@ bool CloseOldestWaiting(Run& run, std::size_t count, std::function<void()> then 
                 after();
         });
     }
-    return !chosen.empty();
+    return chosen.size();
+}
+
+// The runs of both listeners share one budget of connections: either one
+// makes room in both. The WebSocket connections still waiting for their
+// upgrade go first, then the HTTP connections waiting for a request, the
+// oldest first in each, so that silent connections on one port never keep
+// a log-in out of the other.
+using RoomMaker = std::function<std::size_t(std::size_t count, std::function<void()> then)>;
+enum RoomRank { kUpgradeWaiting = 0, kRequestWaiting = 1 };
+std::mutex g_roomMutex; // guards g_roomMakers
+std::vector<std::tuple<int, const void*, RoomMaker>> g_roomMakers;
+
+void AddRoomMaker(RoomRank rank, const void* run, RoomMaker maker)
+{
+    std::lock_guard<std::mutex> lock(g_roomMutex);
+    g_roomMakers.emplace_back(rank, run, std::move(maker));
+    std::stable_sort(g_roomMakers.begin(), g_roomMakers.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+}
+
+void RemoveRoomMaker(const void* run)
+{
+    std::lock_guard<std::mutex> lock(g_roomMutex);
+    g_roomMakers.erase(std::remove_if(g_roomMakers.begin(), g_roomMakers.end(),
+                                      [run](const auto& entry) { return std::get<1>(entry) == run; }),
+                       g_roomMakers.end());
+}
+
+// Closes up to `count` waiting connections of both listeners in the order
+// above; `then` runs once the first one is closed. False when none waits.
+bool MakeRoom(std::size_t count, std::function<void()> then = nullptr)
+{
+    std::vector<RoomMaker> makers;
+    {
+        std::lock_guard<std::mutex> lock(g_roomMutex);
+        for (const auto& entry : g_roomMakers)
+            makers.push_back(std::get<2>(entry));
+    }
+    std::size_t closed = 0;
+    for (const RoomMaker& maker : makers) {
+        if (closed >= count)
+            break;
+        const std::size_t n = maker(count - closed, closed == 0 ? then : nullptr);
+        closed += n;
+    }
+    return closed > 0;
 }
 
 // Marks `connection` of `run` as waiting since now (or no longer waiting).
@@ -201,7 +248,7 @@ void AcceptConnections(asio::io_context& io, tcp::acceptor& acceptor, asio::stea
                         AcceptConnections<Connection>(io, acceptor, retry, run, what);
                 });
             };
-            if (CloseOldestWaiting<Connection>(*run, 1, again))
+            if (MakeRoom(1, again))
                 return;
         }
         if (ec) {
@@ -224,7 +271,7 @@ void AcceptConnections(asio::io_context& io, tcp::acceptor& acceptor, asio::stea
         connection->Begin();
         const std::size_t open = g_openConnections.load();
         if (open > run->cap)
-            CloseOldestWaiting<Connection>(*run, open - run->cap);
+            MakeRoom(open - run->cap);
         AcceptConnections<Connection>(io, acceptor, retry, run, what);
     });
 }
@@ -265,8 +312,11 @@ struct HttpRun {
     ServerOptions options;
     CHttpServer::Dispatch dispatch;
     CHttpServer::InlineCheck runsInline;
+    CHttpServer::InlineCheck runsSlow;
     std::uint16_t port = 0;
     asio::thread_pool handlers;
+    // The slow requests' pool (null without a slow check).
+    std::unique_ptr<asio::thread_pool> slow;
 
     // Connections beyond this many (of both listeners) close the oldest waiting ones.
     std::size_t cap = SIZE_MAX;
@@ -460,7 +510,9 @@ private:
             return Write(m_run->Dispatch(request), false);
         // The dispatcher may wait on the store: it runs on the handler pool,
         // so the I/O threads keep serving the other connections.
-        asio::post(m_run->handlers, [self = shared_from_this(), request = std::move(request)]() {
+        const bool slow = m_run->slow && m_run->runsSlow(request);
+        asio::post(slow ? m_run->slow->get_executor() : m_run->handlers.get_executor(),
+                   [self = shared_from_this(), request = std::move(request)]() {
             HttpReply reply = self->m_run->Dispatch(request);
             asio::post(self->m_stream.get_executor(), [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply), false); });
         });
@@ -596,6 +648,7 @@ struct CHttpServer::Impl {
     ServerOptions options;
     Dispatch dispatch;
     InlineCheck runsInline;
+    InlineCheck runsSlow;
     asio::io_context io;
     // guards the run below; Start and Stop hold it throughout
     std::mutex lifecycle;
@@ -617,6 +670,12 @@ CHttpServer::CHttpServer(const ServerOptions& options, Dispatch dispatch, Inline
 
 CHttpServer::~CHttpServer() { Stop(); }
 
+void CHttpServer::SetSlowCheck(InlineCheck slow)
+{
+    std::lock_guard<std::mutex> lock(m_impl->lifecycle);
+    m_impl->runsSlow = std::move(slow);
+}
+
 bool CHttpServer::Start(std::uint16_t port)
 {
     Impl& d = *m_impl;
@@ -636,7 +695,16 @@ bool CHttpServer::Start(std::uint16_t port)
     const std::size_t ioThreads = std::max<std::size_t>(1, d.options.ioThreads);
     d.run = std::make_shared<HttpRun>(d.options, d.dispatch, d.runsInline, std::max<std::size_t>(4, 2 * ioThreads));
     d.run->port = d.port;
+    if (d.runsSlow) {
+        d.run->runsSlow = d.runsSlow;
+        d.run->slow = std::make_unique<asio::thread_pool>(std::max(1u, std::thread::hardware_concurrency()));
+    }
     d.run->cap = ConnectionCap(d.options);
+    AddRoomMaker(kRequestWaiting, d.run.get(),
+                 [weak = std::weak_ptr<HttpRun>(d.run)](std::size_t count, std::function<void()> then) {
+                     const auto run = weak.lock();
+                     return run ? CloseOldestWaiting<HttpConnection>(*run, count, std::move(then)) : 0;
+                 });
     d.retry.emplace(d.acceptor->get_executor());
     d.work.emplace(d.io.get_executor());
     AcceptConnections<HttpConnection>(d.io, *d.acceptor, *d.retry, d.run, "an HTTP connection");
@@ -654,6 +722,7 @@ void CHttpServer::Stop(int boundMs)
     if (!d.run)
         return;
     std::shared_ptr<HttpRun> run = d.run;
+    RemoveRoomMaker(run.get());
     auto connections = StopAccepting<HttpConnection>(*run, *d.acceptor, *d.retry);
     for (auto& c : connections)
         asio::post(c->Executor(), [c] { c->CloseIfIdle(); });
@@ -667,6 +736,8 @@ void CHttpServer::Stop(int boundMs)
     // A dispatcher still running cannot be interrupted: it is waited for and
     // its reply dropped, since its connection is closed by now.
     run->handlers.join();
+    if (run->slow)
+        run->slow->join();
     d.work.reset();
     for (auto& t : d.threads)
         t.join();
@@ -1076,6 +1147,11 @@ bool CWebSocketServer::Start(std::uint16_t port)
     run->check = d.check;
     run->port = d.port;
     run->cap = ConnectionCap(d.options);
+    AddRoomMaker(kUpgradeWaiting, run.get(),
+                 [weak = std::weak_ptr<WsRun>(run)](std::size_t count, std::function<void()> then) {
+                     const auto r = weak.lock();
+                     return r ? CloseOldestWaiting<WsConnection>(*r, count, std::move(then)) : 0;
+                 });
     {
         std::lock_guard<std::mutex> runLock(d.runMutex);
         d.run = run;
@@ -1097,6 +1173,7 @@ void CWebSocketServer::Stop()
     std::shared_ptr<WsRun> run = d.Current();
     if (!run)
         return;
+    RemoveRoomMaker(run.get());
     auto connections = StopAccepting<WsConnection>(*run, *d.acceptor, *d.retry);
     for (auto& c : connections)
         asio::post(c->Executor(), [c] { c->Close(); });

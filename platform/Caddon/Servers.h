@@ -66,6 +66,11 @@ public:
     using InlineCheck = std::function<bool(const HttpRequest&)>;
     CHttpServer(const ServerOptions& options, Dispatch dispatch, InlineCheck runsInline = nullptr);
     ~CHttpServer(); // Stop()
+    // Requests for which `slow` is true (key stretching at a log-in) run on
+    // a pool of their own, one thread per core, so that they keep neither
+    // the I/O threads nor the handler pool from the other routes. Set
+    // before Start; called on the I/O thread.
+    void SetSlowCheck(InlineCheck slow);
     // Binds 127.0.0.1:port (0 picks a free port) and starts the I/O threads.
     bool Start(std::uint16_t port);
     std::uint16_t Port() const;

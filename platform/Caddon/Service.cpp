@@ -6,6 +6,7 @@
 #include "platform/Caddon/AlarmLogRoutes.h"
 #include "platform/Caddon/ChannelRoutes.h"
 #include "platform/Caddon/DeviceOnlineWatch.h"
+#include "platform/Caddon/HttpChecks.h"
 #include "platform/Caddon/AlarmEngine.h"
 #include "platform/Caddon/AlarmRepository.h"
 #include "platform/Caddon/DeviceRepository.h"
@@ -37,6 +38,7 @@
 #include <easylogging++.h>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,6 +57,9 @@ using Clock = std::chrono::steady_clock;
 
 // How long uninitialisation lets in-flight requests finish.
 constexpr int kStopBoundMs = 2000;
+// Less free space than this in the service's folder when a stage fails:
+// the failure is told as a full disk.
+constexpr unsigned long long kDiskFullBytes = 1ull << 20;
 // The site tick period.
 constexpr auto kTickPeriod = std::chrono::seconds(1);
 // Unknown paths are logged up to this many characters (they come from anyone).
@@ -285,6 +290,28 @@ CService::CService(std::string componentFolder, Events events)
     m_http = std::make_unique<CHttpServer>(
         options, [this](const HttpRequest& request) { return Dispatch(request); },
         [this](const HttpRequest& request) { return RunsInline(request); });
+    UseLogInPool(true);
+}
+
+void CService::UseLogInPool(bool use)
+{
+    if (!use) {
+        m_http->SetSlowCheck(nullptr);
+        return;
+    }
+    // A log-in or registration stretches the digest (PBKDF2, 200 000 rounds
+    // by default): on the cores' pool, never on the handler pool that the
+    // other routes need meanwhile.
+    m_http->SetSlowCheck([this](const HttpRequest& request) {
+        const int method = CRouter::TunnelledMethod(request);
+        const RouteMatch match = method == 0 ? RouteMatch {} : m_router->Match(request.path, method);
+        if (!match.route)
+            return false;
+        for (const r::Route* slow : {&r::kUserLogin, &r::kUserRegister})
+            if (slow->method == match.route->method && std::string_view(slow->path) == match.route->path)
+                return true;
+        return false;
+    });
 }
 
 CService::~CService()
@@ -445,21 +472,29 @@ bool CService::StartSecond()
     for (auto& disk : ReadPictureDisks(m_folder + "Setup.xml", {kDefaultDiskName}))
         options.storageRoots.push_back(std::move(disk));
     if (!m_store->Open(options)) {
+        const int error = errno;
         LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
+        FailStart("the service store cannot be opened", error);
         return false;
     }
     LoadStoredSerialLine(*m_store);
     // Picture files a crash left without their row (written, not committed).
     if (const int removed = m_alarms->RemoveUnknownPictureFiles())
         LOG(INFO) << "Removed alarm picture files without a row. [count-" << removed << "]";
+    // Temporary files of exports the last run never finished.
+    if (const int removed = RemoveStaleExportParts(m_tempRoutes->exportFolder()))
+        LOG(INFO) << "Removed unfinished export files. [count-" << removed << "]";
     m_tempFeed->RebuildHistory();
     const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
     if (!m_deviceSecrets->Open(deviceKey)) {
+        const int error = errno;
         LOG(ERROR) << "Failed to open the device key. [file-" << deviceKey << "]";
+        FailStart("the device key cannot be made", error);
         return false;
     }
     if (!m_sessions->Start(m_config.webSocketPort)) {
         LOG(ERROR) << "Failed to start the session table.";
+        FailStart("the session table cannot start", 0);
         return false;
     }
     return true;
@@ -467,10 +502,15 @@ bool CService::StartSecond()
 
 bool CService::StartLast()
 {
-    if (m_state.load() != State::Init || !m_store->IsOpen())
+    if (m_state.load() != State::Init || !m_store->IsOpen()) {
+        if (m_state.load() == State::Init)
+            FailStart("the service store is not open", 0);
         return false;
+    }
     if (!m_webSockets->Start(m_config.webSocketPort)) {
+        const int error = errno;
         LOG(ERROR) << "Failed to bind the WebSocket listener. [127.0.0.1:" << m_config.webSocketPort << "]";
+        FailStart("the WebSocket port " + std::to_string(m_config.webSocketPort) + " cannot be bound", error);
         return false;
     }
     m_webSocketsStarted = true;
@@ -483,6 +523,30 @@ bool CService::StartLast()
     m_state.compare_exchange_strong(expected, State::Ready);
     LOG(INFO) << "The service is ready. [http-" << m_http->Port() << "] [websocket-" << m_webSockets->Port() << "]";
     return true;
+}
+
+std::string CService::startFailure() const
+{
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    return m_startFailure;
+}
+
+void CService::FailStart(const std::string& what, int error)
+{
+    // A full disk often shows as another error (SQLite reports an I/O
+    // failure), so the free space of the folder decides too.
+    struct statvfs fs {};
+    const bool full = error == ENOSPC || error == EDQUOT ||
+                      (::statvfs(m_folder.c_str(), &fs) == 0 &&
+                       static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kDiskFullBytes);
+    std::string text = full ? "the disk is full: " + what : what;
+    if (!full && error != 0)
+        text += std::string(": ") + std::strerror(error);
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    if (m_startFailure.empty()) {
+        m_startFailure = text;
+        LOG(ERROR) << "The service cannot start. [" << text << "] [folder-" << m_folder << "]";
+    }
 }
 
 void CService::Stop()
@@ -552,7 +616,10 @@ HttpReply CService::Dispatch(const HttpRequest& request)
         reply = EnvelopeReply(1, 404, "unknown path");
         reply.status = 404;
     } else if (state == State::Init) {
-        reply = EnvelopeReply(1, 500, "the service is starting");
+        const std::string failure = startFailure();
+        reply = EnvelopeReply(1, 500,
+                              failure.empty() ? std::string("the service is starting")
+                                              : "the service could not start: " + failure);
     } else if (state != State::Ready) {
         reply = EnvelopeReply(1, 13, "the service is closing");
     } else if (match.route->sid && !m_sessions->CheckSid(request, session, reply)) {
@@ -568,6 +635,8 @@ HttpReply CService::Dispatch(const HttpRequest& request)
                    (permission.kind == RoutePermission::Kind::Function &&
                     !m_userRoutes->HoldsFunction(session, permission.func))) {
             reply = EnvelopeReply(1, 403, "permission refused");
+        } else if (BodyHoldsNul(request.body)) {
+            reply = EnvelopeReply(1, 400, "a text of the body holds a NUL character");
         } else {
             const RouteCall call {request, *match.route, match.params, hasSession ? &session : nullptr};
             // A body that does not parse is logged by its route and length.

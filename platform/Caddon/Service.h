@@ -89,6 +89,10 @@ public:
     CService(const CService&) = delete;
     CService& operator=(const CService&) = delete;
 
+    // Whether log-ins and registrations run on a pool of one thread per core
+    // (the default) or on the handler pool with every other route; set
+    // before StartFirst. The benchmark compares the two.
+    void UseLogInPool(bool use);
     // The ports to bind, in place of those of Setup.xml (set before StartFirst).
     void UsePorts(const ServiceConfig& ports);
     // The three stages of SERVICE start-up; see Caddon.h.
@@ -100,6 +104,9 @@ public:
     void Stop();
 
     State state() const { return m_state.load(); }
+    // What made a stage fail ("the disk is full: ..."), empty while none
+    // failed. After a failed stage every route answers 1-500 with it.
+    std::string startFailure() const;
     // The whole request pipeline; called on the HTTP server's I/O threads.
     HttpReply Dispatch(const HttpRequest& request);
     // The routes answered from memory alone (the clock, the pre-log-in
@@ -138,7 +145,13 @@ private:
     // holds m_tickMutex.
     std::vector<std::string> TakeDueCloses(std::chrono::steady_clock::time_point now);
 
+    // Records why a stage failed: `what` failed, with the disk-full case
+    // told as such.
+    void FailStart(const std::string& what, int error);
+
     const std::string m_folder; // ends with "/"
+    mutable std::mutex m_failureMutex; // guards m_startFailure
+    std::string m_startFailure;
     Events m_events;
     std::atomic<State> m_state {State::Init};
     ServiceConfig m_config;

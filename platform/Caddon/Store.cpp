@@ -473,6 +473,13 @@ void CStore::SetHooksForTesting(StoreHooks hooks)
     g_hooks = std::move(hooks);
 }
 
+void CStore::HoldPointForTesting(const std::string& name)
+{
+    const StoreHooks hooks = CurrentHooks();
+    if (hooks.beforeCommit)
+        hooks.beforeCommit(name);
+}
+
 bool CStore::Open(const StoreOptions& options)
 {
     Close();

@@ -66,6 +66,9 @@ public:
 
     // The hooks of every store of the process; empty hooks remove them.
     static void SetHooksForTesting(StoreHooks hooks);
+    // A named point outside the store (a file written beside it) that the
+    // `beforeCommit` hook may hold as it holds a transaction of that name.
+    static void HoldPointForTesting(const std::string& name);
 
 private:
     struct Impl;

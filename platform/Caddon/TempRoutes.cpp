@@ -1,11 +1,13 @@
 #include "platform/Caddon/TempRoutes.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "Common/Protocol/Contract/ExportFolder.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -340,10 +342,33 @@ bool ReplaceFile(const std::string& path, const std::string& content)
         return false;
     bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
+    CStore::HoldPointForTesting("export");
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
         ::unlink(temp.c_str());
     return ok;
+}
+
+// True for the name ReplaceFile gives its temporary file:
+// "." NAME "." GUID ".part", the GUID in its 36-character form.
+bool IsPartFileName(const std::string& name)
+{
+    constexpr std::size_t kGuid = 36;
+    constexpr char kPart[] = ".part";
+    constexpr std::size_t kPartLength = sizeof kPart - 1;
+    if (name.size() < 1 + 1 + 1 + kGuid + kPartLength || name[0] != '.' ||
+        name.compare(name.size() - kPartLength, kPartLength, kPart) != 0)
+        return false;
+    const std::size_t guid = name.size() - kPartLength - kGuid;
+    if (name[guid - 1] != '.')
+        return false;
+    for (std::size_t i = 0; i < kGuid; ++i) {
+        const char ch = name[guid + i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? ch != '-' : !std::isxdigit(static_cast<unsigned char>(ch)))
+            return false;
+    }
+    return true;
 }
 
 std::string WithSlash(std::string path)
@@ -395,6 +420,26 @@ bool ResolveExportPath(const std::string& exportFolder, const std::string& fileP
     if (::lstat(target.c_str(), &st) == 0)
         return S_ISREG(st.st_mode);
     return errno == ENOENT;
+}
+
+int RemoveStaleExportParts(const std::string& exportFolder)
+{
+    DIR* dir = ::opendir(exportFolder.c_str());
+    if (!dir)
+        return 0;
+    const std::string folder = WithSlash(exportFolder);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name(entry->d_name);
+        if (!IsPartFileName(name))
+            continue;
+        const std::string path = folder + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 CTempRoutes::CTempRoutes(CTempRepository& temps, CDeviceRepository& devices, const CResourceAccess& access,
@@ -535,6 +580,10 @@ HttpReply CTempRoutes::Export(const RouteCall& call)
         std::string checked;
         if (!ResolveExportPath(m_exportFolder, loaded.query.req.FilePath, checked) || checked != path)
             return PathRefused();
+        // No other export runs now, so any temporary file of the folder was
+        // left by one that never finished (the service was killed midway).
+        if (const int removed = RemoveStaleExportParts(m_exportFolder))
+            LOG(INFO) << "Removed unfinished export files. [count-" << removed << "]";
         std::string content;
         if (!ReadCurrent(path, content))
             return PathRefused("the export file cannot be read");

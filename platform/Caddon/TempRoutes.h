@@ -45,6 +45,11 @@ bool ResolveExportPath(const std::string& exportFolder, const std::string& fileP
 // The service's export folder: "Export/" in `componentFolder`. Ends in "/".
 std::string ExportFolderOf(const std::string& componentFolder);
 
+// Removes the temporary files that exports into `exportFolder` left when
+// the service ended before their rename; returns how many. Only while no
+// export runs (at start, or under the export lock).
+int RemoveStaleExportParts(const std::string& exportFolder);
+
 class CTempRoutes final {
 public:
     CTempRoutes(CTempRepository& temps, CDeviceRepository& devices, const CResourceAccess& access,

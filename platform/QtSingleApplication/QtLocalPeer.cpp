@@ -4,6 +4,8 @@
 #include <QDataStream>
 #include <QDir>
 #include <QLocalSocket>
+#include <QMutex>
+#include <QSet>
 
 #include "platform/os/OsUtil.h"
 
@@ -14,6 +16,32 @@ namespace SharedTools {
 namespace {
 // Bytes of a message on the wire: a QDataStream QString, then one ack byte back.
 constexpr char kAck = 'k';
+
+// Lock files held by peers of this process. A lock naming this process's id
+// is held only when one of them holds it; otherwise it was left by an ended
+// process whose id this one has been given again (a PID namespace hands out
+// the same ids after each restart).
+QMutex heldLocksMutex;
+QSet<QString>& heldLocks()
+{
+    static QSet<QString> locks;
+    return locks;
+}
+
+bool heldInThisProcess(const QString& path)
+{
+    QMutexLocker guard(&heldLocksMutex);
+    return heldLocks().contains(path);
+}
+
+void markHeld(const QString& path, bool held)
+{
+    QMutexLocker guard(&heldLocksMutex);
+    if (held)
+        heldLocks().insert(path);
+    else
+        heldLocks().remove(path);
+}
 } // namespace
 
 QtLocalPeer::QtLocalPeer(const QString& appId, QObject* parent) : QObject(parent), m_id(appId)
@@ -31,8 +59,10 @@ QtLocalPeer::~QtLocalPeer()
 {
     if (m_server)
         m_server->close();
-    if (m_lock && m_lock->isLocked())
+    if (m_lock && m_lock->isLocked()) {
         m_lock->unlock();
+        markHeld(m_lockPath, false);
+    }
 }
 
 bool QtLocalPeer::isClient()
@@ -44,6 +74,7 @@ bool QtLocalPeer::isClient()
         m_client = true;
         return true;
     }
+    markHeld(m_lockPath, true);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket file left behind belongs to a dead owner.
@@ -64,6 +95,8 @@ bool QtLocalPeer::lockHolderIsThisProgram() const
     // Unreadable while its writer is still filling it in: taken as held.
     if (!m_lock->getLockInfo(&pid, &host, &application))
         return true;
+    if (pid == static_cast<qint64>(os::CurrentProcessId()))
+        return heldInThisProcess(m_lockPath);
     // The lock lives in this machine's temporary folder, so its process id
     // is one of this machine whatever host name it records (a renamed host or
     // container leaves another name). A process of that id is the holder only

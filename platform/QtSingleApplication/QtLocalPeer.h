@@ -37,7 +37,8 @@ private slots:
     void receiveConnection();
 
 private:
-    // True when the process named in the lock file runs this program.
+    // True when the process named in the lock file runs this program; a lock
+    // naming this very process is held only by a peer of this process.
     bool lockHolderIsThisProgram() const;
     // Removes a lock whose process is gone or runs another program.
     bool removeLockOfAnotherProgram();

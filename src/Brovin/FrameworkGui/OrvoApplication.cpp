@@ -77,12 +77,15 @@ void COrvoApplication::loadServiceSkin()
     skins.loadSkin("BlackRed");
 }
 
-void COrvoApplication::showWarning(const char* key)
+void COrvoApplication::showWarning(const char* key, const std::string& detail)
 {
     CWaringDlg dlg(nullptr);
     dlg.setTitle(QString::fromUtf8(CServerConfigManager::Instance().getBackgroundSoftwareName().c_str()));
     dlg.hideCancelButton(true);
-    dlg.setWaringText(tr(key));
+    QString text = tr(key);
+    if (!detail.empty())
+        text += QStringLiteral("\n") + QString::fromStdString(detail);
+    dlg.setWaringText(text);
     dlg.exec();
 }
 
@@ -129,8 +132,13 @@ bool COrvoApplication::initApp()
     const bool second = initFrameworkSecond();
     const bool last = initFrameworkLast(name);
     if (!second || !last) {
-        LOG(ERROR) << "Failed to start the framework. [second-" << second << "] [last-" << last << "]";
-        showWarning(QT_TR_NOOP("FrameworkStartFailed"));
+        // The framework says what failed (a full disk, a port taken); the
+        // log and the dialog name it.
+        const std::string failure = frameworkStartFailure();
+        LOG(ERROR) << "Failed to start the framework. [second-" << second << "] [last-" << last << "] ["
+                   << (failure.empty() ? std::string("no reason given") : failure) << "]";
+        if (!m_quitPending)
+            showWarning(QT_TR_NOOP("FrameworkStartFailed"), failure);
         return false;
     }
 
@@ -316,6 +324,9 @@ bool COrvoApplication::displayUsable(int argc, char** argv, std::string& why)
 
 void COrvoApplication::refuseStart(const QString& text)
 {
+    // The refusal comes before the start-up loads the skin; the dialog's
+    // icon and close button are pictures of the skin's resources.
+    loadServiceSkin();
     CWaringDlg dlg(nullptr);
     dlg.setTitle(QString::fromUtf8(softinfo::backgroundSoftwareName().c_str()));
     dlg.hideCancelButton(true);

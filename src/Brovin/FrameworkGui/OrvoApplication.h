@@ -58,6 +58,9 @@ public:
     void setQuitDelay(int ms) { m_quitDelayMs = ms; }
     CFrameworkMgr* frameworkMgr() const { return m_frameworkMgr; }
     bool frameworkActive() const { return m_frameworkActive; }
+    // True once a stop was asked for (quit, SIGTERM): a start that then ends
+    // early ended on that request, not by failing.
+    bool stopRequested() const { return m_quitPending; }
     const QVector<QTranslator*>& translators() const { return m_translators; }
 
     static QString languageFolderName(int language);
@@ -76,7 +79,9 @@ private slots:
     void onLanguageChange(int iLanguageType);
 
 private:
-    void showWarning(const char* key);
+    // The warning dialog with the translation of `key`, then `detail` (a
+    // failure the framework named) on a line of its own when given.
+    void showWarning(const char* key, const std::string& detail = std::string());
     void releaseFrameworkMgr();
     void stopFramework();
     // SIGTERM and SIGINT reach the event loop through a pipe and take the

@@ -7,7 +7,33 @@
 
 #include <QDir>
 
+#include <QtGlobal>
+
 #include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+// The message handler in place before the application object is made.
+QtMessageHandler g_previousHandler = nullptr;
+
+// While the application object connects to its display: the display may
+// have gone away since it was found usable, and the GUI platform then ends
+// the program with a fatal message (an abort). Such an end is the same
+// refusal as a display found unusable. Other messages pass on.
+void handleStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "Brovin cannot start: %s\n", qPrintable(message));
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -44,7 +70,9 @@ int main(int argc, char* argv[])
 
     int result = 0;
     {
+        g_previousHandler = qInstallMessageHandler(&handleStartMessage);
         serverframework::COrvoApplication app(QStringLiteral("Varnok-Atelon.Brovin"), argc, argv);
+        qInstallMessageHandler(g_previousHandler);
         QCoreApplication::addLibraryPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
                                          QDir::separator() + QStringLiteral("plugins"));
         if (!userData) {
@@ -58,7 +86,9 @@ int main(int argc, char* argv[])
             result = 0;
         } else {
             app.shutdownAfterFailedStart();
-            result = -1;
+            // A stop asked for while the start was failing (SIGTERM during
+            // its warning) ends the program as a stop does.
+            result = app.stopRequested() ? 0 : -1;
         }
     }
     return result;

@@ -8,6 +8,7 @@
 #include "platform/Base/Singleton.h"
 #include "platform/Caddon/Caddon.h"
 #include "platform/Caddon/Control.h"
+#include "platform/Caddon/Credential.h"
 #include "platform/Caddon/Service.h"
 #include "platform/SimSite/Clock.h"
 #include "tests/platform/Caddon/host/ServiceHost.h"
@@ -22,10 +23,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -335,6 +338,75 @@ TEST_F(ServiceTest, FirstStageFailsWhenTheHttpPortIsTaken)
     EXPECT_FALSE(m_host.StartFirst());
     EXPECT_FALSE(initFrameworkSecond()) << "nothing runs without the first stage";
     EXPECT_FALSE(initFrameworkLast("x"));
+}
+
+// A store that cannot be made (a folder where its file belongs stands for a
+// full disk here) fails the second stage: from then on every route says the
+// service could not start and why, never that it is starting.
+TEST_F(ServiceTest, AFailedSecondStageIsAnsweredWithItsReason)
+{
+    std::filesystem::create_directories(m_host.folder() + "ServiceData.db/blocked");
+    ASSERT_TRUE(m_host.StartFirst());
+    EXPECT_FALSE(m_host.StartSecond());
+    EXPECT_FALSE(m_host.StartLast());
+    const std::string failure = frameworkStartFailure();
+    EXPECT_NE(failure.find("the service store cannot be opened"), std::string::npos) << failure;
+    for (const char* target : {"framework/users/preinfo", "framework/users/time"}) {
+        const Reply r = Post(m_host.httpPort(), target);
+        EXPECT_EQ(r.code, "1-500") << target;
+        EXPECT_NE(r.body.find("could not start: " + failure), std::string::npos) << r.body;
+        EXPECT_EQ(r.body.find("is starting"), std::string::npos) << r.body;
+    }
+    m_host.Stop();
+    std::filesystem::remove_all(m_host.folder() + "ServiceData.db");
+    EXPECT_EQ(frameworkStartFailure(), "") << "nothing runs, nothing failed";
+}
+
+// Log-ins stretch their digests on a pool of their own: while as many as
+// the handler pool has threads are held in the stretching, a route that
+// runs on the handler pool is still answered.
+TEST_F(ServiceTest, LogInsInTheirKeyStretchingLeaveTheHandlerPoolFree)
+{
+    constexpr int kLogIns = 4; // the handler pool's threads with two I/O threads
+    ASSERT_TRUE(m_host.Start());
+    const int held = std::min<int>(kLogIns, std::max(1u, std::thread::hardware_concurrency()));
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0;
+    bool released = false;
+    caddon::SetStretchHookForTesting([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++inside;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    const auto release = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    };
+    std::vector<std::thread> logIns;
+    for (int i = 0; i < kLogIns; ++i)
+        logIns.emplace_back([this] {
+            Session session;
+            std::string code;
+            Enter(m_host.httpPort(), "login", "nobody", "Secret#1", session, code);
+        });
+    bool allHeld = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        allHeld = changed.wait_for(lock, std::chrono::seconds(30), [&] { return inside >= held; });
+    }
+    // Answered on the handler pool (no SID: 1-401), while the log-ins wait.
+    auto probe = std::async(std::launch::async, [this] { return Post(m_host.httpPort(), "log/logs").code; });
+    const bool answered = probe.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    release();
+    for (std::thread& t : logIns)
+        t.join();
+    caddon::SetStretchHookForTesting(nullptr);
+    ASSERT_TRUE(allHeld);
+    EXPECT_TRUE(answered) << "the handler pool was taken by the log-ins";
+    EXPECT_EQ(probe.get(), "1-401");
 }
 
 TEST_F(ServiceTest, PipelineRefusals)

@@ -7,6 +7,8 @@
 
 #include <future>
 
+#include <csignal>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,9 +44,10 @@ TEST(QtLocalPeer, IdIsFreeAgainWhenTheServingPeerEnds)
 }
 
 // A lock file left behind by a peer that has ended, whose process id now
-// belongs to another program (the parent that runs this test), or to nobody,
-// does not hold the id; one naming a live process of this program does, on
-// whichever host name it records.
+// belongs to another program (the parent that runs this test), to nobody, or
+// to the very process that checks it (a restart in a PID namespace gets the
+// id of the killed holder), does not hold the id; one naming another live
+// process of this program does, on whichever host name it records.
 TEST(QtLocalPeer, LockOfAnEndedPeerIsFreedWhateverItsIdNowRuns)
 {
     const pid_t gone = ::fork();
@@ -52,6 +55,12 @@ TEST(QtLocalPeer, LockOfAnEndedPeerIsFreedWhateverItsIdNowRuns)
         ::_exit(0);
     ASSERT_GT(gone, 0);
     ::waitpid(gone, nullptr, 0);
+    const pid_t twin = ::fork(); // another live process of this program
+    if (twin == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(twin, 0);
     const QString self = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
     const QString here = QHostInfo::localHostName();
     const QString elsewhere = QStringLiteral("renamed-host");
@@ -65,7 +74,9 @@ TEST(QtLocalPeer, LockOfAnEndedPeerIsFreedWhateverItsIdNowRuns)
         { "id of another program, this host", ::getppid(), here, false },
         { "id of another program, another host name", ::getppid(), elsewhere, false },
         { "id of no process", gone, elsewhere, false },
-        { "id of this program", ::getpid(), elsewhere, true },
+        { "id of the checking process itself, this host", ::getpid(), here, false },
+        { "id of the checking process itself, another host name", ::getpid(), elsewhere, false },
+        { "id of another process of this program", twin, elsewhere, true },
     };
     for (const Row& row : rows) {
         const QString id = freshId();
@@ -83,6 +94,8 @@ TEST(QtLocalPeer, LockOfAnEndedPeerIsFreedWhateverItsIdNowRuns)
             EXPECT_TRUE(later.isClient()) << row.what << ": the freed id is taken by the first peer";
         }
     }
+    ::kill(twin, SIGKILL);
+    ::waitpid(twin, nullptr, 0);
 }
 
 TEST(QtLocalPeer, MessageReachesTheServingPeer)

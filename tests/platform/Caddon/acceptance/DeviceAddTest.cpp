@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cjson/cJSON.h>
+
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/DeviceNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
 #include "platform/Base/Error.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/SimSite/Site.h"
+#include "Common/Protocol/Contract/RouteTable.h"
 #include "platform/Vextor/DeviceComm.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "tests/platform/Caddon/acceptance/DeviceFixture.h"
@@ -276,6 +280,75 @@ TEST_F(DeviceAddTest, RefreshAfterTheSiteGainedAChannelPushesChannelAdded)
     ASSERT_TRUE(pushes.waitFor("deviceLogin"));
     quiet();
     EXPECT_EQ(pushes.count("channelAdded"), 0u);
+}
+
+// Bodies sent as they are, past the client's own checks: a NUL inside a text
+// is refused (the parser would cut "/dev/ttyUSB0" off at it and add that
+// device), and a body without "addMode" fails with the validator's empty
+// text, nothing else.
+TEST_F(DeviceAddTest, RawBodiesWithANulOrWithoutAddModeAreRefused)
+{
+    namespace r = protocol::routes;
+    CRawSession raw("device-add-bodies");
+    ASSERT_EQ(raw.login(service.httpPort(), kAdminName, kAdminPassword), "0-0");
+    std::string target;
+    ASSERT_TRUE(r::ComposePath(target, r::kDeviceAdd, {}));
+    target += "?SID=" + percentEncode(raw.sid(raw.serverNow()));
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* msg; // null: any text
+    };
+    const Case cases[] = {
+        {"escaped NUL after the port", R"({"deviceAddReq":{"addMode":2,"alias":"F","comPort":"/dev/ttyUSB0\u0000","comDevAddr":1}})", nullptr},
+        {"escaped NUL inside the port", R"({"deviceAddReq":{"addMode":2,"alias":"F","comPort":"/dev/ttyUSB0\u0000x","comDevAddr":1}})", nullptr},
+        {"raw NUL", std::string(R"({"deviceAddReq":{"addMode":2,"alias":"F","comPort":"/dev/ttyUSB0)") + '\0' + R"(","comDevAddr":1}})", nullptr},
+        {"no addMode", R"({"deviceAddReq":{"alias":"Cam","addressList":["127.0.10.11"],"port":8000}})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RawReply reply = rawRequest(service.httpPort(), "POST", target, c.body);
+        EXPECT_EQ(reply.code(), "1-400") << reply.body;
+        if (c.msg) {
+            cJSON* root = cJSON_Parse(reply.body.c_str());
+            const cJSON* msg = root ? cJSON_GetObjectItemCaseSensitive(root, "msg") : nullptr;
+            ASSERT_TRUE(cJSON_IsString(msg)) << reply.body;
+            EXPECT_STREQ(msg->valuestring, c.msg);
+            cJSON_Delete(root);
+        }
+    }
+    // A backslash before "u0000" is text, not a NUL: that port simply is not there.
+    const RawReply text = rawRequest(service.httpPort(), "POST", target,
+        R"({"deviceAddReq":{"addMode":2,"alias":"F","comPort":"/dev/ttyUSB0\\u0000","comDevAddr":1}})");
+    EXPECT_EQ(text.code(), "0-0") << text.body;
+    EXPECT_NE(text.body.find("17-4501"), std::string::npos) << text.body;
+    quiet();
+    EXPECT_EQ(pushes.count("deviceAdded"), 0u);
+}
+
+// A GUID listed twice is one device: each copy says it was deleted.
+TEST_F(DeviceAddTest, AGuidListedTwiceIsDeletedOnceAndBothCopiesSaySo)
+{
+    protocol::DeviceResultListData added;
+    ASSERT_TRUE(clientframework::CAddDevice::request(added, addRequest({kD1}, false)));
+    ASSERT_EQ(added.deviceResultList.at(0).code, "0-0");
+    protocol::DeviceList list;
+    list.guidList = {kD1Guid, kD1Guid};
+    protocol::DeviceResultListData out;
+    ASSERT_TRUE(tirel::CDeleteDevice::request(out, list)) << lastPair().first << "-" << lastPair().second;
+    ASSERT_EQ(out.deviceResultList.size(), 2u);
+    for (const protocol::DeviceResult& result : out.deviceResultList) {
+        EXPECT_EQ(result.guid, kD1Guid);
+        EXPECT_EQ(result.code, "0-0");
+    }
+    ASSERT_TRUE(pushes.waitFor("deviceRemoved"));
+    quiet();
+    EXPECT_EQ(pushes.count("deviceRemoved"), 1u);
+    protocol::DeviceResponseListData left;
+    protocol::DeviceQueryCondition all;
+    all.queryType = 1;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(left, all));
+    EXPECT_TRUE(left.deviceResponseList.empty());
 }
 
 } // namespace

@@ -618,6 +618,84 @@ TEST_F(DeviceChannelTest, TemperatureParametersRoundTripAndKeepWhatTheClientNeve
     EXPECT_EQ(lastPair(), std::make_pair(17, 4514));
 }
 
+// A written value outside the device's ranges (the temperatures outside its
+// measuring range) is refused with 1-400 and nothing is written; the bounds
+// themselves pass.
+TEST_F(DeviceChannelTest, TemperatureParametersOutsideTheDeviceRangesAreRefused)
+{
+    const std::string device = addSerialDevice(1);
+    protocol::ComDeviceTempParam read;
+    ASSERT_TRUE(tirel::CComDeviceTempParam::request(read, device));
+    const int lowest = read.lowerDeviceTemp * 1000;
+    const int highest = read.upperDeviceTemp * 1000;
+    using Member = int protocol::ComDeviceTempParamReq::*;
+    struct Case {
+        const char* what;
+        Member member;
+        int value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"emissivity at 2^31-1", &protocol::ComDeviceTempParamReq::emissivity, 2147483647, false},
+        {"emissivity below 0.1", &protocol::ComDeviceTempParamReq::emissivity, 99, false},
+        {"emissivity 1.1", &protocol::ComDeviceTempParamReq::emissivity, 1100, true},
+        {"slope above 1.15", &protocol::ComDeviceTempParamReq::slope, 1151, false},
+        {"slope 0.85", &protocol::ComDeviceTempParamReq::slope, 850, true},
+        {"unit 4", &protocol::ComDeviceTempParamReq::tempUnit, 4, false},
+        {"response time 0", &protocol::ComDeviceTempParamReq::reponseTime, 0, false},
+        {"response time 10000", &protocol::ComDeviceTempParamReq::reponseTime, 10000, true},
+        {"attenuation 96", &protocol::ComDeviceTempParamReq::csignalattenuationratio, 96, false},
+        {"upper limit above the range", &protocol::ComDeviceTempParamReq::upperLimitAlarm, highest + 1, false},
+        {"lower limit below the range", &protocol::ComDeviceTempParamReq::lowerLimitAlarm, lowest - 1, false},
+        {"span end at the top", &protocol::ComDeviceTempParamReq::analogSpanEndTemp2, highest, true},
+        {"span start at the bottom", &protocol::ComDeviceTempParamReq::analogSpanStartTemp1, lowest, true},
+        {"output mode 2 of output 1", &protocol::ComDeviceTempParamReq::analogOutputMode1, 2, false},
+        {"output mode 5 of output 2", &protocol::ComDeviceTempParamReq::analogOutputMode2, 5, false},
+        {"output mode 4 of output 2", &protocol::ComDeviceTempParamReq::analogOutputMode2, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        protocol::ComDeviceTempParam before;
+        ASSERT_TRUE(tirel::CComDeviceTempParam::request(before, device));
+        // What the dialog sends: every value as read, one of them changed.
+        protocol::ComDeviceTempParamReq write;
+        write.colorMode = before.colorMode;
+        write.emissivity = before.emissivity;
+        write.slope = before.slope;
+        write.tempUnit = before.tempUnit;
+        write.reponseTime = before.reponseTime;
+        write.csignalattenuationratio = before.csignalattenuationratio;
+        write.upperLimitAlarm = before.upperLimitAlarm;
+        write.lowerLimitAlarm = before.lowerLimitAlarm;
+        write.analogSpanStartTemp1 = before.analogSpanStartTemp1;
+        write.analogSpanEndTemp1 = before.analogSpanEndTemp1;
+        write.analogOutputMode1 = before.analogOutputMode1;
+        write.analogSpanStartTemp2 = before.analogSpanStartTemp2;
+        write.analogSpanEndTemp2 = before.analogSpanEndTemp2;
+        write.analogOutputMode2 = before.analogOutputMode2;
+        write.*(c.member) = c.value;
+        protocol::ComDeviceTempParam reply;
+        const bool ok = tirel::CComDeviceSetTempParam::request(reply, write, device);
+        EXPECT_EQ(ok, c.taken);
+        if (!c.taken)
+            EXPECT_EQ(lastPair(), std::make_pair(1, 400));
+        protocol::ComDeviceTempParam after;
+        ASSERT_TRUE(tirel::CComDeviceTempParam::request(after, device));
+        const int now = c.member == &protocol::ComDeviceTempParamReq::emissivity ? after.emissivity
+            : c.member == &protocol::ComDeviceTempParamReq::slope ? after.slope
+            : c.member == &protocol::ComDeviceTempParamReq::tempUnit ? after.tempUnit
+            : c.member == &protocol::ComDeviceTempParamReq::reponseTime ? after.reponseTime
+            : c.member == &protocol::ComDeviceTempParamReq::csignalattenuationratio ? after.csignalattenuationratio
+            : c.member == &protocol::ComDeviceTempParamReq::upperLimitAlarm ? after.upperLimitAlarm
+            : c.member == &protocol::ComDeviceTempParamReq::lowerLimitAlarm ? after.lowerLimitAlarm
+            : c.member == &protocol::ComDeviceTempParamReq::analogSpanEndTemp2 ? after.analogSpanEndTemp2
+            : c.member == &protocol::ComDeviceTempParamReq::analogSpanStartTemp1 ? after.analogSpanStartTemp1
+            : c.member == &protocol::ComDeviceTempParamReq::analogOutputMode1 ? after.analogOutputMode1
+            : after.analogOutputMode2;
+        EXPECT_EQ(now == c.value, c.taken) << "the device holds " << now;
+    }
+}
+
 // A device scripted to refuse a write answers with its error and keeps its
 // values; a port the timeline unplugs answers nothing.
 TEST_F(DeviceChannelTest, ScriptedRefusalsAndAnUnpluggedBus)

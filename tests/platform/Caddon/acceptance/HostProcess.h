@@ -4,6 +4,7 @@
 // the service without warning and start it again.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,9 @@ constexpr int kHostLineWaitMs = 10000;
 // are kept: start() waits for "ready", control() for the echo of its line.
 class CHostProcess final {
 public:
-    bool start(const std::string& folder, std::uint16_t http, std::uint16_t ws, const std::string& siteFolder = {})
+    // `fileLimit`, when given, is the child's open-file limit.
+    bool start(const std::string& folder, std::uint16_t http, std::uint16_t ws, const std::string& siteFolder = {},
+        rlim_t fileLimit = 0)
     {
         int out[2];
         int in[2];
@@ -42,6 +45,11 @@ public:
             if (!siteFolder.empty()) {
                 setenv("ATELON_SIM_SITE", (siteFolder + "site.json").c_str(), 1);
                 setenv("ATELON_SIM_STATE", siteFolder.c_str(), 1);
+            }
+            if (fileLimit != 0) {
+                const struct rlimit limit {fileLimit, fileLimit};
+                if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                    _exit(126);
             }
             const std::string h = std::to_string(http);
             const std::string w = std::to_string(ws);
@@ -64,6 +72,7 @@ public:
         });
         return waitLine("ready") && !seen("failed");
     }
+    pid_t pid() const { return m_pid; }
     // Sends one control line without waiting for its echo.
     bool send(const std::string& line)
     {

@@ -1,8 +1,13 @@
 // The service killed without warning in the middle of user changes: the
 // store stays sound, every acknowledged change is there, the old session is
-// gone, a new log-in works.
+// gone, a new log-in works. At its open-file limit, silent connections on
+// either port never keep a log-in out.
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +133,83 @@ TEST(KillTest, AcknowledgedChangesSurviveAKill)
         EXPECT_EQ(rs.GetString(0), "ok");
     }
     clientDrop();
+    stopClientRuntime();
+}
+
+// The open files of a process (-1 when they cannot be listed).
+int OpenFiles(pid_t pid)
+{
+    DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    if (!dir)
+        return -1;
+    int n = 0;
+    while (const dirent* entry = ::readdir(dir))
+        n += entry->d_name[0] != '.';
+    ::closedir(dir);
+    return n;
+}
+
+// `count` connections to 127.0.0.1:port that send nothing.
+std::vector<int> SilentConnections(std::uint16_t port, int count)
+{
+    std::vector<int> fds;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            break;
+        }
+        fds.push_back(fd);
+    }
+    return fds;
+}
+
+// The service at a 512-file limit (room for 384 connections of both
+// listeners) with more silent connections than that on one of its ports:
+// every pre-log-in request and a log-in still get through, since the
+// connections that only wait (for their upgrade first, then for a request)
+// make room, the oldest first.
+TEST(FileBudgetTest, SilentConnectionsOnEitherPortNeverKeepALogInOut)
+{
+    constexpr rlim_t kLimit = 512;
+    constexpr int kSilent = 480;
+    constexpr int kRequests = 60;
+    startClientRuntime();
+    const std::string folder = makeTempFolder("caddon-file-budget");
+    const std::uint16_t http = freePort();
+    const std::uint16_t ws = freePort();
+    CHostProcess host;
+    ASSERT_TRUE(host.start(folder, http, ws, {}, kLimit));
+    pointClientAt(http);
+    ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, true, nullptr, false));
+    clientDrop();
+    const int base = OpenFiles(host.pid());
+    ASSERT_GT(base, 0);
+    for (const std::uint16_t flooded : {ws, http}) {
+        SCOPED_TRACE(flooded == ws ? "silent WebSocket connections" : "silent HTTP connections");
+        std::vector<int> silent = SilentConnections(flooded, kSilent);
+        ASSERT_EQ(silent.size(), static_cast<std::size_t>(kSilent));
+        // Until the service holds its whole budget of connections.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (OpenFiles(host.pid()) < base + 300 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_GE(OpenFiles(host.pid()), base + 300);
+        int answered = 0;
+        for (int i = 0; i < kRequests; ++i)
+            answered += rawRequest(http, "POST", "/atelon/v1/framework/users/preinfo").code() == "0-0";
+        EXPECT_EQ(answered, kRequests);
+        EXPECT_TRUE(clientLogin(kAdminName, kAdminPassword, false, nullptr, false));
+        clientDrop();
+        for (const int fd : silent)
+            ::close(fd);
+    }
+    host.kill9();
     stopClientRuntime();
 }
 

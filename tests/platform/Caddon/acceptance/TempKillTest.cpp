@@ -2,11 +2,18 @@
 // the samples acknowledged before the kill are all there, the one held in
 // its transaction is not, every aggregate bucket agrees with the raw samples
 // it covers (the restart rebuilds the newest ones), and storage goes on.
+// An export killed before its rename leaves no temporary file for good.
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +21,11 @@
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/SystemConfigJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
+#include "platform/Base/GuidUtil.h"
 #include "platform/Caddon/TempRepository.h"
 #include "platform/Ostrel/SQLite3Conn.h"
+#include "platform/Vextor/TempComm.h"
 #include "src/Calvia/FW/logical/CommunicationLibraries.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
@@ -85,6 +95,33 @@ void ExpectAgreement(const HistoryView& view)
     EXPECT_EQ(view.integrity, "ok");
     EXPECT_GT(view.buckets, 0);
     EXPECT_EQ(view.disagreeing, 0) << "of " << view.buckets << " buckets";
+}
+
+std::string Text(Ostrel::CSQLite3Conn& db, const std::string& sql, const Ostrel::CSQLite3Params& params = {})
+{
+    Ostrel::CSQLite3Recordset rs;
+    db.Execute(sql, params, rs);
+    return rs.IsEOF() ? std::string() : rs.GetString(0);
+}
+
+// The names in a folder (without "." and "..").
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name(entry->d_name);
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+bool IsPartFile(const std::string& name)
+{
+    return name.size() > 5 && name[0] == '.' && name.compare(name.size() - 5, 5, ".part") == 0;
 }
 
 // Saving on at interval 1 through the client's options request.
@@ -169,6 +206,100 @@ TEST(TempKillTest, AggregatesAgreeWithTheRawSamplesAfterAKillAndStorageResumes)
     ExpectAgreement(view);
     EXPECT_EQ(view.secondsWithAllRules, 30) << "storage resumed after the restart";
     EXPECT_GE(view.rawRows, before + 30 * kD1Rules);
+    stopClientRuntime();
+}
+
+TEST(TempKillTest, AnExportKilledBeforeItsRenameLeavesNoTemporaryFile)
+{
+    startClientRuntime();
+    clientframework::initCommunicationLibraries();
+    const std::string folder = makeTempFolder("export-kill") + "/";
+    const std::string siteFolder = makeTempFolder("export-kill-site") + "/";
+    {
+        std::ofstream site(siteFolder + "site.json", std::ios::binary);
+        site << readFile(ATELON_DEMO_SITE);
+    }
+    const std::string exportFolder = folder + "Export/";
+    std::string camera;
+    protocol::HistoricalTempDataReq req;
+    req.DataType = "rawTempData";
+    req.beginTime = static_cast<int>(kStartClockMs / 1000);
+    req.endTime = static_cast<int>(kStartClockMs / 1000 + 3600);
+    req.FilePath = "history.csv";
+    req.CameraName = "Gate";
+    req.ExportRuler = "1;1;1;1";
+
+    // Run 1: the export waits between its written temporary file and the
+    // rename, and the service is killed there.
+    {
+        CHostProcess host;
+        const std::uint16_t http = freePort();
+        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
+        ASSERT_TRUE(host.control("clock " + std::to_string(kStartClockMs)));
+        pointClientAt(http);
+        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, true, nullptr, false));
+        protocol::DeviceAddReq add;
+        add.alias = "D1";
+        add.addMode = protocol::kAddByAddress;
+        add.addressList = {"127.0.10.11"};
+        add.port = 8000;
+        add.username = "admin";
+        add.password = "Atelon12345";
+        add.importGroup = true;
+        protocol::DeviceResultListData added;
+        ASSERT_TRUE(clientframework::CAddDevice::request(added, add));
+        ASSERT_EQ(added.deviceResultList.at(0).code, "0-0");
+        SaveEverySecond();
+        ASSERT_TRUE(host.control("ticks 5"));
+        {
+            Ostrel::CSQLite3Conn db;
+            ASSERT_TRUE(db.OpenPlain(folder + "ServiceData.db", false));
+            camera = Text(db, "SELECT guid FROM elements WHERE resource_guid = ?", {kD1Channel});
+            req.RuleName = Text(db, "SELECT rule_name FROM temp_raw ORDER BY rule_name LIMIT 1");
+        }
+        ASSERT_FALSE(camera.empty());
+        ASSERT_FALSE(req.RuleName.empty());
+        ASSERT_TRUE(host.control("pause export"));
+        std::thread exporter([&] {
+            protocol::TempDataIsExport out;
+            tirel::CHistoricalTempExportComm::request(out, camera, req);
+        });
+        const bool held = host.waitForLine("held export");
+        std::set<std::string> parts;
+        for (const std::string& name : NamesIn(exportFolder))
+            if (IsPartFile(name))
+                parts.insert(name);
+        host.kill9();
+        exporter.join();
+        clientDrop();
+        ASSERT_TRUE(held);
+        ASSERT_EQ(parts.size(), 1u) << "the killed export left its temporary file";
+    }
+
+    // Run 2: the start removes it; one that appears while the service runs
+    // goes with the next export, and files of other names stay.
+    {
+        CHostProcess host;
+        const std::uint16_t http = freePort();
+        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
+        for (const std::string& name : NamesIn(exportFolder))
+            EXPECT_FALSE(IsPartFile(name)) << name << " is left after the restart";
+        const std::string stale = ".history.csv." + Base::GuidUtil::CreateGuid() + ".part";
+        const char* kept[] = {"notes.part", ".history.csv.part", ".history.csv.not-a-guid.part"};
+        for (const std::string& name : std::vector<std::string>{stale, kept[0], kept[1], kept[2]})
+            std::ofstream(exportFolder + name) << "x";
+        pointClientAt(http);
+        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, false, nullptr, false));
+        protocol::TempDataIsExport out;
+        ASSERT_TRUE(tirel::CHistoricalTempExportComm::request(out, camera, req));
+        const std::set<std::string> names = NamesIn(exportFolder);
+        EXPECT_EQ(names.count(stale), 0u) << "the next export removes an unfinished one";
+        for (const char* name : kept)
+            EXPECT_EQ(names.count(name), 1u) << name;
+        EXPECT_EQ(names.count("history.csv"), 1u);
+        clientDrop();
+        host.kill9();
+    }
     stopClientRuntime();
 }
 

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include <iostream>
 #include <utility>
@@ -189,6 +191,54 @@ TEST(ServiceProcess, SigtermStopsInOrder)
     EXPECT_EQ(brovintest::preinfoCode(http), "") << "nothing listens any more";
 }
 
+// The whole reply to a preinfo request, "" when nothing answered.
+QByteArray preinfoReply(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(500))
+        return QByteArray();
+    socket.write("POST /atelon/v1/framework/users/preinfo HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000 && socket.waitForReadyRead(200))
+        reply += socket.readAll();
+    return reply + socket.readAll();
+}
+
+// The service cannot open its store (as on a full disk): it answers why,
+// never that it is starting; the log names the failure; SIGTERM during the
+// warning ends the program as a stop does, with 0.
+TEST(ServiceProcess, AFailedServiceStartSaysWhyAndSigtermStopsIt)
+{
+    ServiceProcess service;
+    const auto [http, webSocket] = twoFreePorts();
+    ASSERT_TRUE(brovintest::writeServiceSetup(service.component(), http, webSocket));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(service.component() + "ServiceData.db/blocked")));
+    ASSERT_TRUE(service.start(QStringLiteral("offscreen")));
+    QByteArray reply;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && service.process().state() == QProcess::Running &&
+           !reply.contains("could not start"))
+        reply = preinfoReply(http);
+    EXPECT_TRUE(reply.contains("\"1-500\"")) << reply.toStdString();
+    EXPECT_TRUE(reply.contains("the service store cannot be opened")) << reply.toStdString();
+    service.process().terminate();
+    ASSERT_TRUE(service.ended());
+    EXPECT_EQ(service.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.process().exitCode(), 0);
+    // The host's own error record names the failure too.
+    QFile errors(QString::fromStdString(service.component()) + QStringLiteral("../Log/Brovin/Brovin.Error.txt"));
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(errors.readAll()).split(QLatin1Char('\n'));
+    EXPECT_FALSE(lines.filter(QStringLiteral("Failed to start the framework"))
+                     .filter(QStringLiteral("the service store cannot be opened"))
+                     .isEmpty());
+}
+
 // The X display goes away under the running program: the GUI platform ends
 // it with exit(), and the service still stops in order (it used to crash in
 // the framework's static destructor, 48 times in 50).
@@ -226,6 +276,45 @@ TEST(ServiceProcess, DisplayGoingAwayStopsInOrderWithoutACrash)
             << "ended by a signal: " << service.process().exitCode();
         expectOrderlyStopAtTheEnd(service.logLines(), "display gone");
         EXPECT_EQ(brovintest::preinfoCode(http), "") << "nothing listens any more";
+    }
+}
+
+// The X display goes away while the program is still starting (between
+// its check of the display and the connection its GUI platform makes, the
+// platform used to abort): whenever the display goes, the program ends
+// without a signal.
+TEST(ServiceProcess, DisplayGoingAwayDuringTheStartEndsWithoutASignal)
+{
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        QProcess xvfb;
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                            QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!xvfb.waitForStarted(5000)) {
+            std::cout << "[ SKIPPED  ] no Xvfb on this machine\n";
+            return;
+        }
+        QByteArray number;
+        QElapsedTimer t;
+        t.start();
+        while (!number.contains('\n') && t.elapsed() < 20000 && xvfb.state() == QProcess::Running) {
+            xvfb.waitForReadyRead(100);
+            number += xvfb.readAllStandardOutput();
+        }
+        ASSERT_TRUE(number.contains('\n')) << xvfb.readAllStandardError().toStdString();
+
+        ServiceProcess service;
+        const auto [http, webSocket] = twoFreePorts();
+        ASSERT_TRUE(brovintest::writeServiceSetup(service.component(), http, webSocket));
+        ASSERT_TRUE(service.start(QStringLiteral("xcb"), QStringLiteral(":") + QString::fromLatin1(number.trimmed())));
+        // Early in the start, a little later each round.
+        QThread::msleep(static_cast<unsigned long>(100 + 25 * round));
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
+        ASSERT_TRUE(service.ended());
+        EXPECT_EQ(service.process().exitStatus(), QProcess::NormalExit)
+            << "ended by a signal: " << service.process().exitCode();
     }
 }
 

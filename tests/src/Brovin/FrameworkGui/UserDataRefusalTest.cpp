@@ -3,12 +3,17 @@
 // its dialog shows the whole text.
 #include "ServiceTestSupport.h"
 
+#include "src/Brovin/FrameworkGui/OrvoApplication.h"
+#include "src/Brovin/FrameworkGui/RCCLoadManager.h"
 #include "src/Brovin/FrameworkGui/UserDataPath.h"
 #include "src/Brovin/FrameworkGui/WaringDlg.h"
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPixmapCache>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -94,6 +99,37 @@ TEST(UserDataRefusal, NamesTheFolderAndTheReasonAndItsDialogShowsItWhole)
     serverframework::CWaringDlg dialog;
     dialog.setWaringText(QStringLiteral("Restart ?"));
     EXPECT_EQ(dialog.size(), QSize(360, 198));
+}
+
+// The refusal comes before the start-up has loaded the skin, whose
+// resources hold the dialog's two pictures: its icon and its title bar's
+// close button.
+TEST(UserDataRefusal, ItsDialogShowsBothPicturesBeforeTheSkinIsLoaded)
+{
+    Dorvane::CRCCLoadManager::Instance().loadSkin("NoSkin"); // the skin's resources are unloaded
+    QPixmapCache::clear();
+    ASSERT_TRUE(QIcon(QStringLiteral(":/FrameworkGui/TrayIcon/Image/confirm_Icon.svg")).pixmap(16, 16).isNull());
+    bool seen = false;
+    bool iconShown = false;
+    bool closeShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<serverframework::CWaringDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        auto* icon = dialog->findChild<QLabel*>(QStringLiteral("m_icon"));
+        auto* close = dialog->findChild<QPushButton*>(QStringLiteral("m_TitleCloseBtn"));
+        iconShown = icon && icon->pixmap() && !icon->pixmap()->isNull();
+        closeShown = close && !close->icon().pixmap(16, 16).isNull();
+        dialog->reject();
+    });
+    poll.start(20);
+    serverframework::COrvoApplication::refuseStart(QStringLiteral("cannot create the folder /x/: refused"));
+    poll.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(iconShown);
+    EXPECT_TRUE(closeShown);
 }
 
 } // namespace

@@ -140,8 +140,10 @@ void OpenSInfo(const LiveSession& live, const std::string& sInfo)
     std::string sessionId;
     std::time_t time = 0;
     if (contract::OpenSInfo(sInfo, live.fixedAes, name, digest, sessionId, time)) {
-        // Split from the right: only the name may hold the separator.
-        Check(!name.empty() && !digest.empty() && !sessionId.empty());
+        // Split from the right: only the name may hold the separator. The
+        // name may be empty: the log-in and registration checks refuse it
+        // as a bad value, the codec only splits.
+        Check(!digest.empty() && !sessionId.empty());
         Check(digest.find(',') == std::string::npos && sessionId.find(',') == std::string::npos);
     } else {
         Check(name.empty() && digest.empty() && sessionId.empty());

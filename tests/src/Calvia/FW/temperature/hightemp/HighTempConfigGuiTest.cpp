@@ -278,13 +278,27 @@ TEST_F(HighTempTest, TheServiceWritesOnlyForAUserWithTheDevicesParameterRight)
     ASSERT_NE(createUser("fitter", useradmin::kManagerPassword, kLocalOperator,
                   {m_device + "," + useradmin::code(kDeviceParamRight)}),
         nullptr);
-    protocol::ComDeviceTempParamReq write;
-    write.emissivity = 900;
-    write.tempUnit = 1;
     protocol::ComDeviceTempParam reply;
 
     ASSERT_TRUE(relogin("watcher", useradmin::kOperatorPassword));
     EXPECT_TRUE(tirel::CComDeviceTempParam::request(reply, m_device)); // a log-in is enough to read
+    // What the dialog sends: the values read, the emissivity changed (the
+    // service refuses values outside the device's ranges, 0 among them).
+    protocol::ComDeviceTempParamReq write;
+    write.colorMode = reply.colorMode;
+    write.emissivity = 900;
+    write.slope = reply.slope;
+    write.tempUnit = 1;
+    write.reponseTime = reply.reponseTime;
+    write.csignalattenuationratio = reply.csignalattenuationratio;
+    write.upperLimitAlarm = reply.upperLimitAlarm;
+    write.lowerLimitAlarm = reply.lowerLimitAlarm;
+    write.analogSpanStartTemp1 = reply.analogSpanStartTemp1;
+    write.analogSpanEndTemp1 = reply.analogSpanEndTemp1;
+    write.analogOutputMode1 = reply.analogOutputMode1;
+    write.analogSpanStartTemp2 = reply.analogSpanStartTemp2;
+    write.analogSpanEndTemp2 = reply.analogSpanEndTemp2;
+    write.analogOutputMode2 = reply.analogOutputMode2;
     EXPECT_FALSE(tirel::CComDeviceSetTempParam::request(reply, write, m_device));
     EXPECT_EQ(acceptance::lastPair(), std::make_pair(1, 403));
     EXPECT_EQ(siteParams()[simsite::kEmissivity], 950);
