@@ -541,6 +541,18 @@ QString CStreamPlayWindow::GetEventTipText() const
     return m_pEventTip->isVisibleTo(this) ? m_pEventTip->GetShownText() : QString();
 }
 
+void CStreamPlayWindow::CloseRVStream()
+{
+    m_pLiveViewController->CloseRVStream();
+}
+
+bool CStreamPlayWindow::ReleaseRVStream()
+{
+    m_pLiveViewController->CloseRVStream();
+    orvo7731::ICamera* camera = GetPreviewCamera();
+    return camera ? camera->SetRVStreamOpen(false) : false;
+}
+
 void CStreamPlayWindow::ClearAllBuffer()
 {
     m_pLiveViewController->ClearAllBuffer();
@@ -624,11 +636,27 @@ void CStreamPlayWindow::SetRecordState(orvo7731::ICamera* /*camera*/)
 void CStreamPlayWindow::SetFullScreen(bool fullScreen)
 {
     m_bFullScreen = fullScreen;
+    // The rule-editor and two-colour entries are off in full screen.
+    if (m_pLiveViewMenuMgr) {
+        m_pLiveViewMenuMgr->SetFullScreen(fullScreen);
+    }
 }
 
 void CStreamPlayWindow::SetHostData(QAction* action)
 {
     m_pSharedAction = action;
+    // Menus filled already take the new action at once.
+    if (m_bPlaybackMenuInstalled) {
+        InstallExtraAction();
+    }
+}
+
+void CStreamPlayWindow::InstallExtraAction()
+{
+    if (m_pLiveViewMenuMgr) {
+        m_pLiveViewMenuMgr->SetExtraAction(m_pSharedAction);
+    }
+    m_pPlaybackMenuMgr->SetExtraAction(m_pSharedAction);
 }
 
 void CStreamPlayWindow::SetScaleType(int scaleType)
@@ -670,16 +698,12 @@ bool CStreamPlayWindow::ZeroChannelZoomOut() const
         && m_pLiveViewController->IsZeroChannelZoomBlocked();
 }
 
-bool CStreamPlayWindow::ZoomZeroChannelAt(int x, int y, bool zoomIn)
+bool CStreamPlayWindow::ZoomZeroChannelAt(double x, double y, bool zoomIn)
 {
-    if (!zoomIn) {
-        return m_pLiveViewController->ZeroChannelZoom(0, 0, false);
-    }
-    if (m_rcVideo.width() <= 0 || m_rcVideo.height() <= 0) {
+    if (!m_pLiveViewController || !IsWorking()) {
         return false;
     }
-    return m_pLiveViewController->ZeroChannelZoom(
-        static_cast<float>(x) / m_rcVideo.width(), static_cast<float>(y) / m_rcVideo.height(), true);
+    return m_pLiveViewController->ZeroChannelZoom(static_cast<float>(x), static_cast<float>(y), zoomIn);
 }
 
 QRect CStreamPlayWindow::VideoRect(int pictureW, int pictureH) const
@@ -912,11 +936,27 @@ QMimeData* CStreamPlayWindow::CreateDragMimeData() const
     return data;
 }
 
+QPixmap CStreamPlayWindow::DragPixmap() const
+{
+    QPixmap picture(QStringLiteral(":/Orvo7731/Tree/Images/Public/Control/Tree/Camera.png"));
+    if (picture.isNull()) {
+        // The skins ship the tree's camera as a drawing only.
+        picture = QPixmap(QStringLiteral(":/Orvo7731/Tree/Images/Public/Control/Tree/Camera.svg"));
+    }
+    if (picture.isNull()) {
+        // Without a skin: a small copy of the tile itself.
+        picture = const_cast<CStreamPlayWindow*>(this)->grab().scaled(
+            64, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture;
+}
+
 void CStreamPlayWindow::StartDrag()
 {
     m_ptPress = QPoint();
     auto* drag = new QDrag(this);
     drag->setMimeData(CreateDragMimeData());
+    drag->setPixmap(DragPixmap());
     drag->exec(Qt::MoveAction);
 }
 
@@ -1146,6 +1186,9 @@ void CStreamPlayWindow::InstallMenus()
     }
     m_pPlaybackMenuMgr->InitPlaybackMenu(m_listToolButtons);
     // The bar's buttons are linked to the entries of both menus.
+    if (m_pSharedAction) {
+        InstallExtraAction();
+    }
     m_pToolBar->SetMenus(m_pLiveViewMenuMgr, m_pPlaybackMenuMgr);
     m_pToolBar->SetPlayMode(0);
     m_bPlaybackMenuInstalled = true;
