@@ -348,9 +348,7 @@ void CStreamPlayWindow::SwitchToTemperatureMode(orvo7731::ICamera* camera)
         return;
     }
     m_pLiveViewController->StopPreview();
-    HandleStopped(camera);
-    // A refused permission leaves the tile empty (the manager shows why).
-    if (!m_pLiveViewController->AttachCamera(m_strCameraGuid)) {
+    if (m_pHost->GetCamera(m_strCameraGuid) != camera) {
         return;
     }
     if (camera->GetTempDeviceType() == 1 || camera->GetHighTempType() == 1) {
@@ -369,6 +367,15 @@ void CStreamPlayWindow::SwitchToTemperatureMode(orvo7731::ICamera* camera)
         m_pTempPreviewWindow->show();
         m_pTempPreviewWindow->raise();
     }
+    if (!m_pLiveViewController->AttachCamera(m_strCameraGuid)) {
+        // A refused permission leaves the tile empty (the manager shows
+        // why): no table without its camera.
+        m_pTempPreviewWindow->hide();
+        m_pSingleTempPreviewWindow->hide();
+        HandleStopped(camera);
+        return;
+    }
+    m_pToolBar->hide();
     UpdateCloseButton(underMouse());
     UpdateMenuVisibility();
     emit SignalUpdateLiveViewState(CLiveViewEvent(0, camera->GetID()), m_iIndex);
@@ -508,11 +515,12 @@ void CStreamPlayWindow::ShowConnectionTip(
     const QString error = Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(
         eventLiveView.GetFirstErrorCode(), eventLiveView.GetSecondErrorCode());
     // The state on its first line, the device's reason under it.
-    m_pEventTip->SetTipText(error.isEmpty() ? tr(key) : tr(key) + QLatin1Char('\n') + error);
-    m_pEventTip->show();
-    if (m_pPlayBtn) {
-        m_pPlayBtn->hide();
-    }
+    ShowTipOverLiveDisplay(error.isEmpty() ? tr(key) : tr(key) + QLatin1Char('\n') + error);
+    // The event list names the camera, the state and the reason.
+    Dorvane::CInformationMgr::Instance()->ShowEventInformation(camera
+            ? QString::fromStdString(camera->GetName()) + QLatin1Char(' ') + tr(key) + QLatin1Char(' ') + error
+            : QString());
+    m_pLiveViewWindow->setUpdatesEnabled(true);
     if (camera) {
         emit signalDeleteTempCurve(std::make_pair(camera->GetDeviceID(), camera->GetChannelNo()));
     }
@@ -529,7 +537,16 @@ void CStreamPlayWindow::OnShowErrorInfo(int first, int second)
     if (text.isEmpty()) {
         return;
     }
+    ShowTipOverLiveDisplay(text);
+}
+
+void CStreamPlayWindow::ShowTipOverLiveDisplay(const QString& text)
+{
     m_pEventTip->SetTipText(text);
+    // A playback shown keeps its picture: the tip waits for the live view.
+    if (IsPlaybackShown()) {
+        return;
+    }
     m_pEventTip->show();
     if (m_pPlayBtn) {
         m_pPlayBtn->hide();

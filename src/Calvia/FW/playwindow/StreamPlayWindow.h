@@ -344,6 +344,9 @@ private:
     // Fills the playback menu from the tool-button ids and links the bar's
     // buttons to both menus, once.
     void InstallMenus();
+    // The event tip's text; shown (the play button hidden) only while the
+    // live display is current.
+    void ShowTipOverLiveDisplay(const QString& text);
     // The host's shared action into both menus.
     void InstallExtraAction();
     void StartCameraPlayback(orvo7731::ICamera* camera, unsigned relaySeconds);

@@ -504,9 +504,15 @@ TEST_F(StreamPlayWindowTest, ConnectionReportsShowTheirTipAndDropTheCurves)
         state.iSecondErrorCode = 3;
         std::thread([&] { controller->OnPreviewStateChanged(state); }).join();
     };
+    QSignalSpy events(Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalAddEvent);
     report(7);
     report(7); // a repeat while reconnecting is dropped
     ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == started + 1; }, kTimeoutMs));
+    // The event list: the camera's name, the state and the reason.
+    ASSERT_EQ(events.count(), 1);
+    EXPECT_EQ(events.first().at(0).toString(),
+        QString::fromStdString(m_live.GetName()) + " " + CStreamPlayWindow::tr("Reconnecting") + " "
+            + Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(50, 3));
     EXPECT_TRUE(controller->IsReconnecting());
     EXPECT_FALSE(m_tile->IsLivePreviewActive());
     EXPECT_TRUE(m_tile->GetEventTipText().startsWith(CStreamPlayWindow::tr("Reconnecting")));
