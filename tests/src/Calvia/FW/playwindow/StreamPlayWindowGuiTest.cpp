@@ -1591,4 +1591,23 @@ TEST_F(StreamPlayWindowTest, ADragCarriesAPicture)
     EXPECT_FALSE(m_tile->DragPixmap().isNull());
 }
 
+// Switching a live tile to the temperature table keeps what the state bar
+// shows of the camera (its alarm), which stays the tile's camera; the
+// bottom bar goes.
+TEST_F(StreamPlayWindowMenuTest, TheTemperatureTableKeepsTheCamerasAlarmIcon)
+{
+    m_live.m_writesFail = false;
+    m_live.m_userId = m_loggedIn;
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tile->IsLivePreviewActive(); }, kTimeoutMs));
+    m_tile->UpdateAlarmState("cam-live", 1, QStringLiteral("Fire"), true);
+    ASSERT_FALSE(m_tile->GetStateBar()->IsEmpty());
+    m_tile->onPreviewModeActionTriggered(Menu::CHECK_ACTION_TEMP_MODE, true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_tile->IsTempTableVisible());
+    EXPECT_EQ(m_tile->GetPreviewCamera(), &m_live);
+    EXPECT_FALSE(m_tile->GetStateBar()->IsEmpty());
+    EXPECT_FALSE(m_tile->GetToolBar()->isVisibleTo(m_tile.get()));
+}
+
 } // namespace
