@@ -69,4 +69,10 @@ void CInformationMgr::ShowInfoAtRightBottomANDAddEvent(const QString& text, QWid
     emit SignalAddEvent(text);
 }
 
+void CInformationMgr::ShowEventInformation(const QString& text)
+{
+    if (!text.isEmpty())
+        emit SignalAddEvent(text);
+}
+
 } // namespace Dorvane

@@ -35,6 +35,9 @@ public:
     // A notice as above that also enters the event list: emits the notice
     // signal and SignalAddEvent with the text.
     void ShowInfoAtRightBottomANDAddEvent(const QString& text, QWidget* parent = nullptr);
+    // An entry of the event list only, without a notice: emits
+    // SignalAddEvent with the text; an empty text enters nothing.
+    void ShowEventInformation(const QString& text);
 
     // A notice of a new picture (GUI thread): the picture small with its
     // path.

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMetaObject>
 #include <QObject>
 #include <QPainter>
@@ -1157,6 +1158,15 @@ void CBasePreview::DeliverFrame(const std::shared_ptr<Stream>& stream)
     }
 }
 
+QPoint KeepReadingInside(const QPoint& at, const QSize& textSize, int ascent, const QSize& area)
+{
+    constexpr int kMargin = 2;
+    QPoint place = at;
+    place.setX(std::max(kMargin, std::min(place.x(), area.width() - kMargin - textSize.width())));
+    place.setY(std::max(kMargin + ascent, std::min(place.y(), area.height() - kMargin - (textSize.height() - ascent))));
+    return place;
+}
+
 namespace {
 
 // The site's rules of preset 1 with their maximum, minimum and average.
@@ -1178,12 +1188,17 @@ void DrawRuleReadings(QPainter& painter, const simsite::Channel& channel, std::i
         if (stats.samples == 0) {
             continue;
         }
-        const QPointF at(rule.points.front().x * size.width(), rule.points.front().y * size.height());
-        painter.drawText(at + QPointF(4, -4),
-            QStringLiteral("max %1 min %2 avg %3")
-                .arg(stats.max, 0, 'f', 1)
-                .arg(stats.min, 0, 'f', 1)
-                .arg(stats.avg, 0, 'f', 1));
+        const QPoint at(static_cast<int>(rule.points.front().x * size.width()) + 4,
+            static_cast<int>(rule.points.front().y * size.height()) - 4);
+        const QString text = QStringLiteral("max %1 min %2 avg %3")
+                                 .arg(stats.max, 0, 'f', 1)
+                                 .arg(stats.min, 0, 'f', 1)
+                                 .arg(stats.avg, 0, 'f', 1);
+        // A rule near the right or top edge keeps its reading whole.
+        const QFontMetrics metrics(font);
+        painter.drawText(
+            KeepReadingInside(at, QSize(metrics.horizontalAdvance(text), metrics.height()), metrics.ascent(), size),
+            text);
     }
 }
 

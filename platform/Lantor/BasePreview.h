@@ -298,4 +298,9 @@ private:
     std::pair<int, int> m_lastError { 0, 0 };
 };
 
+// Where a reading's text of `textSize` goes that should start at `at` (its
+// base line's left end) inside a picture of `area`: moved left and down as
+// far as needed to stay whole inside, a margin of 2 pixels kept.
+QPoint KeepReadingInside(const QPoint& at, const QSize& textSize, int ascent, const QSize& area);
+
 } // namespace Lantor

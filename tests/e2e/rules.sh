@@ -256,4 +256,70 @@ closed_within 15 || fail "Cancel did not close the editor"
 [ "$(tables_digest)" = "$BEFORE" ] || fail "Cancel after edits wrote to the device"
 log "Cancel after edits writes nothing"
 
+# ---- 7. a camera in temperature display mode: its own settings kept --------
+# D1's tile switched to the temperature table through its display-mode menu;
+# the editor opened from the table's menu starts its own stream (its live
+# picture moves) and takes D1's state; Confirm leaves D1's channel settings
+# (alert and alarm temperatures, distance, emissivity) as the device has
+# them. Places as in the tile's menu: the display-mode row, its sub-menu and
+# its "Temperatures" row; over the table the menu opens higher, its
+# rule-editor row under the display-mode row.
+DISPLAY_MODE_ROW="580 190 150 30"
+ENTRY_DISPLAY_MODE="647 256"
+SUB_ROW="780 245 100 50"
+SUB_TEMPERATURE="830 284"
+TABLE_HEADER="300 70 470 20"
+TABLE_MENU_AREA="580 165 150 25"
+TABLE_MENU_RULES="647 362"
+channel_settings() {
+  python3 - "$STATE" "$ATELON_SIM_SITE" <<'PY'
+import json, os, sys
+state_path, site_path = sys.argv[1:]
+site = json.load(open(site_path))
+d1 = [d for d in site["devices"] if d["id"] == "D1"][0]
+basic = dict(d1["channels"][0].get("basic", {}))
+if os.path.exists(state_path):
+    written = json.load(open(state_path)).get("devices", {}).get(d1["guid"], {})
+    basic.update(written.get("channels", {}).get("1", {}).get("basic", {}))
+print("alert %.1f alarm %.1f distance %.1f emissivity %.2f"
+      % (basic.get("alert", 0), basic.get("alarm", 0), basic.get("distance", 0), basic.get("emissivity", 0)))
+PY
+}
+SETTINGS_BEFORE=$(channel_settings)
+log "D1's channel before: $SETTINGS_BEFORE"
+before=$(region $DISPLAY_MODE_ROW)
+xdotool mousemove --window "$MAIN_WINDOW" 535 181 click 3
+wait_changed $DISPLAY_MODE_ROW "$before" 60 "the tile's menu"
+before=$(region $SUB_ROW)
+click_at $ENTRY_DISPLAY_MODE
+wait_changed $SUB_ROW "$before" 60 "the display-mode sub-menu"
+HEADER=$(region $TABLE_HEADER)
+click_at $SUB_TEMPERATURE
+away
+wait_changed $TABLE_HEADER "$HEADER" 60 "the temperature table in tile 1"
+shot rules-table-mode
+log "D1's tile shows the temperature table"
+before=$(region $TABLE_MENU_AREA)
+xdotool mousemove --window "$MAIN_WINDOW" 535 181 click 3
+wait_changed $TABLE_MENU_AREA "$before" 60 "the table's menu"
+shot rules-table-menu
+click_at $TABLE_MENU_RULES
+wait_window "$CALVIA_PID" 1130x700 60 "the rule editor over the temperature table"
+EDITOR=$FOUND_WINDOW
+end=$((SECONDS + 60))
+while :; do
+  first=$(region $EDITOR_PICTURE)
+  sleep 0.5
+  same "$first" "$(region $EDITOR_PICTURE)" || break
+  [ $SECONDS -lt $end ] || { shot rules-table-no-picture; fail "no live picture in the editor of a table tile within 60s"; }
+done
+shot rules-table-editor
+log "the editor of a table tile plays D1 live"
+xdotool mousemove $CONFIRM click 1
+closed_within 60 || { shot rules-table-not-saved; fail "the editor of a table tile stayed open after Confirm"; }
+SETTINGS_AFTER=$(channel_settings)
+[ "$SETTINGS_AFTER" = "$SETTINGS_BEFORE" ] \
+  || fail "Confirm on a table tile changed D1's channel: $SETTINGS_BEFORE -> $SETTINGS_AFTER"
+log "Confirm on a table tile keeps D1's channel: $SETTINGS_AFTER"
+
 FAILED=0

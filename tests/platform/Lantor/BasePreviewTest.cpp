@@ -512,3 +512,33 @@ TEST_F(BasePreviewTest, TheDisplayRegionTakesFractionsAndTheWholePictureInItsThr
         EXPECT_EQ(m_preview.SetDisplayRegion(c.left, c.top, c.right, c.bottom), c.taken);
     }
 }
+
+namespace {
+
+// A reading drawn by a rule near an edge moves to stay whole in the picture;
+// one with room stays where the rule puts it.
+TEST(RuleReadings, StayWholeInsideThePicture)
+{
+    const QSize area(320, 240);
+    const QSize text(150, 12);
+    const int ascent = 10;
+    struct Case {
+        QPoint at;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        { { 40, 100 }, { 40, 100 } }, // room enough
+        { { 300, 100 }, { 168, 100 } }, // past the right edge
+        { { 40, 3 }, { 40, 12 } }, // above the top
+        { { 40, 239 }, { 40, 236 } }, // below the bottom
+        { { -5, 100 }, { 2, 100 } }, // left of the picture
+    };
+    for (const Case& c : cases) {
+        const QPoint placed = Lantor::KeepReadingInside(c.at, text, ascent, area);
+        EXPECT_EQ(placed, c.placed) << c.at.x() << "," << c.at.y();
+        EXPECT_LE(placed.x() + text.width(), area.width() - 2);
+        EXPECT_GE(placed.y() - ascent, 2);
+    }
+}
+
+} // namespace

@@ -472,8 +472,13 @@ bool CSystemConfig::sendServiceConfig()
         std::lock_guard<std::mutex> lock(m_mutex);
         options = m_service;
     }
-    if (!postOptions(options))
+    if (!postOptions(options)) {
+        // A unit the service refused is not the current one: the converters
+        // of this client would otherwise use a unit the service never took.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_service.tempUnit = m_sentService.tempUnit;
         return false;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     // The disk list is the service's; the sent copy keeps the settings.
     const std::vector<ServerDiskRecord> disks = m_sentService.disks;

@@ -352,12 +352,12 @@ void CMWController::OnDoubleClickedPlayWnd(int iClickX, int iClickY, bool bZeroC
     const bool maximized = m_pLayoutMgr->Maximized(playWindow);
     if (bZeroChannelDisplayCtrl && zero && !blocked) {
         if (zoomedIn) {
-            ZoomZeroChannelAt(playWindow, 0, 0, false);
+            playWindow->ZoomZeroChannelAt(0, 0, false);
         } else {
             const QRect video = playWindow->GetSavedRect();
             const double x = video.width() > 0 ? static_cast<double>(iClickX) / video.width() : 0;
             const double y = video.height() > 0 ? static_cast<double>(iClickY) / video.height() : 0;
-            ZoomZeroChannelAt(playWindow, x, y, true);
+            playWindow->ZoomZeroChannelAt(x, y, true);
         }
     } else if (count >= 2 && maximized) {
         m_pLayoutMgr->ShowNormal();
@@ -437,16 +437,6 @@ void CMWController::Connect(CStreamPlayWindow* playWindow)
 void CMWController::Disconnect(CStreamPlayWindow* playWindow)
 {
     disconnect(playWindow, nullptr, this, nullptr);
-}
-
-bool CMWController::ZoomZeroChannelAt(CStreamPlayWindow* playWindow, double x, double y, bool on)
-{
-    // TODO(tiles): the tile offers no ZoomZeroChannelAt of its own yet; its
-    // rule (a working tile's controller zooms) is applied here meanwhile.
-    CLiveViewController* controller = playWindow->GetLiveViewController();
-    if (!controller || !playWindow->IsWorking())
-        return false;
-    return controller->ZeroChannelZoom(static_cast<float>(x), static_cast<float>(y), on);
 }
 
 CStreamPlayWindow* CMWController::SenderPlayWindow() const

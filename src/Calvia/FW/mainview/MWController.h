@@ -131,7 +131,6 @@ private:
     void Connect(CStreamPlayWindow* playWindow);
     void Disconnect(CStreamPlayWindow* playWindow);
     CStreamPlayWindow* SenderPlayWindow() const;
-    bool ZoomZeroChannelAt(CStreamPlayWindow* playWindow, double x, double y, bool on);
     QString CustomLayoutPath() const;
 
     QObject* m_pOwner = nullptr;

@@ -192,6 +192,25 @@ void CMainViewContainer::UnInit()
     m_bInitialised = false;
 }
 
+bool CMainViewContainer::HandOverRVStream(orvo7731::ICamera* camera)
+{
+    for (CStreamPlayWindow* tile : m_playWindows) {
+        orvo7731::ICamera* shown = tile ? tile->GetPreviewCamera() : nullptr;
+        if (shown && shown != camera)
+            tile->ReleaseRVStream();
+    }
+    return false;
+}
+
+bool CMainViewContainer::HandOverRVStream(orvo7731::ICamera* camera, CStreamPlayWindow* keyTile)
+{
+    for (CStreamPlayWindow* tile : m_playWindows) {
+        if (tile && tile != keyTile && camera && tile->GetPreviewCamera() == camera)
+            tile->CloseRVStream();
+    }
+    return false;
+}
+
 void CMainViewContainer::ReleasePlayWindow(CStreamPlayWindow* tile)
 {
     if (!tile)

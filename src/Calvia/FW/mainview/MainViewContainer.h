@@ -82,6 +82,12 @@ public:
     void UnInit();
     // Forgets the slot that holds `tile` (its new owner deletes it).
     void ReleasePlayWindow(CStreamPlayWindow* tile);
+    // The raw-data stream handed to one tile for `camera`: every tile that
+    // previews another camera releases its raw-data stream; in the keyed
+    // form, every other tile that previews the same camera closes its own.
+    // Both return false.
+    bool HandOverRVStream(orvo7731::ICamera* camera);
+    bool HandOverRVStream(orvo7731::ICamera* camera, CStreamPlayWindow* keyTile);
 
     bool IsInitialised() const { return m_bInitialised; }
     CMainViewGroupModel* GetGroupModel() const;

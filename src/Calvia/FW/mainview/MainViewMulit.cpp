@@ -1,6 +1,7 @@
 #include "src/Calvia/FW/mainview/MainViewMulit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QtConcurrent/QtConcurrent>
 #include <QtCore/QDateTime>
@@ -186,7 +187,8 @@ CMainViewMulit::CMainViewMulit(int pageNumber, QWidget* parent)
     connect(m_pCustomLayoutWidget, &Glimmet::CAddCustomLayoutWidget::signalCancelBtnClicked, this,
         &CMainViewMulit::onHideShadeWindow);
     connect(m_pCustomLayoutWidget, &Glimmet::CAddCustomLayoutWidget::SignalConfigChanged, this,
-        &CMainViewMulit::OnCustomLayoutConfigChanged);
+        qOverload<Glimmet::CAddCustomLayoutWidget::ConfigChangedType, SplitTypeData::SplitType>(
+            &CMainViewMulit::OnCustomLayoutConfigChanged));
     connect(m_pPTZControlWnd, &CPTZControlWnd::SignalNeedGetAbilityFromDevice, this,
         &CMainViewMulit::OnPTZNeedGetAbilityFromDevice);
     connect(m_pPTZControlWnd, &CPTZControlWnd::SignalCallPreset, this, &CMainViewMulit::onDelayClearTempTable);
@@ -467,6 +469,16 @@ void CMainViewMulit::OnCustomLayoutConfigChanged(
     m_pLayoutController->OnCustomLayoutChanged(enumChangedType, enumSplitType, m_bActive);
     emit SignalMainViewCustomLayoutConfigChanged(0, enumChangedType, enumSplitType);
     m_ui->m_pSplitBtnContainer->onDeleteCustomLayout();
+}
+
+void CMainViewMulit::OnCustomLayoutConfigChanged(void* msg)
+{
+    if (!msg)
+        return;
+    int values[2] = {};
+    std::memcpy(values, msg, sizeof values);
+    OnCustomLayoutConfigChanged(static_cast<Glimmet::CAddCustomLayoutWidget::ConfigChangedType>(values[0]),
+        static_cast<SplitTypeData::SplitType>(values[1]));
 }
 
 void CMainViewMulit::OnCutWindowHide()

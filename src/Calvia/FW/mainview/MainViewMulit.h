@@ -64,6 +64,8 @@ class CMWController;
 class COverlayFrame;
 class CTempConfigDialog;
 class RulerTempCurveCfgDlg;
+// A rule row of the curve panel; only named by the signal below.
+struct RulerRowData;
 
 class CMainViewMulit final : public QFrame, public IRealtimeTempListener {
     Q_OBJECT
@@ -171,6 +173,8 @@ signals:
         int iMainViewIndex, Glimmet::CAddCustomLayoutWidget::ConfigChangedType enumChangedType,
         SplitTypeData::SplitType enumSplitType);
     void signalCurrentLayoutChanged(SplitTypeData::SplitType enumSplitType);
+    // Declared for the hosts; never emitted.
+    void signalRuleChanged(RulerRowData& rule);
 
 public slots:
     // Divisions.
@@ -179,6 +183,9 @@ public slots:
     void OnEditCustomBtnClicked(bool bAddMode);
     void OnCustomLayoutConfigChanged(
         Glimmet::CAddCustomLayoutWidget::ConfigChangedType enumChangedType, SplitTypeData::SplitType enumSplitType);
+    // The same change as a message: the change kind and the division as two
+    // consecutive ints; a null message changes nothing.
+    void OnCustomLayoutConfigChanged(void* msg);
     void OnCutWindowHide();
     void OnMWCtrlReDisplay(SplitTypeData::SplitType enumSplitType);
     void OnShrinkBtnClicked();

@@ -348,9 +348,7 @@ void CStreamPlayWindow::SwitchToTemperatureMode(orvo7731::ICamera* camera)
         return;
     }
     m_pLiveViewController->StopPreview();
-    HandleStopped(camera);
-    // A refused permission leaves the tile empty (the manager shows why).
-    if (!m_pLiveViewController->AttachCamera(m_strCameraGuid)) {
+    if (m_pHost->GetCamera(m_strCameraGuid) != camera) {
         return;
     }
     if (camera->GetTempDeviceType() == 1 || camera->GetHighTempType() == 1) {
@@ -369,6 +367,15 @@ void CStreamPlayWindow::SwitchToTemperatureMode(orvo7731::ICamera* camera)
         m_pTempPreviewWindow->show();
         m_pTempPreviewWindow->raise();
     }
+    if (!m_pLiveViewController->AttachCamera(m_strCameraGuid)) {
+        // A refused permission leaves the tile empty (the manager shows
+        // why): no table without its camera.
+        m_pTempPreviewWindow->hide();
+        m_pSingleTempPreviewWindow->hide();
+        HandleStopped(camera);
+        return;
+    }
+    m_pToolBar->hide();
     UpdateCloseButton(underMouse());
     UpdateMenuVisibility();
     emit SignalUpdateLiveViewState(CLiveViewEvent(0, camera->GetID()), m_iIndex);
@@ -508,11 +515,12 @@ void CStreamPlayWindow::ShowConnectionTip(
     const QString error = Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(
         eventLiveView.GetFirstErrorCode(), eventLiveView.GetSecondErrorCode());
     // The state on its first line, the device's reason under it.
-    m_pEventTip->SetTipText(error.isEmpty() ? tr(key) : tr(key) + QLatin1Char('\n') + error);
-    m_pEventTip->show();
-    if (m_pPlayBtn) {
-        m_pPlayBtn->hide();
-    }
+    ShowTipOverLiveDisplay(error.isEmpty() ? tr(key) : tr(key) + QLatin1Char('\n') + error);
+    // The event list names the camera, the state and the reason.
+    Dorvane::CInformationMgr::Instance()->ShowEventInformation(camera
+            ? QString::fromStdString(camera->GetName()) + QLatin1Char(' ') + tr(key) + QLatin1Char(' ') + error
+            : QString());
+    m_pLiveViewWindow->setUpdatesEnabled(true);
     if (camera) {
         emit signalDeleteTempCurve(std::make_pair(camera->GetDeviceID(), camera->GetChannelNo()));
     }
@@ -529,7 +537,16 @@ void CStreamPlayWindow::OnShowErrorInfo(int first, int second)
     if (text.isEmpty()) {
         return;
     }
+    ShowTipOverLiveDisplay(text);
+}
+
+void CStreamPlayWindow::ShowTipOverLiveDisplay(const QString& text)
+{
     m_pEventTip->SetTipText(text);
+    // A playback shown keeps its picture: the tip waits for the live view.
+    if (IsPlaybackShown()) {
+        return;
+    }
     m_pEventTip->show();
     if (m_pPlayBtn) {
         m_pPlayBtn->hide();
@@ -539,6 +556,18 @@ void CStreamPlayWindow::OnShowErrorInfo(int first, int second)
 QString CStreamPlayWindow::GetEventTipText() const
 {
     return m_pEventTip->isVisibleTo(this) ? m_pEventTip->GetShownText() : QString();
+}
+
+void CStreamPlayWindow::CloseRVStream()
+{
+    m_pLiveViewController->CloseRVStream();
+}
+
+bool CStreamPlayWindow::ReleaseRVStream()
+{
+    m_pLiveViewController->CloseRVStream();
+    orvo7731::ICamera* camera = GetPreviewCamera();
+    return camera ? camera->SetRVStreamOpen(false) : false;
 }
 
 void CStreamPlayWindow::ClearAllBuffer()
@@ -624,11 +653,27 @@ void CStreamPlayWindow::SetRecordState(orvo7731::ICamera* /*camera*/)
 void CStreamPlayWindow::SetFullScreen(bool fullScreen)
 {
     m_bFullScreen = fullScreen;
+    // The rule-editor and two-colour entries are off in full screen.
+    if (m_pLiveViewMenuMgr) {
+        m_pLiveViewMenuMgr->SetFullScreen(fullScreen);
+    }
 }
 
 void CStreamPlayWindow::SetHostData(QAction* action)
 {
     m_pSharedAction = action;
+    // Menus filled already take the new action at once.
+    if (m_bPlaybackMenuInstalled) {
+        InstallExtraAction();
+    }
+}
+
+void CStreamPlayWindow::InstallExtraAction()
+{
+    if (m_pLiveViewMenuMgr) {
+        m_pLiveViewMenuMgr->SetExtraAction(m_pSharedAction);
+    }
+    m_pPlaybackMenuMgr->SetExtraAction(m_pSharedAction);
 }
 
 void CStreamPlayWindow::SetScaleType(int scaleType)
@@ -670,16 +715,12 @@ bool CStreamPlayWindow::ZeroChannelZoomOut() const
         && m_pLiveViewController->IsZeroChannelZoomBlocked();
 }
 
-bool CStreamPlayWindow::ZoomZeroChannelAt(int x, int y, bool zoomIn)
+bool CStreamPlayWindow::ZoomZeroChannelAt(double x, double y, bool zoomIn)
 {
-    if (!zoomIn) {
-        return m_pLiveViewController->ZeroChannelZoom(0, 0, false);
-    }
-    if (m_rcVideo.width() <= 0 || m_rcVideo.height() <= 0) {
+    if (!m_pLiveViewController || !IsWorking()) {
         return false;
     }
-    return m_pLiveViewController->ZeroChannelZoom(
-        static_cast<float>(x) / m_rcVideo.width(), static_cast<float>(y) / m_rcVideo.height(), true);
+    return m_pLiveViewController->ZeroChannelZoom(static_cast<float>(x), static_cast<float>(y), zoomIn);
 }
 
 QRect CStreamPlayWindow::VideoRect(int pictureW, int pictureH) const
@@ -912,11 +953,27 @@ QMimeData* CStreamPlayWindow::CreateDragMimeData() const
     return data;
 }
 
+QPixmap CStreamPlayWindow::DragPixmap() const
+{
+    QPixmap picture(QStringLiteral(":/Orvo7731/Tree/Images/Public/Control/Tree/Camera.png"));
+    if (picture.isNull()) {
+        // The skins ship the tree's camera as a drawing only.
+        picture = QPixmap(QStringLiteral(":/Orvo7731/Tree/Images/Public/Control/Tree/Camera.svg"));
+    }
+    if (picture.isNull()) {
+        // Without a skin: a small copy of the tile itself.
+        picture = const_cast<CStreamPlayWindow*>(this)->grab().scaled(
+            64, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture;
+}
+
 void CStreamPlayWindow::StartDrag()
 {
     m_ptPress = QPoint();
     auto* drag = new QDrag(this);
     drag->setMimeData(CreateDragMimeData());
+    drag->setPixmap(DragPixmap());
     drag->exec(Qt::MoveAction);
 }
 
@@ -1146,6 +1203,9 @@ void CStreamPlayWindow::InstallMenus()
     }
     m_pPlaybackMenuMgr->InitPlaybackMenu(m_listToolButtons);
     // The bar's buttons are linked to the entries of both menus.
+    if (m_pSharedAction) {
+        InstallExtraAction();
+    }
     m_pToolBar->SetMenus(m_pLiveViewMenuMgr, m_pPlaybackMenuMgr);
     m_pToolBar->SetPlayMode(0);
     m_bPlaybackMenuInstalled = true;

@@ -107,6 +107,11 @@ public:
     const std::string& GetCameraGuid() const { return m_strCameraGuid; }
 
     void ClearAllBuffer();
+    // The raw-data stream: closed; released also closes it and clears the
+    // previewed camera's raw-stream setting (its result; false without a
+    // previewed camera).
+    void CloseRVStream();
+    bool ReleaseRVStream();
     void ClearTempTable();
     // Only while the table is visible.
     void UpdateTempTable(const OrvoPlayWindow::TempPreviewRow& row);
@@ -154,9 +159,9 @@ public:
     bool ZeroChannelZoomIn() const;
     bool ZeroChannelZoomOut() const;
     // Zooms a previewed zero-channel picture in onto a point of the video
-    // surface (as fractions of its size) or back out; the controller's
-    // result.
-    bool ZoomZeroChannelAt(int x, int y, bool zoomIn);
+    // surface (as fractions of its size) or back out: the controller's
+    // result while the tile works, false otherwise.
+    bool ZoomZeroChannelAt(double x, double y, bool zoomIn);
     // Where the video surface sits inside the tile.
     QRect GetSavedRect() const { return m_rcVideo; }
 
@@ -169,6 +174,8 @@ public:
     void HandleDrop(QObject* source, QDropEvent* event);
     // The payload of a drag of this tile (the caller owns it).
     QMimeData* CreateDragMimeData() const;
+    // The picture a drag of this tile carries.
+    QPixmap DragPixmap() const;
 
     // Rule editing over the video for the rule editor. The start makes the
     // rule layer once and attaches it to the tile, then registers its
@@ -225,6 +232,8 @@ public:
     const QList<int>& GetToolButtons() const { return m_listToolButtons; }
 
 signals:
+    // Declared for the hosts; the tile itself never emits it.
+    void SignalOpenManualTrack(bool bOpened);
     void SignalPlayWindowSelected();
     void SignalPlayTypeChanged(bool bPlayback);
     void SignalExchangePlayWindow(int iPlayWindowFrom, int iPlayWindowTo);
@@ -232,8 +241,11 @@ signals:
     void SignalUpdateLiveViewState(CLiveViewEvent eventLiveView, int nIndex);
     void SignalUpdatePlaybackSoundState();
     void SignalLiveViewPlayWindowDoubleClick(int iClickX, int iClickY, bool bZeroChannelDisplayCtrl);
+    // Declared for the hosts; never emitted.
+    void SignalShowData(QPoint& pt);
     void SignalRecordFinishFileState();
     void SignalPlayClosedByBtn(orvo7731::ICamera* pCamera);
+    void signalBtnToPlay();
     void signalGetMaximized(bool* pbFullScreen, bool* pbOnePicture);
     void signalShowTempConfig(std::string strCameraGuid);
     void signalTempConfigSelect(int iID);
@@ -241,7 +253,6 @@ signals:
     void signalChangeToPreviewMode();
     void signalShowTwoColorTempConfig(std::string strCameraGuid);
     void signalDeleteTempCurve(std::pair<std::string, int> camera);
-    void signalBtnToPlay();
 
 public slots:
     void OnCloseBtnClicked();
@@ -333,6 +344,11 @@ private:
     // Fills the playback menu from the tool-button ids and links the bar's
     // buttons to both menus, once.
     void InstallMenus();
+    // The event tip's text; shown (the play button hidden) only while the
+    // live display is current.
+    void ShowTipOverLiveDisplay(const QString& text);
+    // The host's shared action into both menus.
+    void InstallExtraAction();
     void StartCameraPlayback(orvo7731::ICamera* camera, unsigned relaySeconds);
     bool StartInstantPlaybackNow();
     void GotoPlayback();

@@ -98,6 +98,8 @@ RulerTempCurveCfgDlg::RulerTempCurveCfgDlg(publicchartwork::SourceDataModel* cha
     , m_ui(std::make_unique<Ui::RulerTempCurveCfgDlg>())
     , m_pChartModel(chartModel)
 {
+    // The camera selector's item data; the type also goes by this name.
+    qRegisterMetaType<CameraPair>("myType");
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("RulerTempCurveCfgDlg"));
     m_ui->setupUi(GetSetUpUiWidget());

@@ -82,8 +82,17 @@ int CTempDataManager::tempUnit() const
 {
     if (m_iTempUnit >= 0)
         return m_iTempUnit;
-    CSystemConfig* config = CClientConfigMgr::Instance() ? CClientConfigMgr::Instance()->getSystemConfig() : nullptr;
-    return config ? config->getTempUnit() : 0;
+    // The unit the service settings held when last loaded: an edited unit
+    // takes effect only after the restart its change asks for, as the unit
+    // signs of the tiles and charts do.
+    CSystemConfig* config = systemConfig();
+    return config ? config->getServiceTempUnit() : 0;
+}
+
+CSystemConfig* CTempDataManager::systemConfig()
+{
+    CLocalConfigHolder* holder = CClientConfigMgr::Instance();
+    return holder ? holder->getSystemConfig() : nullptr;
 }
 
 std::vector<RealtimeRuleTemp> CTempDataManager::recordsOf(
@@ -117,7 +126,8 @@ void CTempDataManager::dispatchRealTime(const INotifyCenterManagerObserver::Para
 {
     IRealtimeTempListener* listener = m_pRealTimeListener;
     const auto* body = dynamic_cast<const protocol::RealTempMessageNotifyData*>(param.data.get());
-    if (!listener || !body)
+    // Without a system configuration there is no unit to convert into.
+    if (!listener || !body || !systemConfig())
         return;
     const protocol::RealTimeData& data = body->realTimeData;
     std::vector<RealtimeRuleTemp> records = recordsOf(body->deviceId, data);
@@ -160,7 +170,7 @@ void CTempDataManager::dispatchHistorical(const INotifyCenterManagerObserver::Pa
     IHistoricalTempListener* listener = m_pHistoricalListener;
     const auto* body = dynamic_cast<const protocol::HistoricalTempMessageNotifyData*>(param.data.get());
     if (!listener || !body || body->deviceId != m_strHistoricalDevice
-        || body->realTimeData.channelNo != m_iHistoricalChannel)
+        || body->realTimeData.channelNo != m_iHistoricalChannel || !systemConfig())
         return;
     const std::vector<RealtimeRuleTemp> records = recordsOf(body->deviceId, body->realTimeData);
     listener->AddHistoryTempData(records.empty() ? 0 : records.front().timeMs, records);
@@ -179,7 +189,7 @@ protocol::HistoricalTempDataReq CTempDataManager::buildHistoricalTempDataReq(con
 
 bool CTempDataManager::getHistoricalTempDataSize(int& size, const SearchRuleCondition& condition) const
 {
-    if (!CClientConfigMgr::Instance() || !CClientConfigMgr::Instance()->getSystemConfig())
+    if (!systemConfig())
         return false;
     protocol::HistoricalTempDataLongTime reply;
     if (!tirel::CHistoricalTempLongTimeComm::request(
@@ -202,7 +212,7 @@ std::string CTempDataManager::exportRulerText(const SearchRuleCondition& c)
 
 bool CTempDataManager::getHistoricalTempData(SearchHistoricalTempData& out, const SearchRuleCondition& condition) const
 {
-    if (!CClientConfigMgr::Instance() || !CClientConfigMgr::Instance()->getSystemConfig())
+    if (!systemConfig())
         return false;
     protocol::HistoricalTempDataData reply;
     if (!tirel::CHistoricalTempComm::request(reply, condition.cameraGuid, buildHistoricalTempDataReq(condition), ""))
@@ -230,7 +240,7 @@ bool CTempDataManager::getHistoricalTempData(SearchHistoricalTempData& out, cons
 
 int CTempDataManager::exportHistoricalTempData(const SearchRuleCondition& condition, const std::string& localFilePath) const
 {
-    if (!CClientConfigMgr::Instance() || !CClientConfigMgr::Instance()->getSystemConfig())
+    if (!systemConfig())
         return 0;
     protocol::HistoricalTempDataReq req = buildHistoricalTempDataReq(condition);
     req.FilePath = localFilePath;

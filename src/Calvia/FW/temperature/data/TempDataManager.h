@@ -28,6 +28,8 @@ Q_DECLARE_METATYPE(clientframework::INotifyCenterManagerObserver::Param)
 
 namespace clientframework {
 
+class CSystemConfig;
+
 // The receiver of a rule's stored history, pushed by the service after a
 // size query: called on the GUI thread with the records of one
 // "HistoricalTempMessage" (temperatures in the user's unit) and the first
@@ -124,6 +126,8 @@ private slots:
 
 private:
     int tempUnit() const;
+    // The client's system configuration, null when the holder has none.
+    static CSystemConfig* systemConfig();
     // The message's rules as records in the user's unit.
     std::vector<RealtimeRuleTemp> recordsOf(const std::string& deviceId, const protocol::RealTimeData& data) const;
 

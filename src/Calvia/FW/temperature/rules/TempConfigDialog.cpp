@@ -242,6 +242,8 @@ void CTempConfigDialog::loadCameraConfig(const std::string& cameraGuid)
     resetAllFields();
     m_bStarted = false;
     m_state = StateNone;
+    m_bBasicRead = false;
+    m_bRulesRead = false;
     m_pPlayWindow->SetTempRuleDrawType(DrawSelect);
     orvo7731::ICamera* cam = camera();
     if (!cam)
@@ -260,7 +262,9 @@ void CTempConfigDialog::loadCameraConfig(const std::string& cameraGuid)
         m_ui->m_pROIEnableSwitchBox->setVisible(roi);
         if (device.getBasicParamLimits(login, channel, m_basicLimits)
             && device.getRuleLimits(login, channel, m_ruleLimits)) {
-            m_pPlayWindow->StartPreview(m_strCameraGuid, 0, false);
+            // The stream starts directly: the editor draws on the live
+            // picture even for a camera shown as a temperature table.
+            m_pPlayWindow->StartPreview(m_strCameraGuid, 0, true);
             return;
         }
     }
@@ -305,16 +309,12 @@ void CTempConfigDialog::onUpdateLiveViewState(OrvoPlayWindow::CLiveViewEvent eve
 
 void CTempConfigDialog::onTempModeIndexChanged(int /*iIndex*/)
 {
-    if (!m_bStarted && m_state == StateNone)
-        return; // the first start picks the state itself
     m_iCurrentRuleId = 0;
     enterState(expertChosen() ? StateExpert : StateNormal, true);
 }
 
 void CTempConfigDialog::onROICheckStateChanged()
 {
-    if (!m_bStarted && m_state == StateNone)
-        return;
     m_iCurrentRuleId = 0;
     enterState(m_ui->m_pROIEnableSwitchBox->isChecked() ? StateRoiOn : StateRoiOff, true);
 }
@@ -400,8 +400,10 @@ void CTempConfigDialog::loadRules()
     if (m_iPreset == 0)
         return;
     m_mapRuleParams.clear();
+    m_bRulesRead = false;
     if (CHighTempConfigDevCotrl::Instance().getRules(
             cam->GetDeviceUserID(), cam->GetChannelNo(), m_iPreset, m_mapRuleParams)) {
+        m_bRulesRead = true;
         m_pPlayWindow->SetTempRules(TempRuleParamsToInfos(m_mapRuleParams));
     } else {
         m_mapRuleParams.clear();
@@ -419,6 +421,7 @@ void CTempConfigDialog::readBasicParams(State state)
         showError(generic(kFailedToGetTheParameters));
         return;
     }
+    m_bBasicRead = true;
     disconnectFieldSignals();
     if (state != StateRoiOn) {
         showNumber(m_ui->m_pLineEditAlarmThreshold, basic.fAlertTemperature, 1);
@@ -830,10 +833,9 @@ void CTempConfigDialog::onClickBtnConfirm()
     // The writes follow the state the editor is in. An ROI device reporting
     // mode 0 or 1 is edited in the normal or expert state; choosing the ROI
     // writes by the switch alone would drop those edits.
-    State state = m_state;
-    if (state == StateNone)
-        state = roiDevice() ? (m_ui->m_pROIEnableSwitchBox->isChecked() ? StateRoiOn : StateRoiOff)
-                            : (expertChosen() ? StateExpert : StateNormal);
+    const State state = m_state;
+    if (!deviceStateRead(state))
+        return;
     if (state == StateExpert || state == StateNormal) {
         if (state == StateExpert) {
             onSaveCurrentTempConfig();
@@ -864,6 +866,24 @@ void CTempConfigDialog::onClickBtnConfirm()
     // dialog stays open with the edits and the error shown.
     if (ok)
         finishEditing();
+}
+
+bool CTempConfigDialog::deviceStateRead(State state) const
+{
+    // Every value a state writes must have come from the device first: the
+    // form's defaults would overwrite the device's own settings.
+    switch (state) {
+    case StateNormal:
+    case StateRoiOff:
+        return m_bBasicRead;
+    case StateExpert:
+        return m_bRulesRead;
+    case StateRoiOn:
+        return m_bBasicRead && m_bRulesRead;
+    case StateNone:
+        break;
+    }
+    return false;
 }
 
 void CTempConfigDialog::finishEditing()

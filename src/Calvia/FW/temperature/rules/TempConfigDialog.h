@@ -115,6 +115,7 @@ private:
     void showOutcome(bool ok) const;
     bool writeMode(int mode) const;
     bool writeBasicParams(bool withReflective);
+    bool deviceStateRead(State state) const;
     void finishEditing();
     void retranslate();
     void changeEvent(QEvent* event) override;
@@ -128,6 +129,10 @@ private:
     TempRuleParamMap m_mapRuleParams;
     int m_iCurrentRuleId = 0;
     bool m_bStarted = false;
+    // The device's basic parameters and the current preset's rules have
+    // been read in this binding; Confirm writes only what was read.
+    bool m_bBasicRead = false;
+    bool m_bRulesRead = false;
     int m_iPreset = 0;
     ThermometryRuleLimits m_ruleLimits;
     ThermometryBasicParamLimits m_basicLimits;

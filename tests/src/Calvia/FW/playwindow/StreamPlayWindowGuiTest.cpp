@@ -111,7 +111,11 @@ public:
         m_config.bAutoStream = on;
         return true;
     }
-    bool SetRVStreamOpen(bool) override { return false; }
+    bool SetRVStreamOpen(bool open) override
+    {
+        m_rvStreamWrites.push_back(open);
+        return m_rvStreamAnswer;
+    }
     bool IsRVStreamOpen() const override { return false; }
     orvo7731::PtzState* GetPtzState() override { return &m_ptz; }
     int GetThermalFlag() const override { return 1; }
@@ -124,6 +128,8 @@ public:
     int m_userId = 1001;
     bool m_writesFail = true;
     orvo7731::CameraParam m_param;
+    std::vector<bool> m_rvStreamWrites;
+    bool m_rvStreamAnswer = false;
 
 private:
     std::string m_id;
@@ -498,9 +504,15 @@ TEST_F(StreamPlayWindowTest, ConnectionReportsShowTheirTipAndDropTheCurves)
         state.iSecondErrorCode = 3;
         std::thread([&] { controller->OnPreviewStateChanged(state); }).join();
     };
+    QSignalSpy events(Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalAddEvent);
     report(7);
     report(7); // a repeat while reconnecting is dropped
     ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == started + 1; }, kTimeoutMs));
+    // The event list: the camera's name, the state and the reason.
+    ASSERT_EQ(events.count(), 1);
+    EXPECT_EQ(events.first().at(0).toString(),
+        QString::fromStdString(m_live.GetName()) + " " + CStreamPlayWindow::tr("Reconnecting") + " "
+            + Dorvane::CErrorInfoMgr::Instance().GetErrorInfoByCode(50, 3));
     EXPECT_TRUE(controller->IsReconnecting());
     EXPECT_FALSE(m_tile->IsLivePreviewActive());
     EXPECT_TRUE(m_tile->GetEventTipText().startsWith(CStreamPlayWindow::tr("Reconnecting")));
@@ -1498,3 +1510,104 @@ TEST_F(StreamPlayWindowMenuTest, AStopEndsTheCamerasRunningCruise)
     }
     qInstallMessageHandler(previous);
 }
+
+namespace {
+
+// The host's shared action (the main view's full screen) sits in both menus,
+// also when it comes after the menus were filled; full screen turns the
+// rule-editor entry off and back on.
+TEST_F(StreamPlayWindowMenuTest, TheHostsActionIsInBothMenusAndFullScreenDisablesTheRuleEditor)
+{
+    QAction shared(QStringLiteral("FullScreen"), nullptr);
+    m_tile->SetHostData(&shared);
+    m_live.m_userId = m_loggedIn;
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tile->IsLivePreviewActive(); }, kTimeoutMs));
+    EXPECT_TRUE(RightClickOpensMenu());
+    ASSERT_NE(m_tile->GetLiveViewMenuMgr()->GetMainMenu(), nullptr);
+    EXPECT_TRUE(m_tile->GetLiveViewMenuMgr()->GetMainMenu()->actions().contains(&shared));
+    EXPECT_TRUE(m_tile->GetPlaybackMenuManager()->actions().contains(&shared));
+    QAction other(QStringLiteral("Other"), nullptr);
+    m_tile->SetHostData(&other);
+    EXPECT_FALSE(m_tile->GetLiveViewMenuMgr()->GetMainMenu()->actions().contains(&shared));
+    EXPECT_TRUE(m_tile->GetLiveViewMenuMgr()->GetMainMenu()->actions().contains(&other));
+    EXPECT_TRUE(m_tile->GetPlaybackMenuManager()->actions().contains(&other));
+
+    QAction* editor = m_tile->GetLiveViewMenuMgr()->GetAction(Menu::LIVE_ACTION_EDIT_TEMP_RULES);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->isEnabled());
+    m_tile->SetFullScreen(true);
+    EXPECT_FALSE(editor->isEnabled());
+    m_tile->SetFullScreen(false);
+    EXPECT_TRUE(editor->isEnabled());
+}
+
+// Closing the raw-data stream, and releasing it, which also clears the
+// camera's raw-stream setting and gives its answer.
+TEST_F(StreamPlayWindowMenuTest, TheRawStreamIsClosedOrReleased)
+{
+    CLiveViewController* controller = m_tile->GetLiveViewController();
+    EXPECT_FALSE(m_tile->ReleaseRVStream()) << "no previewed camera";
+    m_live.m_userId = m_loggedIn;
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tile->IsLivePreviewActive(); }, kTimeoutMs));
+    controller->OpenRVStream();
+    ASSERT_TRUE(controller->GetPreview()->IsRVStreamOpen());
+    m_tile->CloseRVStream();
+    EXPECT_FALSE(controller->GetPreview()->IsRVStreamOpen());
+
+    controller->OpenRVStream();
+    m_live.m_rvStreamWrites.clear();
+    m_live.m_rvStreamAnswer = true;
+    EXPECT_TRUE(m_tile->ReleaseRVStream());
+    EXPECT_FALSE(controller->GetPreview()->IsRVStreamOpen());
+    EXPECT_EQ(m_live.m_rvStreamWrites, std::vector<bool> { false });
+}
+
+// Signals in their declared order, so that hosts connecting by index
+// reach the right one.
+TEST(StreamPlayWindowSignals, AreDeclaredInTheirOrder)
+{
+    const QMetaObject& meta = CStreamPlayWindow::staticMetaObject;
+    const char* const expected[] = { "SignalOpenManualTrack(bool)", "SignalPlayWindowSelected()",
+        "SignalPlayTypeChanged(bool)", "SignalExchangePlayWindow(int,int)", "SignalDropEvent(QDropEvent*)",
+        "SignalUpdateLiveViewState(CLiveViewEvent,int)", "SignalUpdatePlaybackSoundState()",
+        "SignalLiveViewPlayWindowDoubleClick(int,int,bool)", "SignalShowData(QPoint&)",
+        "SignalRecordFinishFileState()", "SignalPlayClosedByBtn(orvo7731::ICamera*)", "signalBtnToPlay()",
+        "signalGetMaximized(bool*,bool*)", "signalShowTempConfig(std::string)", "signalTempConfigSelect(int)",
+        "signalTempConfigDelete(int)", "signalChangeToPreviewMode()", "signalShowTwoColorTempConfig(std::string)",
+        "signalDeleteTempCurve(std::pair<std::string,int>)" };
+    for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {
+        const QMetaMethod method = meta.method(meta.methodOffset() + i);
+        EXPECT_EQ(method.methodType(), QMetaMethod::Signal) << i;
+        EXPECT_EQ(method.methodSignature().toStdString(), expected[i]) << i;
+    }
+}
+
+// A tile's drag carries a picture, with or without the skin's.
+TEST_F(StreamPlayWindowTest, ADragCarriesAPicture)
+{
+    EXPECT_FALSE(m_tile->DragPixmap().isNull());
+}
+
+// Switching a live tile to the temperature table keeps what the state bar
+// shows of the camera (its alarm), which stays the tile's camera; the
+// bottom bar goes.
+TEST_F(StreamPlayWindowMenuTest, TheTemperatureTableKeepsTheCamerasAlarmIcon)
+{
+    m_live.m_writesFail = false;
+    m_live.m_userId = m_loggedIn;
+    ASSERT_TRUE(m_tile->StartPreview("cam-live", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tile->IsLivePreviewActive(); }, kTimeoutMs));
+    m_tile->UpdateAlarmState("cam-live", 1, QStringLiteral("Fire"), true);
+    ASSERT_FALSE(m_tile->GetStateBar()->IsEmpty());
+    m_tile->onPreviewModeActionTriggered(Menu::CHECK_ACTION_TEMP_MODE, true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_tile->IsTempTableVisible());
+    EXPECT_EQ(m_tile->GetPreviewCamera(), &m_live);
+    EXPECT_FALSE(m_tile->GetStateBar()->IsEmpty());
+    EXPECT_FALSE(m_tile->GetToolBar()->isVisibleTo(m_tile.get()));
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "platform/Glimmet/MultiTimeSlider.h"
 
 #include "src/Calvia/FW/playwindow/PlaybackController.h"
+#include "src/Calvia/FW/playwindow/LiveViewEventTip.h"
 #include "src/Calvia/FW/playwindow/PlaybackDisplayWnd.h"
 #include "src/Calvia/FW/playwindow/StreamPlayStateBar.h"
 #include "src/Calvia/FW/playwindow/StreamPlayStateBarSupportTimeSlider.h"
@@ -130,6 +131,23 @@ TEST_F(TilePlaybackTest, InstantPlaybackFromLiveAndBackByTheMenu)
     m_tile->StopPreview();
     EXPECT_FALSE(m_tile->IsPlaybackShown());
     EXPECT_FALSE(m_tile->GetInstantPlaybackWnd()->IsPlaybacking());
+}
+
+// A connection report during an instant playback keeps the playback's
+// picture clear; the tip shows once the live picture is back.
+TEST_F(TilePlaybackTest, AConnectionTipWaitsForTheLiveDisplay)
+{
+    ASSERT_TRUE(m_tile->StartPreview("cam-yard", 0));
+    ASSERT_TRUE(WaitFor([&] { return m_tile->IsLivePreviewActive(); }));
+    ASSERT_TRUE(m_tile->StartInstantPlayback(180));
+    ASSERT_TRUE(WaitForType(true));
+    m_tile->OnUpdateLiveViewState(OrvoPlayWindow::CLiveViewEvent(7, "cam-yard", std::string(), 50, 3));
+    EXPECT_TRUE(m_tile->IsPlaybackShown());
+    EXPECT_FALSE(m_tile->GetEventTip()->isVisibleTo(m_tile.get()));
+    Menu(11);
+    ASSERT_TRUE(WaitForType(false));
+    EXPECT_TRUE(m_tile->GetEventTip()->isVisibleTo(m_tile.get()));
+    EXPECT_TRUE(m_tile->GetEventTipText().startsWith(CStreamPlayWindow::tr("Reconnecting")));
 }
 
 TEST_F(TilePlaybackTest, AlarmPlaybackStartsBeforeTheAlarmAndEndsAsTheWidgetSays)

@@ -308,5 +308,34 @@ TEST_F(LiveViewGuiTest, ACameraRemovedFromTheTreeClosesEveryTileShowingIt)
     EXPECT_EQ(workingTiles(), std::vector<int> { 4 });
 }
 
+// The raw-data stream handed to one camera: tiles of other cameras release
+// theirs; in the keyed form the other tiles of the same camera close theirs.
+TEST_F(LiveViewGuiTest, TheRawStreamHandOverLeavesItToTheChosenTile)
+{
+    ASSERT_TRUE(waitForCamera("D1", 1));
+    ASSERT_TRUE(waitForCamera("D2", 2));
+    ICamera* d1 = camera("D1", 1);
+    ICamera* d2 = camera("D2", 2);
+    ASSERT_NE(d1, nullptr);
+    ASSERT_NE(d2, nullptr);
+    const ICamera* shown[] = { d1, d1, d2 };
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(tile(i)->StartPreview(shown[i]->GetID(), 0)) << i;
+        ASSERT_TRUE(waitUntil([&] { return tile(i)->IsLivePreviewActive(); })) << i;
+    }
+    const auto open = [&](int i) { return tile(i)->GetLiveViewController()->GetPreview()->IsRVStreamOpen(); };
+    for (int i = 0; i < 3; ++i) {
+        tile(i)->GetLiveViewController()->OpenRVStream();
+        ASSERT_TRUE(open(i)) << i;
+    }
+    EXPECT_FALSE(m_container->HandOverRVStream(d1));
+    EXPECT_TRUE(open(0));
+    EXPECT_TRUE(open(1));
+    EXPECT_FALSE(open(2)) << "another camera's tile releases its raw stream";
+    EXPECT_FALSE(m_container->HandOverRVStream(d1, tile(0)));
+    EXPECT_TRUE(open(0));
+    EXPECT_FALSE(open(1)) << "the same camera in another tile closes its raw stream";
+}
+
 } // namespace
 } // namespace liveview

@@ -771,4 +771,22 @@ TEST(ExportDataDialogTest, SaveHandsThePathOnAndClearingEmptiesTheBox)
 }
 
 } // namespace
+// A division change given as a message (two ints: the change kind and the
+// division) is handled as the editor's own signal; the page's rule signal
+// is declared for its hosts.
+TEST_F(LiveViewPageTest, ADivisionChangeAsAMessageIsTheEditorsChange)
+{
+    QSignalSpy changes(&page(), &CMainViewMulit::SignalMainViewCustomLayoutConfigChanged);
+    int message[2] = { Glimmet::CAddCustomLayoutWidget::ConfigEdited, SplitTypeData::Split_2_4 };
+    page().OnCustomLayoutConfigChanged(static_cast<void*>(message));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().at(0).toInt(), 0);
+    EXPECT_EQ(changes.first().at(1).value<Glimmet::CAddCustomLayoutWidget::ConfigChangedType>(),
+        Glimmet::CAddCustomLayoutWidget::ConfigEdited);
+    EXPECT_EQ(changes.first().at(2).value<SplitTypeData::SplitType>(), SplitTypeData::Split_2_4);
+    page().OnCustomLayoutConfigChanged(nullptr);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_GE(CMainViewMulit::staticMetaObject.indexOfSignal("signalRuleChanged(RulerRowData&)"), 0);
+}
+
 } // namespace mvpage

@@ -17,6 +17,8 @@
 
 #include "src/Calvia/FW/temperature/data/RulerTempCurveCfgDlg.h"
 
+Q_DECLARE_METATYPE(clientframework::CameraPair)
+
 using namespace clientframework;
 using publicchartwork::CurveItemState;
 using publicchartwork::SourceDataModel;
@@ -48,6 +50,10 @@ TEST_F(Selection, ColoursInPoolOrderAndSixDisableTheRest)
     auto* selector = dialog.findChild<QComboBox*>("CameraComboBox");
     ASSERT_EQ(selector->count(), 1);
     EXPECT_EQ(selector->itemText(0), "Alpha");
+    // The camera key rides in the item under its registered name.
+    EXPECT_EQ(QMetaType::type("myType"), qMetaTypeId<CameraPair>());
+    EXPECT_EQ(selector->itemData(0).userType(), QMetaType::type("myType"));
+    EXPECT_EQ(selector->itemData(0).value<CameraPair>(), CameraPair("D1", 1));
     auto* table = dialog.findChild<QTableWidget*>("temperatureSelectionWidget");
     EXPECT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->columnCount(), 4);

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -26,7 +29,9 @@
 #include "platform/Dorvane/PermissionManager.h"
 #include "platform/Dorvane/RemoteConfigController.h"
 #include "platform/Dravex/Dravex.h"
+#include "platform/Glimmet/ChaseDialog.h"
 #include "platform/Glimmet/ToolTip.h"
+#include "platform/Pellox/PTZAbility.h"
 #include "platform/Quarrin/DeviceUserIDManager.h"
 #include "platform/SimSite/Clock.h"
 #include "platform/SimSite/Site.h"
@@ -44,6 +49,7 @@
 #include "tests/platform/Quarrin/ScriptedGroups.h"
 
 using clientframework::CTempConfigDialog;
+using clientframework::ThermometryBasicParam;
 
 namespace {
 
@@ -126,6 +132,13 @@ protected:
         offline.deviceGuid = "G-E1";
         offline.resourceGuid = "C-E1";
         group.elements.push_back(offline);
+        // E1's channel once more, shown as a temperature table in tiles.
+        quarrin::GroupElementRecord table = sg::camera("cam-E1T", "E1T", 3);
+        table.groupGuid = "{G1}";
+        table.deviceGuid = "G-E1";
+        table.resourceGuid = "C-E1";
+        table.preview.iPreviewMode = 1;
+        group.elements.push_back(table);
         sg::setGroups({group});
         m_permissions = Dorvane::CPermissionManager::CreateInstance();
         m_permissions->init(&m_users);
@@ -150,6 +163,25 @@ protected:
         started();
         return *m_dialog;
     }
+    // An editor bound to the camera of `id` whose live start comes from its
+    // own tile's stream, as in the client.
+    CTempConfigDialog& openLive(const char* id)
+    {
+        m_dialog = std::make_unique<CTempConfigDialog>(nullptr);
+        m_dialog->show();
+        m_dialog->loadCameraConfig(std::string("cam-") + id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_dialog->state() != CTempConfigDialog::StateNone; }, kWaitMs))
+            << "no live start of " << id;
+        return *m_dialog;
+    }
+    // The channel's basic parameters as the device holds them.
+    static ThermometryBasicParam deviceBasic(int login)
+    {
+        ThermometryBasicParam params;
+        EXPECT_TRUE(clientframework::CHighTempConfigDevCotrl::Instance().getBasicParams(login, 1, params));
+        return params;
+    }
+    static constexpr int kWaitMs = 60000;
     void started()
     {
         emit m_dialog->tile()->SignalUpdateLiveViewState(OrvoPlayWindow::CLiveViewEvent(9, m_dialog->cameraGuid()), 0);
@@ -528,6 +560,167 @@ TEST_F(TempConfigDialogTest, RemoteConfigurationNeedsTheRightAndAnOnlineCamera)
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_GE(notices.count(), 1);
     EXPECT_EQ(notices.last().at(0).toString(), QString("TheDeviceIsOffline"));
+}
+
+} // namespace
+
+namespace {
+
+// The live start of the editor's own stream, for a camera shown as video and
+// for one shown as a temperature table: the editor edits the device's state
+// and its confirmation keeps the channel's settings it did not edit.
+TEST_F(TempConfigDialogTest, TheEditorsOwnStreamStartsInEitherDisplayModeAndKeepsTheDevicesSettings)
+{
+    for (const char* id : {"E1", "E1T"}) {
+        SCOPED_TRACE(id);
+        CTempConfigDialog& dialog = openLive(id);
+        EXPECT_EQ(dialog.state(), CTempConfigDialog::StateExpert);
+        EXPECT_TRUE(dialog.tile()->IsLivePreviewActive());
+        EXPECT_FALSE(dialog.tile()->IsTempTableVisible());
+        EXPECT_EQ(dialog.ruleParams().size(), 2u);
+        EXPECT_EQ(dialog.tile()->CountTempRules(1), 1);
+
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        field<QPushButton>("m_pBtnConfirm")->click();
+        EXPECT_EQ(accepted.count(), 1);
+        EXPECT_EQ(roiMode("E1").asInt(), 1);
+        const ThermometryBasicParam params = deviceBasic(3201);
+        EXPECT_FLOAT_EQ(params.fAlertTemperature, 50.0F);
+        EXPECT_FLOAT_EQ(params.fAlarmTemperature, 60.0F);
+        EXPECT_FLOAT_EQ(params.fDistance, 2.0F);
+        EXPECT_FLOAT_EQ(params.fEmissivity, 0.95F);
+        TempRuleParamMap rules;
+        ASSERT_TRUE(clientframework::CHighTempConfigDevCotrl::Instance().getRules(3201, 1, 1, rules));
+        EXPECT_EQ(rules.size(), 2u);
+    }
+}
+
+// Confirm writes only what the editor read from the device: before the live
+// start and after an unreadable mode it writes nothing at all.
+TEST_F(TempConfigDialogTest, ConfirmWritesNothingTheEditorDidNotRead)
+{
+    m_dialog = std::make_unique<CTempConfigDialog>(nullptr);
+    m_dialog->show();
+    m_dialog->loadCameraConfig("cam-E1T");
+    QSignalSpy accepted(m_dialog.get(), &QDialog::accepted);
+    field<QPushButton>("m_pBtnConfirm")->click(); // the stream has not started yet
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_TRUE(roiMode("E1").isNull());
+    EXPECT_FLOAT_EQ(deviceBasic(3201).fAlertTemperature, 50.0F);
+
+    // The mode read fails at the live start: its error shows, the form
+    // stays, and Confirm writes nothing.
+    m_dialog = std::make_unique<CTempConfigDialog>(nullptr);
+    m_dialog->show();
+    m_dialog->loadCameraConfig("cam-E1");
+    CTempConfigDialog& dialog = *m_dialog;
+    // Every mode read fails until the live start has been handled (the
+    // stream's own thread may read it too).
+    MIXEP_FailCommandForTesting(MIXEP_GET_THERMOMETRY_MODE, MIXEP_NETWORK_FAIL_CONNECT, 1000);
+    Glimmet::PushDialogResultForTesting(QDialog::Accepted);
+    started();
+    MIXEP_FailCommandForTesting(MIXEP_GET_THERMOMETRY_MODE, 0, 0);
+    EXPECT_TRUE(Glimmet::AnsweredDialogTitlesForTesting().contains("FailedToGetTheParameters"));
+    EXPECT_EQ(dialog.state(), CTempConfigDialog::StateNone);
+    QSignalSpy again(&dialog, &QDialog::accepted);
+    field<QPushButton>("m_pBtnConfirm")->click();
+    EXPECT_EQ(again.count(), 0);
+    EXPECT_TRUE(roiMode("E1").isNull());
+    const ThermometryBasicParam params = deviceBasic(3201);
+    EXPECT_FLOAT_EQ(params.fAlertTemperature, 50.0F);
+    EXPECT_FLOAT_EQ(params.fAlarmTemperature, 60.0F);
+    EXPECT_FLOAT_EQ(params.fDistance, 2.0F);
+    EXPECT_TRUE(stored("E1", "ruleTable").isNull());
+}
+
+// The first live start runs the mode combo's handler as an operator's change
+// does: a binding that moves the combo to normal mode takes the previous
+// camera's rules off the tile.
+TEST_F(TempConfigDialogTest, TheFirstStartChangesTheModeAsTheOperatorDoes)
+{
+    CTempConfigDialog& dialog = open("E1");
+    ASSERT_EQ(dialog.tile()->CountTempRules(1) + dialog.tile()->CountTempRules(2), 2);
+    ASSERT_TRUE(clientframework::CHighTempConfigDevCotrl::Instance().setROIMode(3201, 1, 0));
+    dialog.loadCameraConfig("cam-E1");
+    started();
+    EXPECT_EQ(dialog.state(), CTempConfigDialog::StateNormal);
+    EXPECT_EQ(field<QComboBox>("m_pComboBoxMode")->currentData().toInt(), 0);
+    EXPECT_EQ(dialog.tile()->CountTempRules(1) + dialog.tile()->CountTempRules(2), 0);
+    EXPECT_TRUE(dialog.ruleParams().empty());
+    EXPECT_EQ(field<QLineEdit>("m_pLineEditAlarmThreshold")->text(), QString("50.0"));
+}
+
+// Capabilities that cannot be read: the error is shown and the dialog
+// rejected, before any stream starts.
+TEST_F(TempConfigDialogTest, UnreadableCapabilitiesShowTheErrorAndCloseTheDialog)
+{
+    simsite::Clock::fix(m_t0 + 1500 * 1000); // the timeline took E1 offline
+    m_dialog = std::make_unique<CTempConfigDialog>(nullptr);
+    m_dialog->show();
+    QSignalSpy rejected(m_dialog.get(), &QDialog::rejected);
+    Glimmet::PushDialogResultForTesting(QDialog::Accepted);
+    m_dialog->loadCameraConfig("cam-E1");
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_FALSE(m_dialog->isVisible());
+    ASSERT_EQ(Glimmet::AnsweredDialogCountForTesting(), 1);
+    const QString shown
+        = (Glimmet::AnsweredDialogTitlesForTesting() + Glimmet::AnsweredDialogTextsForTesting()).join(" | ");
+    EXPECT_TRUE(shown.contains("FailedToObtainCapacitySet")) << shown.toStdString();
+    EXPECT_FALSE(m_dialog->tile()->IsLiveViewWorking());
+}
+
+// Rule counts at the device's maxima are saved; one more is refused.
+TEST_F(TempConfigDialogTest, RuleCountsAtTheMaximumAreSaved)
+{
+    // E1: at most one point and two lines; it has one of each.
+    CTempConfigDialog& dialog = open("E1");
+    std::map<int, TempRuleInfo> infos = TempRuleParamsToInfos(dialog.ruleParams());
+    TempRuleInfo line = infos.at(2);
+    line.strName = "L3";
+    infos[3] = line;
+    dialog.tile()->SetTempRules(infos);
+    QMetaObject::invokeMethod(&dialog, "onShowTempConfig", Q_ARG(int, 3));
+    QMetaObject::invokeMethod(&dialog, "onShowTempConfig", Q_ARG(int, 0));
+    ASSERT_EQ(dialog.tile()->CountTempRules(1), 1);
+    ASSERT_EQ(dialog.tile()->CountTempRules(2), 2);
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    field<QPushButton>("m_pBtnConfirm")->click();
+    EXPECT_EQ(accepted.count(), 1);
+    TempRuleParamMap rules;
+    ASSERT_TRUE(clientframework::CHighTempConfigDevCotrl::Instance().getRules(3201, 1, 1, rules));
+    EXPECT_EQ(rules.size(), 3u);
+}
+
+// The PTZ abilities come from the device on a worker behind the wait
+// dialog, which ends with the read.
+TEST_F(TempConfigDialogTest, ThePtzAbilitiesAreReadBehindTheWaitDialog)
+{
+    open("E4");
+    Pellox::PTZAbility::ClearCacheForTesting();
+    QString waitText;
+    bool waitModal = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* chase = qobject_cast<Glimmet::CChaseDialog*>(w); chase && chase->isVisible()) {
+                waitText = chase->GetText();
+                waitModal = chase->isModal();
+            }
+        }
+    });
+    probe.start(0);
+    field<QPushButton>("m_pBtnUp")->click();
+    probe.stop();
+    EXPECT_GE(Pellox::PTZAbility::ReadCountForTesting(), 1);
+    EXPECT_FALSE(field<QWidget>("m_pFramePTZ")->isHidden());
+    // The read may end before the dialog is shown; when it shows, it is the
+    // modal wait with its text.
+    if (!waitText.isEmpty()) {
+        EXPECT_EQ(waitText, QString("Processing"));
+        EXPECT_TRUE(waitModal);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<Glimmet::CChaseDialog*>(w) && w->isVisible());
 }
 
 } // namespace

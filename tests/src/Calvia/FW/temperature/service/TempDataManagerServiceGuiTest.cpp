@@ -307,6 +307,44 @@ TEST_F(TempDataManagerServiceTest, ValuesFollowTheUnitSavedAtTheService)
     }
 }
 
+// An edited unit, saved or not, is not the unit in use until the service's
+// settings are loaded again (the restart its change asks for): the tiles'
+// and charts' unit signs stay with the loaded one, and so do the values.
+TEST_F(TempDataManagerServiceTest, ValuesStayInTheLoadedUnitUntilTheSettingsAreLoadedAgain)
+{
+    RecordingListener listener("l", m_calls);
+    m_manager->addRealTimeTempListener(m_d1, 1, &listener);
+    ASSERT_TRUE(systemConfig()->setTempUnit(1));
+    ASSERT_TRUE(systemConfig()->save());
+    ASSERT_TRUE(systemConfig()->refreshServiceConfig());
+    std::int64_t ms = kT0;
+    const auto valuesIn = [&](int unit) {
+        m_calls.clear();
+        ms += 1000;
+        ASSERT_TRUE(tickAndWait(ms));
+        settle();
+        const std::vector<Call> calls = callsAt(m_d1, ms);
+        ASSERT_EQ(calls.size(), 3u);
+        expectSiteValues(calls[0].records, "D1", 1, ms, unit);
+        expectSiteValues(calls[2].records, "D1", 1, ms, unit);
+    };
+    ASSERT_TRUE(systemConfig()->setTempUnit(2)); // edited in the options
+    {
+        SCOPED_TRACE("edited");
+        valuesIn(1);
+    }
+    ASSERT_TRUE(systemConfig()->save());
+    {
+        SCOPED_TRACE("saved, not loaded");
+        valuesIn(1);
+    }
+    ASSERT_TRUE(systemConfig()->refreshServiceConfig());
+    {
+        SCOPED_TRACE("loaded");
+        valuesIn(2);
+    }
+}
+
 TEST_F(TempDataManagerServiceTest, HistoryRequestsReadWhatTheServiceStoredFromItsPushes)
 {
     // The service stores one sample a second; the pushes of those seconds

@@ -214,19 +214,26 @@ TEST_F(SystemConfigTest, RefusedOptionsAreSentAgainByTheNextSave)
 {
     registerAdmin();
     ASSERT_TRUE(config->refreshServiceConfig());
+    const int unitBefore = config->getTempUnit();
     const std::size_t from = logNow();
     config->setTempUnit(7); // the service knows units 0 to 2
+    config->setLogRetentionTime(4);
     EXPECT_FALSE(config->save());
-    EXPECT_FALSE(config->save());
-    EXPECT_EQ(writes(from), 2u);
+    // The refused unit is not the current one; the other edits stay and
+    // go with the next save.
+    EXPECT_EQ(config->getTempUnit(), unitBefore);
+    EXPECT_EQ(config->getServiceTempUnit(), unitBefore);
+    EXPECT_EQ(config->getLogRetentionTime(), 4);
+    EXPECT_EQ(writes(from), 1u);
 
     config->setTempUnit(2);
     EXPECT_TRUE(config->save());
     EXPECT_TRUE(config->save());
-    EXPECT_EQ(writes(from), 3u);
+    EXPECT_EQ(writes(from), 2u);
     CSystemConfig fresh;
     ASSERT_TRUE(fresh.refreshServiceConfig());
     EXPECT_EQ(fresh.getTempUnit(), 2);
+    EXPECT_EQ(fresh.getLogRetentionTime(), 4);
 }
 
 TEST_F(SystemConfigTest, RestoreDefaultsEmptiesTheTableAndSendsTheDefaults)
