@@ -22,6 +22,8 @@ public:
     QString GetFilter() const { return m_filter; }
     void SetDialogTitle(const QString& title) { m_title = title; }
     QString GetDialogTitle() const { return m_title; }
+    // The same title under the name the option pages call it by.
+    void SetTitle(const QString& title) { SetDialogTitle(title); }
     // QFileDialog::FileMode: 0 any file (a file to write), 1 an existing
     // file, 2 a folder.
     void SetFileMode(int mode) { m_iFileMode = mode; }

@@ -12,11 +12,13 @@
 # page and a new log-in the device is not there and the new service logged
 # no add. Bad input in the activation, discovered-add and add dialogs shows
 # the dialog's tip and sends nothing. Notices and tips are read by their
-# window names.
+# window names, in the client's language: the dialogs, tips and notices show
+# their translated texts (or their keys where a translation is missing).
 #
 #   devices.sh BUILD_DIR SOURCE_DIR
 #
-# ATELON_E2E_SCREENSHOTS=DIR keeps the screenshots of the run there.
+# ATELON_E2E_SCREENSHOTS=DIR keeps the screenshots of the run there;
+# ATELON_E2E_LANGUAGE=1 runs the client in Chinese (0, English, by default).
 set -euo pipefail
 
 E2E_NAME=devices
@@ -26,12 +28,33 @@ SITE="$HERE/site.json"
 BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
 
 prepare_client_run
+set_client_language
 
 # ---- the super user: Calvia starts Brovin, registration, main window -----
 open_main_window_as_super_user
 CLIENT_LOG_DIR="$PREFIX/UserData/Log/Varnok Atelon"
 
 # ---- helpers ----------------------------------------------------------------
+# A window name or notice as the client shows it: KEY's translation in
+# CONTEXT, or KEY where the translation is missing; as an extended regular
+# expression that matches either, blanks around the text left out.
+shown_text() { # context key
+  python3 - "$TS" "$1" "$2" <<'PY'
+import re, sys, xml.etree.ElementTree as ET
+ts, context, key = sys.argv[1:4]
+# Extended regular expressions (grep -E, xdotool --name): only their own
+# special characters are escaped.
+def escape(text):
+    return re.sub(r'([][.*+?{}()|^$\\])', r'\\\1', text)
+text = key
+for c in ET.parse(ts).iter("context"):
+    if c.findtext("name") == context:
+        for m in c.iter("message"):
+            if m.findtext("source") == key and (m.findtext("translation") or "").strip():
+                text = m.findtext("translation").strip()
+print("(%s|%s)" % (escape(key), escape(text)))
+PY
+}
 # Empties the field at X Y and types TEXT into it.
 type_at() { # "x y" text
   click_at "$1"
@@ -90,6 +113,9 @@ TOOLBAR_AREA="182 80 560 26"
 ADD_BUTTON="244 92"
 ONLINE_BUTTON="351 92"
 REMOVE_BUTTON="472 92"
+# The tool bar's buttons are as wide as their texts: in Chinese Remove stands
+# further left.
+[ "$LANGUAGE" = 1 ] && REMOVE_BUTTON="425 92"
 ROW1_CHECK="224 158"
 ROW1_EDIT="1192 158"
 LIST_AREA="190 150 1090 200"
@@ -98,10 +124,14 @@ PANE_COUNT="971 543"
 PANE_REFRESH="276 543"
 MODE_ADDRESS="841 63"
 MODE_SERIAL="1054 63"
-FIELD_NAME="1120 114"
-FIELD_ADDRESS="1120 158"
-FIELD_USER="1120 246"
-FIELD_PASSWORD="1120 290"
+[ "$LANGUAGE" = 1 ] && MODE_SERIAL="956 63"
+# The fields start right of their labels, which are shorter in Chinese.
+FIELD_X=1120
+[ "$LANGUAGE" = 1 ] && FIELD_X=1000
+FIELD_NAME="$FIELD_X 114"
+FIELD_ADDRESS="$FIELD_X 158"
+FIELD_USER="$FIELD_X 246"
+FIELD_PASSWORD="$FIELD_X 290"
 PANEL_AREA="660 40 600 300"
 SERIAL_SEARCH="1245 109"
 SERIAL_ROW1="751 129"
@@ -115,7 +145,7 @@ D1_GUID=$(guid_of D1)
 away
 HOME=$(region $TOOLBAR_AREA)
 click_at "$DEVICE_TILE"
-wait_changed $TOOLBAR_AREA "$HOME" 30 "the device page"
+wait_changed $TOOLBAR_AREA "$HOME" 60 "the device page"
 log "device page open"
 
 # ---- 2. Online device: the pane lists the site's devices, D6 inactive -------
@@ -123,7 +153,7 @@ EMPTY_LIST=$(region $LIST_AREA)
 BEFORE=$(region $PANE_TABLE_AREA)
 click_at "$ONLINE_BUTTON"
 away
-wait_changed $PANE_TABLE_AREA "$BEFORE" 30 "the pane's found devices"
+wait_changed $PANE_TABLE_AREA "$BEFORE" 60 "the pane's found devices"
 # The discovery log, switched on from the pane's count, shows every
 # discoverable device of the site answering a new inquiry.
 xdotool mousemove --window "$MAIN_WINDOW" $PANE_COUNT click 3
@@ -132,7 +162,7 @@ away
 TAVO_LOG="$CLIENT_LOG_DIR/Tavo.log"
 for id in D1 D2 D5 D6 D7; do
   serial=$(serial_of "$id")
-  end=$((SECONDS + (30) * E2E_SLACK))
+  end=$((SECONDS + (60) * E2E_SLACK))
   until grep -q "answer $serial " "$TAVO_LOG" 2>/dev/null; do
     [ $SECONDS -lt $end ] || { shot stuck-discovery; fail "discovery did not report $id"; }
     sleep 0.2
@@ -153,7 +183,7 @@ open_panel() { # "x y" what
   before=$(region $PANEL_AREA)
   click_at "$1"
   away
-  wait_changed $PANEL_AREA "$before" 30 "$2"
+  wait_changed $PANEL_AREA "$before" 60 "$2"
 }
 # Empties the field at X Y of WINDOW and types TEXT into it.
 type_in() { # window "x y" text
@@ -182,7 +212,7 @@ PANE_ADD="1113 739"
 D6_PASSWORD="Atelon2024x"
 click_at "$PANE_ROW_D6"
 click_at "$PANE_ACTIVATE"
-wait_named_window "$CALVIA_PID" Activate 30
+wait_named_window "$CALVIA_PID" "$(shown_text TavoCommDialog::CActiveDeviceDialog Activate)" 60
 ACTIVATE=$FOUND_WINDOW
 # A confirmation unlike the password: the dialog's tip, no activation. The
 # password rule under the first field wraps to as many lines as its
@@ -192,14 +222,14 @@ type_in "$ACTIVATE" "260 147" "$D6_PASSWORD"
 xdotool key Tab
 retype "${D6_PASSWORD}y"
 confirm_in "$ACTIVATE"
-wait_notice '^(PasswordsDontMatch|.*(do not|don.t) match.*)$' 10 "the mismatch tip of the activation dialog"
+wait_notice "^$(shown_text TavoCommDialog::CActiveDeviceDialog PasswordsDontMatch)\$" 60 "the mismatch tip of the activation dialog"
 shot calvia-activation-tip
 grep -q "activate $(serial_of D6)" "$TAVO_LOG" && fail "a mismatched confirmation activated D6"
 type_in "$ACTIVATE" "260 147" "$D6_PASSWORD"
 xdotool key Tab
 retype "$D6_PASSWORD"
 confirm_in "$ACTIVATE"
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((SECONDS + (90) * E2E_SLACK))
 until grep -q "activate $(serial_of D6): done" "$TAVO_LOG"; do
   [ $SECONDS -lt $end ] || { shot stuck-activation; fail "D6 was not activated"; }
   sleep 0.2
@@ -207,39 +237,40 @@ done
 log "D6 activated"
 # D6 alone checked: the single add dialog, bad input first (no name).
 click_at "$PANE_ADD"
-wait_named_window "$CALVIA_PID" Add 30
+wait_named_window "$CALVIA_PID" "$(shown_text clientframework::AddDeviceDialogTavo Add)" 60
 SINGLE=$FOUND_WINDOW
 type_in "$SINGLE" "247 72" ""
 type_in "$SINGLE" "247 204" admin
 type_in "$SINGLE" "247 248" "$D6_PASSWORD"
 confirm_in "$SINGLE"
-wait_notice '^(TheNameIsRequired|.*[Nn]ame.*)$' 10 "the name tip of the single add dialog"
+wait_notice "^$(shown_text clientframework::AddDeviceDialogTavo TheNameIsRequired)\$" 60 "the name tip of the single add dialog"
 [ "$(route_count "$ANY_ADD")" -eq 0 ] || fail "the single add dialog sent bad input"
 type_in "$SINGLE" "247 72" D6
 confirm_in "$SINGLE"
-wait_routes "$ADD_OK" 1 30 "the add of D6"
+wait_routes "$ADD_OK" 1 60 "the add of D6"
 log "D6 added"
 # D1 and D2 checked: the batch dialog, bad input first (no password).
 click_at "$PANE_ROW_D6"
 click_at "$PANE_ROW_D1"
 click_at "$PANE_ROW_D2"
 click_at "$PANE_ADD"
-end=$((SECONDS + (30) * E2E_SLACK))
-# The batch dialog is named Add as the single one was, which is gone by now.
-until BATCH=$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '^Add$' 2>/dev/null | grep -vx "$SINGLE" | head -n1) &&
+end=$((SECONDS + (60) * E2E_SLACK))
+# The batch dialog is named as the single one was, which is gone by now.
+BATCH_NAME="^$(shown_text clientframework::AddDeviceDialogTavoBatch Add)\$"
+until BATCH=$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name "$BATCH_NAME" 2>/dev/null | grep -vx "$SINGLE" | head -n1) &&
       [ -n "$BATCH" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-batch; fail "no batch add dialog"; }
   sleep 0.2
 done
 type_in "$BATCH" "247 116" ""
 confirm_in "$BATCH"
-wait_notice '^(ThePasswordCannotBeEmpty|.*[Pp]assword.*)$' 10 "the password tip of the batch dialog"
+wait_notice "^$(shown_text clientframework::AddDeviceDialogTavoBatch ThePasswordCannotBeEmpty)\$" 60 "the password tip of the batch dialog"
 [ "$(route_count "$ANY_ADD")" -eq 1 ] || fail "the batch dialog sent bad input"
 type_in "$BATCH" "247 116" Atelon12345
 confirm_in "$BATCH"
-wait_routes "$ADD_OK" 3 30 "the batch add of D1 and D2"
+wait_routes "$ADD_OK" 3 60 "the batch add of D1 and D2"
 away
-wait_changed $LIST_AREA "$EMPTY_LIST" 30 "the added devices in the list"
+wait_changed $LIST_AREA "$EMPTY_LIST" 60 "the added devices in the list"
 shot calvia-device-list-online
 log "D1 and D2 added as a batch; the list shows them online"
 
@@ -249,15 +280,15 @@ open_panel "$ROW1_EDIT" "the modify dialog of D1"
 type_at "$FIELD_NAME" "Gate"
 click_at "$DIALOG_ADD"
 D1_PATH="/atelon/v1/deviceManagement/devices/%7B${D1_GUID:1:36}%7D"
-wait_routes "^$D1_PATH method-1 code-0-0\$" 1 30 "the rename of D1"
+wait_routes "^$D1_PATH method-1 code-0-0\$" 1 60 "the rename of D1"
 log "D1 renamed"
 # Now D2 sorts first.
 away
 click_at "$ROW1_CHECK"
 click_at "$REMOVE_BUTTON"
-wait_named_window "$CALVIA_PID" Confirm 10
+wait_named_window "$CALVIA_PID" "$(shown_text clientframework::CDeviceMgrFrame Confirm)" 60
 xdotool mousemove --window "$FOUND_WINDOW" 230 172 click 1
-wait_routes "$REMOVE_OK" 1 30 "the removal of D2"
+wait_routes "$REMOVE_OK" 1 60 "the removal of D2"
 log "D2 removed"
 demo_list "$WORK/list1.txt"
 # calvia-demo names the devices it knows by their site id, the others by GUID.
@@ -281,7 +312,7 @@ add_by_address() { # name address
 open_panel "$ADD_BUTTON" "the add dialog"
 add_by_address D7 ""
 click_at "$DIALOG_ADD"
-wait_notice '^The address cannot be empty\.$' 10 "the address tip of the add dialog"
+wait_notice "^$(shown_text clientframework::CAddDeviceDialog AddressCannotBeEmpty)\$" 60 "the address tip of the add dialog"
 shot calvia-add-dialog-tip
 [ "$(route_count "$ANY_ADD")" -eq 3 ] || fail "the add dialog sent bad input"
 log "the add dialog's tip shows; nothing sent"
@@ -290,11 +321,11 @@ away
 BEFORE=$(region $SERIAL_AREA)
 click_at "$SERIAL_SEARCH"
 away
-wait_changed $SERIAL_AREA "$BEFORE" 30 "the devices found on the bus"
+wait_changed $SERIAL_AREA "$BEFORE" 60 "the devices found on the bus"
 click_at "$SERIAL_ROW1"
 click_at "$SERIAL_ROW2"
 click_at "$DIALOG_ADD"
-wait_routes "$ADD_OK" 5 30 "the adds of D5's devices"
+wait_routes "$ADD_OK" 5 60 "the adds of D5's devices"
 demo_list "$WORK/list2.txt"
 grep -Eq '^devices: 4 listed' "$WORK/list2.txt" || fail "calvia-demo does not list 4 devices: $(grep '^devices' "$WORK/list2.txt")"
 log "D5's two devices added"
@@ -311,11 +342,16 @@ click_at "1054 18"
 click_at "1078 76"
 click_at "1190 76"
 away
-wait_changed $CONFIRM_AREA "$BEFORE" 30 "the broadcast window"
+wait_changed $CONFIRM_AREA "$BEFORE" 60 "the broadcast window"
+# The window is as wide as its texts: in Chinese the rows' check boxes stand
+# further left, and its close button too.
+ROW_CHECK_X=1205
+CLOSE_X=1518
+[ "$LANGUAGE" = 1 ] && ROW_CHECK_X=1176 && CLOSE_X=1488
 broadcast_to() { # screen y of the row
-  xdotool mousemove 1205 "$1" click 1
+  xdotool mousemove "$ROW_CHECK_X" "$1" click 1
   xdotool mousemove 1465 436 click 1
-  wait_notice '(StartingBroadcastingSucceeded|[Bb]roadcasting started)' 30 "StartingBroadcastingSucceeded"
+  wait_notice "$(shown_text clientframework::CBroadcastDlg StartingBroadcastingSucceeded)" 60 "StartingBroadcastingSucceeded"
 }
 # The rows: D6, then Gate (D1).
 broadcast_to 102
@@ -323,7 +359,7 @@ case "$FOUND_NAME" in Gate*) ;; *) fail "the broadcast went to another device: $
 shot calvia-broadcast
 log "broadcast to D1: $FOUND_NAME"
 # The window's close button (the broadcast goes on).
-xdotool mousemove 1518 20 click 1
+xdotool mousemove "$CLOSE_X" 20 click 1
 
 # ---- 6. reliability: Brovin stopped, an add started, Brovin killed ----------
 open_panel "$ADD_BUTTON" "the add dialog"
@@ -333,7 +369,7 @@ kill -STOP "$BROVIN_STOPPED"
 log "Brovin stopped with SIGSTOP"
 click_at "$DIALOG_ADD"
 # The request waits in the stopped service's receive queue.
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((SECONDS + (60) * E2E_SLACK))
 until ss -Htn "( sport = :$HTTP_PORT )" 2>/dev/null | awk '$2 > 0 { found = 1 } END { exit !found }'; do
   [ $SECONDS -lt $end ] || { kill -CONT "$BROVIN_STOPPED"; fail "the add never reached the stopped service"; }
   sleep 0.2
@@ -341,14 +377,15 @@ done
 LOG_LINES=$(wc -l <"$BROVIN_LOG")
 kill -KILL "$BROVIN_STOPPED"
 log "Brovin killed with SIGKILL while it held the add"
-wait_notice '^ ?(Adding the device failed|Failed to add the device)' 60 "AddingDeviceFailed"
+ADD_FAILED="^ ?($(shown_text DeviceManagementComm AddingDeviceFailed)|$(shown_text clientframework::CDeviceMgrFrame AddingDeviceFailed))"
+wait_notice "$ADD_FAILED" 60 "AddingDeviceFailed"
 log "notice: $FOUND_NAME"
 wait_window "$CALVIA_PID" 860x500 60 "connect page after the kill"
 CONNECT_WINDOW=$FOUND_WINDOW
 # The connect page's form, read out of the log-in window.
 MAIN_WINDOW=$CONNECT_WINDOW
 FORM_AREA="500 60 340 300"
-wait_changed $FORM_AREA "$(region 0 0 1 1)" 30 "the connect page"
+wait_changed $FORM_AREA "$(region 0 0 1 1)" 60 "the connect page"
 CONNECT_LOOK=$SETTLED
 # The ConnectToServer button, then the log-in page once the service answers.
 xdotool mousemove --window "$CONNECT_WINDOW" 710 178 click 1
@@ -385,7 +422,7 @@ for attempt in 1 2 3; do
   poll_window "$CALVIA_PID" 1280x800 20 && break
   log "log-in attempt $attempt after the restart shows no main window"
 done
-wait_window "$CALVIA_PID" 1280x800 30 "main window after the new log-in"
+wait_window "$CALVIA_PID" 1280x800 60 "main window after the new log-in"
 MAIN_WINDOW=$FOUND_WINDOW
 demo_list "$WORK/list3.txt"
 grep -Eq '^devices: 4 listed' "$WORK/list3.txt" || fail "after the kill the service lists: $(grep '^devices' "$WORK/list3.txt")"

@@ -30,6 +30,9 @@ Glimmet::StruSideMenuAction entry(const QString& title, const QString& selected,
     return action;
 }
 
+// The main window's name of the alarm centre's tab.
+constexpr char kAlarmWindName[] = "Alarm";
+
 const QString kLogSearchSelected = QStringLiteral(":/public/Images/public/logsearch_sli.png");
 const QString kLogSearchNormal = QStringLiteral(":/public/Images/public/logsearch_nor.png");
 
@@ -91,10 +94,10 @@ void AlarmMainWidget::onAlarmTabOpenClosed(bool bOpen)
 
 void AlarmMainWidget::setAlarmTabClosed(bool closed)
 {
-    if (closed)
-        m_pAlarmEvent->onCloseAlarmTab();
-    else
-        m_pAlarmEvent->openAlarmTab();
+    // The main window's close and open of the alarm tab: a warning that
+    // still runs when the tab closes goes on blinking in the closed bar, and
+    // the opened tab stops it.
+    m_pAlarmEvent->onFrameTabStatusChanged(closed ? 0 : 1, kAlarmWindName, 0);
 }
 
 void AlarmMainWidget::stopAlarmTab()

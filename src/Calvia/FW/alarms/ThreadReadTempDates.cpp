@@ -256,9 +256,9 @@ bool drawAlarmTempChart(SequenceChart* chart, const ThreadReadTempDates& worker,
         return false;
     const AlarmTempRequest request = worker.getRequest();
     const int category = camera->GetCameraInfo().iDeviceCategory;
+    // Without system options the window and step are 0: the chart is still
+    // emptied of the previous alarm's curves, and its axis stays empty.
     const AlarmChartWindow window = getAlarmChartWindow(category);
-    if (window.step <= 0)
-        return false;
 
     chart->resetChart();
     chart->refreshChart();

@@ -4,6 +4,7 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QSplitter>
 
+#include "platform/Glimmet/File.h"
 #include "platform/Glimmet/ShadeFrame.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
@@ -38,7 +39,9 @@ DeviceManagement::DeviceManagement(std::shared_ptr<quarrin::CDeviceManagerDelega
     m_pOnlineDevice = new TavoOnlineDevice(m_pSplitter);
     m_pOnlineDevice->setDeviceModel(m_pDeviceFrame->deviceModel());
 
-    setStyleSheet(styleSheet());
+    // The page's background and the splitter's handle, then the pane's look.
+    setStyleSheet(Glimmet::CFile::ReadAll(QStringLiteral(":/Orvo7731/Qss/Qss/TavoCommDialog/TavoComm.qss"))
+        + QLatin1Char('\n') + Glimmet::CFile::ReadAll(QStringLiteral(":/Orvo7731/Qss/Qss/Device/OnlineDevice.qss")));
 
     m_pSplitter->addWidget(m_pOnlineDevice);
     m_pSplitter->setStretchFactor(0, 1);

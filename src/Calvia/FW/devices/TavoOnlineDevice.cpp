@@ -119,13 +119,7 @@ bool sameIdentity(const TavoDeviceInfo& info, const QString& serial, const QStri
 // other text sorts as it is.
 QString addressSortKey(const QString& address)
 {
-    quint32 value = 0;
-    if (!Glimmet::ParseIp4(address, &value))
-        return address;
-    QStringList parts;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        parts << QStringLiteral("%1").arg((value >> shift) & 0xFFu, 3, 10, QLatin1Char('0'));
-    return parts.join(QLatin1Char('.'));
+    return Glimmet::ParseIp4(address) ? Glimmet::IPToFullString(address) : address;
 }
 
 QString activeColour()

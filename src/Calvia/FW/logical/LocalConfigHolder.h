@@ -26,6 +26,14 @@ public:
     void reloadSystemConfig();
     // The user configuration's shut-down at the client's clean-up.
     void shutdown();
+    // Puts other system options in place (null: none) and hands the ones
+    // held so far to the caller, so a test can run without options.
+    clientframework::CSystemConfig* swapSystemConfigForTesting(clientframework::CSystemConfig* config)
+    {
+        clientframework::CSystemConfig* held = m_systemConfig;
+        m_systemConfig = config;
+        return held;
+    }
 
 private:
     clientframework::CSystemConfig* m_systemConfig = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/Dorvane/LocalLogManager.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 #include "platform/Quarrin/GroupManagerDeletage.h"
+#include "src/Calvia/FW/shell/MainWindowManager.h"
 
 namespace clientframework {
 
@@ -85,8 +86,9 @@ QString CLocalLogController::deviceToGroupFailedText(const protocol::DeviceToGro
 
 void CLocalLogController::onDeviceToGroupFailed(protocol::DeviceToGroupFailedNotifyData data)
 {
-    // No parent: the information manager takes the main window.
-    Dorvane::CInformationMgr::Instance()->ShowInfoAtRightBottomANDAddEvent(deviceToGroupFailedText(data), nullptr);
+    // Shown at the bottom right of the main window's screen.
+    Dorvane::CInformationMgr::Instance()->ShowInfoAtRightBottomANDAddEvent(
+        deviceToGroupFailedText(data), CMainWindowManager::Instance()->getMainWindow());
 }
 
 } // namespace clientframework

@@ -52,8 +52,10 @@ bool CLocalLogDelegate::getLogUser(std::string& userGuid, std::string& encrypted
         LOG(ERROR) << "Faild to get current user info.";
         return false;
     }
-    const std::string guid = user->getGuid();
-    const std::string name = user->getName();
+    // The user is known: the record names them, in plain text until the
+    // session key can encrypt the name.
+    userGuid = user->getGuid();
+    encryptedUserName = user->getName();
 
     const std::shared_ptr<Base::Encrypt::CAES> aes = CSessionKeyManager::getInstance()->getAES();
     if (!aes) {
@@ -61,13 +63,12 @@ bool CLocalLogDelegate::getLogUser(std::string& userGuid, std::string& encrypted
         return false;
     }
     std::string cipher;
-    // A name that cannot be encrypted must not reach the record: it would
-    // go out as an empty or partial text marked valid.
-    if (aes->Encrypt(name, cipher) != 0 || cipher.empty()) {
+    // A name that cannot be encrypted is no valid encrypted name: the call
+    // fails and the plain name stays, as without a session key.
+    if (aes->Encrypt(encryptedUserName, cipher) != 0 || cipher.empty()) {
         LOG(ERROR) << "Failed to encrypt the log user name.";
         return false;
     }
-    userGuid = guid;
     encryptedUserName = cipher;
     return true;
 }

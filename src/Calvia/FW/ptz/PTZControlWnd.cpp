@@ -1646,7 +1646,9 @@ void CPTZControlWnd::OnClickBtnPresetAdd()
         return;
     CInputPresetInfoDlg dialog(this);
     dialog.setWindowTitle(tr("AddPreset"));
-    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    // The room is the panel's own screen's, which need not be the primary one.
+    QScreen* panelScreen = window()->screen();
+    const QRect screen = panelScreen ? panelScreen->availableGeometry() : QRect();
     const QPoint topRight = mapToGlobal(QPoint(width(), 0));
     if (screen.isNull() || topRight.x() + 2 + dialog.width() <= screen.right())
         dialog.move(topRight.x() + 2, topRight.y());

@@ -84,12 +84,18 @@ CGroupResourceMgr::CGroupResourceMgr(QWidget* parent)
     CDragableTableView* table = m_pUi->m_pCameraTableView;
     table->setModel(m_pTableProxy);
     table->setSortingEnabled(true);
+    table->sortByColumn(0, Qt::AscendingOrder);
+    m_pTableProxy->setSortRole(-1);
+    // The rows are resources of the shown group only; dragging them out
+    // belongs to the import page's tables.
+    table->setDragEnabled(false);
     table->setBtnText(tr("Import"));
-    // The check column as narrow as its box; the operation column takes the rest.
-    table->header()->setStretchLastSection(true);
-    const int widths[] = { 40, 180, 200, 180 };
+    const int widths[] = { 60, 160, 120, 260 };
     for (int column = 0; column < 4; ++column)
         table->setColumnWidth(column, widths[column]);
+    // Rows keep their places while their check or name changes; a header
+    // click sorts again.
+    m_pTableProxy->setDynamicSortFilter(false);
 
     connect(table->header(), &QHeaderView::sectionClicked, this, &CGroupResourceMgr::OnSortCameraTable);
     connect(table, &QAbstractItemView::doubleClicked, this, &CGroupResourceMgr::OnCameraTableViewDoubleClicked);

@@ -14,10 +14,8 @@ namespace {
 // stored path reads back as the same file whatever the folder's name.
 std::string defaultSound()
 {
-    std::string folder = Base::FileUtil::GetCurExeDirUtf8();
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder + "Alarm.wav";
+    // The base library's program folder ends in "/".
+    return Base::FileUtil::GetCurExeDirUtf8() + "Alarm.wav";
 }
 
 } // namespace
@@ -36,7 +34,7 @@ bool CSysOptAlarmSettings::Load()
     combo->clear();
     combo->addItem(QString::fromStdString(cfg->getAlarmSoundSavedPath()));
     combo->SetFileMode(QFileDialog::ExistingFile);
-    combo->SetDialogTitle(tr("OpenAudioFile"));
+    combo->SetTitle(tr("OpenAudioFile"));
     combo->SetFilter(tr("AudioFiles") + QStringLiteral("(*.wav)"));
     m_bLoaded = true;
     return true;

@@ -336,7 +336,7 @@ TEST_F(AlarmChartDrawing, SamplesAfterTheAxisEndAreLeftOut)
     }
 }
 
-TEST_F(AlarmChartDrawing, NeedsAChartACameraAndSystemOptions)
+TEST_F(AlarmChartDrawing, NeedsAChartAndACameraAndWithoutSystemOptionsDrawsOnAnEmptyAxis)
 {
     ThreadReadTempDates worker;
     AlarmTempRequest request;
@@ -347,6 +347,34 @@ TEST_F(AlarmChartDrawing, NeedsAChartACameraAndSystemOptions)
     EXPECT_EQ(m_chart.seriesTimes().count("FIRST"), 0u);
     EXPECT_TRUE(draw(m_chart, worker, &m_camera));
     EXPECT_EQ(m_chart.seriesTimeRanges().at("FIRST").label, "G[TheHighTemperatureuIEkCsoA]");
+    ASSERT_EQ(m_chart.timeAxis().size(), 660u);
+
+    // The options gone, the next alarm's drawing still empties the chart of
+    // this alarm's curve and axis; what it read is drawn on an empty axis.
+    CLocalConfigHolder* holder = CClientConfigMgr::Instance();
+    clientframework::CSystemConfig* options = holder->swapSystemConfigForTesting(nullptr);
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(clientframework::getAlarmChartWindow(0).step, 0);
+    AlarmTempRequest next;
+    next.tmAlarm = kAlarm + 100;
+    ThreadReadTempDates nothing;
+    give(nothing, next, {}, {}, {});
+    const bool drewNothing = draw(m_chart, nothing, &m_camera);
+    const std::size_t curvesAfterNothing = m_chart.seriesTimes().count("FIRST");
+    const std::vector<double> axisAfterNothing = m_chart.timeAxis();
+    ThreadReadTempDates some;
+    give(some, next, { kAlarm + 90.0 }, {}, { "G" });
+    const bool drewSome = draw(m_chart, some, &m_camera);
+    const std::vector<double> axisAfterSome = m_chart.timeAxis();
+    const std::size_t curvesAfterSome = m_chart.seriesTimes().count("FIRST");
+    holder->swapSystemConfigForTesting(options);
+
+    EXPECT_TRUE(drewNothing);
+    EXPECT_EQ(curvesAfterNothing, 0u) << "the previous alarm's curve is gone";
+    EXPECT_NE(axisAfterNothing.size(), 660u) << "and its axis with it";
+    EXPECT_TRUE(drewSome);
+    EXPECT_EQ(curvesAfterSome, 1u);
+    EXPECT_EQ(axisAfterSome, axisAfterNothing) << "no axis of its own";
 }
 
 } // namespace

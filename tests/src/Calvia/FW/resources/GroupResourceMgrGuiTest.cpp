@@ -17,6 +17,7 @@
 #include <QtGui/QImage>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -251,6 +252,22 @@ TEST_F(GroupResourceMgrTest, TitleCountsTheGroupAndItsChannelNodeAndFollowsARena
     settle();
     EXPECT_EQ(titleLabel()->text(), "EncodingChannelResourcesOfGroupGarden(5)");
     EXPECT_TRUE(titleLabel()->toolTip().isEmpty());
+}
+
+TEST_F(GroupResourceMgrTest, TheResourceTableHoldsItsRowsItsWidthsAndItsFirstColumnsSort)
+{
+    CGroupResourceMgr& page = makePage();
+    show(0);
+    clientframework::CDragableTableView* table = page.tableView();
+    EXPECT_FALSE(table->dragEnabled()) << "the rows of a group are not dragged out";
+    const int widths[] = { 60, 160, 120, 260 };
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(table->columnWidth(column), widths[column]) << column;
+    EXPECT_TRUE(table->isSortingEnabled());
+    EXPECT_EQ(table->header()->sortIndicatorSection(), 0);
+    EXPECT_EQ(table->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(page.tableProxy()->sortRole(), -1);
+    EXPECT_FALSE(page.tableProxy()->dynamicSortFilter());
 }
 
 TEST_F(GroupResourceMgrTest, TableShowsTheDeviceFieldsSearchesAndFollowsPushedCameras)

@@ -1,5 +1,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QStackedWidget>
 
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
+#include "src/Calvia/FW/alarms/AlarmEvent.h"
+#include "src/Calvia/FW/alarms/WarnStatusMgr.h"
 #include "src/Calvia/FW/shell/ComponentManager.h"
 #include "src/Calvia/FW/shell/MainDragFrame.h"
 #include "src/Calvia/FW/shell/MainWindow.h"
@@ -54,6 +57,49 @@ TEST(MainWindowModulesTest, TheAlarmCentrePageSurvivesTabAndDock)
     EXPECT_FALSE(window->alarmSubstitute()->isHidden());
     EXPECT_EQ(frame->pageStack()->widget(0), reinterpret_cast<QWidget*>(window->homePanel()));
 
+    window.reset();
+    CViewStoregeManager::Instance()->unInit();
+}
+
+// A warning that still runs when the operator closes the alarm tab blinks
+// in the closed bar at once; opening the tab again stops it.
+TEST(MainWindowModulesTest, ClosingTheAlarmTabDuringAWarningBlinksTheBarAndOpeningItStops)
+{
+    initShellResources();
+    CComponentManager::Instance()->init();
+    CViewStoregeManager::Instance()->init();
+    DevRulerTreeModel::Instance()->loadRulerTree(protocol::HistoricalData());
+    WarnStatusMgr& warn = WarnStatusMgr::Instance();
+    warn.setWarnIntervalForTesting(10 * 60 * 1000); // the warning outlasts the test
+
+    auto window = std::make_unique<CMainWindow>();
+    window->show();
+    QPointer<QWidget> page = window->dockedAlarmCenter();
+    ASSERT_FALSE(page.isNull());
+    auto* tab = page->findChild<CAlarmEvent*>(QStringLiteral("AlarmEvent"));
+    ASSERT_NE(tab, nullptr);
+    const auto blinking = [tab] { return tab->warnTimerForTesting() && tab->warnTimerForTesting()->isActive(); };
+
+    CMainWindowManager::Instance()->openFrame(QStringLiteral("Alarm"), QString());
+    CMainDragFrame* frame = window->dragFrame();
+    ASSERT_EQ(frame->tabScene()->count(), 1);
+    warn.startWarn(); // an alarm while the tab is open: nothing blinks
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(warn.isWarning());
+    EXPECT_FALSE(blinking());
+
+    frame->OnTabClosed(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(CMainWindow::isAlarmInTab());
+    EXPECT_TRUE(blinking()) << "the closed bar blinks without waiting for the next alarm";
+
+    CMainWindowManager::Instance()->openFrame(QStringLiteral("Alarm"), QString());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(CMainWindow::isAlarmInTab());
+    EXPECT_FALSE(blinking()) << "the opened tab stops the blinking";
+
+    warn.resetForTesting();
+    warn.setWarnIntervalForTesting(0);
     window.reset();
     CViewStoregeManager::Instance()->unInit();
 }

@@ -595,6 +595,16 @@ TEST(AlarmLogExport, StartChecksAndCancelWhileQuerying)
 
 // ---- The alarm centre page ---------------------------------------------------
 
+TEST(AlarmCentrePage, WearsThePagesOwnSheet)
+{
+    QFile file(QStringLiteral(":/AlarmCenter/Qss/Alarm/Public.qss"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the page's sheet ships with it";
+    const QString shipped = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(shipped.contains(QStringLiteral("QListWidget#SideMenuList")));
+    AlarmMainWidget page(nullptr);
+    EXPECT_EQ(page.styleSheet(), shipped);
+}
+
 TEST(AlarmCentrePage, SideMenuAndTheExportOverlay)
 {
     QWidget mainWindow;

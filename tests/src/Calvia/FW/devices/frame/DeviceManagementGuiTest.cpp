@@ -3,7 +3,9 @@
 // right edge, and the maintenance module makes the page once, when its
 // device entry is first opened.
 
+#include <QtCore/QFile>
 #include <QtCore/QPropertyAnimation>
+#include <QtCore/QResource>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
@@ -29,6 +31,13 @@ protected:
     void SetUp() override
     {
         DeviceFrameTest::SetUp();
+        // The skin's style sheets of the page, as the client registers them.
+        static const bool registered = [] {
+            const QString folder = QString::fromUtf8(ATELON_STAGE_DIR) + QStringLiteral("/Client/rcc/BlackRedSkin/");
+            return QResource::registerResource(folder + QStringLiteral("TavoCommDialog.rcc"))
+                && QResource::registerResource(folder + QStringLiteral("Device.rcc"));
+        }();
+        ASSERT_TRUE(registered);
         m_window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(m_window.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -94,6 +103,24 @@ TEST_F(DeviceManagementTest, TheOnlineDeviceButtonTogglesThePaneBelowTheList)
     EXPECT_GT(pane->geometry().top(), m_page->deviceFrameForTesting()->geometry().top());
     EXPECT_GT(pane->height(), 0);
     EXPECT_GT(m_page->deviceFrameForTesting()->height(), 0) << "neither part collapses";
+}
+
+TEST_F(DeviceManagementTest, ThePageWearsTheSkinsPageAndOnlineDeviceSheets)
+{
+    // The page's own sheet: its background and the splitter's handle, then
+    // the discovery pane's dialogs, in that order.
+    const auto read = [](const char* path) {
+        QFile file(QString::fromLatin1(path));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    };
+    const QString page = read(":/Orvo7731/Qss/Qss/TavoCommDialog/TavoComm.qss");
+    const QString online = read(":/Orvo7731/Qss/Qss/Device/OnlineDevice.qss");
+    ASSERT_TRUE(page.contains(QStringLiteral("QSplitter#m_splitter::handle")));
+    ASSERT_FALSE(online.isEmpty());
+    const QString sheet = m_page->styleSheet();
+    EXPECT_TRUE(sheet.contains(page));
+    EXPECT_TRUE(sheet.contains(online));
+    EXPECT_LT(sheet.indexOf(page), sheet.indexOf(online));
 }
 
 TEST_F(DeviceManagementTest, ThePanesRequestsReachThePanelAndTheDeviceList)

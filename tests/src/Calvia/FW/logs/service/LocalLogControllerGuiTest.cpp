@@ -14,7 +14,14 @@
 
 #include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/UserNotifyJSONStruct.h"
+#include "platform/Dorvane/InformationMgr.h"
+#include "platform/Glimmet/InformationDlg.h"
 #include "src/Calvia/FW/logical/NotifyCenterManager.h"
+#include "src/Calvia/FW/logical/SessionKeyManager.h"
+#include "src/Calvia/FW/logical/UserInfoRecord.h"
+#include "src/Calvia/FW/logs/LocalLogDelegate.h"
+#include "tests/Common/CommonMethod/LogCapture.h"
+#include "src/Calvia/FW/shell/MainWindowManager.h"
 #include "src/Calvia/FW/logs/LocalLogController.h"
 #include "tests/src/Calvia/FW/logs/service/LogServiceFixture.h"
 
@@ -146,6 +153,57 @@ TEST_F(LocalLogControllerTest, AFailedImportIsShownWithTheFailedNames)
     EXPECT_FALSE(first.contains("FailedItems"));
     const QString second = events[1].at(0).toString();
     EXPECT_EQ(second, first + " FailedItems\nch 1\nch 2\nch 3");
+}
+
+// The sink (beside the controller, whose records it carries) names the
+// logged-in user also when the session key is missing: the record then
+// carries the user's GUID and plain name.
+TEST_F(LocalLogControllerTest, TheSinkNamesTheUserInPlainTextWithoutASessionKeyAndEncryptedWithIt)
+{
+    clientframework::CLocalLogDelegate sink;
+    UserInfoRecord* user = config()->getCurrentUser();
+    ASSERT_NE(user, nullptr);
+    const std::string guid = user->getGuid();
+    const std::string plain = user->getName();
+    ASSERT_FALSE(guid.empty());
+
+    std::string outGuid;
+    std::string outName;
+    ASSERT_TRUE(sink.getLogUser(outGuid, outName));
+    EXPECT_EQ(outGuid, guid);
+    EXPECT_FALSE(outName.empty());
+    EXPECT_NE(outName, plain) << "encrypted with the session key";
+
+    // A session key that cannot be made leaves none.
+    CSessionKeyManager::getInstance()->computeSessionKey("not a key");
+    ASSERT_EQ(CSessionKeyManager::getInstance()->getAES(), nullptr);
+    testsupport::LogCapture log;
+    outGuid = "stale";
+    outName = "stale";
+    EXPECT_FALSE(sink.getLogUser(outGuid, outName));
+    EXPECT_EQ(outGuid, guid);
+    EXPECT_EQ(outName, plain);
+    EXPECT_TRUE(log.hasError("null aes params."));
+}
+
+TEST_F(LocalLogControllerTest, AFailedImportsNoticeStandsOnTheMainWindowsScreen)
+{
+    QWidget mainWindow;
+    mainWindow.resize(800, 600);
+    mainWindow.show();
+    clientframework::CMainWindowManager::Instance()->setMainWindow(&mainWindow);
+    QSignalSpy shown(Dorvane::CInformationMgr::Instance(),
+        &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+    push<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", R"({"name":"G","code":"0-0"})");
+    settle();
+    clientframework::CMainWindowManager::Instance()->setMainWindow(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].at(1).value<QWidget*>(), &mainWindow) << "the main window is the notice's parent";
+    Glimmet::CInformationDlg* notice = Glimmet::CInformationDlg::Current();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->parentWidget(), &mainWindow);
+    EXPECT_EQ(notice->screen(), mainWindow.screen());
+    notice->close();
 }
 
 } // namespace
