@@ -101,7 +101,9 @@ open_dialog() {
   xev=$!
   xdotool mousemove --window "$MAIN_WINDOW" $TILE_PLACE click 3
   wait_changed $MENU_AREA "$before" 15 "the tile's menu"
-  xdotool key Up Return
+  # The parameter entry stands above the main view's full-screen entry, the
+  # menu's last.
+  xdotool key Up Up Return
   poll_window "$CALVIA_PID" 920x547 30 || { kill "$xev"; shot stuck-dialog; fail "no parameter dialog within 30s"; }
   DIALOG=$FOUND_WINDOW
   end=$((SECONDS + (3) * E2E_SLACK))
