@@ -1,5 +1,5 @@
 // 8 threads x 100,000 lines: through the log bridge (Qt messages, log
-// thread at idle priority, as the client runs it) against easylogging++
+// thread started as the client starts it) against easylogging++
 // written directly. Each run checks that every line reached the file.
 #include <fstream>
 #include <string>
@@ -71,7 +71,7 @@ void BM_LogBridge(benchmark::State& state)
         state.PauseTiming();
         const std::string log = configure(dir, ++run);
         QThread logThread;
-        logThread.start(QThread::IdlePriority);
+        clientframework::EasyLog::startLogThread(&logThread);
         clientframework::EasyLog::createLogObject(&logThread);
         qInstallMessageHandler(&clientframework::EasyLog::messageHandler);
         state.ResumeTiming();
