@@ -191,11 +191,12 @@ void BM_DeviceListThroughService(benchmark::State& state)
         state.SkipWithError("the service did not list the devices");
         return;
     }
-    std::uint64_t round = 0;
+    // Counted across repetitions, so that every rename is a change.
+    static std::uint64_t round = 0;
     std::string previous = first.body;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string alias = "Camera " + std::to_string(round % 1000 + 1000);
+        const std::string alias = "Renamed " + std::to_string(round);
         const std::string guid = f.devices[round % f.devices.size()].guid;
         ++round;
         if (!f.service->store()->Write("benchRename", [&](Ostrel::CSQLite3Conn& db) {
