@@ -115,10 +115,10 @@ void BM_EasyloggingDirect(benchmark::State& state)
 
 } // namespace
 
-// Medians of five runs of each side; compare BM_EasyloggingDirect's median
+// Five runs of each side; compare the medians of BM_EasyloggingDirect's median
 // time with BM_LogBridge's for the ratio.
-BENCHMARK(BM_LogBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EasyloggingDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LogBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_EasyloggingDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
