@@ -1,5 +1,5 @@
 // 8 threads x 100,000 lines: through the log bridge (Qt messages, log
-// thread at idle priority, as the client runs it) against easylogging++
+// thread started as the client starts it) against easylogging++
 // written directly. Each run checks that every line reached the file.
 #include <fstream>
 #include <string>
@@ -71,7 +71,7 @@ void BM_LogBridge(benchmark::State& state)
         state.PauseTiming();
         const std::string log = configure(dir, ++run);
         QThread logThread;
-        logThread.start(QThread::IdlePriority);
+        clientframework::EasyLog::startLogThread(&logThread);
         clientframework::EasyLog::createLogObject(&logThread);
         qInstallMessageHandler(&clientframework::EasyLog::messageHandler);
         state.ResumeTiming();
@@ -115,10 +115,10 @@ void BM_EasyloggingDirect(benchmark::State& state)
 
 } // namespace
 
-// Medians of five runs of each side; compare BM_EasyloggingDirect's median
+// Five runs of each side; compare the medians of BM_EasyloggingDirect's median
 // time with BM_LogBridge's for the ratio.
-BENCHMARK(BM_LogBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EasyloggingDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LogBridge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_EasyloggingDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv)
 {

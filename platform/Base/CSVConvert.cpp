@@ -2,6 +2,8 @@
 
 #include "platform/Base/MiniCsv.h"
 
+#include <algorithm>
+
 namespace Base {
 namespace CSVConvert {
 
@@ -41,14 +43,18 @@ bool CSVImport(mini::csv::ifstream& in, std::vector<std::string>& lines)
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (open)
+        if (open) {
             record += '\n';
-        record += line;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const char c = line[i];
+            record += line;
+        } else {
+            record.swap(line);
+        }
+        const std::string& text = open ? line : record;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
             if (inQuotes) {
                 if (c == quote) {
-                    if (i + 1 < line.size() && line[i + 1] == quote)
+                    if (i + 1 < text.size() && text[i + 1] == quote)
                         ++i;
                     else
                         inQuotes = false;
@@ -79,11 +85,12 @@ bool CSVImport(mini::csv::ifstream& in, std::vector<std::string>& lines)
 std::vector<std::string> SplitRecord(const std::string& record, char delimiter, char quote)
 {
     std::vector<std::string> cells;
-    std::string cell;
+    // One cell more than separators at most: the vector grows once.
+    cells.reserve(static_cast<std::size_t>(std::count(record.begin(), record.end(), delimiter)) + 1);
     std::size_t i = 0;
     const std::size_t n = record.size();
     for (;;) {
-        cell.clear();
+        std::string cell;
         if (i < n && record[i] == quote) {
             ++i;
             while (i < n) {
@@ -96,12 +103,20 @@ std::vector<std::string> SplitRecord(const std::string& record, char delimiter, 
                     ++i;
                     break;
                 }
-                cell += record[i++];
+                // The run up to the next quote at once.
+                std::size_t end = record.find(quote, i);
+                if (end == std::string::npos)
+                    end = n;
+                cell.append(record, i, end - i);
+                i = end;
             }
         }
-        while (i < n && record[i] != delimiter)
-            cell += record[i++];
-        cells.push_back(cell);
+        std::size_t end = record.find(delimiter, i);
+        if (end == std::string::npos)
+            end = n;
+        cell.append(record, i, end - i);
+        i = end;
+        cells.push_back(std::move(cell));
         if (i >= n)
             break;
         ++i; // the separator
@@ -111,7 +126,8 @@ std::vector<std::string> SplitRecord(const std::string& record, char delimiter, 
 
 std::string QuoteCell(const std::string& cell, char delimiter, char quote)
 {
-    if (cell.find_first_of(std::string{delimiter, quote, '\r', '\n'}) == std::string::npos)
+    const char special[] = {delimiter, quote, '\r', '\n'};
+    if (cell.find_first_of(special, 0, sizeof special) == std::string::npos)
         return cell;
     std::string out;
     out.reserve(cell.size() + 2);

@@ -494,4 +494,10 @@ std::uint64_t CAlarmEngine::raisedForTesting() const
     return m_raised;
 }
 
+std::size_t CAlarmEngine::levelsForTesting() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_levels.size();
+}
+
 } // namespace caddon

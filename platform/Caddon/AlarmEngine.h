@@ -93,6 +93,8 @@ public:
 
     // How many alarms were raised since start.
     std::uint64_t raisedForTesting() const;
+    // How many rules the last tick evaluated (the levels it keeps).
+    std::size_t levelsForTesting() const;
 
 private:
     struct Config;

@@ -60,10 +60,44 @@ QByteArray ConvertFromUnicode(const QString& text, QTextCodec* codec)
     return codec->fromUnicode(text);
 }
 
+namespace {
+
+// Codecs that read every ASCII byte as that character, without a header.
+bool AsciiCompatible(const QTextCodec* codec)
+{
+    switch (codec->mibEnum()) {
+    case 3:    // US-ASCII
+    case 4:    // ISO-8859-1
+    case 106:  // UTF-8
+    case 113:  // GBK
+    case 114:  // GB18030
+    case 2025: // GB2312
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\0')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString ConvertToUnicode(const QByteArray& bytes, QTextCodec* codec)
 {
     if (!codec)
         codec = guiCodec();
+    QTextCodec* const reader = codec ? codec : QTextCodec::codecForLocale();
+    // Plain ASCII reads the same in all of them; copied straight, it spares
+    // the codec's conversion (a backup of many cells converts every one).
+    if (!bytes.isEmpty() && reader && AsciiCompatible(reader) && IsAscii(bytes))
+        return QString::fromLatin1(bytes);
     if (!codec)
         return QString::fromLocal8Bit(bytes);
     return codec->toUnicode(bytes);

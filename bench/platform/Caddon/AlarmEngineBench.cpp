@@ -1,6 +1,6 @@
 // One tick of the alarm engine over 64 thermal channels of 40 alarm rules
-// each (16 added devices of four channels, no value crossing its limits: the
-// steady state of every second), against computing the same rule statistics
+// each (16 added devices of four channels, armed, no value crossing its
+// limits: the steady state of every second), against computing the same rule statistics
 // from the site alone with simsite::ruleStatistics.
 // Run: build/bench/bench_CaddonAlarmEngine
 
@@ -125,6 +125,9 @@ struct Fixture {
                     row.port = 8000;
                     row.passwordIv = std::string(16, 'i');
                     row.sequence = d + 1;
+                    // Armed: the engine evaluates armed devices only.
+                    row.autoGuard = true;
+                    row.guard = true;
                     caddon::devicestore::InsertDevice(db, row);
                     for (int c = 1; c <= kChannelsPerDevice; ++c) {
                         caddon::ChannelRow ch;
@@ -169,6 +172,9 @@ void BM_EngineTick(benchmark::State& state)
     }
     if (f.engine->raisedForTesting() != 0)
         state.SkipWithError("a limit was crossed; the benchmark measures the steady state");
+    // Every rule of every channel was evaluated, not skipped.
+    if (f.engine->levelsForTesting() != static_cast<std::size_t>(kDevices * kChannelsPerDevice * kRules))
+        state.SkipWithError("the tick did not evaluate every rule");
     state.counters["rules"] = kDevices * kChannelsPerDevice * kRules;
 }
 

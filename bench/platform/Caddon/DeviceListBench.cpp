@@ -1,7 +1,9 @@
 // The device list (deviceManagement/devices, MT=GET, queryType 1) for 256
 // devices of four channels each, handled in process by the service's
 // pipeline (route, SID and permission checks, the store read, the reply
-// built with the protocol classes and printed), against cJSON building and
+// built with the protocol classes and printed; a device renamed between
+// iterations, so that each list reads and builds again, and a second case
+// with nothing changed, answered from the reply already printed), against cJSON building and
 // printing the same document directly from values already in memory; and
 // the same list over the loopback (one kept-alive connection, one request
 // at a time, so that every thread hand-off of the service counts) against
@@ -178,11 +180,53 @@ std::string directDocument(const Fixture& f)
     return text;
 }
 
+// Renames one device between iterations (outside the timing): every list
+// then reads the store and builds and prints its reply, as the first list
+// after any change does.
 void BM_DeviceListThroughService(benchmark::State& state)
 {
     Fixture& f = fixture();
     const caddon::HttpReply first = f.service->Dispatch(f.listRequest);
     if (first.body.find("\"0-0\"") == std::string::npos || first.body.find(f.devices.back().guid) == std::string::npos) {
+        state.SkipWithError("the service did not list the devices");
+        return;
+    }
+    // Counted across repetitions, so that every rename is a change.
+    static std::uint64_t round = 0;
+    std::string previous = first.body;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string alias = "Renamed " + std::to_string(round);
+        const std::string guid = f.devices[round % f.devices.size()].guid;
+        ++round;
+        if (!f.service->store()->Write("benchRename", [&](Ostrel::CSQLite3Conn& db) {
+                db.Execute("UPDATE devices SET alias = ? WHERE guid = ?", {alias, guid});
+                return true;
+            })) {
+            state.SkipWithError("the rename failed");
+            break;
+        }
+        state.ResumeTiming();
+        caddon::HttpReply reply = f.service->Dispatch(f.listRequest);
+        state.PauseTiming();
+        // The reply was built anew: it shows the new name.
+        if (reply.body == previous || reply.body.find(alias) == std::string::npos) {
+            state.SkipWithError("the list was not read again after the change");
+            break;
+        }
+        previous = std::move(reply.body);
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = static_cast<double>(first.body.size());
+}
+
+// The same list with nothing changed between iterations: the reply the
+// service already printed.
+void BM_DeviceListThroughServiceUnchanged(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const caddon::HttpReply first = f.service->Dispatch(f.listRequest);
+    if (first.body.find(f.devices.back().guid) == std::string::npos) {
         state.SkipWithError("the service did not list the devices");
         return;
     }
@@ -299,6 +343,7 @@ void BM_SameSizeEchoOverLoopback(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DeviceListThroughService)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceListThroughServiceUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceListCJSONDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceListOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SameSizeEchoOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -88,6 +88,11 @@ TEST(TextCodec, ConversionsFollowTheToolkitCodec)
     EXPECT_EQ(Glimmet::ConvertToUnicode(QByteArray("Kamera \xe4")), text);
     // An explicit codec wins over the toolkit's.
     EXPECT_EQ(Glimmet::ConvertFromUnicode(text, QTextCodec::codecForName("UTF-8")), text.toUtf8());
+    // ASCII bytes through a codec that does not read them as ASCII.
+    QTextCodec* utf16 = QTextCodec::codecForName("UTF-16LE");
+    ASSERT_NE(utf16, nullptr);
+    EXPECT_EQ(Glimmet::ConvertToUnicode(QByteArray("AB"), utf16), QString(QChar(0x4241)));
+    EXPECT_EQ(Glimmet::ConvertToUnicode(QByteArray("Gate 7,ch"), latin1), QStringLiteral("Gate 7,ch"));
     Glimmet::InitGuiTextCodec(nullptr);
     EXPECT_EQ(Glimmet::ConvertFromUnicode(text), text.toUtf8());
 }

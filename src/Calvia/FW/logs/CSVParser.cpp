@@ -180,9 +180,11 @@ CCSVLogController::~CCSVLogController() = default;
 
 QStringList CCSVLogController::splitRecord(const std::string& record)
 {
+    const std::vector<std::string> split = Base::CSVConvert::SplitRecord(record);
     QStringList cells;
-    for (const std::string& cell : Base::CSVConvert::SplitRecord(record))
-        cells << Glimmet::ConvertToUnicode(QByteArray::fromStdString(cell));
+    cells.reserve(static_cast<int>(split.size()));
+    for (const std::string& cell : split)
+        cells << Glimmet::ConvertToUnicode(QByteArray::fromRawData(cell.data(), static_cast<int>(cell.size())));
     return cells;
 }
 

@@ -258,7 +258,7 @@ void COrvoApplication::LoadFont()
 
 bool COrvoApplication::Init()
 {
-    m_logThread.start(QThread::IdlePriority);
+    EasyLog::startLogThread(&m_logThread);
     EasyLog::createLogObject(&m_logThread);
     EasyLog::initLog(harrowin::CUserDataPath::Instance().logPropertiesPath());
     SetStoragePointers();

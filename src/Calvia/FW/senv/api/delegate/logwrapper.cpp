@@ -349,6 +349,13 @@ void EasyLog::messageHandler(QtMsgType type, const QMessageLogContext& context, 
     logOnLogThreadExit(type, line);
 }
 
+void EasyLog::startLogThread(QThread* logThread)
+{
+    if (logThread) {
+        logThread->start(QThread::InheritPriority);
+    }
+}
+
 void EasyLog::createLogObject(QThread* logThread)
 {
     if (!logThread) {

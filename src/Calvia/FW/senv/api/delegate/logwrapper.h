@@ -37,6 +37,11 @@ public:
     // Fatal messages are always written at once and flushed, since the
     // process ends when the handler returns.
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
+    // Starts the log thread with the scheduling of the thread that starts it.
+    // Not below it: a log thread at idle priority gets next to no processor
+    // on a busy machine, and its lines pile up in memory and reach the file
+    // minutes late, or never when the process is killed.
+    static void startLogThread(QThread* logThread);
     // Creates the log object on the (started) log thread; it is deleted when
     // the thread finishes.
     static void createLogObject(QThread* logThread);

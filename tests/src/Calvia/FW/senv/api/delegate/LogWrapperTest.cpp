@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <easylogging++.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -244,6 +247,88 @@ TEST_F(LogBridgeTest, LinesReachTheLogThreadInOrderAndNoneIsLostWhenItEnds)
     EXPECT_EQ(next, std::vector<int>(4, perThread));
     EXPECT_TRUE(afterEnd) << "with the log object gone lines are written directly";
     EXPECT_NE(writer, std::to_string(static_cast<long>(::syscall(SYS_gettid))));
+}
+
+// The machine saturated by busy threads of this process, two per processor:
+// the log thread as the client starts it, scheduled as the thread that
+// started it, still writes every line. The wait is for the last line to
+// arrive, generous for a loaded machine.
+TEST_F(LogBridgeTest, TheLogThreadKeepsUpWhileTheMachineIsSaturated)
+{
+    Zyr_SetOutputDebugHook([](const char*, void*) {}, nullptr);
+    configure("%msg");
+    QThread logThread;
+    EasyLog::startLogThread(&logThread);
+    EasyLog::createLogObject(&logThread);
+    qInstallMessageHandler(&EasyLog::messageHandler);
+    // Scheduled as the thread that started it, not below it.
+    int logPolicy = -1;
+    QObject onLogThread;
+    onLogThread.moveToThread(&logThread);
+    QMetaObject::invokeMethod(
+        &onLogThread, [&] { logPolicy = sched_getscheduler(0); }, Qt::BlockingQueuedConnection);
+    EXPECT_EQ(logPolicy, sched_getscheduler(0));
+
+    std::atomic<bool> spin{true};
+    std::vector<std::thread> busy;
+    const unsigned processors = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < 2 * processors; ++i) {
+        busy.emplace_back([&spin] {
+            volatile unsigned long n = 0;
+            while (spin.load(std::memory_order_relaxed)) {
+                n = n + 1;
+            }
+        });
+    }
+
+    const int total = 100000;
+    std::thread producer([] {
+        for (int i = 0; i < total; ++i) {
+            qDebug("saturated line %d", i);
+        }
+    });
+    producer.join();
+
+    // Counts the lines of the file as they come, reading only what is new.
+    QFile file(logPath);
+    int written = 0;
+    auto countNewLines = [&] {
+        if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        const QByteArray more = file.readAll();
+        written += static_cast<int>(more.count('\n'));
+    };
+    // Generous: while the machine is saturated the log thread writes these
+    // lines in seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    countNewLines();
+    while (written < total && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        countNewLines();
+    }
+    spin = false;
+    for (auto& b : busy) {
+        b.join();
+    }
+    EXPECT_EQ(written, total) << "lines still queued for the log thread";
+
+    qInstallMessageHandler(nullptr);
+    logThread.quit();
+    ASSERT_TRUE(logThread.wait(60000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    file.close();
+    // Each line once, none lost or doubled.
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(total));
+    std::vector<bool> seen(total, false);
+    for (const std::string& line : lines) {
+        const std::size_t at = line.rfind(' ');
+        ASSERT_NE(at, std::string::npos) << line;
+        const int n = std::stoi(line.substr(at + 1));
+        ASSERT_TRUE(n >= 0 && n < total && !seen[n]) << line;
+        seen[n] = true;
+    }
 }
 
 TEST_F(LogBridgeTest, ALineLoggedOnTheLogThreadIsWrittenBeforeTheCallReturns)

@@ -127,7 +127,7 @@ TEST(Runtime, StartsLoadsAndStopsWithoutLossLeakOrDoubleRun)
     // Program start and start-up, as the application shell drives them.
     qInstallMessageHandler(&clientframework::EasyLog::messageHandler);
     QThread logThread;
-    logThread.start(QThread::IdlePriority);
+    clientframework::EasyLog::startLogThread(&logThread);
     clientframework::EasyLog::createLogObject(&logThread);
     clientframework::EasyLog::initLog(dir.filePath("log.conf").toStdString());
 
