@@ -19,6 +19,9 @@
 #include <easylogging++.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -274,6 +277,10 @@ TEST_F(LogBridgeTest, TheLogThreadKeepsUpWhileTheMachineIsSaturated)
     const unsigned processors = std::max(2u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < 2 * processors; ++i) {
         busy.emplace_back([&spin] {
+            // At the lowest nice value: still above an idle-priority log
+            // thread, which they would starve, but hardly in the way of the
+            // other test programs running beside this one.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
             volatile unsigned long n = 0;
             while (spin.load(std::memory_order_relaxed)) {
                 n = n + 1;
