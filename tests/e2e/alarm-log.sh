@@ -129,9 +129,9 @@ if [ -z "$ZH" ]; then
   head -n1 "$EXPORT_DIR/alarms.csv" | grep -q '^Picture path,No\.,Device name,Event type,Event time,Group name,Object name,Event details' \
     || fail "the CSV's header: $(head -n1 "$EXPORT_DIR/alarms.csv")"
 fi
-for png in $(tail -n 2 "$EXPORT_DIR/alarms.csv" | cut -d, -f1); do
+while IFS= read -r png; do
   [ -s "$png" ] || fail "the CSV lists $png, which is not there"
-done
+done < <(tail -n 2 "$EXPORT_DIR/alarms.csv" | cut -d, -f1)
 log "two rows exported with their pictures: $(ls "$EXPORT_DIR/alarms" | tr '\n' ' ')"
 
 FAILED=0

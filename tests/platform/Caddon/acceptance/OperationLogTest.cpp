@@ -5,6 +5,7 @@
 // their picture files and temperatures, moved by the injected clock.
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -371,7 +372,7 @@ TEST_F(OperationLogTest, RetentionDeletesWhatIsOlderThanEachSetting)
             picture.storageKey = "pic/2020/01/01/" + picture.guid + ".jpg";
             picture.pictureId = "id-" + picture.guid;
             picture.diskName = "Data";
-            std::system(("mkdir -p " + root + "pic/2020/01/01").c_str());
+            std::filesystem::create_directories(root + "pic/2020/01/01");
             files.push_back(root + picture.storageKey);
             std::ofstream(files.back(), std::ios::binary) << "\xFF\xD8\xFF\xD9";
             ASSERT_TRUE(alarms.Insert(alarm, {picture}));
