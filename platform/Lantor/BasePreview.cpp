@@ -33,6 +33,7 @@
 #include "platform/SimSite/Render.h"
 #include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
+#include "platform/SimSite/WrittenRules.h"
 #include "platform/orvo7731/ILocalDataManager.h"
 #include "platform/orvo7731/ISystemConfig.h"
 #include "src/Rastrel/offline_lib/offline_engine.h"
@@ -1358,9 +1359,15 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
             // An optical picture changes only with the second: it is drawn
             // once a second and handed on again in between.
             const std::int64_t second = siteMs >= 0 ? siteMs / 1000 : (siteMs - 999) / 1000;
+            // The rules drawn are those the device holds now: a rule saved
+            // in the editor shows from the next frame on.
+            const simsite::Channel ruled = options.drawRules
+                ? simsite::withWrittenRules(device.guid, channel)
+                : simsite::Channel();
+            const simsite::Channel& drawn = options.drawRules ? ruled : channel;
             if (thermal || second != cachedSecond || options.size != cachedSize || cached.isNull()
                 || cachedRules != options.drawRules) {
-                cached = simsite::renderFrame(channel, siteMs, options);
+                cached = simsite::renderFrame(drawn, siteMs, options);
                 cachedSecond = second;
                 cachedSize = options.size;
                 cachedRules = options.drawRules;
@@ -1381,7 +1388,7 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
                 }
                 QPainter painter(&frame);
                 if (options.drawRules) {
-                    DrawRuleReadings(painter, channel, siteMs, size);
+                    DrawRuleReadings(painter, drawn, siteMs, size);
                 }
                 // Shapes of the surface, scaled onto the picture.
                 const double sx = surfaceSize.width() > 0 ? double(size.width()) / surfaceSize.width() : 1.0;
