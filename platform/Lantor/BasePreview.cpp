@@ -33,6 +33,7 @@
 #include "platform/SimSite/Render.h"
 #include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
+#include "platform/SimSite/State.h"
 #include "platform/SimSite/WrittenRules.h"
 #include "platform/orvo7731/ILocalDataManager.h"
 #include "platform/orvo7731/ISystemConfig.h"
@@ -1286,6 +1287,8 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
     std::int64_t cachedSecond = 0;
     QSize cachedSize;
     bool cachedRules = false;
+    simsite::Channel ruled; // the channel with the rules the device holds
+    std::int64_t ruledGeneration = -1; // the state generation `ruled` was read at
     bool started = false;
     while (!stream->stop) {
         // The site's timeline: offline and online events give the device's
@@ -1360,11 +1363,16 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
             // once a second and handed on again in between.
             const std::int64_t second = siteMs >= 0 ? siteMs / 1000 : (siteMs - 999) / 1000;
             // The rules drawn are those the device holds now: a rule saved
-            // in the editor shows from the next frame on.
-            const simsite::Channel ruled = options.drawRules
-                ? simsite::withWrittenRules(device.guid, channel)
-                : simsite::Channel();
-            const simsite::Channel& drawn = options.drawRules ? ruled : channel;
+            // in the editor shows from the next frame on. They are read
+            // again only when the site's state was written since.
+            if (options.drawRules) {
+                const std::int64_t generation = simsite::State::instance().generation();
+                if (generation != ruledGeneration) {
+                    ruled = simsite::withWrittenRules(device.guid, channel);
+                    ruledGeneration = generation;
+                }
+            }
+            const simsite::Channel& drawn = options.drawRules && ruledGeneration >= 0 ? ruled : channel;
             if (thermal || second != cachedSecond || options.size != cachedSize || cached.isNull()
                 || cachedRules != options.drawRules) {
                 cached = simsite::renderFrame(drawn, siteMs, options);
