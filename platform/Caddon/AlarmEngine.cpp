@@ -29,6 +29,7 @@
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/Store.h"
 #include "platform/Ostrel/SQLite3Conn.h"
+#include "platform/SimSite/WrittenRules.h"
 #include "platform/SimSite/Render.h"
 #include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
@@ -312,17 +313,19 @@ void CAlarmEngine::EvaluateChannel(const DeviceRow& device, const ChannelRow& ch
     if (!described || described->kind != "thermal") {
         return;
     }
-    const int preset = simsite::currentPreset(*described);
-    const auto rules = described->alarmRules.find(preset);
-    if (rules == described->alarmRules.end()) {
+    // The rules the device holds now: those a client saved, else the described ones.
+    const simsite::Channel ruled = simsite::withWrittenRules(site->guid, *described);
+    const int preset = simsite::currentPreset(ruled);
+    const auto rules = ruled.alarmRules.find(preset);
+    if (rules == ruled.alarmRules.end()) {
         return;
     }
     for (const simsite::AlarmRule& alarmRule : rules->second) {
-        const simsite::Rule* rule = simsite::ruleById(*described, preset, alarmRule.id);
+        const simsite::Rule* rule = simsite::ruleById(ruled, preset, alarmRule.id);
         if (!alarmRule.enabled || !rule || !rule->enabled || alarmRule.condition < 0 || alarmRule.condition > 7) {
             continue;
         }
-        const simsite::RuleStats stats = simsite::ruleStatistics(*described, *rule, ms);
+        const simsite::RuleStats stats = simsite::ruleStatistics(ruled, *rule, ms);
         if (stats.samples == 0) {
             continue;
         }
@@ -380,7 +383,8 @@ AlarmPictureRow CAlarmEngine::SavePicture(const Config& config, const std::strin
         options.preset = preset;
         options.onlyRule = ruleId;
         // The picture of the second the statistic was taken at.
-        jpeg = simsite::renderJpeg(*described, seconds * 1000, options, kJpegQuality);
+        jpeg = simsite::renderJpeg(simsite::withWrittenRules(site->guid, *described), seconds * 1000, options,
+                                   kJpegQuality);
     }
     if (jpeg.isEmpty()) {
         row.code = av::kPictureMissing;

@@ -1329,4 +1329,12 @@ HttpReply CDeviceRoutes::RefreshAll(const RouteCall& call)
     return SuccessReply();
 }
 
+void CDeviceRoutes::LogInStoredDevices()
+{
+    Impl& d = *m_impl;
+    for (const DeviceRow& device : CDeviceRepository(d.store).All()) {
+        d.RefreshDevice(device, std::string());
+    }
+}
+
 } // namespace caddon

@@ -57,6 +57,10 @@ public:
     HttpReply Get(const RouteCall& call);        // R18 and the single-device query
     HttpReply Refresh(const RouteCall& call);    // R16
     HttpReply RefreshAll(const RouteCall& call); // deviceManagement/devices/refresh
+    // Logs in to every stored device as a refresh does, before the first
+    // client asks: the log-ins live in memory only, and a service that
+    // starts again must not list its devices offline until a refresh.
+    void LogInStoredDevices();
 
     // Sends one push about a device (and its cameras' elements) to the
     // sessions that may see it, or to every logged-in session when

@@ -158,6 +158,40 @@ CGroupRepository::PlaceResult CGroupRepository::PlaceResource(CSQLite3Conn& db, 
     return PlaceResult::Ok;
 }
 
+CGroupRepository::PlaceResult CGroupRepository::ImportResource(CSQLite3Conn& db, const std::string& groupGuid,
+                                                               const ResourceToPlace& resource, ElementRow& element,
+                                                               GroupPushes& pushes)
+{
+    if (!FindGroup(db, groupGuid)) {
+        return PlaceResult::GroupMissing;
+    }
+    const std::optional<ElementRow> held = ElementOfResource(db, resource.resourceGuid);
+    if (!held) {
+        return PlaceResource(db, groupGuid, resource, false, element, pushes);
+    }
+    if (held->groupGuid == groupGuid) {
+        return PlaceResult::AlreadyInGroup;
+    }
+    element = *held;
+    element.groupGuid = groupGuid;
+    element.sequence = NextSequence(db, "SELECT max(sequence) FROM elements WHERE group_guid = ?", {groupGuid});
+    db.Execute("UPDATE elements SET group_guid = ?, sequence = ? WHERE guid = ?",
+               {element.groupGuid, element.sequence, element.guid});
+    auto removed = std::make_shared<protocol::ElementRemovedNotifyData>();
+    removed->guid = held->guid;
+    removed->groupGuid = held->groupGuid;
+    AddItem(pushes, removed, &*held);
+    auto added = std::make_shared<protocol::ElementAddedNotifyData>();
+    added->guid = element.guid;
+    added->groupGuid = element.groupGuid;
+    added->name = element.name;
+    added->sequence = element.sequence;
+    added->type = element.type;
+    added->byDevice = false;
+    AddItem(pushes, added, &element);
+    return PlaceResult::Ok;
+}
+
 GroupRow CGroupRepository::ImportDevice(CSQLite3Conn& db, const std::string& groupName,
                                         const std::vector<ResourceToPlace>& resources, GroupPushes& pushes)
 {

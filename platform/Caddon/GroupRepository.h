@@ -2,8 +2,10 @@
 
 // The resource groups and their elements in the store (tables `groups` and
 // `elements`). A camera channel has one element GUID: `elements.resource_guid`
-// is unique, so a channel belongs to at most one group, and a second
-// placement is refused (18-4601).
+// is unique, so a channel belongs to at most one group. Importing a channel
+// that another group holds moves its element, GUID and all, so that its
+// alarms, history and permission entries follow it; only a channel the
+// target group holds already is refused (18-4601).
 //
 // The writes take the connection of a transaction the caller runs (the
 // `work` of CStore::Write), so that a device add with "importGroup" writes
@@ -104,6 +106,15 @@ public:
     static PlaceResult PlaceResource(Ostrel::CSQLite3Conn& db, const std::string& groupGuid,
                                      const ResourceToPlace& resource, bool byDevice, ElementRow& element,
                                      GroupPushes& pushes);
+
+    // An operator's import of one resource into a group. A resource without
+    // an element is placed as by PlaceResource. One whose element is in
+    // another group moves there with its GUID, name and extension text, at
+    // the end of the target's order: "elementRemoved" for the old group,
+    // then "elementAdded" for the new one; the old group stays, even when
+    // empty. AlreadyInGroup (18-4601) only when the target holds it already.
+    static PlaceResult ImportResource(Ostrel::CSQLite3Conn& db, const std::string& groupGuid,
+                                      const ResourceToPlace& resource, ElementRow& element, GroupPushes& pushes);
 
     // The "importGroup" of a device add: a by-device group named `groupName`
     // holding an element per resource, in the order given. Resources that are

@@ -292,24 +292,40 @@ ResourceToPlace PlaceOf(const ChannelInfo& channel, int type)
     return resource;
 }
 
-std::shared_ptr<protocol::DeviceToGroupFailedNotifyData> FailureBody(const std::string& groupName)
-{
-    auto body = std::make_shared<protocol::DeviceToGroupFailedNotifyData>();
-    body->name = groupName;
-    body->code = Pair(kGroupModule, kCodeAlreadyInGroup);
-    return body;
-}
-
-void AddFailure(GroupPushes& pushes, const std::shared_ptr<protocol::DeviceToGroupFailedNotifyData>& body)
-{
-    if (body->failedResourceList.empty()) {
-        return;
+// The refused items of one import, named to the requester in one
+// "deviceToGroupFailed" per refusal pair, in the order the pairs first came.
+class CFailures {
+public:
+    explicit CFailures(std::string groupName) : m_groupName(std::move(groupName)) {}
+    void Add(const std::string& code, const std::string& name)
+    {
+        auto found = std::find_if(m_bodies.begin(), m_bodies.end(),
+                                  [&code](const auto& body) { return body->code == code; });
+        if (found == m_bodies.end()) {
+            auto body = std::make_shared<protocol::DeviceToGroupFailedNotifyData>();
+            body->name = m_groupName;
+            body->code = code;
+            m_bodies.push_back(body);
+            found = m_bodies.end() - 1;
+        }
+        protocol::FailedResource entry;
+        entry.name = name;
+        (*found)->failedResourceList.push_back(entry);
     }
-    GroupPushes::Item item;
-    item.body = body;
-    item.requesterOnly = true;
-    pushes.items.push_back(std::move(item));
-}
+    void AppendTo(GroupPushes& pushes) const
+    {
+        for (const auto& body : m_bodies) {
+            GroupPushes::Item item;
+            item.body = body;
+            item.requesterOnly = true;
+            pushes.items.push_back(std::move(item));
+        }
+    }
+
+private:
+    std::string m_groupName;
+    std::vector<std::shared_ptr<protocol::DeviceToGroupFailedNotifyData>> m_bodies;
+};
 
 void AddElementItem(GroupPushes& pushes, std::shared_ptr<protocol::IWebsocketData> body, const ElementRow& element)
 {
@@ -470,7 +486,7 @@ HttpReply CGroupRoutes::Create(const RouteCall& call)
         reply->group.sequence = group.sequence;
         reply->group.name = group.name;
         reply->group.elementType = group.elementType;
-        auto failed = FailureBody(group.name);
+        CFailures failed(group.name);
         for (const protocol::DeviceID& device : body.deviceIDList) {
             protocol::DeviceToGroupResult result;
             result.deviceGuid = device.deviceGuid;
@@ -484,13 +500,11 @@ HttpReply CGroupRoutes::Create(const RouteCall& call)
             } else {
                 for (const ChannelInfo& channel : ChannelsOfDevice(db, device.deviceGuid)) {
                     ElementRow element;
-                    const auto placed = CGroupRepository::PlaceResource(
-                        db, group.guid, PlaceOf(channel, kElementTypeCamera), false, element, pushes);
+                    const auto placed = CGroupRepository::ImportResource(
+                        db, group.guid, PlaceOf(channel, kElementTypeCamera), element, pushes);
                     if (placed == CGroupRepository::PlaceResult::AlreadyInGroup) {
-                        protocol::FailedResource entry;
-                        entry.name = channel.name;
-                        failed->failedResourceList.push_back(entry);
                         result.code = Pair(kGroupModule, kCodeAlreadyInGroup);
+                        failed.Add(result.code, channel.name);
                         continue;
                     }
                     protocol::Element e;
@@ -507,7 +521,7 @@ HttpReply CGroupRoutes::Create(const RouteCall& call)
             }
             reply->deviceToGroupResultList.push_back(result);
         }
-        AddFailure(pushes, failed);
+        failed.AppendTo(pushes);
         return true;
     });
     if (!ok) {
@@ -679,35 +693,36 @@ HttpReply CGroupRoutes::ElementsAdd(const RouteCall& call)
         if (!found) {
             return true;
         }
-        auto failed = FailureBody(group->name);
+        CFailures failed(group->name);
         for (const protocol::Resource& resource : body.resourceList) {
             protocol::ResourceToGroupResult result;
             result.guid = resource.guid;
             const std::optional<ChannelInfo> channel = FindChannel(db, resource.guid);
             if (!channel || (!resource.deviceGuid.empty() && resource.deviceGuid != channel->deviceGuid)) {
+                // Nothing but the id the requester sent names a channel that is gone.
                 result.code = Pair(kDeviceModule, kCodeDeviceGone);
+                failed.Add(result.code, channel ? channel->name : resource.guid);
             } else if (!viewer.maySee(std::string(), channel->deviceGuid) &&
                        !viewer.maySee(CGroupRepository::ElementOfResource(db, channel->guid).value_or(ElementRow {}).guid,
                                       std::string())) {
                 result.code = Pair(c::kServiceModule, c::kCodeForbidden);
+                failed.Add(result.code, channel->name);
             } else {
                 ElementRow element;
                 const int type = resource.type != 0 ? resource.type : kElementTypeCamera;
                 const auto placed =
-                    CGroupRepository::PlaceResource(db, groupGuid, PlaceOf(*channel, type), false, element, pushes);
+                    CGroupRepository::ImportResource(db, groupGuid, PlaceOf(*channel, type), element, pushes);
                 if (placed == CGroupRepository::PlaceResult::Ok) {
                     result.elementGuid = element.guid;
                     result.code = c::kSuccessCode;
                 } else {
                     result.code = Pair(kGroupModule, kCodeAlreadyInGroup);
-                    protocol::FailedResource entry;
-                    entry.name = channel->name;
-                    failed->failedResourceList.push_back(entry);
+                    failed.Add(result.code, channel->name);
                 }
             }
             results->resourceToGroupResultList.push_back(result);
         }
-        AddFailure(pushes, failed);
+        failed.AppendTo(pushes);
         return true;
     });
     if (!ok) {

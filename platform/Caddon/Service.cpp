@@ -514,6 +514,9 @@ bool CService::StartLast()
         return false;
     }
     m_webSocketsStarted = true;
+    // The devices the store holds are logged in to before the first tick
+    // and the first client.
+    m_deviceRoutes->LogInStoredDevices();
     {
         std::lock_guard<std::mutex> lock(m_tickMutex);
         m_tickStop = false;

@@ -33,6 +33,8 @@
 #include "platform/SimSite/Render.h"
 #include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
+#include "platform/SimSite/State.h"
+#include "platform/SimSite/WrittenRules.h"
 #include "platform/orvo7731/ILocalDataManager.h"
 #include "platform/orvo7731/ISystemConfig.h"
 #include "src/Rastrel/offline_lib/offline_engine.h"
@@ -1285,6 +1287,8 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
     std::int64_t cachedSecond = 0;
     QSize cachedSize;
     bool cachedRules = false;
+    simsite::Channel ruled; // the channel with the rules the device holds
+    std::int64_t ruledGeneration = -1; // the state generation `ruled` was read at
     bool started = false;
     while (!stream->stop) {
         // The site's timeline: offline and online events give the device's
@@ -1358,9 +1362,20 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
             // An optical picture changes only with the second: it is drawn
             // once a second and handed on again in between.
             const std::int64_t second = siteMs >= 0 ? siteMs / 1000 : (siteMs - 999) / 1000;
+            // The rules drawn are those the device holds now: a rule saved
+            // in the editor shows from the next frame on. They are read
+            // again only when the site's state was written since.
+            if (options.drawRules) {
+                const std::int64_t generation = simsite::State::instance().generation();
+                if (generation != ruledGeneration) {
+                    ruled = simsite::withWrittenRules(device.guid, channel);
+                    ruledGeneration = generation;
+                }
+            }
+            const simsite::Channel& drawn = options.drawRules && ruledGeneration >= 0 ? ruled : channel;
             if (thermal || second != cachedSecond || options.size != cachedSize || cached.isNull()
                 || cachedRules != options.drawRules) {
-                cached = simsite::renderFrame(channel, siteMs, options);
+                cached = simsite::renderFrame(drawn, siteMs, options);
                 cachedSecond = second;
                 cachedSize = options.size;
                 cachedRules = options.drawRules;
@@ -1381,7 +1396,7 @@ void CBasePreview::RunStream(std::shared_ptr<Stream> stream)
                 }
                 QPainter painter(&frame);
                 if (options.drawRules) {
-                    DrawRuleReadings(painter, channel, siteMs, size);
+                    DrawRuleReadings(painter, drawn, siteMs, size);
                 }
                 // Shapes of the surface, scaled onto the picture.
                 const double sx = surfaceSize.width() > 0 ? double(size.width()) / surfaceSize.width() : 1.0;

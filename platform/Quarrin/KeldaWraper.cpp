@@ -10,6 +10,7 @@
 #include "platform/Dravex/Dravex.h"
 #include "platform/SimSite/Site.h"
 #include "platform/SimSite/State.h"
+#include "platform/SimSite/WrittenRules.h"
 
 namespace quarrin {
 
@@ -227,9 +228,11 @@ bool ExpertRuleKeldaProtoWraper::init(int userId, int channel)
     const simsite::Channel* ch = findThermal(userId, channel, dev);
     if (!ch)
         return false;
-    // The expert rules are the channel's rules; where presets repeat an id,
+    // The expert rules are the channel's rules as the camera holds them now
+    // (a saved table, else the described ones); where presets repeat an id,
     // the lowest preset names it.
-    for (const auto& preset : ch->rules) {
+    const simsite::Channel ruled = simsite::withWrittenRules(dev->guid, *ch);
+    for (const auto& preset : ruled.rules) {
         for (const simsite::Rule& rule : preset.second)
             m_names.emplace(rule.id, rule.name);
     }

@@ -1,8 +1,10 @@
 #include "platform/SimSite/WrittenRules.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include <json/value.h>
 
@@ -24,11 +26,13 @@ int hexDigit(char c)
     return -1;
 }
 
-// The written table, when the state holds one of the right length.
-bool writtenTable(const std::string& deviceGuid, const Channel& channel, int preset, MIXEP_RULE_TABLE& table)
+// A written table (the rule or the alarm table), when the state holds one of
+// the right length.
+template <class Table>
+bool writtenTable(const std::string& deviceGuid, const Channel& channel, int preset, const char* name, Table& table)
 {
     const Json::Value stored = State::instance().get(
-        {"devices", deviceGuid, "channels", std::to_string(channel.no), "thermometry", std::to_string(preset), "ruleTable"});
+        {"devices", deviceGuid, "channels", std::to_string(channel.no), "thermometry", std::to_string(preset), name});
     if (!stored.isString())
         return false;
     const std::string text = stored.asString();
@@ -50,7 +54,7 @@ bool writtenTable(const std::string& deviceGuid, const Channel& channel, int pre
 std::vector<Rule> presetRules(const std::string& deviceGuid, const Channel& channel, int preset)
 {
     auto table = std::make_unique<MIXEP_RULE_TABLE>();
-    if (!writtenTable(deviceGuid, channel, preset, *table)) {
+    if (!writtenTable(deviceGuid, channel, preset, "ruleTable", *table)) {
         const auto it = channel.rules.find(preset);
         return it == channel.rules.end() ? std::vector<Rule>() : it->second;
     }
@@ -76,6 +80,62 @@ std::vector<Rule> presetRules(const std::string& deviceGuid, const Channel& chan
         rules.push_back(r);
     }
     return rules;
+}
+
+std::vector<AlarmRule> presetAlarmRules(const std::string& deviceGuid, const Channel& channel, int preset)
+{
+    auto table = std::make_unique<MIXEP_ALARM_RULE_TABLE>();
+    if (!writtenTable(deviceGuid, channel, preset, "alarmTable", *table)) {
+        const auto it = channel.alarmRules.find(preset);
+        return it == channel.alarmRules.end() ? std::vector<AlarmRule>() : it->second;
+    }
+    std::vector<AlarmRule> alarms;
+    for (const MIXEP_ALARM_RULE_ENTRY& e : table->entries) {
+        // An unused entry is all zero; a switched-off rule keeps its values.
+        if (e.ruleId < 1 || e.ruleId > 40)
+            continue;
+        AlarmRule a;
+        a.id = e.ruleId;
+        a.condition = e.condition;
+        a.alert = e.alert;
+        a.alarm = e.alarm;
+        a.enabled = e.enabled != 0;
+        alarms.push_back(a);
+    }
+    return alarms;
+}
+
+Channel withWrittenRules(const std::string& deviceGuid, const Channel& channel)
+{
+    std::set<int> presets;
+    for (const auto& entry : channel.rules)
+        presets.insert(entry.first);
+    for (const auto& entry : channel.alarmRules)
+        presets.insert(entry.first);
+    const Json::Value written
+        = State::instance().get({"devices", deviceGuid, "channels", std::to_string(channel.no), "thermometry"});
+    if (written.isObject()) {
+        for (const std::string& preset : written.getMemberNames()) {
+            char* end = nullptr;
+            const long no = std::strtol(preset.c_str(), &end, 10);
+            if (end != preset.c_str() && *end == 0 && no >= 0 && no <= 1000)
+                presets.insert(static_cast<int>(no));
+        }
+    }
+    Channel copy = channel;
+    for (const int preset : presets) {
+        std::vector<Rule> rules = presetRules(deviceGuid, channel, preset);
+        std::vector<AlarmRule> alarms = presetAlarmRules(deviceGuid, channel, preset);
+        if (rules.empty())
+            copy.rules.erase(preset);
+        else
+            copy.rules[preset] = std::move(rules);
+        if (alarms.empty())
+            copy.alarmRules.erase(preset);
+        else
+            copy.alarmRules[preset] = std::move(alarms);
+    }
+    return copy;
 }
 
 } // namespace simsite

@@ -327,7 +327,7 @@ TEST_F(GroupRoutesTest, BadBodiesAndUnknownGroupsAreRefused)
     EXPECT_EQ(Listing(), "Yard:0[] ");
 }
 
-TEST_F(GroupRoutesTest, AChannelBelongsToOneGroupAndASecondImportIsReportedToTheRequester)
+TEST_F(GroupRoutesTest, AChannelOfAnotherGroupMovesWithItsGuidAndEveryRefusalIsNamedToTheRequester)
 {
     const std::string a = NewGroup("A");
     const std::string b = NewGroup("B");
@@ -336,46 +336,66 @@ TEST_F(GroupRoutesTest, AChannelBelongsToOneGroupAndASecondImportIsReportedToThe
     const auto elements = Import(a, {kD2Ch1, kD2Ch2, "no-such-channel"}, &codes);
     EXPECT_EQ(codes, std::vector<std::string>({"0-0", "0-0", "17-4514"}));
     EXPECT_FALSE(elements[0].empty());
-    EXPECT_EQ(m_pushes.types(), std::vector<std::string>({"elementAdded", "elementAdded"}));
+    ASSERT_EQ(m_pushes.types(), std::vector<std::string>({"elementAdded", "elementAdded", "deviceToGroupFailed"}));
     EXPECT_EQ(m_pushes.pushes[0].data, R"({"guid":")" + elements[0] + R"(","groupGuid":")" + a +
                                            R"(","name":"Optical","sequence":0,"type":1,"byDevice":false})");
+    EXPECT_EQ(m_pushes.pushes[2].data,
+              R"({"name":"A","code":"17-4514","failedResourceList":[{"name":"no-such-channel"}]})");
+    EXPECT_TRUE(m_pushes.pushes[2].toOne);
 
+    // A's Optical moves into B with its element GUID, at B's end; A stays.
     m_pushes.pushes.clear();
     codes.clear();
-    Import(b, {kD2Ch1, kD1Ch1}, &codes);
-    EXPECT_EQ(codes, std::vector<std::string>({"18-4601", "0-0"}));
-    ASSERT_EQ(m_pushes.types(), std::vector<std::string>({"elementAdded", "deviceToGroupFailed"}));
-    EXPECT_EQ(m_pushes.pushes[1].data, R"({"name":"B","code":"18-4601","failedResourceList":[{"name":"Optical"}]})");
-    EXPECT_TRUE(m_pushes.pushes[1].toOne);
-    EXPECT_FALSE(m_pushes.pushes[0].toOne);
-    EXPECT_EQ(Listing(), "A:0[Optical,Thermal 2,] B:1[Thermal,] ");
+    const auto moved = Import(b, {kD1Ch1, kD2Ch1}, &codes);
+    EXPECT_EQ(codes, std::vector<std::string>({"0-0", "0-0"}));
+    EXPECT_EQ(moved[1], elements[0]);
+    ASSERT_EQ(m_pushes.types(), std::vector<std::string>({"elementAdded", "elementRemoved", "elementAdded"}));
+    EXPECT_EQ(m_pushes.pushes[1].data, R"({"guid":")" + elements[0] + R"(","groupGuid":")" + a + R"("})");
+    EXPECT_EQ(m_pushes.pushes[2].data, R"({"guid":")" + elements[0] + R"(","groupGuid":")" + b +
+                                           R"(","name":"Optical","sequence":1,"type":1,"byDevice":false})");
+    EXPECT_EQ(Listing(), "A:0[Thermal 2,] B:1[Thermal,Optical,] ");
 
-    // Adding a group made of devices meets the same rule, device by device.
+    // Only a channel the target holds already is refused, and named.
+    m_pushes.pushes.clear();
+    codes.clear();
+    Import(b, {kD2Ch1, kD2Ch2}, &codes);
+    EXPECT_EQ(codes, std::vector<std::string>({"18-4601", "0-0"}));
+    ASSERT_EQ(m_pushes.types(), std::vector<std::string>({"elementRemoved", "elementAdded", "deviceToGroupFailed"}));
+    EXPECT_EQ(m_pushes.pushes[2].data, R"({"name":"B","code":"18-4601","failedResourceList":[{"name":"Optical"}]})");
+    EXPECT_TRUE(m_pushes.pushes[2].toOne);
+    EXPECT_FALSE(m_pushes.pushes[0].toOne);
+    EXPECT_EQ(Listing(), "A:0[] B:1[Thermal,Optical,Thermal 2,] ");
+
+    // Adding a group made of devices moves their channels the same way.
     m_pushes.pushes.clear();
     Reply made(Call(r::kGroupCreate,
                     R"({"groupAdd":{"name":"C","deviceIDList":[{"deviceGuid":"D1-GUID"},{"deviceGuid":"gone"}]}})"));
     ASSERT_EQ(made.code, "0-0");
-    EXPECT_EQ(Codes(made.at("deviceToGroupResultList")), std::vector<std::string>({"18-4601", "17-4514"}));
-    EXPECT_EQ(m_pushes.types(), std::vector<std::string>({"groupAdded", "deviceToGroupFailed"}));
+    EXPECT_EQ(Codes(made.at("deviceToGroupResultList")), std::vector<std::string>({"0-0", "17-4514"}));
+    EXPECT_EQ(m_pushes.types(), std::vector<std::string>({"groupAdded", "elementRemoved", "elementAdded"}));
+    EXPECT_EQ(Listing(), "A:0[] B:1[Optical,Thermal 2,] C:2[Thermal,] ");
 }
 
 // Two imports of one channel at once: the writes run one after the other,
-// so exactly one of them places it.
-TEST_F(GroupRoutesTest, RacingImportsOfOneChannelPlaceItOnce)
+// so the channel ends with one element, in one of the two groups.
+TEST_F(GroupRoutesTest, RacingImportsOfOneChannelLeaveOneElement)
 {
     const std::string a = NewGroup("A");
     const std::string b = NewGroup("B");
     for (int round = 0; round < 20; ++round) {
         std::vector<std::string> codesA;
         std::vector<std::string> codesB;
-        std::thread ta([&] { Import(a, {kD1Ch1}, &codesA); });
-        std::thread tb([&] { Import(b, {kD1Ch1}, &codesB); });
+        std::vector<std::string> elementA;
+        std::vector<std::string> elementB;
+        std::thread ta([&] { elementA = Import(a, {kD1Ch1}, &codesA); });
+        std::thread tb([&] { elementB = Import(b, {kD1Ch1}, &codesB); });
         ta.join();
         tb.join();
-        ASSERT_EQ(codesA.size(), 1u);
-        ASSERT_EQ(codesB.size(), 1u);
-        EXPECT_NE(codesA[0], codesB[0]) << round;
-        EXPECT_TRUE((codesA[0] == "0-0") != (codesB[0] == "0-0")) << round;
+        ASSERT_EQ(codesA, std::vector<std::string>({"0-0"})) << round;
+        ASSERT_EQ(codesB, std::vector<std::string>({"0-0"})) << round;
+        EXPECT_EQ(elementA, elementB) << round;
+        const std::string listing = Listing();
+        EXPECT_TRUE(listing == "A:0[Thermal,] B:1[] " || listing == "A:0[] B:1[Thermal,] ") << listing;
         ASSERT_TRUE(m_store.Write("free", [](Ostrel::CSQLite3Conn& db) {
             db.Execute("DELETE FROM elements");
             return true;

@@ -12,10 +12,17 @@
 #include <QDeadlineTimer>
 #include <QWidget>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "platform/Lantor/BasePreview.h"
 #include "platform/SimSite/Clock.h"
 #include "platform/SimSite/Render.h"
+#include "platform/Dravex/Dravex.h"
+#include "platform/Dravex/ThermometryBlocks.h"
 #include "platform/SimSite/Site.h"
+#include "platform/SimSite/State.h"
 
 namespace {
 
@@ -166,7 +173,7 @@ template <typename Predicate> bool ProcessUntil(Predicate done)
 // A thermal camera whose streams differ in size and rate, a gateway, a
 // device that is offline from the start.
 constexpr const char* kSite = R"({"devices": [
-  {"id": "A", "guid": "dev-a", "category": "IPC", "channels": [
+  {"id": "A", "guid": "dev-a", "category": "IPC", "loginHandle": 4101, "channels": [
     {"no": 1, "guid": "ch-a1", "name": "Gate", "kind": "thermal",
      "streams": {"main": {"w": 64, "h": 48, "fps": 5}, "sub": {"w": 32, "h": 24, "fps": 2}},
      "scene": {"background": 20, "hotSpots": [{"x": 0.3, "y": 0.6, "radius": 0.2, "peak": 30, "period": 7}],
@@ -305,6 +312,54 @@ TEST_F(BasePreviewTest, ShapesInSurfacePixelsAreScaledOntoThePicture)
     // of the picture.
     EXPECT_EQ(frame.pixel(10, 45), qRgb(255, 0, 0));
     m_preview.RegisterDrawFun(nullptr, nullptr, 5);
+}
+
+// A rule written to the camera (as the rule editor saves it) is drawn on the
+// tile's next frames with the rule display on; the site describes none.
+TEST_F(BasePreviewTest, ARuleWrittenToTheCameraIsDrawnWithTheRuleDisplayOn)
+{
+    char folder[] = "/tmp/preview-rules-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    simsite::State::instance().setPath(std::string(folder) + "/site-state.json");
+    MIXEP_PRESET_COND cond {};
+    cond.size = sizeof cond;
+    cond.channel = 1;
+    cond.preset = 1;
+    auto table = std::make_unique<MIXEP_RULE_TABLE>();
+    std::memset(table.get(), 0, sizeof *table);
+    table->size = sizeof *table;
+    MIXEP_RULE_ENTRY& spot = table->entries[4];
+    spot.enabled = 1;
+    spot.ruleId = 5;
+    std::memcpy(spot.name, "Spot5", 5);
+    spot.regionType = 0;
+    spot.pointX = 0.75F;
+    spot.pointY = 0.75F;
+    spot.pointCount = 1;
+    spot.points[0] = 0.75F;
+    spot.points[1] = 0.75F;
+    spot.emissivity = 0.95F;
+    MIXEP_STD_CONFIG request;
+    request.condBuffer = &cond;
+    request.condSize = sizeof cond;
+    request.inBuffer = table.get();
+    request.inSize = sizeof *table;
+    ASSERT_EQ(MIXEP_SetSTDConfig(4101, MIXEP_SET_THERMOMETRY_RULES, &request), 1);
+
+    CountingSurface surface;
+    ASSERT_TRUE(m_preview.OpenShowRegion());
+    const std::int64_t t0 = m_clock->NowMs();
+    ASSERT_TRUE(m_preview.StartPreview(&surface, 0));
+    ASSERT_TRUE(m_clock->WaitForWaitAt(t0 + 200));
+    ASSERT_TRUE(ProcessUntil([&] { return surface.m_count >= 1; }));
+    const QImage frame = surface.m_last;
+    ASSERT_EQ(frame.size(), QSize(64, 48));
+    // The spot's cross at (48, 36): its lower arm, clear of the readings.
+    EXPECT_EQ(frame.pixel(48, 38), qRgb(0, 255, 0));
+    EXPECT_EQ(frame.pixel(48, 39), qRgb(0, 255, 0));
+    m_preview.StopPreview();
+    m_preview.CloseShowRegion();
+    simsite::State::instance().setPath(std::string(folder) + "/unwritten.json");
 }
 
 TEST_F(BasePreviewTest, ARefusedStartSetsItsErrorAndRunsNothing)

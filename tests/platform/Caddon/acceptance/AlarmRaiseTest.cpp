@@ -30,6 +30,8 @@
 #include "platform/Caddon/Service.h"
 #include "platform/Caddon/Store.h"
 #include "platform/Caddon/UserRepository.h"
+#include "platform/Dorvane/GroupMgrInterface.h"
+#include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
 #include "platform/Base/Encrypt.h"
 #include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Ostrel/SQLite3Conn.h"
@@ -271,6 +273,48 @@ TEST_F(AlarmRaiseTest, ADisarmedDeviceRaisesNothingAndArmingItAgainStartsFromFre
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0]->alarmContent.occurTime, static_cast<int>(start / 1000 + 6));
     EXPECT_EQ(messages[0]->alarmContent.deviceGuid, kD1Guid);
+}
+
+// D1 came with its own group; its camera imported through the client's
+// group manager into a group the user made moves there with its element
+// GUID, so the alarms raised before the move are still found by that GUID
+// and the next alarm names it too.
+TEST_F(AlarmRaiseTest, ACameraImportedIntoAUserGroupKeepsItsAlarmsUnderItsGuid)
+{
+    const std::int64_t start = periodStart();
+    pushes.clear();
+    tickSeconds(start, 0, 5);
+    ASSERT_TRUE(pushes.waitFor("alarmMessage"));
+    const std::string byDevice = caddon::ElementGuidOf(store(), kD1Channel);
+    ASSERT_EQ(byDevice, m_element);
+
+    Dorvane::CGroupMgrInterface groups {nullptr, nullptr};
+    std::size_t from = pushes.size();
+    ASSERT_TRUE(groups.createDefaultGroup());
+    const auto made = pushes.nextAfter<protocol::GroupAddedNotifyData>("groupAdded", from);
+    ASSERT_TRUE(made);
+    from = pushes.size();
+    ASSERT_TRUE(groups.resourceToGroup(made->guid,
+        {{kD1Channel, orvo7731::Device::RESOURCE_TYPE_ENCODE_CHANNEL, kD1Guid, std::string(), "Thermal"}}))
+        << Base::Error::GetLastError().module << "-" << Base::Error::GetLastError().code;
+    const auto added = pushes.nextAfter<protocol::ElementAddedNotifyData>("elementAdded", from);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->guid, m_element);
+    EXPECT_EQ(added->groupGuid, made->guid);
+    const std::string listing = groupListing();
+    EXPECT_NE(listing.find("Group 1:1[Thermal,]"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("Thermal"), listing.rfind("Thermal")) << "in one group only: " << listing;
+
+    const auto before = listAlarms(start / 1000, start / 1000 + 30);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].common.objectGUID, m_element);
+
+    // The next crossing, 20 s on, names the same camera.
+    pushes.clear();
+    tickSeconds(start, 6, 25);
+    ASSERT_TRUE(pushes.waitFor("alarmMessage"));
+    EXPECT_EQ(pushes.all<protocol::AlarmMessageNotifyData>("alarmMessage")[0]->alarmContent.objectGuid, m_element);
+    EXPECT_EQ(listAlarms(start / 1000, start / 1000 + 30).size(), 2u);
 }
 
 TEST_F(AlarmRaiseTest, TheNextPictureLiesUnderTheRootOfTheDiskInTheOptions)

@@ -22,7 +22,9 @@
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "platform/Base/Error.h"
 #include "platform/Caddon/Control.h"
+#include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
 #include "platform/Vextor/DeviceComm.h"
+#include "platform/Vextor/GroupComm.h"
 #include "Common/Protocol/Contract/SessionCodec.h"
 #include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
@@ -111,6 +113,42 @@ TEST_F(DeviceQueryTest, ListsCarryNoPasswordAndTheCredentialQueryGivesItBack)
     protocol::DeviceResponseData none;
     EXPECT_FALSE(tirel::CGetSingleDevicesComm::request(none, query(3), "{00000000-0000-4000-8000-000000000000}"));
     EXPECT_EQ(lastPair(), std::make_pair(17, 4514));
+}
+
+// The service's log-ins to its devices live in memory: a service started
+// again logs in to them itself, so the client's first lists after its new
+// log-in read them online, devices and cameras alike, without a refresh.
+TEST_F(DeviceQueryTest, AServiceStartedAgainListsItsDevicesOnlineWithoutARefresh)
+{
+    const std::string folder = service.folder();
+    clientDrop();
+    service.stop();
+    ASSERT_TRUE(service.start(folder));
+    pointClientAt(service.httpPort());
+    ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword));
+
+    protocol::DeviceResponseListData list;
+    ASSERT_TRUE(clientframework::CGetDevicesComm::Request(list, query(1)));
+    ASSERT_EQ(list.deviceResponseList.size(), 2u);
+    for (const protocol::DeviceResponse& device : list.deviceResponseList) {
+        SCOPED_TRACE(device.guid);
+        EXPECT_TRUE(device.isOnline);
+        EXPECT_EQ(device.code, "0-0");
+        for (const protocol::Channel& channel : device.channelList)
+            EXPECT_TRUE(channel.online) << channel.name;
+    }
+    protocol::QueryGroupCondition cond;
+    cond.containElements = true;
+    cond.elementType = 1;
+    protocol::GroupListData groups;
+    ASSERT_TRUE(tirel::CGetAllGroupsComm::request(groups, cond));
+    std::size_t elements = 0;
+    for (const protocol::Group& g : groups.groupList)
+        for (const protocol::Element& e : g.elementList) {
+            ++elements;
+            EXPECT_TRUE(e.online) << e.name;
+        }
+    EXPECT_EQ(elements, 3u);
 }
 
 TEST_F(DeviceQueryTest, ConnectionChangesAreToldApartFromRenames)

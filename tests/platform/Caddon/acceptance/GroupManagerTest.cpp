@@ -169,14 +169,17 @@ TEST_F(GroupManagerTest, ElementsAreImportedOnceChangedSyncedAndRemoved)
     EXPECT_EQ(element->groupGuid, a);
     EXPECT_EQ(element->name, "Optical");
 
-    // A channel belongs to one group: the second import of it is refused,
-    // the other channel of the request is imported.
+    // A channel belongs to one group: importing it again into its own group
+    // is refused, the other channel of the request is imported.
     from = pushes.size();
-    EXPECT_FALSE(manager.resourceToGroup(b, {channel(kD2Ch1, kD2), channel(kD1Ch1, kD1)}));
+    EXPECT_FALSE(manager.resourceToGroup(a, {channel(kD2Ch1, kD2), channel(kD1Ch1, kD1)}));
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(18, 4601));
     const auto failed = pushes.nextAfter<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
     ASSERT_TRUE(failed);
     EXPECT_EQ(protocol::Str2ErrorCode(failed->code), Base::Error::ErrorCode(18, 4601));
+    EXPECT_EQ(groupListing(), "Group 1:0[Optical,Thermal 2,Thermal,] Group 2:1[] ");
+    // Imported into group 2, D1's channel moves there.
+    ASSERT_TRUE(manager.resourceToGroup(b, {channel(kD1Ch1, kD1)}));
     EXPECT_EQ(groupListing(), "Group 1:0[Optical,Thermal 2,] Group 2:1[Thermal,] ");
 
     from = pushes.size();

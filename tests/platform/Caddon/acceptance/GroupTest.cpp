@@ -181,7 +181,7 @@ TEST_F(GroupTest, ADefaultGroupIsCreatedRenamedReorderedAndDeletedEachWithItsPus
     EXPECT_EQ(groupListing(), "Group 2:0[] ");
 }
 
-TEST_F(GroupTest, ASecondImportOfOneChannelGivesDeviceToGroupFailed)
+TEST_F(GroupTest, AChannelOfAnotherGroupMovesAndOneTheGroupHoldsGivesDeviceToGroupFailed)
 {
     const std::string a = createDefaultGroup();
     const std::string b = createDefaultGroup();
@@ -193,9 +193,18 @@ TEST_F(GroupTest, ASecondImportOfOneChannelGivesDeviceToGroupFailed)
     EXPECT_EQ(element->name, "Optical");
     EXPECT_FALSE(element->byDevice);
 
-    // D2's optical channel is in group 1 already: refused, the rest goes in.
+    // D2's optical channel moves from group 1 into group 2 with its GUID.
     from = pushes.size();
-    EXPECT_FALSE(groupMgr.resourceToGroup(b, {channel(kD2Ch1, kD2, "Optical"), channel(kD1Ch1, kD1, "Thermal")}));
+    EXPECT_TRUE(groupMgr.resourceToGroup(b, {channel(kD2Ch1, kD2, "Optical"), channel(kD1Ch1, kD1, "Thermal")}));
+    auto removed = pushes.nextAfter<protocol::ElementRemovedNotifyData>("elementRemoved", from);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->guid, element->guid);
+    EXPECT_EQ(removed->groupGuid, a);
+    EXPECT_EQ(groupListing(), "Group 1:0[Thermal,] Group 2:1[Optical,Thermal,] ");
+
+    // A channel group 2 holds already is refused and named; the rest goes in.
+    from = pushes.size();
+    EXPECT_FALSE(groupMgr.resourceToGroup(b, {channel(kD2Ch1, kD2, "Optical")}));
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(18, 4601));
     auto failed =
         pushes.nextAfter<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
@@ -204,26 +213,27 @@ TEST_F(GroupTest, ASecondImportOfOneChannelGivesDeviceToGroupFailed)
     ASSERT_EQ(failed->failedResourceList.size(), 1u);
     EXPECT_EQ(failed->failedResourceList[0].name, "Optical");
     EXPECT_EQ(failed->name, "Group 2");
-    EXPECT_EQ(groupListing(), "Group 1:0[Optical,Thermal,] Group 2:1[Thermal,] ");
+    EXPECT_EQ(groupListing(), "Group 1:0[Thermal,] Group 2:1[Optical,Thermal,] ");
 
     // The element as the camera-parameter editor reads it.
     protocol::QuerySingleElementCondition cond;
     cond.additionalFieldList = {"extInfo"};
     protocol::Element read;
-    ASSERT_TRUE(tirel::CGetGroupSingleElementComm::request(read, a, element->guid, cond));
+    ASSERT_TRUE(tirel::CGetGroupSingleElementComm::request(read, b, element->guid, cond));
     EXPECT_EQ(read.resourceGuid, kD2Ch1);
     EXPECT_EQ(read.deviceGuid, kD2);
     EXPECT_EQ(read.resourceNo, 1);
     EXPECT_TRUE(read.online);
     EXPECT_EQ(read.extInfo, "");
     protocol::Element missing;
-    EXPECT_FALSE(tirel::CGetGroupSingleElementComm::request(missing, b, element->guid, cond));
+    EXPECT_FALSE(tirel::CGetGroupSingleElementComm::request(missing, a, element->guid, cond));
     EXPECT_EQ(Base::Error::GetLastError(), Base::Error::ErrorCode(1, 404));
 }
 
 // A device added with "importGroup" holds its channels in its own group: a
-// later import of one of them elsewhere is refused the same way.
-TEST_F(GroupTest, AChannelOfAnImportedDeviceCannotJoinASecondGroup)
+// later import of one of them into a group the user made moves its element
+// there, and the emptied device group stays.
+TEST_F(GroupTest, AChannelOfAnImportedDeviceMovesIntoAUserGroup)
 {
     protocol::DeviceList gone;
     gone.guidList = {kD1};
@@ -234,14 +244,16 @@ TEST_F(GroupTest, AChannelOfAnImportedDeviceCannotJoinASecondGroup)
     auto byDevice = pushes.nextAfter<protocol::GroupAddedNotifyData>("groupAdded", from);
     ASSERT_TRUE(byDevice);
     EXPECT_TRUE(byDevice->byDevice);
+    auto placed = pushes.nextAfter<protocol::ElementAddedNotifyData>("elementAdded", from);
+    ASSERT_TRUE(placed);
     const std::string mine = createDefaultGroup();
     from = pushes.size();
-    EXPECT_FALSE(groupMgr.resourceToGroup(mine, {channel(kD1Ch1, kD1, "Thermal")}));
-    auto failed =
-        pushes.nextAfter<protocol::DeviceToGroupFailedNotifyData>("deviceToGroupFailed", from);
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->code, "18-4601");
-    EXPECT_EQ(groupListing(), byDevice->name + ":0[Thermal,] Group 1:1[] ");
+    EXPECT_TRUE(groupMgr.resourceToGroup(mine, {channel(kD1Ch1, kD1, "Thermal")}));
+    auto added = pushes.nextAfter<protocol::ElementAddedNotifyData>("elementAdded", from);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->guid, placed->guid);
+    EXPECT_EQ(added->groupGuid, mine);
+    EXPECT_EQ(groupListing(), byDevice->name + ":0[] Group 1:1[Thermal,] ");
 }
 
 TEST_F(GroupTest, SyncNameGivesTheElementsTheirChannelNamesAndExtInfoRoundTrips)

@@ -16,10 +16,13 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QMenu>
 
+#include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
+#include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/Dorvane/GroupSource.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Glimmet/TreeViewWithRightPixmapDelegate.h"
 #include "platform/Quarrin/GroupManagerDeletage.h"
+#include "platform/Vextor/GroupComm.h"
 #include "src/Calvia/FW/logical/UserInfoRecord.h"
 #include "src/Calvia/FW/mainview/MVResourceModel.h"
 #include "src/Calvia/FW/mainview/MVResourceView.h"
@@ -360,6 +363,50 @@ TEST_F(ResourceTreeTest, DragsCarryTheGroupAndTheCameraTheGroupsCameraEmpty)
     CMVResourceView other;
     other.setModel(&plain);
     EXPECT_EQ(other.CreateDragMimeData(plain.index(0, 0)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A user group filled by imports, one of them partly refused: the tree
+// holds every group the service has, in its order, with their cameras,
+// and the view shows each of them.
+TEST_F(ResourceTreeTest, ImportsWithARefusalLeaveEveryGroupInTheTree)
+{
+    Dorvane::CGroupMgrInterface groups { nullptr, nullptr };
+    ASSERT_TRUE(groups.createDefaultGroup());
+    ASSERT_TRUE(waitUntil([&] { return m_model->rowCount() == 5; })) << m_model->rowCount();
+    const std::string mine = m_model->index(4, 0).data(Dorvane::LogicGroupIdRole).toString().toStdString();
+    ASSERT_FALSE(mine.empty());
+    const orvo7731::ICamera* d1 = camera("D1", 1);
+    const orvo7731::ICamera* d2 = camera("D2", 1);
+    ASSERT_TRUE(d1 && d2);
+    const auto record = [](const orvo7731::ICamera* c) {
+        return Dorvane::CGroupMgrInterface::ResourceRecord { c->GetResourceID(),
+            orvo7731::Device::RESOURCE_TYPE_ENCODE_CHANNEL, c->GetDeviceID(), std::string(), std::string() };
+    };
+    ASSERT_TRUE(groups.resourceToGroup(mine, { record(d1) }));
+    EXPECT_FALSE(groups.resourceToGroup(mine, { record(d1), record(d2) }));
+    ASSERT_TRUE(waitUntil([&] { return m_model->rowCount(m_model->GetAreaIndexByAreaID(mine)) == 2; }));
+
+    protocol::QueryGroupCondition cond;
+    cond.containElements = true;
+    cond.elementType = 1;
+    protocol::GroupListData service;
+    ASSERT_TRUE(tirel::CGetAllGroupsComm::request(service, cond));
+    ASSERT_EQ(service.groupList.size(), 5u);
+    ASSERT_TRUE(waitUntil([&] { return m_model->rowCount() == 5 && cameraRows() == 8; }))
+        << m_model->rowCount() << " " << cameraRows();
+    for (int g = 0; g < 5; ++g) {
+        SCOPED_TRACE(g);
+        const protocol::Group& held = service.groupList[static_cast<std::size_t>(g)];
+        const QModelIndex row = m_model->index(g, 0);
+        EXPECT_EQ(row.data(Dorvane::LogicGroupIdRole).toString().toStdString(), held.guid);
+        EXPECT_EQ(m_model->rowCount(row), static_cast<int>(held.elementList.size()));
+        EXPECT_TRUE(groupViewIndex(held.guid).isValid());
+    }
+    EXPECT_EQ(m_resources.rowCount(), 5);
 }
 
 } // namespace

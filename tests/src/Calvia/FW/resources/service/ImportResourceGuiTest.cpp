@@ -4,8 +4,8 @@
 // device tree without the group's channels, one import of the checked
 // channels in model order, the reorder by drop as the service stores it,
 // the in-place rename, resource mode, the expand button and the device
-// tree's signal, the device combo, and a channel refused because another
-// group holds it. The service's groups are read back after each action.
+// tree's signal, the device combo, and a channel that another group holds
+// moving into the edited one. The service's groups are read back after each action.
 
 #include <algorithm>
 #include <set>
@@ -649,9 +649,10 @@ TEST_F(ImportResourceTest, ResourceModeComboAndExpandButton)
     EXPECT_FALSE(devices->isExpanded(device)) << "the signal does not expand the tree again";
 }
 
-TEST_F(ImportResourceTest, AChannelOfAnotherGroupIsRefusedAndStaysChecked)
+// A channel that another group holds is listed, and importing it moves its
+// element, GUID and all, out of that group into the edited one.
+TEST_F(ImportResourceTest, AChannelOfAnotherGroupMovesInWithItsGuid)
 {
-    clientframework::CLocalLogController failures;
     const std::string empty = emptyGroup();
     const std::string d2 = d2GroupId();
     makePage();
@@ -662,21 +663,28 @@ TEST_F(ImportResourceTest, AChannelOfAnotherGroupIsRefusedAndStaysChecked)
         if (c.data(kDeviceGuid).toString().toStdString() == m_d2)
             held = c;
     ASSERT_TRUE(held.isValid());
+    const std::string channel = held.data(kResourceId).toString().toStdString();
+    std::string elementGuid;
+    for (const protocol::Element& e : groupById(d2).elementList)
+        if (e.resourceGuid == channel)
+            elementGuid = e.guid;
+    ASSERT_FALSE(elementGuid.empty());
     ASSERT_TRUE(shownChannels(panel).contains(held.data(kResourceId).toString()));
     panel.deviceModel()->setData(held, Qt::Checked, Qt::CheckStateRole);
     settle();
     recorder().clear();
     part<QPushButton>(panel, "m_pBtnImportSelect")->click();
     EXPECT_EQ(imports().size(), 1u);
-    EXPECT_TRUE(waitUntil([&] { return m_notices.countWith(QStringLiteral("ImportingFailed")) == 1; }))
+    EXPECT_TRUE(waitUntil([&] { return m_notices.countWith(QStringLiteral("ImportingSucceeded")) == 1; }))
         << m_notices.texts.join(QLatin1Char('|')).toStdString();
-    const Base::Error::ErrorCode error = Base::Error::GetLastError();
-    EXPECT_EQ(error.module, 18);
-    EXPECT_EQ(error.code, 4601);
-    EXPECT_EQ(m_notices.countWith(QStringLiteral("ImportingSucceeded")), 0);
-    EXPECT_EQ(idsOf(panel.deviceModel()->getCheckedChannelIndexes()), QStringList { held.data(kResourceId).toString() });
-    EXPECT_TRUE(groupById(empty).elementList.empty());
-    EXPECT_EQ(groupById(d2).elementList.size(), 2u);
+    EXPECT_EQ(m_notices.countWith(QStringLiteral("ImportingFailed")), 0);
+    const std::vector<protocol::Element> moved = groupById(empty).elementList;
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].guid, elementGuid);
+    EXPECT_EQ(moved[0].resourceGuid, channel);
+    EXPECT_EQ(groupById(d2).elementList.size(), 1u);
+    // The panel now holds it and hides it from the device tree.
+    EXPECT_TRUE(waitUntil([&] { return !shownChannels(panel).contains(QString::fromStdString(channel)); }));
 }
 
 } // namespace
