@@ -145,9 +145,20 @@ log "the quit after the unlock wrote its restore file and shut-down lines"
 # The next start logs in by itself, with the changed password.
 start_calvia 2
 CALVIA_PID=$!
-wait_window "$CALVIA_PID" 1280x800 120 "main window of the automatic log-in"
-MAIN_WINDOW=$FOUND_WINDOW
-[ -z "$(windows_of_size 860x500)" ] || fail "the log-in window shows beside the automatic log-in"
+# Either the main window comes, or the log-in window asks again.
+end=$((SECONDS + 120 * E2E_SLACK))
+MAIN_WINDOW=""
+while [ -z "$MAIN_WINDOW" ]; do
+  [ $SECONDS -lt $end ] || { shot stuck-automatic-log-in; fail "no main window after the automatic log-in"; }
+  kill -0 "$CALVIA_PID" 2>/dev/null || fail "the second start ended before its main window"
+  if [ -n "$(windows_of_size 860x500)" ]; then
+    sleep 1
+    shot stuck-automatic-log-in
+    fail "the second start showed the log-in window: the automatic log-in failed"
+  fi
+  MAIN_WINDOW=$(windows_of_size 1280x800 | head -n1 || true)
+  sleep 0.2
+done
 log "the second start logged in by itself"
 sleep 1
 shot guides-open-automatic-log-in
