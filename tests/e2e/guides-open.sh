@@ -65,6 +65,8 @@ shot guides-open-main
 xdotool mousemove --window "$MAIN_WINDOW" 1195 18 click 1
 wait_window "$CALVIA_PID" 1280x70 30 "lock bar"
 LOCK_BAR=$FOUND_WINDOW
+sleep 0.5
+shot guides-open-lock-bar
 xdotool windowfocus --sync "$LOCK_BAR" 2>/dev/null || true
 # Return acts as its Unlock button: the password bar over it.
 xdotool key Return
