@@ -1,5 +1,7 @@
 #include "platform/Glimmet/InformationDlg.h"
 
+#include <algorithm>
+
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -50,6 +52,24 @@ CInformationDlg* CInformationDlg::Current()
     return current().data();
 }
 
+QPoint CInformationDlg::CornerPosition(QScreen* screen, const QSize& size)
+{
+    const QRect area = screen->availableGeometry();
+    const int left = area.right() - size.width() - kScreenMargin + 1;
+    int bottom = area.bottom() - kScreenMargin + 1;
+    // The occupants may stand in a stack; the notice goes above the highest
+    // one that shares its column, so that neither hides the other.
+    const QRect column(left, area.top(), size.width(), area.height());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !widget->property(kCornerOccupantProperty).toBool())
+            continue;
+        const QRect frame = widget->frameGeometry();
+        if (frame.intersects(column) && frame.top() - kScreenMargin < bottom)
+            bottom = frame.top() - kScreenMargin;
+    }
+    return QPoint(left, std::max(area.top(), bottom - size.height()));
+}
+
 QString CInformationDlg::GetText() const
 {
     return m_pTextLabel->text();
@@ -72,11 +92,8 @@ void CInformationDlg::ShowInformationAtScreenRightBottom(
         dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     dialog->adjustSize();
     QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        dialog->move(area.right() - dialog->width() - kScreenMargin + 1,
-            area.bottom() - dialog->height() - kScreenMargin + 1);
-    }
+    if (screen)
+        dialog->move(CornerPosition(screen, dialog->size()));
     dialog->show();
     if (!keep)
         dialog->m_pTimer->start(kDisplayMs);
@@ -181,10 +198,8 @@ CSnapshotInfoWnd* CSnapshotInfoWnd::ShowInformationAtScreenRightBottom(
         wnd->setCursor(Qt::PointingHandCursor);
     wnd->adjustSize();
     QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        wnd->move(area.right() - wnd->width() - kScreenMargin + 1, area.bottom() - wnd->height() - kScreenMargin + 1);
-    }
+    if (screen)
+        wnd->move(CInformationDlg::CornerPosition(screen, wnd->size()));
     wnd->show();
     wnd->m_pTimer->start(CInformationDlg::kDisplayMs);
     return wnd;

@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
 
+class QScreen;
 class QTimer;
 
 namespace Glimmet {
@@ -39,6 +40,13 @@ public:
     void clickForTesting() { Click(); }
 
     static constexpr int kDisplayMs = 3000;
+    // A visible top-level window carrying this property (true) holds the
+    // bottom-right corner, as the first-use guides do: notices stand above
+    // it instead of under it.
+    static constexpr const char* kCornerOccupantProperty = "glimmetCornerOccupant";
+    // The top-left point of a notice of `size` at the bottom right of
+    // `screen`, above every visible corner occupant in its column.
+    static QPoint CornerPosition(QScreen* screen, const QSize& size);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -37,10 +37,14 @@
 #include "platform/SimSite/WrittenRules.h"
 #include "platform/orvo7731/ILocalDataManager.h"
 #include "platform/orvo7731/ISystemConfig.h"
+#include "src/Rastrel/EngineLog.h"
 #include "src/Rastrel/offline_lib/offline_engine.h"
 
 namespace Lantor {
 namespace {
+
+// The engine writes through the process log from the first picture on.
+[[maybe_unused]] const bool kEngineLogRouted = rastrel::routeEngineLog();
 
 // The real pace: the steady clock, waits cut short by Wake.
 class CSteadyPreviewClock final : public IPreviewClock {

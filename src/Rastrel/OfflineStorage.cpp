@@ -11,11 +11,15 @@
 #include <easylogging++.h>
 
 #include "src/Rastrel/RecordControler.h"
+#include "src/Rastrel/EngineLog.h"
 #include "src/Rastrel/offline_lib/offline_engine.h"
 
 namespace Rastrel {
 
 namespace {
+
+// The engine writes through the process log from the first picture on.
+[[maybe_unused]] const bool kEngineLogRouted = rastrel::routeEngineLog();
 // The engine's codes, for failures of the batched write that the engine's own
 // frame write would report the same way.
 constexpr int kEngineMissingArgument = 17; // a missing argument or a length of 0

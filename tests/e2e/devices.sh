@@ -106,7 +106,7 @@ chmod 600 "$WORK/password"
 # pane's table, its count (a right click switches the discovery log) and its
 # Refresh button. The add dialog in the panel at the right edge: its mode
 # buttons, fields, the serial table's search icon and two rows, and its Add
-# button (the visible top of it, above the docked alarm bar). Fields are
+# button (the panel ends above the docked alarm bar). Fields are
 # clicked right of a tip that may still stand at their left corner.
 DEVICE_TILE="1080 188"
 TOOLBAR_AREA="182 80 560 26"
@@ -137,7 +137,7 @@ SERIAL_SEARCH="1245 109"
 SERIAL_ROW1="751 129"
 SERIAL_ROW2="751 144"
 SERIAL_AREA="660 120 620 100"
-DIALOG_ADD="1107 761"
+DIALOG_ADD="1107 741"
 
 D1_GUID=$(guid_of D1)
 

@@ -20,6 +20,14 @@ static const log_module k_modules[2] = {
 };
 static const log_module k_other_module = {"OTHER", 2, 0};
 
+/* Set once by the host, read by every engine thread. */
+static Offline_Log_Sink g_sink = NULL;
+
+void Offline_Log_Set_Sink(Offline_Log_Sink sink)
+{
+    __atomic_store_n(&g_sink, sink, __ATOMIC_RELEASE);
+}
+
 static const char *const k_level_tags[8] = {"NON",     "ERROR", "ERROR", "WARNING",
                                             "WARNING", "DEBUG", "DEBUG", "DEBUG"};
 
@@ -84,6 +92,11 @@ void Offline_Log_Print(int level, int module, const char *file, unsigned int lin
     /* A message that filled the buffer still ends with a newline. */
     line[OFFLINE_LOG_LINE_MAX - 2] = '\n';
     line[OFFLINE_LOG_LINE_MAX - 1] = '\0';
+    const Offline_Log_Sink sink = __atomic_load_n(&g_sink, __ATOMIC_ACQUIRE);
+    if (sink != NULL) {
+        sink(level, line);
+        return;
+    }
     /* The finished line is data, never a format. */
     printf("%s", line);
 }

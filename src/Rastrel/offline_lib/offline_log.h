@@ -1,6 +1,7 @@
 /*
- * The engine log print: one tagged line per call on standard output,
- * "[module][level][file line][function]message".
+ * The engine log print: one tagged line per call,
+ * "[module][level][file line][function]message", on standard output or
+ * through the host's sink.
  */
 #pragma once
 
@@ -34,6 +35,13 @@ enum { OFFLINE_LOG_MODULE_OFFLINE_LIB = 0, OFFLINE_LOG_MODULE_OTHER = 1 };
 
 void Offline_Log_Print(int level, int module, const char *file, unsigned int line, const char *func,
                        const char *format, ...) OFFLINE_LOG_PRINTF_ATTR(6, 7);
+
+/* Where finished lines go instead of standard output: the host's log. The
+ * sink gets the line's level (1 to 7) and the whole line with its newline;
+ * it may be called from any thread that runs the engine. A null sink (the
+ * start) prints to standard output. */
+typedef void (*Offline_Log_Sink)(int level, const char *line);
+void Offline_Log_Set_Sink(Offline_Log_Sink sink);
 
 #ifdef __FILE_NAME__
 #define OFFLINE_LOG_FILE __FILE_NAME__

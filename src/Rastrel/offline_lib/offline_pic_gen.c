@@ -134,7 +134,7 @@ static int put_temp_block(offline_writer *w, const OFFLINE_PIC_INFO_V2 *p, RAW_D
     if (!offline_room(w, sizeof(OFFLINE_DATA_HEAD) + body)) {
         return OFFLINE_PIC_BUF_OUT_OF_MEMORY_ERR;
     }
-    OFFLINE_LOG_ERR("temp_info head shift:%d\n", (int)(w->pos - w->info_pos));
+    OFFLINE_LOG_INFO("temp_info head shift:%d\n", (int)(w->pos - w->info_pos));
     /* Written in parts: the head, then the four lists from the record. */
     OFFLINE_DATA_ENTRY *e = &hdr->st_temp_param_info;
     offline_put_block(w, e, &hdr->total_len, EN_OFF_LINE_DATA_TEMP_PARAM, TEMP_PARAM_INFO_MAGIC_HEAD, (uint32_t)body,

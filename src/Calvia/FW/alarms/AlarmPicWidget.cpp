@@ -1,5 +1,7 @@
 #include "src/Calvia/FW/alarms/AlarmPicWidget.h"
 
+#include <algorithm>
+
 #include <QtCore/QDebug>
 #include <QtCore/QStringList>
 #include <QtGui/QPixmap>
@@ -40,6 +42,8 @@ AlarmPicWidget::AlarmPicWidget(QWidget* parent)
     InitAlarmPicturePictures();
     m_ui->setupUi(this);
     m_ui->widLink->hide();
+    m_ui->btnLink->setMaximumWidth(QWIDGETSIZE_MAX);
+    fitLinkButton();
     m_pPicWnds = { m_ui->widPic1, m_ui->widPic2, m_ui->widPic3, m_ui->widPic4 };
     for (PictureWnd* wnd : m_pPicWnds) {
         connect(wnd, &PictureWnd::signalPicDoubleClicked, this, &AlarmPicWidget::onPicWndDClicked);
@@ -170,6 +174,15 @@ void AlarmPicWidget::layoutPictures(int n, bool keepSecondFree)
     }
 }
 
+void AlarmPicWidget::fitLinkButton()
+{
+    // The designed width, or wider where the translated text needs more: a
+    // cut text names no setting.
+    constexpr int kLinkButtonWidth = 120;
+    m_ui->btnLink->ensurePolished();
+    m_ui->btnLink->setMinimumWidth(std::max(kLinkButtonWidth, m_ui->btnLink->sizeHint().width()));
+}
+
 void AlarmPicWidget::showInfo(InfoState state, const QString& text)
 {
     m_infoState = state;
@@ -185,6 +198,7 @@ void AlarmPicWidget::showInfo(InfoState state, const QString& text)
     }
     case InfoState::StorageHint0:
     case InfoState::StorageHint1:
+        fitLinkButton();
         m_ui->widLink->show();
         m_ui->labelPic->hide();
         m_ui->labelTip->setText(state == InfoState::StorageHint0 ? tr("PleaseSetThePictureStorageFirst")

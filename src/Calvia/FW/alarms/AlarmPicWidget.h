@@ -77,6 +77,7 @@ public slots:
 private:
     void showAlarm(const QModelIndex& index, bool keepSecondFree);
     void layoutPictures(int n, bool keepSecondFree);
+    void fitLinkButton();
     void showInfo(InfoState state, const QString& text = QString());
     void checkPictureCodes();
 

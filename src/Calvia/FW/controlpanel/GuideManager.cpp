@@ -11,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/Glimmet/CheckBox.h"
+#include "platform/Glimmet/InformationDlg.h"
 #include "platform/Glimmet/Label.h"
 #include "src/Calvia/FW/controlpanel/OptionPictures.h"
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
@@ -188,6 +189,8 @@ CCommonGuide::CCommonGuide(int id, QWidget* parent)
     , m_iGuideId(id)
 {
     setWindowFlags(windowFlags() | kGuideFlags);
+    // The guides keep the bottom-right corner; notices stand above them.
+    setProperty(Glimmet::CInformationDlg::kCornerOccupantProperty, true);
 }
 
 CCommonGuide::~CCommonGuide()

@@ -1,5 +1,8 @@
 #include "src/Calvia/FW/devices/DeviceManagement.h"
 
+#include <algorithm>
+
+#include <QtCore/QEvent>
 #include <QtCore/QPropertyAnimation>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QSplitter>
@@ -19,6 +22,25 @@ namespace {
 QWidget* mainWindow()
 {
     return CMainWindowManager::Instance()->getMainWindow();
+}
+
+// The main window keeps this strip at its bottom for the docked alarm
+// status bar, a window of its own that stands over it.
+const char kAlarmStripName[] = "m_pAlarmSubstitute";
+
+// Where the panel ends: above the alarm status bar while its strip shows,
+// so that the panel's buttons stay in sight; else the window's bottom.
+QWidget* alarmStrip(QWidget* window)
+{
+    return window->findChild<QWidget*>(QLatin1String(kAlarmStripName), Qt::FindDirectChildrenOnly);
+}
+
+int panelBottom(QWidget* window)
+{
+    const QWidget* strip = alarmStrip(window);
+    if (strip && strip->isVisibleTo(window) && strip->geometry().top() > 0)
+        return std::min(window->height(), strip->geometry().top());
+    return window->height();
 }
 
 } // namespace
@@ -92,6 +114,8 @@ void DeviceManagement::showShade(QWidget* pWidget, QString strTitle)
             m_pOverlay = new COverlayFrame(m_pShade, window);
             m_pOverlay->setGeometry(geometry());
             m_pOverlay->hide();
+            if (QWidget* strip = alarmStrip(window))
+                strip->installEventFilter(this);
         }
     }
     if (!m_pOverlay)
@@ -121,7 +145,7 @@ void DeviceManagement::resizeOverlayFrame()
     if (!m_pOverlay)
         return;
     const QPoint place(window->width() - m_pOverlay->width(), 0);
-    m_pOverlay->setGeometry(QRect(place, QSize(m_pOverlay->width(), window->height())));
+    m_pOverlay->setGeometry(QRect(place, QSize(m_pOverlay->width(), panelBottom(window))));
     // A slide still under way ends at the new place, not where the panel
     // stood when it began.
     for (auto* slide : m_pOverlay->findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -133,6 +157,22 @@ void DeviceManagement::resizeOverlayFrame()
 void DeviceManagement::OnShowOnlineDevice()
 {
     m_pOnlineDevice->setVisible(m_pOnlineDevice->isHidden());
+}
+
+bool DeviceManagement::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_pOverlay)
+            resizeOverlayFrame();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void DeviceManagement::resizeEvent(QResizeEvent* event)

@@ -50,6 +50,9 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Follows the main window's alarm strip, which the window's layout may
+    // place after this page was resized.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Both live on the main window, made on the first widget shown; the

@@ -11,6 +11,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/PermissionJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 #include "platform/Base/Error.h"
+#include "src/Calvia/FW/logical/LocalUserRecord.h"
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
 
 namespace {
@@ -215,6 +216,13 @@ bool UserInfoRecord::modifyPassword(const std::string& oldPassword, const std::s
     }
     if (m_ownRecord) {
         m_password = newPassword;
+    }
+    // The log-in this machine remembers for the automatic log-in is this
+    // user's: it keeps the new digest, or the next start would fail with
+    // the old one.
+    clientframework::LocalUserRecord saved;
+    if (clientframework::LocalUserRecord::load(saved) && !m_guid.empty() && saved.GUID == m_guid) {
+        clientframework::LocalUserRecord::save(saved.Name, newPassword, m_guid);
     }
     return true;
 }

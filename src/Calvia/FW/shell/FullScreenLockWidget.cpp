@@ -1,5 +1,7 @@
 #include "src/Calvia/FW/shell/FullScreenLockWidget.h"
 
+#include <algorithm>
+
 #include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QIcon>
@@ -61,6 +63,10 @@ void CFullScreenLockWidget::setLockState(const int& state)
         m_pLockBtn->setText(tr("Unlock"));
         m_pLockBtn->setIcon(QIcon(QString::fromLatin1(kLockIcon)));
     }
+    // The designed 80 pixels, or as wide as the text and icon need: a text
+    // cut at its left reads as another word.
+    m_pLockBtn->ensurePolished();
+    m_pLockBtn->setFixedWidth(std::max(kButtonWidth, m_pLockBtn->sizeHint().width()));
     COrvoApplicationManager::Instance()->setLockState(state);
 }
 

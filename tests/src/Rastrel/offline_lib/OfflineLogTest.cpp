@@ -1,4 +1,7 @@
 // The engine log print: thresholds, tags, truncation and message safety.
+#include <string>
+#include <vector>
+
 #include "tests/src/Rastrel/offline_lib/PicFixture.h"
 
 using namespace offline_test;
@@ -51,4 +54,39 @@ TEST(OfflineLog, ConversionsInsideArgumentsArePrintedAsText)
     EXPECT_NE(shown.find("[DEBUG]"), std::string::npos);
     std::string missing = captureLog([] { EXPECT_EQ(display(nullptr, nullptr), 0); });
     EXPECT_NE(missing.find("Input parameters error.\n"), std::string::npos);
+}
+
+namespace {
+
+struct SinkLine {
+    int level;
+    std::string text;
+};
+std::vector<SinkLine> g_sunk;
+void keepLine(int level, const char *line) { g_sunk.push_back({level, line}); }
+
+}  // namespace
+
+TEST(OfflineLog, ASinkGetsEachLineWithItsLevelInsteadOfStandardOutput)
+{
+    g_sunk.clear();
+    Offline_Log_Set_Sink(&keepLine);
+    std::string out = captureLog([] {
+        Offline_Log_Print(2, 0, "f.c", 1, "fn", "%s\n", "failed");
+        Offline_Log_Print(3, 0, "f.c", 2, "fn", "%s\n", "odd");
+        Offline_Log_Print(6, 0, "f.c", 3, "fn", "%s\n", "progress");
+        Offline_Log_Print(7, 0, "f.c", 4, "fn", "%s\n", "above the threshold");
+    });
+    Offline_Log_Set_Sink(nullptr);
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(g_sunk.size(), 3u);
+    EXPECT_EQ(g_sunk[0].level, 2);
+    EXPECT_EQ(g_sunk[0].text, "[OFFLINE_LIB][ERROR][f.c 1][fn]failed\n");
+    EXPECT_EQ(g_sunk[1].level, 3);
+    EXPECT_EQ(g_sunk[2].level, 6);
+    EXPECT_EQ(g_sunk[2].text, "[OFFLINE_LIB][DEBUG][f.c 3][fn]progress\n");
+
+    // Without a sink the lines are printed again.
+    EXPECT_EQ(captureLog([] { Offline_Log_Print(2, 0, "f.c", 1, "fn", "x\n"); }), "[OFFLINE_LIB][ERROR][f.c 1][fn]x\n");
+    EXPECT_EQ(g_sunk.size(), 3u);
 }

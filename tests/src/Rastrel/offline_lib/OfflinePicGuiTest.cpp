@@ -208,6 +208,17 @@ TEST(OfflinePicFull, GeneratesExactSizeDecomposesBackAndOpensAsJpeg)
     EXPECT_EQ(hdr.st_temp_param_info.off_line_data_len, 196u + 92u * 7u);
 }
 
+TEST(OfflinePicFull, ANormalPictureLogsNoError)
+{
+    FullPicture src;
+    unsigned int size = 0;
+    ASSERT_EQ(Offline_Pic_Get_Size(src.info.get(), &size), 0);
+    Bytes pic(size, 0);
+    int len = static_cast<int>(pic.size());
+    std::string log = captureLog([&] { ASSERT_EQ(Offline_Pic_Generate_V2(src.info.get(), pic.data(), &len), 0); });
+    EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+}
+
 TEST(OfflinePicFull, EveryCapacityBelowTheSizeFailsWith40)
 {
     FullPicture src;

@@ -325,6 +325,13 @@ TEST(AlarmPicWidgetLink, TheHintsButtonOpensThePictureStorageSettings)
         ASSERT_TRUE(panel.linkVisibleForTesting());
         auto* button = panel.findChild<QPushButton*>(QStringLiteral("btnLink"));
         ASSERT_NE(button, nullptr);
+        // Its whole text shows, also where it needs more than the 120 pixels
+        // of the form.
+        panel.resize(652, 485);
+        panel.show();
+        EXPECT_GE(button->width(), 120);
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
         button->click();
     }
     EXPECT_EQ(frame.opened, QStringList{QStringLiteral("MaintanceAndManagement")});

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Glimmet/CheckBox.h"
+#include "platform/Glimmet/InformationDlg.h"
 #include "platform/Glimmet/Label.h"
 #include "src/Calvia/FW/controlpanel/GuideManager.h"
 
@@ -91,6 +92,44 @@ TEST_F(GuideManagerTest, AFreshProfileStacksBothGuidesInTheCorner)
     manager().init(&m_main);
     EXPECT_EQ(manager().guideIds(), (QList<int>{0, 1}));
     EXPECT_EQ(manager().guide(1), upper);
+}
+
+TEST_F(GuideManagerTest, NoticesStandAboveTheOpenGuidesAndNeitherHidesTheOther)
+{
+    const QRect area = corner();
+    // With no guide the notice keeps the corner itself.
+    Glimmet::CInformationDlg::ShowInformationAtScreenRightBottom("ThePasswordCannotBeEmpty", &m_main);
+    Glimmet::CInformationDlg* alone = Glimmet::CInformationDlg::Current();
+    ASSERT_NE(alone, nullptr);
+    const QRect inCorner = alone->frameGeometry();
+    EXPECT_GT(inCorner.bottom(), area.bottom() - 40);
+
+    for (int open : {1, 2}) {
+        SCOPED_TRACE(open);
+        manager().showGuide(0);
+        if (open == 2)
+            manager().showGuide(1);
+        Glimmet::CInformationDlg::ShowInformationAtScreenRightBottom(
+            "IncorrectUsernameOrPasswordPleaseTryAgain", &m_main);
+        Glimmet::CInformationDlg* notice = Glimmet::CInformationDlg::Current();
+        ASSERT_NE(notice, nullptr);
+        ASSERT_TRUE(notice->isVisible());
+        const QRect shown = notice->frameGeometry();
+        EXPECT_TRUE(area.contains(shown));
+        for (int id : manager().activeGuides()) {
+            const QRect guide = manager().guide(id)->frameGeometry();
+            EXPECT_FALSE(shown.intersects(guide)) << id;
+            EXPECT_LT(shown.bottom(), guide.top());
+        }
+        notice->close();
+    }
+    // Once the guides are gone the corner is the notice's again.
+    for (int id : manager().activeGuides())
+        manager().closeGuide(id);
+    Glimmet::CInformationDlg::ShowInformationAtScreenRightBottom("PasswordChanged", &m_main);
+    ASSERT_NE(Glimmet::CInformationDlg::Current(), nullptr);
+    EXPECT_EQ(Glimmet::CInformationDlg::Current()->frameGeometry(), inCorner);
+    Glimmet::CInformationDlg::Current()->close();
 }
 
 TEST_F(GuideManagerTest, TheCheckBoxDecidesWhetherAClosedGuideComesBack)

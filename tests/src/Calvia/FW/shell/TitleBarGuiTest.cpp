@@ -341,6 +341,22 @@ TEST_F(TitleBarGuiTest, TheStripButtonReadsAddLockThenUnlockAlsoWhenLockedFromOu
     EXPECT_EQ(sink().types(), std::vector<int>{2});
 }
 
+TEST_F(TitleBarGuiTest, TheStripButtonShowsItsWholeTextInEitherState)
+{
+    CFullScreenLockWidget strip;
+    Glimmet::CToolPushButton* button = strip.lockButtonForTesting();
+    strip.show();
+    for (int state : {0, 1, 0}) {
+        SCOPED_TRACE(state);
+        strip.setLockState(state);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(button->height(), 30);
+        EXPECT_GE(button->width(), 80);
+        // Border, icon and text: a narrower button cuts the text's start.
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+}
+
 TEST_F(TitleBarGuiTest, TheStripHidesAfterTheHideTimeOnlyWithTheCursorOutside)
 {
     CFullScreenLockWidget strip;

@@ -196,6 +196,36 @@ TEST_F(DeviceManagementTest, ThePanelKeepsToTheMainWindowsRightEdgeOverItsShade)
     EXPECT_FALSE(widget->isVisible());
 }
 
+TEST_F(DeviceManagementTest, ThePanelEndsAboveTheAlarmStatusBar)
+{
+    // The main window's bottom strip, over which the docked alarm status bar
+    // stands: the add and modify panels' buttons at their bottom stay above it.
+    auto* strip = new QFrame(m_window.get());
+    strip->setObjectName(QStringLiteral("m_pAlarmSubstitute"));
+    strip->setFixedHeight(40);
+    static_cast<QVBoxLayout*>(m_window->layout())->addWidget(strip);
+    settle();
+    auto widget = panelWidget(420);
+    showThroughFrame(widget.get(), QStringLiteral("Add"));
+    clientframework::COverlayFrame* overlay = m_page->overlayForTesting();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !overlay->findChild<QPropertyAnimation*>(); }));
+    for (const QSize size : {QSize(1200, 700), QSize(1500, 820), QSize(1000, 600)}) {
+        SCOPED_TRACE(size.width());
+        m_window->resize(size);
+        settle();
+        EXPECT_EQ(strip->geometry().bottom(), m_window->height() - 1);
+        EXPECT_EQ(overlay->geometry(), QRect(m_window->width() - 420, 0, 420, m_window->height() - 40));
+        EXPECT_FALSE(overlay->geometry().intersects(strip->geometry()));
+        // The shade still dims the whole window.
+        EXPECT_EQ(m_page->shadeForTesting()->geometry(), m_window->rect());
+    }
+    // With the alarm centre in a tab the strip is hidden: the full height.
+    strip->hide();
+    settle();
+    EXPECT_EQ(overlay->geometry(), QRect(m_window->width() - 420, 0, 420, m_window->height()));
+}
+
 TEST_F(DeviceManagementTest, ASecondWidgetReplacesTheContentOfTheSamePanel)
 {
     auto first = panelWidget(420);

@@ -58,4 +58,36 @@ TEST_F(AutoLoginTest, APasswordChangedElsewhereFailsWithTheServicePair)
     EXPECT_EQ(systemLogs(Dorvane::CLocalLogManager::kSystemLogIn), 0u);
 }
 
+TEST_F(AutoLoginTest, APasswordChangedHereIsRememberedForTheNextStart)
+{
+    registerSuperUser();
+    ASSERT_TRUE(users()->login(acceptance::kAdminName, digest(kPassword)));
+    ASSERT_TRUE(users()->getCurrentUser()->modifyPassword(digest(kPassword), digest(kNewPassword)));
+    clientframework::LocalUserRecord remembered;
+    ASSERT_TRUE(clientframework::LocalUserRecord::load(remembered));
+    EXPECT_EQ(remembered.Password, digest(kNewPassword));
+    EXPECT_EQ(remembered.Name, acceptance::kAdminName);
+
+    // The next start: nobody logged in, the remembered user logs in.
+    users()->logout();
+    ASSERT_TRUE(preLogin());
+    ASSERT_TRUE(users()->loadUserList());
+    sink().clear();
+    EXPECT_TRUE(clientframework::autoLogin());
+    EXPECT_EQ(systemLogs(Dorvane::CLocalLogManager::kSystemLogIn), 1u);
+}
+
+TEST_F(AutoLoginTest, AnotherUsersPasswordChangeLeavesTheRememberedLogInAlone)
+{
+    registerSuperUser();
+    ASSERT_TRUE(users()->login(acceptance::kAdminName, digest(kPassword)));
+    UserInfoRecord* other = addOperator();
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->modifyPassword(std::string(), digest(kNewPassword)));
+    clientframework::LocalUserRecord remembered;
+    ASSERT_TRUE(clientframework::LocalUserRecord::load(remembered));
+    EXPECT_EQ(remembered.Name, acceptance::kAdminName);
+    EXPECT_EQ(remembered.Password, digest(kPassword));
+}
+
 } // namespace
