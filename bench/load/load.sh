@@ -166,6 +166,8 @@ for route in ${LOAD_ROUTES:-time keepalive devices}; do
     ratio=$(awk -v a="$brovin" -v b="$echo_rps" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
     printf '%-28s %-10s %12s %12s %7s\n' "$route" "$([ "$close" -eq 1 ] && echo close || echo keep-alive)" \
       "$brovin" "$echo_rps" "$ratio"
+    # Every round of both, for the spread of the figures.
+    printf '  rounds: Brovin%s / echo%s\n' "$brovin_runs" "$echo_runs"
   done
 done
 echo

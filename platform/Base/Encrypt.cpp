@@ -68,6 +68,27 @@ struct CipherCtxDeleter {
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
 
+// The AES-128 ciphers, fetched from the provider once: a cipher named by
+// EVP_aes_128_cbc() is looked up again at every initialisation, which costs
+// more than the few blocks a session text holds.
+const EVP_CIPHER* FetchedCipher(const char* name, const EVP_CIPHER* fallback)
+{
+    const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, name, nullptr);
+    return fetched ? fetched : fallback;
+}
+
+const EVP_CIPHER* Aes128Cbc()
+{
+    static const EVP_CIPHER* const cipher = FetchedCipher("AES-128-CBC", EVP_aes_128_cbc());
+    return cipher;
+}
+
+const EVP_CIPHER* Aes128Ecb()
+{
+    static const EVP_CIPHER* const cipher = FetchedCipher("AES-128-ECB", EVP_aes_128_ecb());
+    return cipher;
+}
+
 // One pass of an EVP cipher over `in`. `iv` may be empty for ECB.
 bool RunCipher(const EVP_CIPHER* cipher, bool encrypt, bool padding, const std::string& key, const std::string& iv,
                const unsigned char* in, std::size_t inLen, std::string& out)
@@ -107,7 +128,7 @@ int CbcEncrypt(const std::string& key, const std::string& iv, const std::string&
         return key.empty() && iv.empty() ? kNoParams : kBadKey;
     }
     std::string cipherText;
-    if (!RunCipher(EVP_aes_128_cbc(), true, true, key, iv, reinterpret_cast<const unsigned char*>(in.data()),
+    if (!RunCipher(Aes128Cbc(), true, true, key, iv, reinterpret_cast<const unsigned char*>(in.data()),
                    in.size(), cipherText)) {
         return kCipherFailure;
     }
@@ -125,7 +146,7 @@ int CbcDecrypt(const std::string& key, const std::string& iv, const std::string&
     if (!Base64Decode(cipherText, in) || cipherText.empty() || cipherText.size() % 16 != 0) {
         return kBadInput;
     }
-    if (!RunCipher(EVP_aes_128_cbc(), false, true, key, iv, reinterpret_cast<const unsigned char*>(cipherText.data()),
+    if (!RunCipher(Aes128Cbc(), false, true, key, iv, reinterpret_cast<const unsigned char*>(cipherText.data()),
                    cipherText.size(), out)) {
         out.clear();
         return kCipherFailure;
@@ -190,7 +211,7 @@ std::string ecbDecrypt(const unsigned char* block, std::size_t len)
         return {};
     }
     std::string plain;
-    if (!RunCipher(EVP_aes_128_ecb(), false, false, BlockKey(), std::string(), block, len, plain)) {
+    if (!RunCipher(Aes128Ecb(), false, false, BlockKey(), std::string(), block, len, plain)) {
         Error::SetLastError(kModuleAES, kCipherFailure);
         return {};
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -86,8 +87,19 @@ std::size_t ConnectionCap(const ServerOptions& options)
     return limit > 2 * options.fileMargin ? limit - options.fileMargin : limit / 2;
 }
 
+// The connections of `run` that wait, with the time since when they wait
+// (the caller holds run.mutex); a run without its own `waiting` table
+// provides an overload of its own.
+template <class Run, class Connection>
+void CollectWaiting(const Run& run, std::vector<std::pair<SteadyClock::time_point, const Connection*>>& order)
+{
+    order.reserve(run.waiting.size());
+    for (const auto& entry : run.waiting)
+        order.emplace_back(entry.second, entry.first);
+}
+
 // Closes up to `count` of the oldest connections of `run` that are only
-// waiting (Run::waiting, under Run::mutex); `then`, when given, runs on the
+// waiting (CollectWaiting, under Run::mutex); `then`, when given, runs on the
 // first one's strand once it is closed. Returns how many it closes.
 template <class Connection, class Run>
 std::size_t CloseOldestWaiting(Run& run, std::size_t count, std::function<void()> then = nullptr)
@@ -96,9 +108,7 @@ std::size_t CloseOldestWaiting(Run& run, std::size_t count, std::function<void()
     {
         std::lock_guard<std::mutex> lock(run.mutex);
         std::vector<std::pair<SteadyClock::time_point, const Connection*>> order;
-        order.reserve(run.waiting.size());
-        for (const auto& entry : run.waiting)
-            order.emplace_back(entry.second, entry.first);
+        CollectWaiting(run, order);
         const std::size_t n = std::min(count, order.size());
         std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end());
         for (std::size_t i = 0; i < n; ++i) {
@@ -321,19 +331,29 @@ struct HttpRun {
     // Connections beyond this many (of both listeners) close the oldest waiting ones.
     std::size_t cap = SIZE_MAX;
 
-    // guards `stopping`, `connections`, `waiting`, `pressureLogged` and `inFlight`
+    // guards `connections` and `pressureLogged`; `stopping` is set under it.
+    // A request passes through without it: `stopping` and `inFlight` are
+    // atomics, and a connection keeps since when it waits itself.
     std::mutex mutex;
-    std::condition_variable idle;
-    bool stopping = false;
+    std::condition_variable idle; // `inFlight` fell to 0 while stopping
+    std::atomic<bool> stopping {false};
     std::map<const HttpConnection*, std::weak_ptr<HttpConnection>> connections;
-    // The connections waiting for a request or reading one, since when.
-    std::map<const HttpConnection*, SteadyClock::time_point> waiting;
     bool pressureLogged = false;
-    std::size_t inFlight = 0;
+    std::atomic<std::size_t> inFlight {0};
+    // The shortest of the read and write time-outs that are set (see
+    // HttpConnection::Deadline).
+    SteadyClock::duration shortestTimeout = std::chrono::seconds(1);
 
     HttpRun(const ServerOptions& o, CHttpServer::Dispatch d, CHttpServer::InlineCheck i, std::size_t handlerThreads)
         : options(o), dispatch(std::move(d)), runsInline(std::move(i)), handlers(handlerThreads)
     {
+        bool any = false;
+        for (const auto t : {o.headerTimeout, o.bodyTimeout, o.idleTimeout, o.writeTimeout}) {
+            if (t.count() > 0 && (!any || t < shortestTimeout)) {
+                shortestTimeout = t;
+                any = true;
+            }
+        }
     }
 
     // The dispatcher's reply; an exception becomes a 500 refusal.
@@ -350,18 +370,31 @@ struct HttpRun {
         return Refusal(500, protocol::contract::kCodeBadRequest, "internal error");
     }
 
-    bool Stopping()
+    bool Stopping() const { return stopping.load(); }
+
+    // One request fewer in flight; Stop, waiting for the last one, is woken.
+    // The counter falls before `stopping` is read and Stop sets `stopping`
+    // before it reads the counter, so one of the two sees the other.
+    void Release()
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        return stopping;
+        if (inFlight.fetch_sub(1) == 1 && stopping.load()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            idle.notify_all();
+        }
     }
 };
+
+void CollectWaiting(const HttpRun& run,
+                    std::vector<std::pair<SteadyClock::time_point, const HttpConnection*>>& order);
 
 // One keep-alive connection. Every member is touched on the connection's
 // strand only; other threads reach it by posting there.
 class HttpConnection final : public std::enable_shared_from_this<HttpConnection> {
 public:
-    HttpConnection(tcp::socket socket, std::shared_ptr<HttpRun> run) : m_stream(std::move(socket)), m_run(std::move(run)) {}
+    HttpConnection(tcp::socket socket, std::shared_ptr<HttpRun> run)
+        : m_stream(std::move(socket)), m_run(std::move(run)), m_watch(m_stream.get_executor())
+    {
+    }
 
     void Begin() { ReadHeader(); }
 
@@ -379,6 +412,7 @@ public:
         if (m_closed)
             return;
         m_closed = true;
+        m_watch.cancel();
         beast::error_code ec;
         m_stream.socket().shutdown(tcp::socket::shutdown_both, ec);
         m_stream.close();
@@ -392,13 +426,64 @@ public:
             CloseNow();
     }
 
+    // Since when the connection waits for a request or reads one; false
+    // when it does not. Read by any thread under the run's mutex.
+    bool WaitingSince(SteadyClock::time_point& since) const
+    {
+        const SteadyClock::rep ticks = m_waitingSince.load(std::memory_order_relaxed);
+        if (ticks == kNotWaiting)
+            return false;
+        since = SteadyClock::time_point(SteadyClock::duration(ticks));
+        return true;
+    }
+
 private:
+    static constexpr SteadyClock::rep kNotWaiting = std::numeric_limits<SteadyClock::rep>::min();
+
     void Waiting(bool waiting)
     {
         if (m_waiting == waiting)
             return;
         m_waiting = waiting;
-        SetWaiting(*m_run, this, waiting);
+        m_waitingSince.store(waiting ? SteadyClock::now().time_since_epoch().count() : kNotWaiting,
+                             std::memory_order_relaxed);
+    }
+
+    // The time-outs: one timer per connection, armed no later than the
+    // deadline and no later than the shortest time-out from when it is
+    // armed. A read or write that starts moves the deadline (a plain store):
+    // a deadline set now is never earlier than such a timer, so the timer is
+    // not cancelled and armed again for every read and write; when it fires
+    // before the deadline it is armed again. A passed deadline closes the
+    // connection, as the stream's own time-out would.
+    void Deadline(SteadyClock::duration after)
+    {
+        const auto now = SteadyClock::now();
+        m_deadline = now + after;
+        if (m_watchWaits == 0 || m_deadline < m_watch.expiry())
+            ArmWatch(now);
+    }
+
+    // No time-out while the dispatcher works on the request.
+    void NoDeadline() { m_deadline = SteadyClock::time_point::max(); }
+
+    void ArmWatch(SteadyClock::time_point now)
+    {
+        // Setting the expiry cancels a wait still pending; its handler sees
+        // that another wait follows it.
+        m_watch.expires_at(std::min(m_deadline, now + m_run->shortestTimeout));
+        ++m_watchWaits;
+        m_watch.async_wait([self = shared_from_this()](beast::error_code ec) { self->OnWatch(ec); });
+    }
+
+    void OnWatch(beast::error_code ec)
+    {
+        if (--m_watchWaits > 0 || ec || m_closed || m_deadline == SteadyClock::time_point::max())
+            return;
+        const auto now = SteadyClock::now();
+        if (now >= m_deadline)
+            return CloseNow();
+        ArmWatch(now);
     }
 
     // The next request: on a kept-alive connection with nothing read yet, its
@@ -416,7 +501,7 @@ private:
         m_parser->body_limit(std::max(m_run->options.bodyLimit, m_run->options.logBodyLimit));
         if (!m_keptAlive || m_buffer.size() > 0)
             return ReadHeaderRest();
-        m_stream.expires_after(m_run->options.idleTimeout);
+        Deadline(m_run->options.idleTimeout);
         m_stream.async_read_some(m_buffer.prepare(kFirstReadBytes),
                                  [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                      self->m_buffer.commit(n);
@@ -430,7 +515,7 @@ private:
     {
         if (m_closed)
             return;
-        m_stream.expires_after(m_run->options.headerTimeout);
+        Deadline(m_run->options.headerTimeout);
         http::async_read_header(m_stream, m_buffer, *m_parser,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
     }
@@ -478,7 +563,7 @@ private:
         }
         if (m_parser->is_done())
             return OnBody({});
-        m_stream.expires_after(m_run->options.bodyTimeout);
+        Deadline(m_run->options.bodyTimeout);
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
     }
@@ -499,6 +584,7 @@ private:
         }
         // Handled from here on: no longer closed to make room.
         Waiting(false);
+        NoDeadline();
         auto req = m_parser->release();
         HttpRequest request;
         request.method = std::string(req.method_string());
@@ -544,7 +630,7 @@ private:
         res->body() = std::move(reply.body);
         res->keep_alive(!close);
         res->prepare_payload();
-        m_stream.expires_after(m_run->options.writeTimeout);
+        Deadline(m_run->options.writeTimeout);
         http::async_write(m_stream, *res,
                           [self = shared_from_this(), res, close, refused, afterFlush = std::move(afterFlush)](
                               beast::error_code ec, std::size_t) {
@@ -584,7 +670,7 @@ private:
     {
         beast::error_code ec;
         m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-        m_stream.expires_after(kLingerTime);
+        Deadline(kLingerTime);
         m_lingered = 0;
         LingerRead();
     }
@@ -603,10 +689,11 @@ private:
 
     bool BeginRequest()
     {
-        std::lock_guard<std::mutex> lock(m_run->mutex);
-        if (m_run->stopping)
+        m_run->inFlight.fetch_add(1);
+        if (m_run->stopping.load()) {
+            m_run->Release();
             return false;
-        ++m_run->inFlight;
+        }
         m_busy = true;
         return true;
     }
@@ -616,16 +703,16 @@ private:
         if (!m_busy)
             return;
         m_busy = false;
-        std::lock_guard<std::mutex> lock(m_run->mutex);
-        --m_run->inFlight;
-        m_run->idle.notify_all();
+        m_run->Release();
     }
 
     void Forget()
     {
         EndRequest();
+        Waiting(false);
         std::lock_guard<std::mutex> lock(m_run->mutex);
-        EraseConnection(*m_run, this);
+        if (m_run->connections.erase(this) != 0)
+            --g_openConnections;
     }
 
     beast::tcp_stream m_stream;
@@ -637,10 +724,25 @@ private:
     unsigned m_version = 11;
     bool m_keepAlive = true;
     bool m_keptAlive = false; // a reply was written and the connection kept
-    bool m_waiting = false;   // mirrored in m_run->waiting
+    bool m_waiting = false; // mirrored in m_waitingSince
+    std::atomic<SteadyClock::rep> m_waitingSince {kNotWaiting};
     bool m_busy = false;
     bool m_closed = false;
+    asio::steady_timer m_watch;
+    SteadyClock::time_point m_deadline = SteadyClock::time_point::max();
+    int m_watchWaits = 0; // waits of m_watch not yet completed
 };
+
+void CollectWaiting(const HttpRun& run, std::vector<std::pair<SteadyClock::time_point, const HttpConnection*>>& order)
+{
+    order.reserve(run.connections.size());
+    for (const auto& entry : run.connections) {
+        SteadyClock::time_point since;
+        if (const auto c = entry.second.lock())
+            if (c->WaitingSince(since))
+                order.emplace_back(since, entry.first);
+    }
+}
 
 } // namespace
 

@@ -101,6 +101,13 @@ protected:
         }
         if (request.path == "/jpeg")
             return caddon::RawReply("\xFF\xD8jpeg", protocol::contract::kJpegContentType);
+        if (request.path == "/large") {
+            // More than the loopback socket buffers hold, so that a client
+            // that reads nothing stalls the write.
+            HttpReply reply = caddon::RawReply(std::string(64u << 20, 'x'), "text/plain");
+            reply.afterFlush = [this] { ++m_flushed; };
+            return reply;
+        }
         if (request.path == "/flush") {
             HttpReply reply = caddon::SuccessReply();
             reply.afterFlush = [this] { ++m_flushed; };
@@ -444,6 +451,29 @@ TEST_F(HttpServerTest, EveryReadTimeOutClosesItsConnection)
             asio::write(socket, asio::buffer(c.sent));
         EXPECT_TRUE(ClosedWithin(socket, 10000)) << c.what;
     }
+}
+
+// A client that sends a request and reads none of its reply is dropped once
+// the write time-out passes, also after requests that kept the connection
+// alive have moved its deadlines on: the write ends (its after-flush step
+// runs) and the connection closes.
+TEST_F(HttpServerTest, AWriteTimeOutClosesAClientThatDoesNotRead)
+{
+    m_server->Stop();
+    caddon::ServerOptions options;
+    options.writeTimeout = std::chrono::milliseconds(300);
+    // The reads' time-outs lie far beyond the wait below.
+    options.headerTimeout = std::chrono::minutes(10);
+    options.idleTimeout = std::chrono::minutes(10);
+    StartServer(options);
+    tcp::socket socket(m_io);
+    Connect(socket);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Exchange(socket, Request(http::verb::post, "/jpeg")).result_int(), 200u);
+    const auto req = Request(http::verb::post, "/large");
+    http::write(socket, req);
+    EXPECT_TRUE(Eventually([this] { return m_flushed.load() == 1; }, 60000));
+    EXPECT_TRUE(ClosedWithin(socket, 60000));
 }
 
 TEST_F(HttpServerTest, StopFinishesInFlightClosesIdleAndRestartsOnANewPort)
