@@ -306,7 +306,7 @@ shot rules-table-menu
 click_at $TABLE_MENU_RULES
 wait_window "$CALVIA_PID" 1130x700 60 "the rule editor over the temperature table"
 EDITOR=$FOUND_WINDOW
-end=$((SECONDS + 60))
+end=$((SECONDS + (60) * E2E_SLACK))
 while :; do
   first=$(region $EDITOR_PICTURE)
   sleep 0.5
