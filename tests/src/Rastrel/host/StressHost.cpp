@@ -46,8 +46,13 @@ constexpr int kHistoryMiB = 512; // the recorder's default history bound
 // Besides the history: the stream ring (up to 256 MiB), pooled payload
 // buffers (64 MiB), the host's own frames and read buffer, freed heap not yet
 // given back, and the libraries. Without the history's byte bound, 16 MiB
-// frames alone take 3.2 GiB.
+// frames alone take 3.2 GiB. Under ThreadSanitizer the resident figure also
+// holds the shadow of every byte the run touched, some hundreds of MiB more.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kRssSlackMiB = 768 + 512;
+#else
 constexpr int kRssSlackMiB = 768;
+#endif
 
 
 long peakRssKiB()
