@@ -49,7 +49,11 @@ std::string readText(const std::string& path)
 }
 
 // A fresh start of the check: shipped settings, nothing taken yet.
-void resetPorts(std::vector<PortEntry> synthetic, bool withSystemTables)
+// withSystemTables: also the machine's real sockets, only those of port
+// `onlyRealPort` when one is given, so that other programs on the machine
+// (another test's service on a default port) never move the ports a case
+// expects.
+void resetPorts(std::vector<PortEntry> synthetic, bool withSystemTables, int onlyRealPort = -1)
 {
     const std::string working = CServerConfigManager::Instance().workingPath();
     std::remove(working.c_str());
@@ -59,12 +63,13 @@ void resetPorts(std::vector<PortEntry> synthetic, bool withSystemTables)
     mgr.httpPort = 8080;
     mgr.setOwnPid(0); // the test process itself holds the "foreign" sockets
     mgr.setCheckPortScript(QString::fromUtf8(atelonPath(ATELON_SOURCE_DIR, "/resources/Server/checkport.sh")), 3000);
-    mgr.setOwnerTableReader([synthetic, withSystemTables] {
+    mgr.setOwnerTableReader([synthetic, withSystemTables, onlyRealPort] {
         std::vector<PortEntry> rows = synthetic;
         if (withSystemTables) {
             for (const auto& table : {os::ReadTcpOwnerTable(), os::ReadUdpOwnerTable()})
                 for (const auto& r : table)
-                    rows.push_back(row(r.localPort, r.owningPid, r.transport, r.state));
+                    if (onlyRealPort < 0 || static_cast<int>(r.localPort) == onlyRealPort)
+                        rows.push_back(row(r.localPort, r.owningPid, r.transport, r.state));
         }
         return rows;
     });
@@ -136,7 +141,7 @@ TEST(StartupPortCheck, HeldHttpPortGoesToTheDialogAndBusyPortsMove)
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
     const int held = holder.serverPort();
-    resetPorts({row(8081, 999), row(8090, 999), row(8091, 999)}, true);
+    resetPorts({row(8081, 999), row(8090, 999), row(8091, 999)}, true, held);
     // Configured: Http = the held port, WebSocket 8081 and Web 8090 busy.
     ASSERT_TRUE(CServerConfigManager::Instance().setHttpPort(held));
 
