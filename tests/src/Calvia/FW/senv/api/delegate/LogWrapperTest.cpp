@@ -362,11 +362,25 @@ TEST_F(LogBridgeTest, ALineLoggedOnTheLogThreadIsWrittenBeforeTheCallReturns)
 
 TEST_F(LogBridgeTest, AFatalLineIsInTheFileBeforeTheProcessEnds)
 {
-    // The child must write into this fixture's file, so it is forked from
-    // here rather than started afresh.
-    ::testing::FLAGS_gtest_death_test_style = "fast";
+    // The child is started afresh rather than forked from this process, whose
+    // earlier cases may have left threads (a fork would copy their locks). It
+    // runs this case from its start, so the file it must write is named by the
+    // environment it inherits: the parent's, not the one of its own fixture.
+    static const char kFatalLog[] = "ATELON_TEST_FATAL_LOG";
+    if (!qEnvironmentVariableIsSet(kFatalLog)) {
+        qputenv(kFatalLog, dir.filePath("fatal.log").toUtf8());
+    }
+    const QString fatalLog = qEnvironmentVariable(kFatalLog);
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_DEATH(
         {
+            const QString conf = fatalLog + ".conf";
+            std::ofstream out(conf.toStdString());
+            out << "* GLOBAL:\n    FORMAT = \"%level|%msg\"\n"
+                << "    FILENAME = \"" << fatalLog.toStdString() << "\"\n"
+                << "    ENABLED = true\n    TO_FILE = true\n    TO_STANDARD_OUTPUT = false\n";
+            out.close();
+            EasyLog::initLog(conf.toStdString());
             QThread logThread;
             logThread.start();
             EasyLog::createLogObject(&logThread);
@@ -374,7 +388,8 @@ TEST_F(LogBridgeTest, AFatalLineIsInTheFileBeforeTheProcessEnds)
             qFatal("disk gone");
         },
         "");
-    const auto lines = logLines();
+    qunsetenv(kFatalLog);
+    const auto lines = linesOf(readFile(fatalLog));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().substr(0, 6), "ERROR|");
     EXPECT_NE(lines.back().find("[FATAL] "), std::string::npos);
