@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <iostream>
+#include <optional>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -240,6 +241,32 @@ TEST(ServiceProcess, AFailedServiceStartSaysWhyAndSigtermStopsIt)
                      .isEmpty());
 }
 
+// Starts an X server of its own in `xvfb` and gives its display (":N").
+// Nothing where this machine has no Xvfb (said on the output, the test
+// passes) or where it named no display (the test fails).
+std::optional<QString> startXvfb(QProcess& xvfb)
+{
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                        QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!xvfb.waitForStarted(5000)) {
+        std::cout << "[ SKIPPED  ] no Xvfb on this machine\n";
+        return std::nullopt;
+    }
+    QByteArray number;
+    QElapsedTimer t;
+    t.start();
+    while (!number.contains('\n') && t.elapsed() < 20000 && xvfb.state() == QProcess::Running) {
+        xvfb.waitForReadyRead(100);
+        number += xvfb.readAllStandardOutput();
+    }
+    if (!number.contains('\n')) {
+        ADD_FAILURE() << "Xvfb named no display: " << xvfb.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    return QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
 // The X display goes away under the running program: the GUI platform ends
 // it with exit(), and the service still stops in order (it used to crash in
 // the framework's static destructor, 48 times in 50).
@@ -248,26 +275,14 @@ TEST(ServiceProcess, DisplayGoingAwayStopsInOrderWithoutACrash)
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!xvfb.waitForStarted(5000)) {
-            std::cout << "[ SKIPPED  ] no Xvfb on this machine\n";
+        const std::optional<QString> display = startXvfb(xvfb);
+        if (!display)
             return;
-        }
-        QByteArray number;
-        QElapsedTimer t;
-        t.start();
-        while (!number.contains('\n') && t.elapsed() < 20000 && xvfb.state() == QProcess::Running) {
-            xvfb.waitForReadyRead(100);
-            number += xvfb.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.contains('\n')) << xvfb.readAllStandardError().toStdString();
 
         ServiceProcess service;
         const auto [http, webSocket] = twoFreePorts();
         ASSERT_TRUE(brovintest::writeServiceSetup(service.component(), http, webSocket));
-        ASSERT_TRUE(service.start(QStringLiteral("xcb"), QStringLiteral(":") + QString::fromLatin1(number.trimmed())));
+        ASSERT_TRUE(service.start(QStringLiteral("xcb"), *display));
         ASSERT_TRUE(service.ready(http)) << service.process().readAllStandardError().toStdString();
 
         xvfb.kill();
@@ -289,26 +304,14 @@ TEST(ServiceProcess, DisplayGoingAwayDuringTheStartEndsWithoutASignal)
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!xvfb.waitForStarted(5000)) {
-            std::cout << "[ SKIPPED  ] no Xvfb on this machine\n";
+        const std::optional<QString> display = startXvfb(xvfb);
+        if (!display)
             return;
-        }
-        QByteArray number;
-        QElapsedTimer t;
-        t.start();
-        while (!number.contains('\n') && t.elapsed() < 20000 && xvfb.state() == QProcess::Running) {
-            xvfb.waitForReadyRead(100);
-            number += xvfb.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.contains('\n')) << xvfb.readAllStandardError().toStdString();
 
         ServiceProcess service;
         const auto [http, webSocket] = twoFreePorts();
         ASSERT_TRUE(brovintest::writeServiceSetup(service.component(), http, webSocket));
-        ASSERT_TRUE(service.start(QStringLiteral("xcb"), QStringLiteral(":") + QString::fromLatin1(number.trimmed())));
+        ASSERT_TRUE(service.start(QStringLiteral("xcb"), *display));
         // Early in the start, a little later each round.
         QThread::msleep(static_cast<unsigned long>(100 + 25 * round));
         xvfb.kill();
