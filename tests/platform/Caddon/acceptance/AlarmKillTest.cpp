@@ -21,14 +21,10 @@
 #include <gtest/gtest.h>
 
 #include "Common/Protocol/JSONStruct/HTTP/AlarmLogJSONStruct.h"
-#include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "platform/Ostrel/SQLite3Conn.h"
 #include "platform/Vextor/AlarmComm.h"
-#include "src/Calvia/FW/logical/CommunicationLibraries.h"
-#include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
-#include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
 #include "tests/platform/Caddon/acceptance/ClientSupport.h"
-#include "tests/platform/Caddon/acceptance/HostProcess.h"
+#include "tests/platform/Caddon/acceptance/KillRestartFixture.h"
 
 #ifndef ATELON_DEMO_SITE
 #define ATELON_DEMO_SITE atelonPath(ATELON_SOURCE_DIR, "/resources/sim/site.json")
@@ -173,21 +169,6 @@ bool waitForAlarms(const std::string& folder, int n)
     return false;
 }
 
-void addD1()
-{
-    protocol::DeviceAddReq req;
-    req.alias = "Gate";
-    req.addMode = protocol::kAddByAddress;
-    req.addressList = {"127.0.10.11"};
-    req.port = 8000;
-    req.username = "admin";
-    req.password = "Atelon12345";
-    req.importGroup = true;
-    protocol::DeviceResultListData out;
-    ASSERT_TRUE(clientframework::CAddDevice::request(out, req));
-    ASSERT_EQ(out.deviceResultList.at(0).code, "0-0");
-}
-
 std::string elementOf(const std::string& folder)
 {
     Ostrel::CSQLite3Conn db;
@@ -198,25 +179,23 @@ std::string elementOf(const std::string& folder)
     return rs.IsEOF() ? std::string() : rs.GetString(0);
 }
 
-TEST(AlarmKillTest, AKillDuringABurstLeavesEveryAlarmWithItsPictureAndTheStartRemovesFilesWithoutARow)
+using AlarmKillTest = KillRestartTest;
+
+TEST_F(AlarmKillTest, AKillDuringABurstLeavesEveryAlarmWithItsPictureAndTheStartRemovesFilesWithoutARow)
 {
-    startClientRuntime();
-    clientframework::initCommunicationLibraries();
-    const std::string folder = makeTempFolder("alarm-kill") + "/";
-    const std::string siteFolder = makeTempFolder("alarm-kill-site") + "/";
+    makeFolders("alarm-kill");
     writeBurstSite(siteFolder, true);
 
     // Run 1: the first alarm of the burst is held before its commit, with
     // its picture written, and the service is killed there.
     {
         CHostProcess host;
-        const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
-        pointClientAt(http);
-        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, true, nullptr, false));
+        std::uint16_t http = 0;
+        ASSERT_TRUE(startHost(host, http));
+        ASSERT_TRUE(logIn(http, true));
         setPictureSaving(folder, true);
         ASSERT_TRUE(host.control("pause alarmInsert"));
-        addD1();
+        ASSERT_NO_FATAL_FAILURE(addD1("Gate", true));
         const std::string root = diskRoot(folder);
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
         while (pictureFiles(root).empty() && std::chrono::steady_clock::now() < end)
@@ -235,8 +214,8 @@ TEST(AlarmKillTest, AKillDuringABurstLeavesEveryAlarmWithItsPictureAndTheStartRe
     // midway.
     {
         CHostProcess host;
-        const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
+        std::uint16_t http = 0;
+        ASSERT_TRUE(startHost(host, http));
         ASSERT_TRUE(waitForAlarms(folder, 3));
         host.kill9();
     }
@@ -255,14 +234,13 @@ TEST(AlarmKillTest, AKillDuringABurstLeavesEveryAlarmWithItsPictureAndTheStartRe
     setPictureSaving(folder, false);
     {
         CHostProcess host;
-        const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
+        std::uint16_t http = 0;
+        ASSERT_TRUE(startHost(host, http));
         for (const std::string& key : pictureFiles(root))
             EXPECT_TRUE(view.keys.count(key)) << "a file without a row: " << key;
         EXPECT_EQ(pictureFiles(root).size(), static_cast<std::size_t>(view.storedPictures));
 
-        pointClientAt(http);
-        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, false, nullptr, false));
+        ASSERT_TRUE(logIn(http, false));
         ClientTirel tirelOnClient;
         ASSERT_TRUE(tirelOnClient.start());
         protocol::AlarmLogCondition cond;
@@ -293,7 +271,6 @@ TEST(AlarmKillTest, AKillDuringABurstLeavesEveryAlarmWithItsPictureAndTheStartRe
         tirelOnClient.stop();
         clientDrop();
     }
-    stopClientRuntime();
 }
 
 } // namespace

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include "Common/Protocol/Contract/RouteTable.h"
-#include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/SystemConfigJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
@@ -26,10 +25,7 @@
 #include "platform/Caddon/TempRepository.h"
 #include "platform/Ostrel/SQLite3Conn.h"
 #include "platform/Vextor/TempComm.h"
-#include "src/Calvia/FW/logical/CommunicationLibraries.h"
-#include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
-#include "tests/platform/Caddon/acceptance/AcceptanceFixture.h"
-#include "tests/platform/Caddon/acceptance/HostProcess.h"
+#include "tests/platform/Caddon/acceptance/KillRestartFixture.h"
 #include "tests/platform/Caddon/acceptance/SystemConfigSupport.h"
 
 using namespace acceptance;
@@ -124,6 +120,17 @@ bool IsPartFile(const std::string& name)
     return name.size() > 5 && name[0] == '.' && name.compare(name.size() - 5, 5, ".part") == 0;
 }
 
+// The kill tests on the demo site, copied into a folder of their own.
+class TempKillTest : public KillRestartTest {
+protected:
+    void makeDemoSiteFolders(const std::string& stem)
+    {
+        makeFolders(stem);
+        std::ofstream site(siteFolder + "site.json", std::ios::binary);
+        site << readFile(ATELON_DEMO_SITE);
+    }
+};
+
 // Saving on at interval 1 through the client's options request.
 void SaveEverySecond()
 {
@@ -135,16 +142,9 @@ void SaveEverySecond()
     ASSERT_TRUE(writeSystemConfig(w));
 }
 
-TEST(TempKillTest, AggregatesAgreeWithTheRawSamplesAfterAKillAndStorageResumes)
+TEST_F(TempKillTest, AggregatesAgreeWithTheRawSamplesAfterAKillAndStorageResumes)
 {
-    startClientRuntime();
-    clientframework::initCommunicationLibraries();
-    const std::string folder = makeTempFolder("temp-kill") + "/";
-    const std::string siteFolder = makeTempFolder("temp-kill-site") + "/";
-    {
-        std::ofstream site(siteFolder + "site.json", std::ios::binary);
-        site << readFile(ATELON_DEMO_SITE);
-    }
+    makeDemoSiteFolders("temp-kill");
     const std::string db = folder + "ServiceData.db";
     const std::int64_t t0 = kStartClockMs / 1000;
 
@@ -152,21 +152,11 @@ TEST(TempKillTest, AggregatesAgreeWithTheRawSamplesAfterAKillAndStorageResumes)
     // transaction, in the middle of a minute of storage.
     {
         CHostProcess host;
-        const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
+        std::uint16_t http = 0;
+        ASSERT_TRUE(startHost(host, http));
         ASSERT_TRUE(host.control("clock " + std::to_string(kStartClockMs)));
-        pointClientAt(http);
-        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, true, nullptr, false));
-        protocol::DeviceAddReq add;
-        add.alias = "D1";
-        add.addMode = protocol::kAddByAddress;
-        add.addressList = {"127.0.10.11"};
-        add.port = 8000;
-        add.username = "admin";
-        add.password = "Atelon12345";
-        protocol::DeviceResultListData added;
-        ASSERT_TRUE(clientframework::CAddDevice::request(added, add));
-        ASSERT_EQ(added.deviceResultList.at(0).code, "0-0");
+        ASSERT_TRUE(logIn(http, true));
+        ASSERT_NO_FATAL_FAILURE(addD1("D1", false));
         SaveEverySecond();
         ASSERT_TRUE(host.control("ticks 20"));
         ASSERT_TRUE(host.control("pause temp_raw"));
@@ -196,8 +186,8 @@ TEST(TempKillTest, AggregatesAgreeWithTheRawSamplesAfterAKillAndStorageResumes)
     // Run 2: the restart rebuilds the open buckets and stores on.
     {
         CHostProcess host;
-        const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
+        std::uint16_t http = 0;
+        ASSERT_TRUE(startHost(host, http));
         ASSERT_TRUE(host.control("clock " + std::to_string(kStartClockMs + 30000)));
         ASSERT_TRUE(host.control("ticks 30"));
         host.kill9();
@@ -206,19 +196,11 @@ TEST(TempKillTest, AggregatesAgreeWithTheRawSamplesAfterAKillAndStorageResumes)
     ExpectAgreement(view);
     EXPECT_EQ(view.secondsWithAllRules, 30) << "storage resumed after the restart";
     EXPECT_GE(view.rawRows, before + 30 * kD1Rules);
-    stopClientRuntime();
 }
 
-TEST(TempKillTest, AnExportKilledBeforeItsRenameLeavesNoTemporaryFile)
+TEST_F(TempKillTest, AnExportKilledBeforeItsRenameLeavesNoTemporaryFile)
 {
-    startClientRuntime();
-    clientframework::initCommunicationLibraries();
-    const std::string folder = makeTempFolder("export-kill") + "/";
-    const std::string siteFolder = makeTempFolder("export-kill-site") + "/";
-    {
-        std::ofstream site(siteFolder + "site.json", std::ios::binary);
-        site << readFile(ATELON_DEMO_SITE);
-    }
+    makeDemoSiteFolders("export-kill");
     const std::string exportFolder = folder + "Export/";
     std::string camera;
     protocol::HistoricalTempDataReq req;
@@ -233,22 +215,11 @@ TEST(TempKillTest, AnExportKilledBeforeItsRenameLeavesNoTemporaryFile)
     // rename, and the service is killed there.
     {
         CHostProcess host;
-        const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
+        std::uint16_t http = 0;
+        ASSERT_TRUE(startHost(host, http));
         ASSERT_TRUE(host.control("clock " + std::to_string(kStartClockMs)));
-        pointClientAt(http);
-        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, true, nullptr, false));
-        protocol::DeviceAddReq add;
-        add.alias = "D1";
-        add.addMode = protocol::kAddByAddress;
-        add.addressList = {"127.0.10.11"};
-        add.port = 8000;
-        add.username = "admin";
-        add.password = "Atelon12345";
-        add.importGroup = true;
-        protocol::DeviceResultListData added;
-        ASSERT_TRUE(clientframework::CAddDevice::request(added, add));
-        ASSERT_EQ(added.deviceResultList.at(0).code, "0-0");
+        ASSERT_TRUE(logIn(http, true));
+        ASSERT_NO_FATAL_FAILURE(addD1("D1", true));
         SaveEverySecond();
         ASSERT_TRUE(host.control("ticks 5"));
         {
@@ -280,16 +251,15 @@ TEST(TempKillTest, AnExportKilledBeforeItsRenameLeavesNoTemporaryFile)
     // goes with the next export, and files of other names stay.
     {
         CHostProcess host;
-        const std::uint16_t http = freePort();
-        ASSERT_TRUE(host.start(folder, http, freePort(), siteFolder));
+        std::uint16_t http = 0;
+        ASSERT_TRUE(startHost(host, http));
         for (const std::string& name : NamesIn(exportFolder))
             EXPECT_FALSE(IsPartFile(name)) << name << " is left after the restart";
         const std::string stale = ".history.csv." + Base::GuidUtil::CreateGuid() + ".part";
         const char* kept[] = {"notes.part", ".history.csv.part", ".history.csv.not-a-guid.part"};
         for (const std::string& name : std::vector<std::string>{stale, kept[0], kept[1], kept[2]})
             std::ofstream(exportFolder + name) << "x";
-        pointClientAt(http);
-        ASSERT_TRUE(clientLogin(kAdminName, kAdminPassword, false, nullptr, false));
+        ASSERT_TRUE(logIn(http, false));
         protocol::TempDataIsExport out;
         ASSERT_TRUE(tirel::CHistoricalTempExportComm::request(out, camera, req));
         const std::set<std::string> names = NamesIn(exportFolder);
@@ -300,7 +270,6 @@ TEST(TempKillTest, AnExportKilledBeforeItsRenameLeavesNoTemporaryFile)
         clientDrop();
         host.kill9();
     }
-    stopClientRuntime();
 }
 
 } // namespace
