@@ -90,6 +90,19 @@ void AddItem(GroupPushes& pushes, std::shared_ptr<protocol::IWebsocketData> body
     pushes.items.push_back(std::move(item));
 }
 
+// The push that `element` now stands in its group.
+void AddElementAdded(GroupPushes& pushes, const ElementRow& element, bool byDevice)
+{
+    auto body = std::make_shared<protocol::ElementAddedNotifyData>();
+    body->guid = element.guid;
+    body->groupGuid = element.groupGuid;
+    body->name = element.name;
+    body->sequence = element.sequence;
+    body->type = element.type;
+    body->byDevice = byDevice;
+    AddItem(pushes, body, &element);
+}
+
 std::string Envelope(const protocol::IWebsocketData& body, const std::shared_ptr<protocol::IWebsocketData>& shared)
 {
     protocol::WebSocketNotifyData envelope(shared);
@@ -147,14 +160,7 @@ CGroupRepository::PlaceResult CGroupRepository::PlaceResource(CSQLite3Conn& db, 
                {element.guid, element.groupGuid, element.name, element.type, element.sequence, element.resourceGuid,
                 element.resourceNo,
                 element.deviceGuid.empty() ? Ostrel::CSQLite3Value() : Ostrel::CSQLite3Value(element.deviceGuid)});
-    auto body = std::make_shared<protocol::ElementAddedNotifyData>();
-    body->guid = element.guid;
-    body->groupGuid = element.groupGuid;
-    body->name = element.name;
-    body->sequence = element.sequence;
-    body->type = element.type;
-    body->byDevice = byDevice;
-    AddItem(pushes, body, &element);
+    AddElementAdded(pushes, element, byDevice);
     return PlaceResult::Ok;
 }
 
@@ -181,14 +187,7 @@ CGroupRepository::PlaceResult CGroupRepository::ImportResource(CSQLite3Conn& db,
     removed->guid = held->guid;
     removed->groupGuid = held->groupGuid;
     AddItem(pushes, removed, &*held);
-    auto added = std::make_shared<protocol::ElementAddedNotifyData>();
-    added->guid = element.guid;
-    added->groupGuid = element.groupGuid;
-    added->name = element.name;
-    added->sequence = element.sequence;
-    added->type = element.type;
-    added->byDevice = false;
-    AddItem(pushes, added, &element);
+    AddElementAdded(pushes, element, false);
     return PlaceResult::Ok;
 }
 
