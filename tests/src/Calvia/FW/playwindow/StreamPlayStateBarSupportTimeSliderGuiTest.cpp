@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,8 +84,17 @@ TEST(StreamPlayStateBar, SearchedFilesBecomeSegmentsAndThePlaybackMode)
             EXPECT_EQ(segments[i].type, 1) << "the record type";
             EXPECT_EQ(segments[i].brush.color(), QColor(248, 71, 126));
         }
-        ASSERT_EQ(height.count(), 1);
-        EXPECT_EQ(height.at(0).at(0).toInt(), 56);
+        // The search's reply and the failed start of an empty window come from
+        // the worker in either order; a stop seen while still live repeats the
+        // live height, so only the one change to the playback height is counted.
+        std::vector<int> heights;
+        for (const QList<QVariant>& h : height) {
+            heights.push_back(h.at(0).toInt());
+        }
+        ASSERT_FALSE(heights.empty());
+        EXPECT_EQ(std::count(heights.begin(), heights.end(), 56), 1);
+        EXPECT_EQ(heights.back(), 56);
+        EXPECT_EQ(std::count(heights.begin(), heights.end(), 32), static_cast<long>(heights.size()) - 1);
         EXPECT_TRUE(rig.bar->GetTimeSlider()->isVisibleTo(&rig.tile));
         EXPECT_EQ(rig.bar->GetBarHeight(), 56);
         QSignalSpy stopped(rig.display, &CInstantPlaybackDisplayWnd::SignalPlaybackStopped);
