@@ -365,6 +365,45 @@ TEST_F(AlarmLogResults, AResultWithoutPollIsBoundBeforeItsFirstRowIsSelected)
     EXPECT_FALSE(ui().m_exportPartBtn->isEnabled());
 }
 
+TEST_F(AlarmLogResults, TheDetailsButtonFoldsAndUnfoldsTheDetails)
+{
+    QWidget* details = ui().m_detailDataWidget;
+    ASSERT_FALSE(details->isHidden());
+    EXPECT_EQ(ui().m_tbDetailExpand->text(), "PackUp");
+    ui().m_tbDetailExpand->click();
+    EXPECT_TRUE(details->isHidden());
+    EXPECT_EQ(ui().m_tbDetailExpand->text(), "Expand");
+    ui().m_tbDetailExpand->click();
+    EXPECT_FALSE(details->isHidden());
+    EXPECT_EQ(ui().m_tbDetailExpand->text(), "PackUp");
+}
+
+TEST_F(AlarmLogResults, ExportHandsOverTheCheckedRowsWithTheirNumbers)
+{
+    ScriptedService service([](int, const protocol::AlarmLogCondition&, protocol::AlarmLogResponseData& r) {
+        r.responseState = 1;
+        r.alarmLogResponse = page(2, 50, 4, 120);
+        return true;
+    });
+    search();
+    QSignalSpy shown(&widget, &CAlarmLogDataWidget::signalShowAlarmLogExport);
+    widget.model()->setData(widget.model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    widget.model()->setData(widget.model()->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+    ui().m_exportPartBtn->click();
+    ASSERT_NE(widget.exportPartWidget(), nullptr);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).value<QWidget*>(), static_cast<QWidget*>(widget.exportPartWidget()));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("checked.csv");
+    widget.exportPartWidget()->exportAlarmLogs(path, CAlarmLogExportWidget::kLogsOnly);
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("51,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("53,")) << lines[2].toStdString();
+    EXPECT_EQ(service.sent().size(), 1u) << "the checked rows need no query";
+}
+
 TEST_F(AlarmLogResults, TheRecordLimitNoticeAndThePageSizeOfTheBar)
 {
     struct Case {

@@ -213,6 +213,46 @@ TEST_F(LocalLogWidgetTest, SortPageAndColumnFiltersReQueryTheStoredSearch)
     EXPECT_TRUE(lastSent().logFilterCondition.logTypeList.empty());
 }
 
+TEST_F(LocalLogWidgetTest, EachColumnsPopupFillsItsOwnListOfTheRequest)
+{
+    CLocalLogWidget page;
+    page.onSearchBtnClicked();
+    ASSERT_GT(page.model()->rowCount(), 0);
+    page.onTableHeaderClicked(0);
+    EXPECT_EQ(lastSent().logFilterCondition.sortRole, "time");
+
+    // Every column's popup, opened and closed outside; the last one
+    // confirmed. Each column's checked rows must reach that column's list.
+    using List = std::vector<std::string> protocol::LogFilterCondition::*;
+    const struct {
+        int column;
+        List list;
+    } columns[] = {{1, &protocol::LogFilterCondition::userNameList},
+        {2, &protocol::LogFilterCondition::mainTypeList}, {3, &protocol::LogFilterCondition::logTypeList},
+        {4, &protocol::LogFilterCondition::deviceNameList}, {5, &protocol::LogFilterCondition::deviceCategoryList},
+        {6, &protocol::LogFilterCondition::groupNameList}, {7, &protocol::LogFilterCondition::elementNameList},
+        {8, &protocol::LogFilterCondition::elementTypeList}, {9, &protocol::LogFilterCondition::detailList}};
+    for (const auto& c : columns) {
+        page.onHeadPixmapClicked(c.column);
+        if (CLogFilterWidget* popup = page.filterPopup(c.column))
+            popup->hide();
+    }
+    ASSERT_NE(page.filterPopup(9), nullptr) << "the records carry details";
+    page.filterPopup(9)->onConfirmBtnClicked();
+    const protocol::LogCodition sent = lastSent();
+    EXPECT_EQ(sent.logFilterCondition.sortRole, "detail");
+    int filled = 0;
+    for (const auto& c : columns) {
+        std::vector<std::string> checked;
+        bool reset = false;
+        if (CLogFilterWidget* popup = page.filterPopup(c.column))
+            popup->getCheckedValues(checked, reset);
+        filled += checked.empty() ? 0 : 1;
+        EXPECT_EQ(sent.logFilterCondition.*(c.list), checked) << c.column;
+    }
+    EXPECT_GE(filled, 4) << "enough columns with values to tell their lists apart";
+}
+
 TEST_F(LocalLogWidgetTest, BacksUpTheSearchToXmlOrCsvAndTheViewerShowsTheSameRows)
 {
     CLocalLogWidget page;
