@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include <json/value.h>
 
@@ -49,14 +51,31 @@ bool writtenTable(const std::string& deviceGuid, const Channel& channel, int pre
     return true;
 }
 
+// The described list of `preset`, empty where the site describes none.
+template <class Item>
+std::vector<Item> describedFor(const std::map<int, std::vector<Item>>& described, int preset)
+{
+    const auto it = described.find(preset);
+    return it == described.end() ? std::vector<Item>() : it->second;
+}
+
+// `items` as the list of `preset`; an empty list takes the preset out.
+template <class Item>
+void setOrErase(std::map<int, std::vector<Item>>& lists, int preset, std::vector<Item> items)
+{
+    if (items.empty())
+        lists.erase(preset);
+    else
+        lists[preset] = std::move(items);
+}
+
 } // namespace
 
 std::vector<Rule> presetRules(const std::string& deviceGuid, const Channel& channel, int preset)
 {
     auto table = std::make_unique<MIXEP_RULE_TABLE>();
     if (!writtenTable(deviceGuid, channel, preset, "ruleTable", *table)) {
-        const auto it = channel.rules.find(preset);
-        return it == channel.rules.end() ? std::vector<Rule>() : it->second;
+        return describedFor(channel.rules, preset);
     }
     std::vector<Rule> rules;
     for (const MIXEP_RULE_ENTRY& e : table->entries) {
@@ -86,8 +105,7 @@ std::vector<AlarmRule> presetAlarmRules(const std::string& deviceGuid, const Cha
 {
     auto table = std::make_unique<MIXEP_ALARM_RULE_TABLE>();
     if (!writtenTable(deviceGuid, channel, preset, "alarmTable", *table)) {
-        const auto it = channel.alarmRules.find(preset);
-        return it == channel.alarmRules.end() ? std::vector<AlarmRule>() : it->second;
+        return describedFor(channel.alarmRules, preset);
     }
     std::vector<AlarmRule> alarms;
     for (const MIXEP_ALARM_RULE_ENTRY& e : table->entries) {
@@ -124,16 +142,8 @@ Channel withWrittenRules(const std::string& deviceGuid, const Channel& channel)
     }
     Channel copy = channel;
     for (const int preset : presets) {
-        std::vector<Rule> rules = presetRules(deviceGuid, channel, preset);
-        std::vector<AlarmRule> alarms = presetAlarmRules(deviceGuid, channel, preset);
-        if (rules.empty())
-            copy.rules.erase(preset);
-        else
-            copy.rules[preset] = std::move(rules);
-        if (alarms.empty())
-            copy.alarmRules.erase(preset);
-        else
-            copy.alarmRules[preset] = std::move(alarms);
+        setOrErase(copy.rules, preset, presetRules(deviceGuid, channel, preset));
+        setOrErase(copy.alarmRules, preset, presetAlarmRules(deviceGuid, channel, preset));
     }
     return copy;
 }
