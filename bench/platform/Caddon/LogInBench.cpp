@@ -5,7 +5,6 @@
 // whole burst. Run: build/bench/bench_CaddonLogIn
 
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,20 +20,16 @@
 
 #include <unistd.h>
 
-#include "Common/Protocol/Contract/SessionCodec.h"
 #include "bench/platform/Caddon/BenchService.h"
-#include "platform/Base/ECDH.h"
 #include "platform/Base/Encrypt.h"
-#include "platform/Base/Singleton.h"
-#include "platform/Base/TimeUtil.h"
 #include "platform/Caddon/Credential.h"
 #include "platform/Caddon/Service.h"
+#include "tests/platform/Caddon/host/LogInRequest.h"
 
 namespace {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
-namespace contract = protocol::contract;
 using tcp = boost::asio::ip::tcp;
 
 constexpr int kLogIns = 200;
@@ -96,23 +91,16 @@ struct Service {
     // kLogIns log-in requests of an unknown user, each on its own pre-session.
     std::vector<std::pair<std::string, std::string>> Prepare() const
     {
-        auto& ecdh = Base::CSingleton<Base::ECDH>::Instance();
-        const std::string clientKey = Base::Encrypt::Base64EncodeEx(ecdh.GeneratePublicKey("login-bench"));
         std::vector<std::pair<std::string, std::string>> requests;
         Base::Encrypt::CAES aes;
         for (int i = 0; i < kLogIns; ++i) {
-            const std::string pre = Post(port, "/atelon/v1/framework/users/preinfo", "");
-            const std::string id = benchsupport::stringAt(pre, {"data", "preInfo", "sessionID"});
-            const std::time_t now =
-                Base::TimeUtil::StrUTCDatetime2TimeT(benchsupport::stringAt(pre, {"data", "preInfo", "serverTime"}));
-            if (i == 0 && !contract::AgreeSessionKey(aes, "login-bench",
-                                                     benchsupport::stringAt(pre, {"data", "preInfo", "serverPublicKey"})))
+            const caddontest::PreInfo pre =
+                caddontest::ReadPreInfo(Post(port, "/atelon/v1/framework/users/preinfo", ""));
+            std::string body;
+            if (!caddontest::MakeLogInBody(body, aes, "login-bench", pre, "nobody" + std::to_string(i), "pw",
+                                           pre.serverTime))
                 std::abort();
-            std::string sInfo;
-            contract::MakeSInfo(sInfo, aes, "nobody" + std::to_string(i), contract::PasswordDigest("pw"), id, now);
-            requests.emplace_back("/atelon/v1/framework/users/login?sessionID=" + id,
-                                  "{\"userRequestInfo\":{\"sInfo\":\"" + sInfo + "\",\"clientPublicKey\":\"" +
-                                      clientKey + "\",\"languageType\":0}}");
+            requests.emplace_back("/atelon/v1/framework/users/login?sessionID=" + pre.sessionId, body);
         }
         return requests;
     }

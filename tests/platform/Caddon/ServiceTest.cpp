@@ -3,14 +3,13 @@
 // second run on new ports after uninitFramework.
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "Common/Protocol/Contract/SessionCodec.h"
-#include "platform/Base/ECDH.h"
 #include "platform/Base/Encrypt.h"
-#include "platform/Base/Singleton.h"
 #include "platform/Caddon/Caddon.h"
 #include "platform/Caddon/Control.h"
 #include "platform/Caddon/Credential.h"
 #include "platform/Caddon/Service.h"
 #include "platform/SimSite/Clock.h"
+#include "tests/platform/Caddon/host/LogInRequest.h"
 #include "tests/platform/Caddon/host/ServiceHost.h"
 
 #include <boost/asio/connect.hpp>
@@ -109,28 +108,12 @@ struct Session {
 bool Enter(std::uint16_t port, const char* route, const std::string& name, const std::string& password,
            Session& session, std::string& code)
 {
-    const Reply pre = Post(port, "framework/users/preinfo");
-    cJSON* root = cJSON_Parse(pre.body.c_str());
-    session.sessionId = JsonText(root, {"data", "preInfo", "sessionID"});
-    const std::string serverKey = JsonText(root, {"data", "preInfo", "serverPublicKey"});
-    cJSON_Delete(root);
-    const std::string keyId = "service-test-client";
-    const std::string clientKey =
-        Base::Encrypt::Base64EncodeEx(Base::CSingleton<Base::ECDH>::Instance().GeneratePublicKey(keyId));
-    std::string sInfo;
-    if (!protocol::contract::AgreeSessionKey(*session.aes, keyId, serverKey) ||
-        !protocol::contract::MakeSInfo(sInfo, *session.aes, name, protocol::contract::PasswordDigest(password),
-                                       session.sessionId, Now()))
+    const caddontest::PreInfo pre = caddontest::ReadPreInfo(Post(port, "framework/users/preinfo").body);
+    session.sessionId = pre.sessionId;
+    std::string body;
+    if (!caddontest::MakeLogInBody(body, *session.aes, "service-test-client", pre, name, password, Now()))
         return false;
-    cJSON* body = cJSON_CreateObject();
-    cJSON* info = cJSON_AddObjectToObject(body, "userRequestInfo");
-    cJSON_AddStringToObject(info, "sInfo", sInfo.c_str());
-    cJSON_AddStringToObject(info, "clientPublicKey", clientKey.c_str());
-    cJSON_AddNumberToObject(info, "languageType", 0);
-    char* text = cJSON_PrintUnformatted(body);
-    const Reply r = Post(port, std::string("framework/users/") + route + "?sessionID=" + session.sessionId, text);
-    cJSON_free(text);
-    cJSON_Delete(body);
+    const Reply r = Post(port, std::string("framework/users/") + route + "?sessionID=" + session.sessionId, body);
     code = r.code;
     cJSON* reply = cJSON_Parse(r.body.c_str());
     const std::string sToken = JsonText(reply, {"data", "userResponseInfo", "sToken"});
