@@ -83,7 +83,8 @@ void PyrometerHistoryTempChart::loadHistoryFile()
             y.push_back(point.second);
         }
     }
-    const int unit = config->getTempUnit();
+    // The unit in use, as every other temperature curve shows it.
+    const int unit = config->getServiceTempUnit();
     if (unit != 0) {
         for (double& v : y)
             v = CTempUnitConverter::Instance().convert(0, unit, v);

@@ -95,6 +95,13 @@ public:
 
     // The current temperature unit, also when it is not saved yet.
     int getTempUnit();
+    // Puts a unit in use in place as a load from the service would, so a
+    // test can tell the unit in use from the edited one without a service.
+    void setServiceTempUnitForTesting(int unit)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_receivedTempUnit = unit;
+    }
     std::string getComPort();
     int getBaudRate();
     int getParity();

@@ -1150,10 +1150,12 @@ void CMainViewMulit::UpdateFullScreenAction(bool on)
 void CMainViewMulit::setUpCurvePanel()
 {
     HideAllCurveLegends();
+    // The curves carry the service's values, converted into the unit in use
+    // (the one last loaded), not into a unit still waiting for the restart.
     QString unit = QStringLiteral("℃");
     if (CClientConfigMgr::Instance())
         if (CSystemConfig* config = CClientConfigMgr::Instance()->getSystemConfig()) {
-            const int value = config->getTempUnit();
+            const int value = config->getServiceTempUnit();
             if (value == 1)
                 unit = QStringLiteral("℉");
             else if (value == 2)

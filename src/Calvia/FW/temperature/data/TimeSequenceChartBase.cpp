@@ -95,10 +95,11 @@ void TimeSequenceChartBase::initialise()
     connect(m_pViewer, &ChartDirectorImplementor::mouseLeavePlotArea, this,
         &TimeSequenceChartBase::onMouseLeavePlotArea);
     connect(m_pTimer, &QTimer::timeout, this, &TimeSequenceChartBase::onChartUpdateTimer);
+    // The unit the service's values are converted into: the one last loaded.
     m_unit = QStringLiteral("℃");
     CSystemConfig* config = CClientConfigMgr::Instance() ? CClientConfigMgr::Instance()->getSystemConfig() : nullptr;
     if (config) {
-        const int unit = config->getTempUnit();
+        const int unit = config->getServiceTempUnit();
         if (unit == 1)
             m_unit = QStringLiteral("℉");
         else if (unit == 2)

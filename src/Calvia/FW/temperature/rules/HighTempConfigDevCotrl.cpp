@@ -51,7 +51,9 @@ bool capabilityFailed(unsigned int status)
     return false;
 }
 
-// The user's temperature unit; false (with {2, 203}) without system options.
+// The temperature unit in use (as last loaded from the service; an edited
+// unit waits for the restart its change asks for); false (with {2, 203})
+// without system options.
 bool userTempUnit(int& unit)
 {
     CLocalConfigHolder* holder = CClientConfigMgr::Instance();
@@ -60,7 +62,7 @@ bool userTempUnit(int& unit)
         Base::Error::SetLastError(kClientModule, kErrorNoSystemOptions);
         return false;
     }
-    unit = config->getTempUnit();
+    unit = config->getServiceTempUnit();
     return true;
 }
 

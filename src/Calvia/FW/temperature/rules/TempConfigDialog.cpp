@@ -120,10 +120,12 @@ CTempConfigDialog::CTempConfigDialog(QWidget* parent)
     m_ui->m_pLineEditEmissivity->setValidator(m_pEmissivityValidator);
     m_ui->m_pLineEditDistance->setValidator(m_pDistanceValidator);
     m_ui->m_pLineEditReflectTemp->setValidator(m_pReflectValidator);
+    // The device's values come converted into the unit in use (the one last
+    // loaded from the service); the fields are labelled with the same one.
     int unit = 0;
     if (CLocalConfigHolder* holder = CClientConfigMgr::Instance())
         if (CSystemConfig* config = holder->getSystemConfig())
-            unit = config->getTempUnit();
+            unit = config->getServiceTempUnit();
     m_strTempUnit = unit == 1 ? QStringLiteral("℉") : unit == 2 ? QStringLiteral("K") : QStringLiteral("℃");
     m_ui->m_pLineEditAlarmThreshold->setUnitText(m_strTempUnit);
     m_ui->m_pLineEditAlarmTemp->setUnitText(m_strTempUnit);

@@ -39,6 +39,11 @@ protected:
         notices = std::make_unique<QSignalSpy>(
             Dorvane::CInformationMgr::Instance(), &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
     }
+    void TearDown() override
+    {
+        config()->setServiceTempUnitForTesting(0);
+        config()->setTempUnit(0);
+    }
     static CSystemConfig* config() { return CClientConfigMgr::Instance()->getSystemConfig(); }
     void write(const QString& name, const std::vector<unsigned char>& bytes)
     {
@@ -93,11 +98,28 @@ TEST_F(PyrometerPagesGuiTest, ChartPlacesPointsAndAxis)
 TEST_F(PyrometerPagesGuiTest, ChartFollowsTheUnitAndReportsBadFiles)
 {
     write("hot", block(2021, 3, 4, 5, 6, 7, { { 0, 6000 } }));
-    config()->setTempUnit(1);
-    {
+    // The unit last loaded from the service; one edited in the options waits
+    // for the restart its change asks for.
+    struct Case {
+        int inUse;
+        int edited;
+        double value;
+        QString unit;
+    };
+    const Case cases[] = {
+        { 1, 0, 212.0, QStringLiteral("℉") },
+        { 0, 1, 100.0, QStringLiteral("℃") },
+        { 2, 1, 373.2, QStringLiteral("K") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "in use " << c.inUse << ", edited " << c.edited);
+        config()->setServiceTempUnitForTesting(c.inUse);
+        config()->setTempUnit(c.edited);
         PyrometerHistoryTempChart chart("Gate1", "hot");
-        EXPECT_DOUBLE_EQ(212.0, chart.chart()->seriesValues().at("Temp.").at(0));
+        EXPECT_NEAR(c.value, chart.chart()->seriesValues().at("Temp.").at(0), 1e-4);
+        EXPECT_EQ(c.unit, chart.chart()->unitText());
     }
+    config()->setServiceTempUnitForTesting(0);
     config()->setTempUnit(0);
 
     write("empty", std::vector<unsigned char>(100, 0));

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ChartDirector/ChartDirector.h"
+#include "src/Calvia/FW/logical/ClientConfigMgr.h"
+#include "src/Calvia/FW/logical/LocalConfigHolder.h"
+#include "src/Calvia/FW/logical/SystemConfig.h"
 #include "src/Calvia/FW/temperature/data/ChartDirectorImplementor.h"
 #include "src/Calvia/FW/temperature/data/SequenceChart.h"
 #include "src/Calvia/FW/temperature/data/VedioSequenceChart.h"
@@ -106,6 +109,34 @@ TEST(TimeSequenceCharts, ResetGivesTheFreshAxisAndPlaceholder)
         EXPECT_EQ(chart->timeAxis().front(), Chart::NoValue);
         EXPECT_EQ(chart->timeAxis().back(), Chart::NoValue);
     }
+}
+
+// The values come converted into the unit last loaded from the service; a
+// unit edited in the options waits for the restart and labels nothing.
+TEST(TimeSequenceCharts, TheUnitTextIsTheUnitInUse)
+{
+    struct Case {
+        int inUse;
+        int edited;
+        QString unit;
+    };
+    const Case cases[] = {
+        { 0, 1, QStringLiteral("℃") },
+        { 1, 2, QStringLiteral("℉") },
+        { 2, 0, QStringLiteral("K") },
+    };
+    CSystemConfig* config = CClientConfigMgr::Instance()->getSystemConfig();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "in use " << c.inUse << ", edited " << c.edited);
+        config->setServiceTempUnitForTesting(c.inUse);
+        config->setTempUnit(c.edited);
+        SequenceChart history;
+        VedioSequenceChart playback;
+        EXPECT_EQ(history.unitText(), c.unit);
+        EXPECT_EQ(playback.unitText(), c.unit);
+    }
+    config->setServiceTempUnitForTesting(0);
+    config->setTempUnit(0);
 }
 
 TEST(TimeSequenceCharts, AnEmptyAxisKeepsTheRangeAndResizeDoesNotRedraw)

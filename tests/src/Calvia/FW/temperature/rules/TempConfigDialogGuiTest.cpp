@@ -31,6 +31,7 @@
 #include "platform/Dravex/Dravex.h"
 #include "platform/Glimmet/ChaseDialog.h"
 #include "platform/Glimmet/ToolTip.h"
+#include "platform/Glimmet/UnitLineEdit.h"
 #include "platform/Pellox/PTZAbility.h"
 #include "platform/Quarrin/DeviceUserIDManager.h"
 #include "platform/SimSite/Clock.h"
@@ -149,6 +150,8 @@ protected:
     {
         simsite::Clock::set(nullptr);
         m_dialog.reset();
+        CClientConfigMgr::Instance()->getSystemConfig()->setServiceTempUnitForTesting(0);
+        CClientConfigMgr::Instance()->getSystemConfig()->setTempUnit(0);
         sg::uninstall();
         delete m_permissions;
         os::SetOpenUrlForTesting(nullptr);
@@ -274,6 +277,36 @@ TEST_F(TempConfigDialogTest, ExpertDeviceShowsItsRulesAndSavesModeThenRules)
     EXPECT_EQ(rules.at(1).strName, "Hot");
     EXPECT_FLOAT_EQ(rules.at(1).fAlarmTemperature, 90.0F);
     EXPECT_FLOAT_EQ(rules.at(1).fEmissivity, 0.9F);
+}
+
+// A unit edited in the options waits for the restart its change asks for:
+// the device's values and the fields' unit texts stay in the unit last
+// loaded from the service.
+TEST_F(TempConfigDialogTest, ValuesAndUnitTextsAreInTheUnitInUse)
+{
+    struct Case {
+        int inUse;
+        int edited;
+        const char* alert; // rule P1's 70 degrees Celsius
+        QString unit;
+    };
+    const Case cases[] = {
+        { 0, 1, "70.0", QStringLiteral("℃") },
+        { 1, 0, "158.0", QStringLiteral("℉") },
+        { 2, 1, "343.2", QStringLiteral("K") },
+    };
+    clientframework::CSystemConfig* config = CClientConfigMgr::Instance()->getSystemConfig();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "in use " << c.inUse << ", edited " << c.edited);
+        config->setServiceTempUnitForTesting(c.inUse);
+        config->setTempUnit(c.edited);
+        CTempConfigDialog& dialog = open("E1");
+        QMetaObject::invokeMethod(&dialog, "onShowTempConfig", Q_ARG(int, 1));
+        EXPECT_EQ(field<QLineEdit>("m_pLineEditAlarmThreshold")->text(), QString(c.alert));
+        for (const char* name : { "m_pLineEditAlarmThreshold", "m_pLineEditAlarmTemp", "m_pLineEditReflectTemp" })
+            EXPECT_EQ(field<Glimmet::CUnitLineEdit>(name)->unitText(), c.unit) << name;
+        m_dialog.reset();
+    }
 }
 
 TEST_F(TempConfigDialogTest, ChecksStopTheConfirmationBeforeAnyWrite)

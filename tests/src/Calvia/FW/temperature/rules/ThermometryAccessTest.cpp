@@ -61,7 +61,13 @@ protected:
     }
     void TearDown() override { setUnit(0); }
 
-    static void setUnit(int unit) { CClientConfigMgr::Instance()->getSystemConfig()->setTempUnit(unit); }
+    static clientframework::CSystemConfig* config() { return CClientConfigMgr::Instance()->getSystemConfig(); }
+    // The unit in use, as loaded from the service; the edited unit follows.
+    static void setUnit(int unit)
+    {
+        config()->setServiceTempUnitForTesting(unit);
+        config()->setTempUnit(unit);
+    }
 
     static std::unique_ptr<MIXEP_RULE_TABLE> ruleTable(int channel, int preset)
     {
@@ -358,6 +364,32 @@ TEST_F(ThermometryAccess, BasicParamsReadAndWriteInTheUsersUnit)
     ASSERT_TRUE(control.setBasicParams(kLogin, 2, feet));
     ASSERT_TRUE(control.getBasicParams(kLogin, 2, feet));
     EXPECT_NEAR(feet.fDistance, 3.048F, 1e-5);
+}
+
+// An edited unit waits for the restart its change asks for: until then the
+// device's values are read and written in the unit last loaded.
+TEST_F(ThermometryAccess, TheUnitInUseConvertsNotTheEditedOne)
+{
+    struct Case {
+        int inUse;
+        int edited;
+        float alert; // the device's 50 degrees Celsius
+    };
+    for (const Case& c : { Case { 0, 1, 50.0F }, Case { 1, 0, 122.0F }, Case { 2, 1, 323.2F } }) {
+        SCOPED_TRACE(testing::Message() << "in use " << c.inUse << ", edited " << c.edited);
+        setUnit(c.inUse);
+        config()->setTempUnit(c.edited);
+        clientframework::ThermometryBasicParam params;
+        ASSERT_TRUE(control.getBasicParams(kLogin, 1, params));
+        EXPECT_NEAR(params.fAlertTemperature, c.alert, 1e-3);
+        clientframework::ThermometryBasicParamLimits limits;
+        ASSERT_TRUE(control.getBasicParamLimits(kLogin, 1, limits));
+        EXPECT_NEAR(limits.fAlertMin, c.inUse == 0 ? -20.0F : c.inUse == 1 ? -4.0F : 253.2F, 1e-3);
+        ASSERT_TRUE(control.setBasicParams(kLogin, 1, params));
+        setUnit(0);
+        ASSERT_TRUE(control.getBasicParams(kLogin, 1, params));
+        EXPECT_NEAR(params.fAlertTemperature, 50.0F, 0.11); // written back in Celsius
+    }
 }
 
 TEST_F(ThermometryAccess, LimitsComeFromTheCapabilities)
