@@ -148,11 +148,15 @@ public:
     std::map<std::string, orvo7731::ICamera*> m_cameras;
 };
 
-// Grants every resource permission but those listed.
+// Grants every resource permission but those listed; tells the test of
+// every question first.
 class FakeUserConfig final : public orvo7731::IUserConfig {
 public:
     bool hasPermission(const std::string& code) override
     {
+        if (m_onAsk) {
+            m_onAsk(code);
+        }
         for (int denied : m_denied) {
             const std::string text = protocol::contract::PermissionCodeText(1, denied);
             if (code.size() >= text.size() && code.compare(code.size() - text.size(), text.size(), text) == 0) {
@@ -162,6 +166,7 @@ public:
         return true;
     }
     std::set<int> m_denied;
+    std::function<void(const std::string&)> m_onAsk;
 };
 
 // A steady pace that never moves: every stream renders its first frame and
@@ -329,6 +334,37 @@ TEST_F(StreamPlayWindowTest, ATemperatureModeCameraGetsTheTableInsteadOfAStream)
     EXPECT_FALSE(m_tile->IsWorking());
     m_tile->UpdateTempTable({ "P1", 1.0f, 1.0f, 1.0f });
     EXPECT_EQ(table->RowCount(), 0);
+}
+
+// The read-out is on the tile before the camera is attached: the live-view
+// permission the attachment asks is asked over the read-out, not over the
+// stopped picture.
+TEST_F(StreamPlayWindowTest, TheTemperatureReadOutShowsBeforeTheCameraIsAttached)
+{
+    struct Case {
+        const char* name;
+        int tempDeviceType;
+        bool table;
+    };
+    const std::string liveView = protocol::contract::PermissionCodeText(1, 6);
+    for (const Case& c : { Case { "table", 0, true }, Case { "single read-out", 1, false } }) {
+        SCOPED_TRACE(c.name);
+        m_temp.m_tempDevice = c.tempDeviceType;
+        std::vector<bool> shownWhenAsked;
+        m_user.m_onAsk = [&](const std::string& code) {
+            if (code.size() >= liveView.size() && code.compare(code.size() - liveView.size(), liveView.size(), liveView) == 0) {
+                shownWhenAsked.push_back(c.table ? m_tile->IsTempTableVisible()
+                                                 : m_tile->GetSingleReadOut()->isVisibleTo(m_tile.get()));
+            }
+        };
+        EXPECT_FALSE(m_tile->StartPreview("cam-temp"));
+        m_user.m_onAsk = nullptr;
+        EXPECT_EQ(shownWhenAsked, std::vector<bool> { true });
+        EXPECT_EQ(m_tile->GetPreviewCamera(), &m_temp);
+        EXPECT_EQ(m_tile->IsTempTableVisible(), c.table);
+        EXPECT_EQ(m_tile->GetSingleReadOut()->isVisibleTo(m_tile.get()), !c.table);
+        m_tile->StopPreview();
+    }
 }
 
 TEST_F(StreamPlayWindowTest, WithoutLiveViewPermissionTheTileStaysEmptyAndTheNoticeShows)
