@@ -1,4 +1,5 @@
-// The hand-over of "RealTempMessage" pushes to the listener.
+// The hand-over of "RealTempMessage" pushes to the listener, and of both
+// pushes while the holder has no system configuration.
 
 #include <set>
 #include <tuple>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "Common/Protocol/JSONStruct/WebSocket/TempNotifyJSONStruct.h"
+#include "src/Calvia/FW/logical/ClientConfigMgr.h"
+#include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/temperature/data/RulerTempCurveCfgDlg.h"
 #include "src/Calvia/FW/temperature/data/publicchartwork/SourceDataModel.h"
 #include "src/Calvia/FW/temperature/data/TempDataManager.h"
@@ -53,6 +56,71 @@ INotifyCenterManagerObserver::Param message(const char* device, int channel)
     param.type = "RealTempMessage";
     param.data = body;
     return param;
+}
+
+// The recorded-video chart stand-in: the batches it is handed.
+struct RecordingHistory final : IHistoricalTempListener {
+    std::vector<std::size_t> batches;
+    void AddHistoryTempData(std::int64_t, const std::vector<RealtimeRuleTemp>& records) override
+    {
+        batches.push_back(records.size());
+    }
+};
+
+INotifyCenterManagerObserver::Param historical(const char* device, int channel)
+{
+    const auto live = std::dynamic_pointer_cast<protocol::RealTempMessageNotifyData>(message(device, channel).data);
+    auto body = std::make_shared<protocol::HistoricalTempMessageNotifyData>();
+    body->deviceId = live->deviceId;
+    body->realTimeData = live->realTimeData;
+    INotifyCenterManagerObserver::Param param;
+    param.type = "HistoricalTempMessage";
+    param.data = body;
+    return param;
+}
+
+// The holder without system configuration for the scope's life.
+class NoSystemConfig final {
+public:
+    NoSystemConfig()
+        : m_held(CClientConfigMgr::Instance()->swapSystemConfigForTesting(nullptr))
+    {
+    }
+    ~NoSystemConfig() { CClientConfigMgr::Instance()->swapSystemConfigForTesting(m_held); }
+    NoSystemConfig(const NoSystemConfig&) = delete;
+    NoSystemConfig& operator=(const NoSystemConfig&) = delete;
+
+private:
+    CSystemConfig* m_held;
+};
+
+// Without a system configuration there is no unit to convert into: both
+// pushes are dropped, and handed on again once there is one.
+TEST(TempDataManagerTest, WithoutASystemConfigurationThePushesAreDropped)
+{
+    CNotifyCenterManager centre;
+    CTempDataManager manager(nullptr, &centre);
+    RecordingListener page;
+    RecordingHistory chart;
+    manager.addRealTimeTempListener("D1", 1, &page);
+    manager.setHistoricalTempListener("D1", 1, &chart);
+    {
+        NoSystemConfig none;
+        ASSERT_EQ(CClientConfigMgr::Instance()->getSystemConfig(), nullptr);
+        manager.dispatchRealTime(message("D1", 1));
+        manager.dispatchHistorical(historical("D1", 1));
+        EXPECT_TRUE(page.updates.empty());
+        EXPECT_TRUE(page.series.empty());
+        EXPECT_TRUE(page.points.empty());
+        EXPECT_TRUE(chart.batches.empty());
+    }
+    ASSERT_NE(CClientConfigMgr::Instance()->getSystemConfig(), nullptr);
+    manager.dispatchRealTime(message("D1", 1));
+    manager.dispatchHistorical(historical("D1", 1));
+    EXPECT_EQ(page.updates.size(), 1u);
+    EXPECT_EQ(page.series.size(), 1u);
+    EXPECT_EQ(page.points.size(), 1u);
+    EXPECT_EQ(chart.batches, std::vector<std::size_t> { 2 });
 }
 
 TEST(TempDataManagerTest, TilesGetEveryMessageCurvesOnlyTheSubscribedChannels)
@@ -119,6 +187,7 @@ TEST(TempDataManagerTest, ConvertsIntoTheUnitInUseAndWritesTheExportRuler)
         EXPECT_EQ(CTempDataManager::exportRulerText(c), r.text);
     }
     // Without a system configuration nothing is asked of the service.
+    NoSystemConfig none;
     SearchHistoricalTempData out;
     CNotifyCenterManager centre;
     CTempDataManager manager(nullptr, &centre);
