@@ -31,6 +31,7 @@
 #include "platform/Caddon/Control.h"
 #include "platform/Caddon/RequestLog.h"
 #include "src/Calvia/FW/logical/HttpRequest.h"
+#include "tests/platform/Caddon/host/LogInRequest.h"
 #include "tests/platform/Caddon/host/ServiceHost.h"
 #include "src/Calvia/FW/logical/LongConnectionManager.h"
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
@@ -438,16 +439,7 @@ std::string stringAt(const cJSON* root, std::initializer_list<const char*> path)
 
 std::string loginBody(const std::string& sInfo, const std::string& clientKey)
 {
-    cJSON* body = cJSON_CreateObject();
-    cJSON* inner = cJSON_AddObjectToObject(body, "userRequestInfo");
-    cJSON_AddStringToObject(inner, "sInfo", sInfo.c_str());
-    cJSON_AddStringToObject(inner, "clientPublicKey", clientKey.c_str());
-    cJSON_AddNumberToObject(inner, "languageType", 0);
-    char* printed = cJSON_PrintUnformatted(body);
-    const std::string text = printed;
-    cJSON_free(printed);
-    cJSON_Delete(body);
-    return text;
+    return caddontest::LogInBodyText(sInfo, clientKey);
 }
 
 std::string envelopeMsg(const std::string& body)

@@ -35,6 +35,20 @@ PreInfo ReadPreInfo(const std::string& replyBody)
     return pre;
 }
 
+std::string LogInBodyText(const std::string& sInfo, const std::string& clientKey)
+{
+    cJSON* root = cJSON_CreateObject();
+    cJSON* info = cJSON_AddObjectToObject(root, "userRequestInfo");
+    cJSON_AddStringToObject(info, "sInfo", sInfo.c_str());
+    cJSON_AddStringToObject(info, "clientPublicKey", clientKey.c_str());
+    cJSON_AddNumberToObject(info, "languageType", 0);
+    char* text = cJSON_PrintUnformatted(root);
+    std::string body = text;
+    cJSON_free(text);
+    cJSON_Delete(root);
+    return body;
+}
+
 bool MakeLogInBody(std::string& body, Base::Encrypt::CAES& aes, const std::string& keyId, const PreInfo& pre,
                    const std::string& name, const std::string& password, std::time_t now)
 {
@@ -45,15 +59,7 @@ bool MakeLogInBody(std::string& body, Base::Encrypt::CAES& aes, const std::strin
     if (!contract::AgreeSessionKey(aes, keyId, pre.serverPublicKey) ||
         !contract::MakeSInfo(sInfo, aes, name, contract::PasswordDigest(password), pre.sessionId, now))
         return false;
-    cJSON* root = cJSON_CreateObject();
-    cJSON* info = cJSON_AddObjectToObject(root, "userRequestInfo");
-    cJSON_AddStringToObject(info, "sInfo", sInfo.c_str());
-    cJSON_AddStringToObject(info, "clientPublicKey", clientKey.c_str());
-    cJSON_AddNumberToObject(info, "languageType", 0);
-    char* text = cJSON_PrintUnformatted(root);
-    body = text;
-    cJSON_free(text);
-    cJSON_Delete(root);
+    body = LogInBodyText(sInfo, clientKey);
     return true;
 }
 

@@ -21,6 +21,10 @@ struct PreInfo {
 
 PreInfo ReadPreInfo(const std::string& replyBody);
 
+// The log-in (or registration) body around an sInfo already sealed:
+// {"userRequestInfo":{"sInfo","clientPublicKey","languageType":0}}.
+std::string LogInBodyText(const std::string& sInfo, const std::string& clientKey);
+
 // {"userRequestInfo":{"sInfo","clientPublicKey","languageType":0}} for
 // `name` and `password` in the pre-session of `pre`, sealed at `now`: the
 // session key is agreed into `aes` with the client's ECDH key `keyId`.
