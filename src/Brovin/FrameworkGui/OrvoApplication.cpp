@@ -305,13 +305,18 @@ bool COrvoApplication::isSameNameProcessRunning() const
     return false;
 }
 
-bool COrvoApplication::displayUsable(int argc, char** argv, std::string& why)
+bool COrvoApplication::usesXDisplay(int argc, char** argv)
 {
     std::string platform = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
             platform = argv[i + 1];
-    if (!platform.empty() && platform.rfind("xcb", 0) != 0)
+    return platform.empty() || platform.rfind("xcb", 0) == 0;
+}
+
+bool COrvoApplication::displayUsable(int argc, char** argv, std::string& why)
+{
+    if (!usesXDisplay(argc, argv))
         return true; // offscreen, wayland, vnc ...: no X server involved
     int width = 0, height = 0;
     if (os::GetDisplaySize(width, height))

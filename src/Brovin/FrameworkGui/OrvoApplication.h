@@ -41,6 +41,9 @@ public:
     // answers, which Qt would otherwise find out by aborting. `why` names
     // the display when it is not usable.
     static bool displayUsable(int argc, char** argv, std::string& why);
+    // Whether the GUI platform that the application object will open is
+    // the X platform (by -platform or QT_QPA_PLATFORM, Qt's default here).
+    static bool usesXDisplay(int argc, char** argv);
     // The start is refused: `text` goes to standard error and, in a dialog,
     // to the user.
     static void refuseStart(const QString& text);

@@ -2,7 +2,6 @@
 // ports it settles on are the ones the service serves, and every way it is
 // ended from outside (SIGTERM, its X display going away) stops the service
 // in order instead of ending it in the middle.
-#include <csignal>
 #include "ServiceTestSupport.h"
 
 #include "src/Brovin/FrameworkGui/OrvoApplication.h"
@@ -15,9 +14,21 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +306,16 @@ TEST(ServiceProcess, DisplayGoingAwayStopsInOrderWithoutACrash)
     }
 }
 
+// The end of a program whose display went away while it started: any end
+// but a signal (a refusal with 1, an orderly stop).
+void expectEndWithoutASignal(ServiceProcess& service, const std::string& what)
+{
+    ASSERT_TRUE(service.ended()) << what;
+    EXPECT_EQ(service.process().exitStatus(), QProcess::NormalExit)
+        << what << ": ended by signal " << service.process().exitCode() << "\n"
+        << service.process().readAllStandardError().toStdString();
+}
+
 // The X display goes away while the program is still starting (between
 // its check of the display and the connection its GUI platform makes, the
 // platform used to abort): whenever the display goes, the program ends
@@ -316,17 +337,215 @@ TEST(ServiceProcess, DisplayGoingAwayDuringTheStartEndsWithoutASignal)
         QThread::msleep(static_cast<unsigned long>(100 + 25 * round));
         xvfb.kill();
         xvfb.waitForFinished(5000);
-        ASSERT_TRUE(service.ended());
-        // The abort of the GUI platform's fatal message is gone. A rarer
-        // crash at an early loss of the display (SIGSEGV, about one start in
-        // thirty) is not mended yet: it is reported here, not failed on.
-        if (service.process().exitStatus() == QProcess::CrashExit) {
-            EXPECT_NE(service.process().exitCode(), SIGABRT) << "ended by the abort of a fatal message";
-            std::cout << "[ NOTE     ] ended by signal " << service.process().exitCode() << "\n";
+        expectEndWithoutASignal(service, "display killed after " + std::to_string(100 + 25 * round) + " ms");
+    }
+}
+
+// An X display in front of a real one that goes away after its clients
+// were sent a set number of bytes: every connection gets the server's setup
+// and, all of them together, `budget` bytes more; then the display closes
+// every connection and takes no more. The loss lands at the same step of
+// the start on every run, whatever the machine's speed.
+class VanishingDisplay {
+public:
+    // `real`: the display behind it, ":N".
+    VanishingDisplay(const QString& real, std::size_t budget)
+        : m_real("/tmp/.X11-unix/X" + real.mid(1).toStdString()), m_budget(budget)
+    {
+        // A display number whose abstract socket (where X clients look
+        // first) is free on this machine.
+        for (int n = 160; n < 400 && m_listener < 0; ++n) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+            sockaddr_un addr {};
+            addr.sun_family = AF_UNIX;
+            std::memcpy(addr.sun_path + 1, name.data(), name.size());
+            const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 && ::listen(fd, 16) == 0) {
+                m_listener = fd;
+                m_number = n;
+            } else {
+                ::close(fd);
+            }
+        }
+        // A client of its own keeps the server from resetting (and closing
+        // every connection) whenever the last of the program's goes.
+        m_keeper = connectTo(m_real);
+        const char setupRequest[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        if (m_keeper >= 0 && ::write(m_keeper, setupRequest, sizeof setupRequest) != sizeof setupRequest) {
+            ::close(m_keeper);
+            m_keeper = -1;
+        }
+        if (m_listener >= 0 && m_keeper >= 0)
+            m_thread = std::thread([this]() { run(); });
+    }
+    ~VanishingDisplay()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        closeAll();
+        if (m_keeper >= 0)
+            ::close(m_keeper);
+    }
+    QString name() const { return m_thread.joinable() ? QStringLiteral(":%1").arg(m_number) : QString(); }
+    bool vanished() const { return m_vanished; }
+
+private:
+    struct Link {
+        int client;
+        int server;
+        std::size_t setupLeft; // bytes of the server's setup still to pass after its header
+        QByteArray header;     // the setup's first 8 bytes, which give its length
+    };
+
+    static int connectTo(const std::string& path)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    void closeAll()
+    {
+        for (Link& l : m_links) {
+            ::close(l.client);
+            ::close(l.server);
+        }
+        m_links.clear();
+        if (m_listener >= 0)
+            ::close(m_listener);
+        m_listener = -1;
+    }
+
+    // Passes `n` bytes of the server's to the client: the setup always,
+    // the rest as far as the budget allows. False when some were withheld:
+    // the display then vanishes.
+    bool toClient(Link& l, const char* data, std::size_t n)
+    {
+        std::size_t setupPart = 0;
+        if (l.header.size() < 8) {
+            // The setup's first 8 bytes hold the length of the rest.
+            const std::size_t take = std::min<std::size_t>(n, 8 - static_cast<std::size_t>(l.header.size()));
+            l.header.append(data, static_cast<int>(take));
+            setupPart = take;
+            if (l.header.size() == 8) {
+                const auto* b = reinterpret_cast<const unsigned char*>(l.header.constData());
+                l.setupLeft = 4u * (b[6] | (b[7] << 8u));
+            }
+        }
+        const std::size_t setupRest = std::min(n - setupPart, l.setupLeft);
+        setupPart += setupRest;
+        l.setupLeft -= setupRest;
+        const std::size_t rest = std::min(n - setupPart, m_budget);
+        m_budget -= rest;
+        const std::size_t pass = setupPart + rest;
+        for (std::size_t done = 0; done < pass;) {
+            const ssize_t w = ::write(l.client, data + done, pass - done);
+            if (w <= 0)
+                break;
+            done += static_cast<std::size_t>(w);
+        }
+        return pass == n;
+    }
+
+    void run()
+    {
+        char buffer[65536];
+        while (!m_stop && !m_vanished) {
+            std::vector<pollfd> fds {{m_listener, POLLIN, 0}};
+            for (const Link& l : m_links) {
+                fds.push_back({l.client, POLLIN, 0});
+                fds.push_back({l.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 50) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                const int server = client < 0 ? -1 : connectTo(m_real);
+                if (server >= 0)
+                    m_links.push_back({client, server, 0, QByteArray()});
+                else if (client >= 0)
+                    ::close(client);
+            }
+            for (std::size_t i = 0; i < m_links.size() && !m_vanished;) {
+                Link& l = m_links[i];
+                bool closed = false;
+                if (fds.size() > 1 + 2 * i && (fds[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                    const ssize_t n = ::read(l.client, buffer, sizeof buffer);
+                    closed = n <= 0 || ::write(l.server, buffer, static_cast<std::size_t>(n)) != n;
+                }
+                if (!closed && fds.size() > 2 + 2 * i && (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                    const ssize_t n = ::read(l.server, buffer, sizeof buffer);
+                    if (n <= 0)
+                        closed = true;
+                    else if (!toClient(l, buffer, static_cast<std::size_t>(n)))
+                        m_vanished = true;
+                }
+                if (closed) {
+                    ::close(l.client);
+                    ::close(l.server);
+                    m_links.erase(m_links.begin() + static_cast<std::ptrdiff_t>(i));
+                    fds.clear(); // the indices no longer match: wait for the next round
+                    break;
+                }
+                ++i;
+            }
+            if (m_vanished)
+                closeAll();
         }
     }
+
+    std::string m_real;
+    std::size_t m_budget;
+    int m_listener = -1;
+    int m_number = -1;
+    int m_keeper = -1;
+    std::vector<Link> m_links;
+    std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_vanished {false};
+    std::thread m_thread;
+};
+
+// The display goes away at each step of the GUI platform's connection and
+// of the first window, by the bytes its server had sent (the platform reads
+// some of the first replies without checking them, and a display gone
+// between them used to crash it): the program ends without a signal.
+TEST(ServiceProcess, DisplayGoingAwayAtEachStepOfItsConnectionEndsWithoutASignal)
+{
+    QProcess xvfb;
+    const std::optional<QString> real = startXvfb(xvfb);
+    if (!real)
+        return;
+    // Up to the first window's shared-memory picture (which the relay
+    // cannot pass: it carries a file descriptor).
+    for (std::size_t budget : {0, 32, 64, 128, 256, 512, 1024, 1536, 2048, 3072, 4096, 6144, 8192, 16384}) {
+        const std::string what = "display gone after " + std::to_string(budget) + " bytes";
+        SCOPED_TRACE(what);
+        VanishingDisplay display(*real, budget);
+        ASSERT_FALSE(display.name().isEmpty()) << "no free display number, or the real display is not reachable";
+        ServiceProcess service;
+        const auto [http, webSocket] = twoFreePorts();
+        ASSERT_TRUE(brovintest::writeServiceSetup(service.component(), http, webSocket));
+        ASSERT_TRUE(service.start(QStringLiteral("xcb"), display.name()));
+        QElapsedTimer t;
+        t.start();
+        while (!display.vanished() && t.elapsed() < 20000 && service.process().state() == QProcess::Running)
+            service.process().waitForFinished(20);
+        EXPECT_TRUE(display.vanished()) << "the start ended or stood still before the display went";
+        expectEndWithoutASignal(service, what);
+    }
+    xvfb.kill();
+    xvfb.waitForFinished(5000);
 }
 
 } // namespace
 
 brovintest::MainSetup brovintest::mainSetup() { return brovintest::MainSetup {brovintest::App::None}; }
+
