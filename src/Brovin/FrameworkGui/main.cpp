@@ -113,12 +113,10 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // Only a display that came up during the check is missed by the witness.
-    if (witness && !witness->connected()) {
-        std::fprintf(stderr, "Brovin cannot start: the X display \"%s\" cannot be opened.\n",
-                     qgetenv("DISPLAY").constData());
-        return 1;
-    }
+    // A display that came up only during the check has no witness: the start
+    // goes on without the crash guard rather than refuse a usable display.
+    if (witness && !witness->connected())
+        witness.reset();
 
     // The host paints only plain widgets. Without this, the X platform loads
     // its OpenGL integration for the first window, and a display that goes
