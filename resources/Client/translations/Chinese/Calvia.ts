@@ -4779,6 +4779,14 @@
         <source>Player</source>
         <translation>播放器</translation>
     </message>
+    <message>
+        <source>CannotFindThePlayer%1</source>
+        <translation>找不到播放器：%1</translation>
+    </message>
+    <message>
+        <source>ThePlayerCannotBeStarted%1</source>
+        <translation>无法启动播放器：%1</translation>
+    </message>
 </context>
 <context>
     <name>clientframework::CUnlockWidget</name>

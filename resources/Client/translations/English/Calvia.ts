@@ -4779,6 +4779,14 @@
         <source>Player</source>
         <translation>Player</translation>
     </message>
+    <message>
+        <source>CannotFindThePlayer%1</source>
+        <translation>The player cannot be found: %1</translation>
+    </message>
+    <message>
+        <source>ThePlayerCannotBeStarted%1</source>
+        <translation>The player cannot be started: %1</translation>
+    </message>
 </context>
 <context>
     <name>clientframework::CUnlockWidget</name>

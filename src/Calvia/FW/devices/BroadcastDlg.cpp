@@ -18,6 +18,7 @@
 #include "platform/Glimmet/File.h"
 #include "platform/Glimmet/HeaderView.h"
 #include "platform/Glimmet/ItemDataRole.h"
+#include "platform/Quarrin/DeviceUserIDManager.h"
 #include "src/Calvia/FW/devices/BroadcastMgr.h"
 #include "ui_BroadcastDlg.h"
 
@@ -243,9 +244,16 @@ bool CBroadcastDlg::AddDeviceToBroadcast(const std::string& guid, int voiceChann
     const std::shared_ptr<orvo7731::IAbstractDevice> device = m_pDeviceMgr->createDeviceCopy(guid);
     if (!device)
         return false;
-    if (requireOnline && !device->isOnline()) {
-        ctrl->CheckLogin(-1);
-        return false;
+    if (requireOnline) {
+        // An online device that the device SDK has no log-in for is as
+        // unreachable as an offline one: its add would end without any
+        // report, leaving the operator with a checked row and nothing else.
+        const auto* delegate = dynamic_cast<const quarrin::CDeviceDelegate*>(device.get());
+        const bool loggedIn = !delegate || delegate->getUserID() != quarrin::CDeviceUserIDManager::kNoUserID;
+        if (!device->isOnline() || !loggedIn) {
+            ctrl->CheckLogin(-1);
+            return false;
+        }
     }
     ctrl->AddDevice(device, voiceChannel);
     return true;

@@ -1,8 +1,10 @@
 #include "src/Calvia/FW/shell/ToolMenu.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 
 #include "platform/Base/LaunchApp.h"
+#include "platform/Dorvane/InformationMgr.h"
 #include "platform/Glimmet/TargetPath.h"
 #include "src/Calvia/FW/alarms/AlarmIOControlDialog.h"
 #include "src/Calvia/FW/alarms/DeviceGuard.h"
@@ -92,10 +94,16 @@ QString CToolMenu::playerProgram()
 void CToolMenu::OnOpenPlayer()
 {
     // The program and its one argument are handed over apart, so a program
-    // folder with blanks starts the player and nothing else. Not reported
-    // when it does not start.
+    // folder with blanks starts the player and nothing else.
+    const QString program = playerProgram();
     const QString language = QString::number(CClientConfigManager::getInstance()->getTranslator());
-    Base::ProcessUtil::LaunchApp(playerProgram(), {language});
+    if (Base::ProcessUtil::LaunchApp(program, {language}))
+        return;
+    // The player is a program of its own, installed or not: the operator is
+    // told which file is missing or would not start, rather than nothing.
+    const QString text = QFileInfo::exists(program) ? tr("ThePlayerCannotBeStarted%1").arg(program)
+                                                    : tr("CannotFindThePlayer%1").arg(program);
+    Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(text, this, false, false, false, false);
 }
 
 } // namespace clientframework

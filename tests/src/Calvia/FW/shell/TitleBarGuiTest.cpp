@@ -774,7 +774,7 @@ TEST_F(TitleBarGuiTest, ThePlayerGetsTheLanguageAsItsOnlyArgument)
     std::vector<std::pair<QString, QStringList>> started;
     Base::ProcessUtil::SetLaunchAppForTesting([&](const QString& program, const QStringList& arguments) {
         started.emplace_back(program, arguments);
-        return false; // no player is installed: not reported
+        return true;
     });
     for (unsigned language : {1u, 0u}) {
         ASSERT_TRUE(titletest::WriteClientSettings(s_root->filePath("Setup.xml"), language));
@@ -787,6 +787,43 @@ TEST_F(TitleBarGuiTest, ThePlayerGetsTheLanguageAsItsOnlyArgument)
     EXPECT_EQ(started[0].second, QStringList{"1"});
     EXPECT_EQ(started[1].second, QStringList{"0"});
     EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), 0);
+}
+
+TEST_F(TitleBarGuiTest, APlayerThatDoesNotStartIsNamedInANotice)
+{
+    const QString player = CToolMenu::playerProgram();
+    // None is installed beside the test program: the real start fails.
+    ASSERT_FALSE(QFile::exists(player));
+    struct Row {
+        const char* name;
+        bool replaced;
+        bool startResult;
+        QStringList notices;
+    };
+    const Row rows[] = {
+        {"started", true, true, {}},
+        {"missing", false, false, {QString("CannotFindThePlayer%1").arg(player)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int starts = 0;
+        if (row.replaced)
+            Base::ProcessUtil::SetLaunchAppForTesting([&](const QString&, const QStringList&) {
+                ++starts;
+                return row.startResult;
+            });
+        else
+            Base::ProcessUtil::SetLaunchAppForTesting({});
+        QSignalSpy spy(Dorvane::CInformationMgr::Instance(),
+            &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+        CToolMenu menu("Tool", nullptr);
+        menu.OnOpenPlayer();
+        QStringList notices;
+        for (const QList<QVariant>& args : spy)
+            notices << args.at(0).toString();
+        EXPECT_EQ(notices, row.notices);
+        EXPECT_EQ(starts, row.replaced ? 1 : 0);
+    }
 }
 
 TEST_F(TitleBarGuiTest, TheUserCardTimeHasNoLeadingZeroOnTheHour)

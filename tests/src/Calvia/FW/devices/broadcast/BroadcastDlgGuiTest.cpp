@@ -282,6 +282,35 @@ TEST_F(BroadcastDlgTest, AnOfflineDeviceIsToldOnceAndRetriedSilentlyUntilItJoins
     EXPECT_TRUE(CBroadcastMgr::Instance()->Devices()[0].bAdded);
 }
 
+TEST_F(BroadcastDlgTest, AnOnlineDeviceWithoutSdkLogInIsToldAtOnceAndCanBeStopped)
+{
+    // D6 is online once activated, but the device SDK holds no log-in for
+    // it: its add would end without any report.
+    const simsite::Site::DeviceRef d6 = simsite::Site::instance().deviceById("D6");
+    ASSERT_TRUE(d6);
+    ASSERT_TRUE(simsite::Site::instance().activate(*d6.device, d6->password));
+    addSite("D6");
+    open();
+    ASSERT_EQ(simsite::Site::instance().loginHandle(*d6.device), -1);
+    const int before = members();
+    check("D6", true);
+    confirm();
+    EXPECT_EQ(notices(), QStringList { "D6 FailedToStartBroadcastingDeviceDisconnected" });
+    ASSERT_EQ(CBroadcastMgr::Instance()->Devices().size(), 1);
+    EXPECT_FALSE(CBroadcastMgr::Instance()->Devices()[0].bAdded) << "it waits for a retry";
+    EXPECT_EQ(members(), before);
+    tick();
+    EXPECT_EQ(notices().size(), 1) << "the retries are silent";
+    EXPECT_TRUE(CBroadcastMgr::Instance()->Contains(d6->guid, 1));
+
+    // Unchecked and confirmed, it leaves and the capture stops.
+    check("D6", false);
+    confirm();
+    EXPECT_TRUE(CBroadcastMgr::Instance()->IsEmpty());
+    EXPECT_FALSE(capturing());
+    EXPECT_EQ(members(), before);
+}
+
 TEST_F(BroadcastDlgTest, AnEncodingThatIsNotCarriedIsToldOnce)
 {
     addSite("D1");
