@@ -1122,6 +1122,10 @@ void CMainViewMulit::SetFullScreen(bool on)
         notice->raise();
         runDialog(notice);
     }
+    // The notice took the activation and gives it to no one when it hides;
+    // the play area's window must be active again, or Escape and Ctrl+L
+    // reach none of its widgets.
+    m_ui->m_pWidgetPlayArea->activateWindow();
     m_ui->m_pWidgetPlayArea->setFocus();
 }
 

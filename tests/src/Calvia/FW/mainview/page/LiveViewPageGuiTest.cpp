@@ -7,6 +7,7 @@
 #include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
@@ -270,6 +271,32 @@ TEST_F(LiveViewPageTest, FullScreenTogglesAndEscapeLeavesIt)
     notice->setShownMsForTesting(50);
     notice->show();
     EXPECT_TRUE(waitUntil([&] { return !notice->isVisible(); }, 2000));
+}
+
+// Escape as the keyboard delivers it: to the widget that holds the focus
+// once the notice's own modal run has ended, as full screen was entered and
+// after a click on a tile. The notice takes the activation with it when it
+// hides, so the play area's window must be made active again.
+TEST_F(LiveViewPageTest, EscapeAtTheFocusedWidgetLeavesFullScreen)
+{
+    auto* area = playArea();
+    ASSERT_NE(area, nullptr);
+    page().GetFullScreenNotify()->setShownMsForTesting(20);
+    page().setDialogRunnerForTesting([](QDialog* dialog) { return dialog->exec(); });
+    for (const bool clickTile : { false, true }) {
+        SCOPED_TRACE(clickTile ? "after a click on a tile" : "as entered");
+        fullScreenButton()->click();
+        ASSERT_TRUE(area->IsFullScreen());
+        if (clickTile)
+            QTest::mouseClick(tile(0), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() != nullptr; }))
+            << "no widget holds the keyboard focus in full screen";
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus->window(), area);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(area->IsFullScreen());
+        EXPECT_EQ(page().GetFullScreenAction()->text(), QStringLiteral("FullScreen"));
+    }
 }
 
 // Rows reach a tile only from its camera's temperature channel: D2's
