@@ -3762,6 +3762,10 @@
         <translation>找不到用户手册。</translation>
     </message>
     <message>
+        <source>TheUserManualCannotBeOpened</source>
+        <translation>无法打开用户手册。您可以手动打开：%1</translation>
+    </message>
+    <message>
         <source>ErrorAWHJRPNI</source>
         <translation>错误</translation>
     </message>

@@ -3762,6 +3762,10 @@
         <translation>The user manual cannot be found.</translation>
     </message>
     <message>
+        <source>TheUserManualCannotBeOpened</source>
+        <translation>The user manual could not be opened. You can open it by hand: %1</translation>
+    </message>
+    <message>
         <source>ErrorAWHJRPNI</source>
         <translation>Error</translation>
     </message>

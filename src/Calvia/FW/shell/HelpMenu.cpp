@@ -1,5 +1,6 @@
 #include "src/Calvia/FW/shell/HelpMenu.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
@@ -56,14 +57,27 @@ void CHelpMenu::onOpenUserManual()
     QString path = Glimmet::GetTargetPathFile(QString::fromLatin1(kUserManualFile));
     const QVariant custom = Dorvane::CCustomConfigMgr::Instance().GetCustomValue(Dorvane::CCustomConfigMgr::kUserManual);
     // The installer's file name, used as given.
-    if (!custom.isNull())
+    if (!custom.isNull()) {
         path = Glimmet::GetTargetPathFile(custom.toString()) + QStringLiteral(".pdf");
-    if (QFileInfo::exists(path)) {
-        os::OpenLocalFile(path);
+    } else if (CClientConfigManager::getInstance()->getTranslator() == kChinese) {
+        // The Chinese manual ships beside the English one.
+        const QString chinese = Glimmet::GetTargetPathFile(QString::fromLatin1(kChineseUserManualFile));
+        if (QFileInfo::exists(chinese))
+            path = chinese;
+    }
+    if (!QFileInfo::exists(path)) {
+        Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
+            tr("CannotFindTheUserManual"), this, false, false, false, false);
         return;
     }
-    Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
-        tr("CannotFindTheUserManual"), this, false, false, false, false);
+    if (os::OpenLocalFile(path))
+        return;
+    // No program of this machine shows the file: the operator opens it by
+    // hand, so the notice names where it is.
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QString text = tr("TheUserManualCannotBeOpened");
+    text = text.contains(QLatin1String("%1")) ? text.arg(shown) : text + QLatin1Char(' ') + shown;
+    Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(text, this, false, false, false, false);
 }
 
 void CHelpMenu::onOpenUserManualOnline()

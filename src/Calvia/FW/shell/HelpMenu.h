@@ -20,6 +20,8 @@ public:
 
     // The file and folder names shipped beside the program.
     static constexpr const char* kUserManualFile = "User Manual.pdf";
+    // Opened instead of kUserManualFile when the client speaks Chinese.
+    static constexpr const char* kChineseUserManualFile = "User Manual.zh.pdf";
     static constexpr const char* kLicensesFolder = "Open Source Software Licenses";
 
     // Null when the custom configuration hides the entry.

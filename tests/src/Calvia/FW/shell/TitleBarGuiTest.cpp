@@ -9,6 +9,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
@@ -565,6 +566,95 @@ TEST_F(TitleBarGuiTest, TheLocalManualIsOpenedByItsFileAddressAlsoWithBlanksAndH
     menu.onOpenSourceSoftwareLicenses();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(Glimmet::GetTargetPathFile("Open Source Software Licenses")));
+}
+
+TEST_F(TitleBarGuiTest, AManualThatNoProgramOpensIsNamedWithItsPath)
+{
+    PemroseSpace::Pemrose::setNeutralForTesting(1);
+    QTemporaryDir install;
+    const QString path = install.filePath("At #1/My Guide.pdf");
+    ASSERT_TRUE(QDir().mkpath(install.filePath("At #1")));
+    QFile manual(path);
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    setCustom("6=" + install.filePath("At #1/My Guide"));
+    for (bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "opened" : "no program opens it");
+        openResult = taken;
+        opened.clear();
+        QSignalSpy notices(Dorvane::CInformationMgr::Instance(),
+            &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+        CHelpMenu menu("Help", nullptr);
+        menu.onOpenUserManual();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].toLocalFile(), path);
+        if (taken) {
+            EXPECT_EQ(notices.size(), 0);
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 1);
+        const QString text = notices.at(0).at(0).toString();
+        EXPECT_TRUE(text.startsWith("TheUserManualCannotBeOpened")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(" " + path)) << text.toStdString();
+    }
+    // The translations put the path where their text has its place.
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/English/Calvia.qm"))));
+    QCoreApplication::installTranslator(&translator);
+    openResult = false;
+    QSignalSpy notices(Dorvane::CInformationMgr::Instance(),
+        &Dorvane::CInformationMgr::SignalShowInformationAtScreenRightBottom);
+    CHelpMenu menu("Help", nullptr);
+    menu.onOpenUserManual();
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.at(0).at(0).toString(), "The user manual could not be opened. You can open it by hand: " + path);
+}
+
+TEST_F(TitleBarGuiTest, AChineseClientOpensTheChineseManualWhereItIsInstalled)
+{
+    PemroseSpace::Pemrose::setNeutralForTesting(1);
+    const QString english = Glimmet::GetTargetPathFile(CHelpMenu::kUserManualFile);
+    const QString chinese = Glimmet::GetTargetPathFile(CHelpMenu::kChineseUserManualFile);
+    // The manuals lie beside the test program for this test only.
+    struct Installed {
+        ~Installed()
+        {
+            for (const QString& path : paths)
+                QFile::remove(path);
+        }
+        void add(const QString& path)
+        {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                paths << path;
+        }
+        QStringList paths;
+    } installed;
+    installed.add(english);
+    ASSERT_EQ(installed.paths.size(), 1);
+    struct Row {
+        unsigned language;
+        bool chineseInstalled;
+        QString expected;
+    };
+    const Row rows[] = {
+        {1, false, english},
+        {0, true, english},
+        {1, true, chinese},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "language " << row.language << ", Chinese manual " << row.chineseInstalled);
+        if (row.chineseInstalled && installed.paths.size() == 1)
+            installed.add(chinese);
+        ASSERT_EQ(QFileInfo::exists(chinese), row.chineseInstalled);
+        ASSERT_TRUE(titletest::WriteClientSettings(s_root->filePath("Setup.xml"), row.language));
+        opened.clear();
+        CHelpMenu menu("Help", nullptr);
+        menu.onOpenUserManual();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].toLocalFile(), row.expected);
+    }
 }
 
 TEST_F(TitleBarGuiTest, AnOnlineAddressThatCannotBeOpenedOffersTheCopy)
