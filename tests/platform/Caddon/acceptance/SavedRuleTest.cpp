@@ -99,13 +99,17 @@ TEST_F(SavedRuleTest, ASpotSavedInTheEditorIsWatchedWithItsOwnValues)
     spot.fEmissivity = 0.95F;
     spot.fDistance = 3.0F;
     rules[kNewRuleId] = spot;
+    // The service's own tick runs beside the test's on the same clock, so the
+    // clock stands at the second a rule should first be seen before the rule
+    // is written, and the pushes are taken from before the write.
+    const std::int64_t start = (simsite::Clock::nowMs() / 1000 + 1) * 1000;
+    caddon::control::setClockMs(start);
+    pushes.clear();
     ASSERT_TRUE(device.setRules(kD1Handle, kChannelNo, kPreset, rules))
         << Base::Error::GetLastError().module << "-" << Base::Error::GetLastError().code;
 
     // The first tick finds the spot past its alarm value: one alarm at the
     // alarm level, named after the saved rule; none again while it stays.
-    const std::int64_t start = (simsite::Clock::nowMs() / 1000 + 1) * 1000;
-    pushes.clear();
     tickSeconds(start, 0, 3);
     ASSERT_TRUE(pushes.waitFor("alarmMessage"));
     quiet();
@@ -122,6 +126,7 @@ TEST_F(SavedRuleTest, ASpotSavedInTheEditorIsWatchedWithItsOwnValues)
     pushes.clear();
     tickSeconds(start, 4, 6);
     rules[kNewRuleId] = spot;
+    caddon::control::setClockMs(start + 7000);
     ASSERT_TRUE(device.setRules(kD1Handle, kChannelNo, kPreset, rules));
     tickSeconds(start, 7, 7);
     ASSERT_TRUE(pushes.waitFor("alarmMessage"));
