@@ -42,9 +42,13 @@ CVoiceIntercom::CVoiceIntercom(QObject* parent)
 
 CVoiceIntercom::~CVoiceIntercom()
 {
+    // A talk still running is stopped and announced as an exceptional stop
+    // (for a device handle other than 0), so that a receiver other than the
+    // parent controller, whose connections are gone by now, hears of it.
     if (m_iTalkHandle != -1 && m_iDeviceHandle != -1) {
         MIXEP_StopVoiceCom(m_iTalkHandle);
         m_iTalkHandle = -1;
+        emit SignalVoiceStopped(m_iDeviceHandle, m_iDeviceHandle != 0);
     }
 }
 

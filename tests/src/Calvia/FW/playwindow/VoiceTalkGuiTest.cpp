@@ -126,4 +126,21 @@ TEST_F(VoiceTalkTest, AnUnknownHandleFailsWithoutAnSdkCallAndShowsTheFailure)
     EXPECT_EQ(Base::Error::GetLastError().code, static_cast<int>(MIXEP_NOSUPPORT));
 }
 
+TEST_F(VoiceTalkTest, AnIntercomDestroyedDuringATalkStopsItAndAnnouncesTheStop)
+{
+    FakeCamera camera { "cam-d", "dev-a", 1, 1001 };
+    auto* intercom = new OrvoPlayWindow::CVoiceIntercom;
+    intercom->SetVoiceChannel(1);
+    QSignalSpy stopped(intercom, &OrvoPlayWindow::CVoiceIntercom::SignalVoiceStopped);
+    const int open = MIXEP_GetVoiceComForTesting().open;
+    ASSERT_TRUE(intercom->StartVoice(1001, &camera, true));
+    ASSERT_EQ(MIXEP_GetVoiceComForTesting().open, open + 1);
+    delete intercom;
+    EXPECT_EQ(MIXEP_GetVoiceComForTesting().open, open);
+    // A device handle other than 0: announced as an exceptional stop.
+    ASSERT_EQ(stopped.count(), 1);
+    EXPECT_EQ(stopped.at(0).at(0).value<orvo7731::UserID>(), 1001);
+    EXPECT_TRUE(stopped.at(0).at(1).toBool());
+}
+
 } // namespace
