@@ -60,7 +60,26 @@ BEFORE=$(region $PAGE_AREA)
 click_at "$ALARM_TILE"
 away
 wait_changed $PAGE_AREA "$BEFORE" 30 "the alarm centre page"
-sleep 25
+# Until the service has stored two of D1's alarms with their pictures: the
+# search below must find both rows. On a loaded machine the second comes late.
+stored_alarms_with_pictures() {
+  python3 - "$(find "$PREFIX/UserData" -name ServiceData.db -print -quit)" <<'PY'
+import sqlite3, sys
+try:
+    db = sqlite3.connect("file:%s?mode=ro" % sys.argv[1], uri=True, timeout=5)
+    (n,) = db.execute("SELECT COUNT(DISTINCT a.guid) FROM alarms a JOIN alarm_pictures p ON p.alarm_guid = a.guid"
+                      " WHERE a.device_name = 'D1' AND p.code = '0-0' AND p.picture_id != ''").fetchone()
+    print(n)
+except Exception:
+    print(0)
+PY
+}
+end=$((SECONDS + (90) * E2E_SLACK))
+until [ "$(stored_alarms_with_pictures)" -ge 2 ]; do
+  [ $SECONDS -lt $end ] || { shot stuck-alarms; fail "the service did not store two of D1's alarms with pictures"; }
+  sleep 0.5
+done
+sleep 1
 shot alarm-centre-menu
 log "alarm centre open, alarms raised"
 
@@ -112,10 +131,29 @@ while xwininfo -id "$SAVE_FOCUS" 2>/dev/null | grep -q IsViewable; do
   [ $SECONDS -lt $end ] || { shot stuck-save-dialog; fail "the save dialog stayed on screen"; }
   sleep 0.2
 done
+# The main window takes the focus back once the dialog's modal run has ended;
+# a click before that is refused by the modality.
+end=$((SECONDS + (10) * E2E_SLACK))
+while [ "$(xdotool getwindowfocus 2>/dev/null)" != "$PANEL_FOCUS" ] && [ $SECONDS -lt $end ]; do
+  sleep 0.2
+done
 sleep 0.5
 shot alarm-log-path-chosen
 click_at "$PANEL_EXPORT"
 away
+# A click that the window system lost starts nothing: no wait dialog, no file.
+# Once the export runs, its wait dialog takes a second click, and after it the
+# file is there, so clicking once more is only done when neither happened.
+end=$((SECONDS + (15) * E2E_SLACK))
+while [ ! -f "$EXPORT_DIR/alarms.csv" ] && [ $SECONDS -lt $end ]; do
+  sleep 0.5
+done
+if [ ! -f "$EXPORT_DIR/alarms.csv" ]; then
+  shot alarm-log-export-click-lost
+  log "no export after the click; clicking Export once more"
+  click_at "$PANEL_EXPORT"
+  away
+fi
 end=$((SECONDS + (60) * E2E_SLACK))
 until [ -f "$EXPORT_DIR/alarms.csv" ] && [ "$(ls "$EXPORT_DIR/alarms" 2>/dev/null | grep -c '\.png$')" -ge 2 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-export; fail "no CSV with two pictures in $EXPORT_DIR"; }
