@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QtCore/QMetaType>
+#include <QtCore/QDebug>
 #include <QtCore/QRegExp>
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
@@ -680,8 +681,8 @@ void CDeviceMgrFrame::modifyDevice(const std::string& guid)
     cond.queryType = 2;
     if (!tirel::CGetSingleDevicesComm::request(m_modifyRead, cond, guid)) {
         const Base::Error::ErrorCode error = Base::Error::GetLastError();
-        CLOG(ERROR, "default") << Base::StringUtil::FormatString(
-            "Failed to tirel::CGetSingleDevicesComm::request. [error-%d-%d].", error.module, error.code);
+        qCritical().noquote() << QString::fromStdString(Base::StringUtil::FormatString(
+            "Failed to tirel::CGetSingleDevicesComm::request. [error-%d-%d].", error.module, error.code));
         return;
     }
     const protocol::DeviceResponse& read = m_modifyRead.deviceResponse;

@@ -60,18 +60,27 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_beforeSend = std::move(hook);
     }
+    // Requests for which `refuse` is true fail as an unreachable service does
+    // (an empty predicate: none).
+    void setRefused(std::function<bool(const RecordedRequest&)> refuse)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_refused = std::move(refuse);
+    }
     bool send(tirel::CommHttpReply& reply, const tirel::CommHttpRequest& request) override
     {
         const RecordedRequest recorded{ request.path, request.method, request.body };
         std::function<void(const RecordedRequest&)> hook;
+        bool refused = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests.push_back(recorded);
             hook = m_beforeSend;
+            refused = m_refused && m_refused(recorded);
         }
         if (hook)
             hook(recorded);
-        return m_inner && m_inner->send(reply, request);
+        return !refused && m_inner && m_inner->send(reply, request);
     }
     void clear()
     {
@@ -92,8 +101,9 @@ public:
 
 private:
     tirel::IHTTPClient* m_inner = nullptr;
-    mutable std::mutex m_mutex; // guards m_requests and m_beforeSend
+    mutable std::mutex m_mutex; // guards m_requests, m_beforeSend and m_refused
     std::function<void(const RecordedRequest&)> m_beforeSend;
+    std::function<bool(const RecordedRequest&)> m_refused;
     std::vector<RecordedRequest> m_requests;
 };
 
@@ -188,6 +198,7 @@ protected:
     }
     void TearDown() override
     {
+        recorder().setRefused({});
         m_frame.reset();
         settle();
         UserAdminTest::TearDown();

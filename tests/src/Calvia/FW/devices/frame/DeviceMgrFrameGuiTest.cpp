@@ -10,6 +10,7 @@
 #include <QtGui/QPainter>
 
 #include "platform/Caddon/Control.h"
+#include "src/Calvia/FW/devices/AddDeviceDialog.h"
 #include "platform/Glimmet/FilterLineEdit.h"
 #include "platform/os/OpenLocalFile.h"
 #include "tests/src/Calvia/FW/devices/frame/DeviceFrameFixture.h"
@@ -224,6 +225,36 @@ TEST(DeviceMgrTableViewDelegateTest, TheStatusButtonKeepsWithinItsCell)
         const QRect r = CDeviceMgrTableViewDelegate::statusButtonRect(c.cell, QStringLiteral("Online"), font);
         EXPECT_EQ(r, QRect(117, 46, c.width, 24)) << c.name;
     }
+}
+
+TEST_F(DeviceMgrFrameTest, AModifyReadTheServiceRefusesIsLoggedAsCriticalAndOpensNothing)
+{
+    static QList<std::pair<QtMsgType, QString>> logged;
+    logged.clear();
+    const std::string d1 = addSite("D1");
+    makeFrame();
+    ASSERT_TRUE(waitForRows(1));
+    const std::string path = devicePath(d1);
+    recorder().setRefused([path](const RecordedRequest& r) {
+        return r.path.size() >= path.size() && r.path.compare(r.path.size() - path.size(), path.size(), path) == 0;
+    });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) { logged.append({ type, text }); });
+    clickOperation(QStringLiteral("D1"), 436);
+    qInstallMessageHandler(previous);
+    recorder().setRefused({});
+
+    ASSERT_FALSE(recorder().to(path).empty()) << "the modification reads the device first";
+    int critical = 0;
+    for (const auto& [type, text] : logged) {
+        if (text.startsWith(QStringLiteral("Failed to tirel::CGetSingleDevicesComm::request. [error-"))) {
+            EXPECT_EQ(type, QtCriticalMsg) << text.toStdString();
+            ++critical;
+        }
+    }
+    EXPECT_EQ(critical, 1);
+    EXPECT_EQ(frame().renameWidgetForTesting(), nullptr);
+    EXPECT_TRUE(frame().addDialogForTesting() == nullptr || !frame().addDialogForTesting()->isVisible());
 }
 
 } // namespace
