@@ -1087,6 +1087,11 @@ TEST_F(StreamPlayWindowMenuTest, TheMenuShowsTheEntriesTheCameraKindCanUse)
         m_host.m_cameras["cam-kind"] = &camera;
         ASSERT_TRUE(m_tile->StartPreview("cam-kind", 1));
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_tile->IsLivePreviewActive(); }, kTimeoutMs));
+        // The started state reaches the menu as a queued event after the
+        // stream is active: its entries are enabled once it has.
+        QAction* record = m_tile->GetLiveViewMenuMgr()->GetAction(Menu::LIVE_ACTION_RECORD);
+        ASSERT_TRUE(record);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return record->isEnabled(); }, kTimeoutMs));
         EXPECT_TRUE(RightClickOpensMenu());
         EXPECT_EQ(VisibleEntries(), c.visible);
         m_tile->StopPreview();
