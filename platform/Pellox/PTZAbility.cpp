@@ -40,6 +40,8 @@ Cache& cache()
 }
 
 std::atomic<int> g_reads { 0 };
+std::mutex g_hookMutex;
+std::function<void()> g_readHook;
 
 template <typename T>
 bool load(std::map<Key, T>& map, const Key& key, T& out)
@@ -126,6 +128,13 @@ OptValue<Range<int>> range(const simsite::IntRange& r)
 bool PTZAbility::GetPTZAbility(PTZAbility& ability, unsigned int& status, long userId, int channel)
 {
     ++g_reads;
+    std::function<void()> hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_readHook;
+    }
+    if (hook)
+        hook();
     ability = PTZAbility();
     simsite::Site::DeviceRef device;
     const simsite::Channel* source = lookUp(device, status, userId, channel);
@@ -225,6 +234,12 @@ void PTZAbility::ClearCacheForTesting()
 int PTZAbility::ReadCountForTesting()
 {
     return g_reads.load();
+}
+
+void PTZAbility::SetReadHookForTesting(std::function<void()> hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_readHook = std::move(hook);
 }
 
 bool BasicCapability::GetBasicCapability(BasicCapability& cap, unsigned int& status, long userId)

@@ -8,6 +8,7 @@
 // channel, so that a device is not asked again. Every function may be called
 // from any thread.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,10 @@ public:
     static void ClearCacheForTesting();
     // GetPTZAbility calls since the last clear.
     static int ReadCountForTesting();
+    // Runs `hook` on the reading thread at the start of every GetPTZAbility,
+    // so that a test can hold a read while it looks at the screen (an empty
+    // hook: none).
+    static void SetReadHookForTesting(std::function<void()> hook);
 
     Preset struPreset;
     Patrol struPatrol;

@@ -3,9 +3,12 @@
 // The live start is driven by the tile's state signal; toolkit dialogs (the
 // error messages) are answered through the testing hook.
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -730,6 +733,13 @@ TEST_F(TempConfigDialogTest, ThePtzAbilitiesAreReadBehindTheWaitDialog)
 {
     open("E4");
     Pellox::PTZAbility::ClearCacheForTesting();
+    // The read is held until the wait dialog has been seen (or 10 s have
+    // passed), so the dialog is on screen while it runs.
+    std::atomic<bool> seen { false };
+    Pellox::PTZAbility::SetReadHookForTesting([&] {
+        for (int i = 0; i < 1000 && !seen; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
     QString waitText;
     bool waitModal = false;
     QTimer probe;
@@ -738,20 +748,19 @@ TEST_F(TempConfigDialogTest, ThePtzAbilitiesAreReadBehindTheWaitDialog)
             if (auto* chase = qobject_cast<Glimmet::CChaseDialog*>(w); chase && chase->isVisible()) {
                 waitText = chase->GetText();
                 waitModal = chase->isModal();
+                seen = true;
             }
         }
     });
     probe.start(0);
     field<QPushButton>("m_pBtnUp")->click();
     probe.stop();
+    Pellox::PTZAbility::SetReadHookForTesting({});
     EXPECT_GE(Pellox::PTZAbility::ReadCountForTesting(), 1);
     EXPECT_FALSE(field<QWidget>("m_pFramePTZ")->isHidden());
-    // The read may end before the dialog is shown; when it shows, it is the
-    // modal wait with its text.
-    if (!waitText.isEmpty()) {
-        EXPECT_EQ(waitText, QString("Processing"));
-        EXPECT_TRUE(waitModal);
-    }
+    ASSERT_TRUE(seen) << "no wait dialog while the abilities were read";
+    EXPECT_EQ(waitText, QString("Processing"));
+    EXPECT_TRUE(waitModal);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<Glimmet::CChaseDialog*>(w) && w->isVisible());
 }
