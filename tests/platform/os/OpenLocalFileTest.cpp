@@ -98,8 +98,9 @@ TEST_F(LocalOpenerTest, TheOpenersVerdictIsTheResult)
         if (row.tail)
             writeOpener(row.tail);
         EXPECT_EQ(os::OpenLocalFile(path), row.opened);
-        if (row.tail)
+        if (row.tail) {
             EXPECT_EQ(arguments(), path + "\n");
+        }
     }
 }
 

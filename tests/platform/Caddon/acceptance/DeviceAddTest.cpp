@@ -133,8 +133,9 @@ TEST_F(DeviceAddTest, RefusalsOfTheSiteAndOfTheServiceArePerDevice)
         EXPECT_EQ(out.deviceResultList[0].code, c.code);
         // A refused log-in is also pushed, after the reply: it is waited for
         // here, so that it cannot arrive among the next cases' pushes.
-        if (c.code == "17-4502")
+        if (c.code == "17-4502") {
             EXPECT_TRUE(pushes.waitFor("deviceLoginFailed"));
+        }
         const auto shown = notices();
         ASSERT_EQ(shown.size(), before + 1);
         EXPECT_EQ(shown.back(), QString("Cam") + QString("AddingDeviceFailed") + errorText(c.module, c.number));

@@ -677,8 +677,9 @@ TEST_F(DeviceChannelTest, TemperatureParametersOutsideTheDeviceRangesAreRefused)
         protocol::ComDeviceTempParam reply;
         const bool ok = tirel::CComDeviceSetTempParam::request(reply, write, device);
         EXPECT_EQ(ok, c.taken);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(lastPair(), std::make_pair(1, 400));
+        }
         protocol::ComDeviceTempParam after;
         ASSERT_TRUE(tirel::CComDeviceTempParam::request(after, device));
         const int now = c.member == &protocol::ComDeviceTempParamReq::emissivity ? after.emissivity

@@ -120,7 +120,7 @@ TEST(UserDataRefusal, ItsDialogShowsBothPicturesBeforeTheSkinIsLoaded)
         seen = true;
         auto* icon = dialog->findChild<QLabel*>(QStringLiteral("m_icon"));
         auto* close = dialog->findChild<QPushButton*>(QStringLiteral("m_TitleCloseBtn"));
-        iconShown = icon && icon->pixmap() && !icon->pixmap()->isNull();
+        iconShown = icon && !icon->pixmap(Qt::ReturnByValue).isNull();
         closeShown = close && !close->icon().pixmap(16, 16).isNull();
         dialog->reject();
     });
