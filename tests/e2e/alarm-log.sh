@@ -79,7 +79,6 @@ until [ "$(stored_alarms_with_pictures)" -ge 2 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-alarms; fail "the service did not store two of D1's alarms with pictures"; }
   sleep 0.5
 done
-sleep 1
 shot alarm-centre-menu
 log "alarm centre open, alarms raised"
 
@@ -132,11 +131,9 @@ while xwininfo -id "$SAVE_FOCUS" 2>/dev/null | grep -q IsViewable; do
   sleep 0.2
 done
 # The main window takes the focus back once the dialog's modal run has ended;
-# a click before that is refused by the modality.
-end=$((SECONDS + (10) * E2E_SLACK))
-while [ "$(xdotool getwindowfocus 2>/dev/null)" != "$PANEL_FOCUS" ] && [ $SECONDS -lt $end ]; do
-  sleep 0.2
-done
+# a click before that is refused by the modality. Where it does not come
+# back, the lost click is made good below.
+wait_focus_returns "$PANEL_FOCUS" 10 || log "the focus did not come back to the main window"
 sleep 0.5
 shot alarm-log-path-chosen
 click_at "$PANEL_EXPORT"

@@ -114,6 +114,17 @@ wait_focus_leaves() { # from bound what
   sleep 0.3
 }
 
+# Until the keyboard focus is on window TO again (a dialog that took it has
+# ended its modal run); false when it is not there within the bound.
+wait_focus_returns() { # to bound
+  local to=$1 bound=$2
+  local end=$((SECONDS + (bound) * E2E_SLACK))
+  until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$to" ]; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
 # The same, and the run fails when none shows.
 wait_named_window() {
   poll_named_window "$@" || fail "no window \"$2\" within ${3}s"
