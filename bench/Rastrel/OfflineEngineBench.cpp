@@ -1,6 +1,8 @@
 // Container engine throughput: a 640×512 16-bit thermal picture and a
 // 250-frame raw video, generated and decomposed, against memcpy of the same
-// bytes.
+// bytes. The engine's debug lines go to a sink that drops them, as a host's
+// log would take them: printing them to the terminal would time the
+// terminal, not the engine.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "src/Rastrel/offline_lib/offline_engine.h"
+#include "src/Rastrel/offline_lib/offline_log.h"
 
 namespace {
 
@@ -166,6 +169,16 @@ void BM_VideoMemcpy(benchmark::State &state)
 }
 BENCHMARK(BM_VideoMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void DropEngineLine(int, const char *) {}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    Offline_Log_Set_Sink(&DropEngineLine);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
