@@ -12,7 +12,9 @@
 #
 # LOAD_DURATION (10s), LOAD_THREADS (2) and LOAD_CONNECTIONS (8) set wrk's
 # run; each figure is the median of LOAD_ROUNDS (3) runs; LOAD_ROUTES picks
-# some of "time keepalive devices".
+# some of "time keepalive devices". Both servers run pinned to the same CPUs
+# (LOAD_SERVER_CPUS, "0,1") and wrk to others (LOAD_CLIENT_CPUS, "2,3"), so
+# the ratio compares the two on equal cores whatever else the machine runs.
 #
 # Targets 127.0.0.1 only; every run has a fixed duration and connection
 # count and stops by itself. A benchmark, not a test: nothing here runs in CI.
@@ -25,8 +27,11 @@ THREADS="${LOAD_THREADS:-2}"
 CONNECTIONS="${LOAD_CONNECTIONS:-8}"
 ROUNDS="${LOAD_ROUNDS:-3}"
 IO_THREADS=2 # the service's default I/O pool
+SERVER_CPUS="${LOAD_SERVER_CPUS:-0,1}"
+CLIENT_CPUS="${LOAD_CLIENT_CPUS:-2,3}"
 
 command -v wrk >/dev/null || { echo "load: wrk is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
+command -v taskset >/dev/null || { echo "load: taskset (util-linux) is not installed" >&2; exit 1; }
 [ -x "$BUILD/bench/load_echo_server" ] || { echo "load: build load_echo_server first" >&2; exit 1; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/atelon-load.XXXXXX")
@@ -75,7 +80,7 @@ start_xvfb 1280x1024x24
 for p in /proc/[0-9]*; do
   [ "$(cat "$p/comm" 2>/dev/null)" = "Brovin" ] && fail "another Brovin runs (pid ${p#/proc/}); stop it first"
 done
-(cd "$PREFIX/Server" && exec ./Brovin) >"$WORK/brovin.log" 2>&1 &
+(cd "$PREFIX/Server" && exec taskset -c "$SERVER_CPUS" ./Brovin) >"$WORK/brovin.log" 2>&1 &
 BROVIN_PID=$!
 
 # The demo holds a session and writes a fresh SID for every "sid" it reads.
@@ -108,7 +113,7 @@ TIME_PATH=/atelon/v1/framework/users/time
 reply=$(raw_post "$HTTP_PORT" "$TIME_PATH")
 BODY_LENGTH=$(grep -i '^content-length:' <<<"$reply" | tr -dc '0-9')
 [ -n "$BODY_LENGTH" ] || fail "no users/time reply from Brovin"
-"$BUILD/bench/load_echo_server" "$ECHO_PORT" "$BODY_LENGTH" "$IO_THREADS" >"$WORK/echo.log" 2>&1 &
+taskset -c "$SERVER_CPUS" "$BUILD/bench/load_echo_server" "$ECHO_PORT" "$BODY_LENGTH" "$IO_THREADS" >"$WORK/echo.log" 2>&1 &
 ECHO_PID=$!
 wait_line "$WORK/echo.log" '^listening' 10
 
@@ -126,7 +131,7 @@ run_wrk() { # port, path, body, connection-close (0/1)
   local extra=()
   [ "$4" -eq 1 ] && extra=(-H "Connection: close")
   local out
-  out=$(wrk -t"$THREADS" -c"$CONNECTIONS" -d"$DURATION" "${extra[@]}" -s "$lua" "http://127.0.0.1:$1" 2>&1)
+  out=$(taskset -c "$CLIENT_CPUS" wrk -t"$THREADS" -c"$CONNECTIONS" -d"$DURATION" "${extra[@]}" -s "$lua" "http://127.0.0.1:$1" 2>&1)
   rm -f "$lua"
   if grep -q "Non-2xx" <<<"$out"; then
     echo "load: non-2xx replies on $1 $2" >&2
@@ -171,7 +176,7 @@ for route in ${LOAD_ROUTES:-time keepalive devices}; do
   done
 done
 echo
-echo "load: $(uptime)"
+echo "load: servers on CPUs $SERVER_CPUS, wrk on CPUs $CLIENT_CPUS; $(uptime)"
 
 echo quit >&5
 exec 5>&-
