@@ -261,6 +261,19 @@ CUserRepository::ChangeResult CUserRepository::ModifyUser(const std::string& gui
             result = ChangeResult::NotFound;
             return false;
         }
+        if (change.expected) {
+            // The check of the old password and this write are one step: a
+            // change that landed in between makes this one write nothing.
+            CSQLite3Recordset same;
+            db.Execute("SELECT count(*) FROM users WHERE guid = ? AND pwd_salt = ? AND pwd_hash = ? AND pwd_iter = ?",
+                { guid, CSQLite3Value::Blob(change.expected->salt), CSQLite3Value::Blob(change.expected->hash),
+                    change.expected->iterations },
+                same);
+            if (same.GetInt(0) == 0) {
+                result = ChangeResult::CredentialChanged;
+                return false;
+            }
+        }
         if (change.name) {
             if (NameInUse(db, *change.name, guid)) {
                 result = ChangeResult::NameTaken;

@@ -54,17 +54,22 @@ public:
     // Ok. `guid` receives the new user's GUID.
     RegisterResult RegisterSuperUser(const std::string& name, const std::string& digest, std::string& guid);
 
-    enum class ChangeResult { Ok, NotFound, NameTaken, Error };
+    enum class ChangeResult { Ok, NotFound, NameTaken, CredentialChanged, Error };
     // A new administrator or operator with its permission entries; `guid`
     // receives the new user's GUID. NameTaken when the name is in use.
     ChangeResult AddUser(const std::string& name, int type, const std::string& digest,
                          const std::vector<std::string>& entries, std::string& guid);
     // Changes what is given, all in one transaction: name and type, the
     // password (a new credential of `digest`), the entries granted and taken.
+    // With `expected`, the password is written only while the stored
+    // credential is still that one (the one an old password was checked
+    // against): when another change replaced it since, nothing is written
+    // and the result is CredentialChanged.
     struct Change {
         std::optional<std::string> name;
         std::optional<int> type;
         std::optional<std::string> digest;
+        std::optional<Credential> expected;
         std::vector<std::string> grant;
         std::vector<std::string> revoke;
     };

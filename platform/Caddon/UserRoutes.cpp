@@ -455,11 +455,30 @@ HttpReply CUserRoutes::Modify(const RouteCall& call)
     }
     if (newPassword) {
         change.digest = *digest;
+        if (self) {
+            // Written only over the credential the old password matched.
+            change.expected = target->credential;
+        }
     }
     if (!retype && !rename && !newPassword && !permissions) {
         return SuccessReply();
     }
-    switch (m_users.ModifyUser(target->guid, change)) {
+    CUserRepository::ChangeResult changed = m_users.ModifyUser(target->guid, change);
+    // Another change of the password landed after the old one was checked:
+    // the old password is checked again against what is stored now, so of
+    // two changes with the same old password only the first is acknowledged.
+    for (int again = 0; changed == CUserRepository::ChangeResult::CredentialChanged; ++again) {
+        const std::optional<UserRow> current = m_users.FindByGuid(target->guid);
+        if (!current) {
+            return Refuse(kUserNotFound);
+        }
+        if (again >= 3 || !VerifyCredential(*oldDigest, current->credential)) {
+            return Refuse(kOldPasswordWrong);
+        }
+        change.expected = current->credential;
+        changed = m_users.ModifyUser(target->guid, change);
+    }
+    switch (changed) {
     case CUserRepository::ChangeResult::Ok:
         break;
     case CUserRepository::ChangeResult::NameTaken:
