@@ -451,8 +451,10 @@ TEST_F(ServiceTest, ABodyThatDoesNotParseIsLoggedByRouteAndLengthOnly)
     }
 }
 
-// An operator without any permission item, added by the super user.
-void AddOperator(std::uint16_t port, const Session& admin, const std::string& name, const std::string& password)
+// An operator without any permission item, added by the super user; its
+// GUID in `guid` when asked.
+void AddOperator(std::uint16_t port, const Session& admin, const std::string& name, const std::string& password,
+    std::string* guid = nullptr)
 {
     std::string sname, spasswd;
     ASSERT_EQ(admin.aes->Encrypt(name, sname), 0);
@@ -461,6 +463,12 @@ void AddOperator(std::uint16_t port, const Session& admin, const std::string& na
                              spasswd + R"(","validPermissionList":[],"invalidPermissionList":[]}})";
     const Reply r = Post(port, "framework/users?" + admin.Query(), body);
     ASSERT_EQ(r.code, "0-0") << r.body;
+    if (guid) {
+        cJSON* reply = cJSON_Parse(r.body.c_str());
+        *guid = JsonText(reply, { "data", "guid" });
+        cJSON_Delete(reply);
+        ASSERT_FALSE(guid->empty()) << r.body;
+    }
 }
 
 TEST_F(ServiceTest, PermissionStepRefusesWhatTheUserDoesNotHold)
@@ -544,6 +552,93 @@ TEST_F(ServiceTest, UninitThenTheStagesAgainServeOnTheNewPortWithTheStoreKept)
     std::string code;
     EXPECT_TRUE(Enter(m_host.httpPort(), "login", "admin", "Secret#1", again, code)) << code;
     EXPECT_EQ(Post(m_host.httpPort(), "framework/users/keepalive?" + again.Query()).code, "0-0");
+}
+
+// Two log-ins of one user change its password at the same moment with the
+// same right old password: one change is acknowledged, the other is told
+// the old password is wrong, and the acknowledged one's password is the one
+// that logs in. Both old-password checks are held until both have begun, so
+// each round both changes are checked against the same stored password.
+TEST_F(ServiceTest, OfTwoPasswordChangesWithTheSameOldPasswordOnlyOneIsAcknowledged)
+{
+    Session admin;
+    StartWithSuperUser(admin);
+    const std::uint16_t port = m_host.httpPort();
+    std::string guid;
+    AddOperator(port, admin, "op", "Secret#0", &guid);
+    Session sessions[2];
+    for (Session& session : sessions) {
+        std::string code;
+        ASSERT_TRUE(Enter(port, "login", "op", "Secret#0", session, code)) << code;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int checks = 0; // old-password checks begun this round
+    int ready = 0; // changes at the starting line this round
+    bool started = false; // both changes released
+    caddon::SetStretchHookForTesting([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!started || ++checks > 2)
+            return; // a log-in, or a check after the round's first two
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return checks >= 2; });
+    });
+    struct HookReset {
+        ~HookReset() { caddon::SetStretchHookForTesting(nullptr); }
+    } hookReset;
+    const auto change = [&](const Session& session, const std::string& oldPassword, const std::string& newPassword) {
+        std::string oldSealed, newSealed;
+        if (session.aes->Encrypt(protocol::contract::PasswordDigest(oldPassword), oldSealed) != 0
+            || session.aes->Encrypt(protocol::contract::PasswordDigest(newPassword), newSealed) != 0)
+            return std::string("not sealed");
+        const std::string body = R"({"userInfo":{"guid":")" + guid + R"(","type":0,"sname":"","soldPasswd":")"
+            + oldSealed + R"(","spasswd":")" + newSealed + R"(","validPermissionList":[],"invalidPermissionList":[]}})";
+        {
+            // The barrier: both changes leave together.
+            std::unique_lock<std::mutex> lock(mutex);
+            ++ready;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return started; });
+        }
+        return Post(port, "framework/users/" + guid + "?" + session.Query(), body).code;
+    };
+
+    std::string current = "Secret#0";
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string next[2] = { "A#" + std::to_string(round), "B#" + std::to_string(round) };
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            checks = ready = 0;
+            started = false;
+        }
+        auto first = std::async(std::launch::async, change, std::cref(sessions[0]), current, next[0]);
+        auto second = std::async(std::launch::async, change, std::cref(sessions[1]), current, next[1]);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return ready == 2; }));
+            started = true;
+            changed.notify_all();
+        }
+        const std::string codes[2] = { first.get(), second.get() };
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            started = false;
+        }
+        const int acknowledged = (codes[0] == "0-0") + (codes[1] == "0-0");
+        ASSERT_EQ(acknowledged, 1) << codes[0] << " " << codes[1];
+        const int winner = codes[0] == "0-0" ? 0 : 1;
+        EXPECT_EQ(codes[1 - winner], "1-456");
+        // The refused one's password first: a log-in that works clears the
+        // failure it counts, so fifty rounds never lock the user.
+        Session check;
+        std::string code;
+        EXPECT_FALSE(Enter(port, "login", "op", next[1 - winner], check, code));
+        EXPECT_EQ(code, "1-452");
+        ASSERT_TRUE(Enter(port, "login", "op", next[winner], check, code)) << code;
+        current = next[winner];
+    }
 }
 
 } // namespace
