@@ -7,6 +7,7 @@
 #include "platform/Caddon/PushHub.h"
 #include "platform/Caddon/Service.h"
 #include "platform/Caddon/SessionTable.h"
+#include "platform/Caddon/SteadyClock.h"
 #include "platform/Caddon/Store.h"
 #include "platform/SimSite/Clock.h"
 
@@ -132,6 +133,7 @@ void advanceClockMs(std::int64_t deltaMs)
     g_clockMs.compare_exchange_strong(expected, simsite::Clock::nowMs());
     g_clockMs += deltaMs;
     setClockMs(g_clockMs.load());
+    AdvanceSteadyClockForTesting(deltaMs);
 }
 
 bool injectPush(const std::string& type, const std::string& dataJson, bool binary, const std::string& sessionId)

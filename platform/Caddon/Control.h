@@ -34,7 +34,9 @@ bool fireLanguage(int language);
 // The migration of initFrameworkSecond waits while held (preinfo answers
 // 1-500 meanwhile).
 void holdMigration(bool hold);
-// The service clock: fixed at `msSinceEpoch`, then moved on by `deltaMs`.
+// The service clock: fixed at `msSinceEpoch` (a jump of the wall clock:
+// idle times and time-outs do not see it), then moved on by `deltaMs` (time
+// passing: the steady clock they are measured on moves on with it).
 void setClockMs(std::int64_t msSinceEpoch);
 void advanceClockMs(std::int64_t deltaMs);
 // One push envelope {"guid","type","data"} built from `type` and the JSON

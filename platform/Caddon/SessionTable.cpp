@@ -25,6 +25,7 @@
 #include "platform/Base/Singleton.h"
 #include "platform/Base/TimeUtil.h"
 #include "platform/Caddon/Credential.h"
+#include "platform/Caddon/SteadyClock.h"
 #include "platform/Caddon/UserRepository.h"
 #include "platform/SimSite/Clock.h"
 
@@ -102,6 +103,8 @@ bool ValidateRegistration(std::string& error, const std::string& name, const std
 } // namespace
 
 struct CSessionTable::Impl {
+    // createdMs and lastSeenMs are on the steady clock (SteadyNowMs): a
+    // moved wall clock neither ends nor prolongs a session or pre-session.
     struct PreSession {
         std::int64_t createdMs = 0;
         std::uint64_t serial = 0; // order of creation: the oldest is evicted first
@@ -205,7 +208,7 @@ int CSessionTable::Impl::OpenSid(const std::string& sid, bool checkTime, Session
     if (it == sessions.end() || it->second.plainToken != expected)
         return kRefused; // ended (or replaced) while the SID was being opened
     if (checkTime)
-        it->second.lastSeenMs = simsite::Clock::nowMs();
+        it->second.lastSeenMs = SteadyNowMs();
     if (out)
         *out = it->second.info;
     sessionId = id;
@@ -218,7 +221,7 @@ HttpReply CSessionTable::Impl::Enter(const RouteCall& call, bool registration)
     const std::string* preId = QueryValue(call.request, contract::kQuerySessionId);
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!preId || !PreSessionLive(*preId, nowMs))
+        if (!preId || !PreSessionLive(*preId, SteadyNowMs()))
             return Unauthorised();
     }
 
@@ -319,7 +322,7 @@ HttpReply CSessionTable::Impl::Enter(const RouteCall& call, bool registration)
     {
         std::lock_guard<std::mutex> lock(mutex);
         // A second log-in on the same pre-session may have won meanwhile.
-        if (!PreSessionLive(*preId, simsite::Clock::nowMs()))
+        if (!PreSessionLive(*preId, SteadyNowMs()))
             return Unauthorised();
         preSessions.erase(*preId);
         info.sessionId = *preId;
@@ -327,7 +330,7 @@ HttpReply CSessionTable::Impl::Enter(const RouteCall& call, bool registration)
         Session& session = sessions[*preId];
         session.info = info;
         session.plainToken = plainToken;
-        session.lastSeenMs = simsite::Clock::nowMs();
+        session.lastSeenMs = SteadyNowMs();
         reply->userResponseInfo.websocketPort = webSocketPort;
     }
     LOG(INFO) << "Session started [" << info.userGuid << "].";
@@ -367,12 +370,13 @@ HttpReply CSessionTable::PreInfo(const RouteCall&)
 {
     const std::string id = contract::NewSessionId();
     const std::int64_t nowMs = simsite::Clock::nowMs();
+    const std::int64_t steadyMs = SteadyNowMs();
     auto reply = std::make_shared<protocol::PreInfoData>();
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         if (id.empty() || m_impl->publicKey.empty())
             return Unauthorised();
-        m_impl->DropExpiredPreSessions(nowMs);
+        m_impl->DropExpiredPreSessions(steadyMs);
         auto& pre = m_impl->preSessions;
         while (pre.size() >= static_cast<std::size_t>(contract::kMaxPreSessions)) {
             auto oldest = pre.begin();
@@ -381,7 +385,7 @@ HttpReply CSessionTable::PreInfo(const RouteCall&)
                     oldest = it;
             pre.erase(oldest);
         }
-        pre[id] = Impl::PreSession{nowMs, ++m_impl->preSessionSerial};
+        pre[id] = Impl::PreSession { steadyMs, ++m_impl->preSessionSerial };
         reply->preInfo.serverPublicKey = m_impl->publicKey;
     }
     reply->preInfo.sessionID = id;
@@ -456,7 +460,7 @@ bool CSessionTable::CheckUpgradeSid(const std::string& sid, std::string& session
 
 void CSessionTable::ExpireIdle()
 {
-    const std::int64_t nowMs = simsite::Clock::nowMs();
+    const std::int64_t nowMs = SteadyNowMs();
     std::vector<std::string> ended;
     std::vector<std::string> users;
     {

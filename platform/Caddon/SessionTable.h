@@ -58,7 +58,8 @@ public:
     bool CheckUpgradeSid(const std::string& sid, std::string& sessionId);
 
     // Ends the sessions whose lastSeen is older than 130 s (the hook closes
-    // their push connections at once) and drops expired pre-sessions.
+    // their push connections at once) and drops expired pre-sessions; both
+    // ages are measured on the steady clock (SteadyClock.h).
     void ExpireIdle();
     // Ends every session of a user (deleted user).
     void EndSessionsOfUser(const std::string& userGuid);

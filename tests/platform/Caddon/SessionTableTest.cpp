@@ -26,6 +26,7 @@
 #include "platform/Base/Singleton.h"
 #include "platform/Base/TimeUtil.h"
 #include "platform/Caddon/Credential.h"
+#include "platform/Caddon/SteadyClock.h"
 #include "platform/Caddon/Store.h"
 #include "platform/Caddon/UserRepository.h"
 #include "platform/SimSite/Clock.h"
@@ -91,6 +92,8 @@ protected:
         fs::create_directories(m_dir);
         caddon::SetCredentialIterationsForTesting(1000);
         simsite::Clock::fix(kT0Ms);
+        s_steadyMs = 0;
+        caddon::SetSteadyClockForTesting([] { return s_steadyMs.load(); });
         caddon::StoreOptions options;
         options.path = (m_dir / "ServiceData.db").string();
         ASSERT_TRUE(m_store.Open(options));
@@ -99,11 +102,26 @@ protected:
     void TearDown() override
     {
         simsite::Clock::set(nullptr);
+        caddon::SetSteadyClockForTesting(nullptr);
         m_store.Close();
         fs::remove_all(m_dir);
     }
 
-    static void At(std::int64_t offsetMs) { simsite::Clock::fix(kT0Ms + offsetMs); }
+    // Time passes: the wall clock and the steady clock both stand at
+    // `offsetMs` after the start.
+    static void At(std::int64_t offsetMs)
+    {
+        simsite::Clock::fix(kT0Ms + offsetMs);
+        s_steadyMs = offsetMs;
+    }
+    // The wall clock alone is moved (set by hand, or by time service).
+    static void MoveWallClock(std::int64_t deltaMs) { simsite::Clock::fix(simsite::Clock::nowMs() + deltaMs); }
+    // Time passes by `deltaMs` on both clocks.
+    static void Pass(std::int64_t deltaMs)
+    {
+        MoveWallClock(deltaMs);
+        s_steadyMs += deltaMs;
+    }
     static std::time_t Now() { return static_cast<std::time_t>(simsite::Clock::nowMs() / 1000); }
 
     protocol::PreInfo PreInfo()
@@ -193,7 +211,9 @@ protected:
     caddon::CSessionTable m_table{
         m_users, caddon::CSessionTable::Hooks{[this](const std::string& id, int grace) { m_ended.emplace_back(id, grace); }}};
     std::string m_lastRefusal;
+    static std::atomic<std::int64_t> s_steadyMs;
 };
+std::atomic<std::int64_t> SessionTableTest::s_steadyMs { 0 };
 
 TEST_F(SessionTableTest, PreInfoGivesFreshIdsUnderOneKey)
 {
@@ -463,6 +483,41 @@ TEST_F(SessionTableTest, IdleSessionsAndOldPreSessionsExpire)
     const protocol::PreInfo old = PreInfo();
     At(699 * 1000);
     EXPECT_EQ(Pair(Enter(false, late, kAdmin, kDigest, 0, &old)), "1-401") << "300 s old";
+}
+
+// A moved wall clock neither ends a session or pre-session nor keeps one
+// alive: only time that passes on the steady clock counts.
+TEST_F(SessionTableTest, AMovedWallClockNeitherEndsNorProlongsASession)
+{
+    RegisterAdmin();
+    const struct {
+        const char* what;
+        std::int64_t deltaMs;
+    } cases[] = {
+        { "forward an hour", 3600 * 1000 },
+        { "forward three minutes", 180 * 1000 },
+        { "back an hour", -3600 * 1000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Client client;
+        ASSERT_EQ(Pair(Enter(false, client, kAdmin, kDigest)), "0-0");
+        const protocol::PreInfo pre = PreInfo();
+        m_ended.clear();
+        MoveWallClock(c.deltaMs);
+        m_table.ExpireIdle();
+        EXPECT_TRUE(m_ended.empty());
+        EXPECT_EQ(Check(client.Sid(Now())), "ok") << "a keep-alive after the move";
+        Client late;
+        EXPECT_EQ(Pair(Enter(false, late, kAdmin, kDigest, 0, &pre)), "0-0") << "the pre-session outlived the move";
+        Pass(contract::kServiceIdleExpiryMs - 1000);
+        m_table.ExpireIdle();
+        EXPECT_TRUE(m_ended.empty());
+        Pass(1000);
+        m_table.ExpireIdle();
+        EXPECT_EQ(m_ended.size(), 2u) << "idle for the whole period";
+        EXPECT_EQ(Check(client.Sid(Now())), "1-401");
+    }
 }
 
 TEST_F(SessionTableTest, PreSessionsAreBoundedOldestFirst)
