@@ -340,7 +340,7 @@ void CSQLite3Conn::bind(sqlite3_stmt* stmt, const CSQLite3Params& params) const
     }
 }
 
-void CSQLite3Conn::step(sqlite3_stmt* stmt, CSQLite3Recordset* recordset) const
+void CSQLite3Conn::step(sqlite3_stmt* stmt, CSQLite3Recordset* recordset, const RowVisitor* each) const
 {
     const int columns = sqlite3_column_count(stmt);
     if (recordset && recordset->m_columns.empty() && columns > 0) {
@@ -381,6 +381,16 @@ void CSQLite3Conn::step(sqlite3_stmt* stmt, CSQLite3Recordset* recordset) const
             }
             }
         }
+        if (each) {
+            // The recordset holds the current row only.
+            recordset->m_rows.clear();
+            recordset->m_rows.push_back(std::move(row));
+            recordset->m_row = 0;
+            if (!(*each)(*recordset)) {
+                return;
+            }
+            continue;
+        }
         recordset->m_rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
@@ -388,7 +398,8 @@ void CSQLite3Conn::step(sqlite3_stmt* stmt, CSQLite3Recordset* recordset) const
     }
 }
 
-bool CSQLite3Conn::runCached(const std::string& sql, const CSQLite3Params& params, CSQLite3Recordset* recordset)
+bool CSQLite3Conn::runCached(
+    const std::string& sql, const CSQLite3Params& params, CSQLite3Recordset* recordset, const RowVisitor* each)
 {
     std::lock_guard<std::mutex> lock(m_cacheMutex);
     sqlite3_stmt* stmt = nullptr;
@@ -419,7 +430,7 @@ bool CSQLite3Conn::runCached(const std::string& sql, const CSQLite3Params& param
         }
     } reset{stmt};
     bind(stmt, params);
-    step(stmt, recordset);
+    step(stmt, recordset, each);
     return true;
 }
 
@@ -477,6 +488,15 @@ bool CSQLite3Conn::Execute(const std::string& sql, const CSQLite3Params& params)
 bool CSQLite3Conn::Execute(const std::string& sql, const CSQLite3Params& params, CSQLite3Recordset& recordset)
 {
     return run(sql, &params, &recordset);
+}
+
+bool CSQLite3Conn::ExecuteEach(const std::string& sql, const CSQLite3Params& params, const RowVisitor& row)
+{
+    if (!m_db) {
+        return false;
+    }
+    CSQLite3Recordset current;
+    return runCached(sql, params, &current, &row);
 }
 
 bool CSQLite3Conn::Begin()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -126,6 +127,12 @@ public:
     // One statement with bound values.
     bool Execute(const std::string& sql, const CSQLite3Params& params);
     bool Execute(const std::string& sql, const CSQLite3Params& params, CSQLite3Recordset& recordset);
+    // One query with bound values whose rows are handed to `row` one at a
+    // time, each as a recordset holding that row alone, as they are stepped:
+    // a large result is never held whole. `row` returning false stops the
+    // query. `row` must not run statements on this connection.
+    using RowVisitor = std::function<bool(const CSQLite3Recordset& row)>;
+    bool ExecuteEach(const std::string& sql, const CSQLite3Params& params, const RowVisitor& row);
 
     bool Begin();
     bool Commit();
@@ -142,9 +149,10 @@ public:
 private:
     bool open(const std::string& utf8Path, bool create, const std::string& effectiveKey);
     bool run(const std::string& sql, const CSQLite3Params* params, CSQLite3Recordset* recordset);
-    bool runCached(const std::string& sql, const CSQLite3Params& params, CSQLite3Recordset* recordset);
+    bool runCached(const std::string& sql, const CSQLite3Params& params, CSQLite3Recordset* recordset,
+        const RowVisitor* each = nullptr);
     void bind(sqlite3_stmt* stmt, const CSQLite3Params& params) const;
-    void step(sqlite3_stmt* stmt, CSQLite3Recordset* recordset) const;
+    void step(sqlite3_stmt* stmt, CSQLite3Recordset* recordset, const RowVisitor* each = nullptr) const;
     void clearCache();
     [[noreturn]] void fail(int code) const;
 

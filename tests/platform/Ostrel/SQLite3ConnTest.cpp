@@ -4,6 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/Base/Encrypt.h"
@@ -263,4 +267,60 @@ TEST_F(OstrelTest, BoundStatementsAreKeptAndStayUsableAfterErrors)
     EXPECT_EQ(ErrorCodeOf([&] { db.Execute("SELECT ?; SELECT 1", {1}); }), 21);
     db.Close();
     EXPECT_EQ(db.cachedStatementsForTesting(), 0u);
+}
+
+// Rows handed over one at a time, in order, each recordset holding that row
+// alone; a visitor that stops (or throws) leaves the kept statement usable.
+TEST_F(OstrelTest, RowsAreVisitedOneAtATimeAndTheVisitCanStop)
+{
+    CSQLite3Conn db;
+    ASSERT_TRUE(db.OpenPlain(path("each"), true));
+    ASSERT_TRUE(db.Execute("CREATE TABLE t(v INTEGER, s TEXT)"));
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(db.Execute("INSERT INTO t VALUES(?, ?)", { i, "row " + std::to_string(i) }));
+    }
+    const std::string sql = "SELECT v, s FROM t WHERE v >= ? ORDER BY v DESC";
+    const struct {
+        const char* what;
+        int from;
+        int stopAfter; // rows the visitor takes before it stops; -1 never
+        bool throws;
+        std::vector<int> seen;
+    } cases[] = {
+        { "every row", 6, -1, false, { 9, 8, 7, 6 } },
+        { "no row", 10, -1, false, {} },
+        { "stopped after two", 0, 2, false, { 9, 8 } },
+        { "the visitor throws", 0, 1, true, { 9 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> seen;
+        const auto visit = [&](const CSQLite3Recordset& row) {
+            EXPECT_EQ(row.GetRowCount(), 1u);
+            EXPECT_EQ(row.GetColumnCount(), 2);
+            seen.push_back(row.GetInt(0));
+            EXPECT_EQ(row.GetString(1), "row " + std::to_string(row.GetInt(0)));
+            if (c.throws) {
+                throw std::runtime_error("visitor failed");
+            }
+            return c.stopAfter < 0 || static_cast<int>(seen.size()) < c.stopAfter;
+        };
+        if (c.throws) {
+            EXPECT_THROW(db.ExecuteEach(sql, { c.from }, visit), std::runtime_error);
+        } else {
+            EXPECT_TRUE(db.ExecuteEach(sql, { c.from }, visit));
+        }
+        EXPECT_EQ(seen, c.seen);
+        // The statement was reset: the same text runs again from its start.
+        CSQLite3Recordset all;
+        ASSERT_TRUE(db.Execute(sql, { 0 }, all));
+        EXPECT_EQ(all.GetRowCount(), 10u);
+        EXPECT_EQ(all.GetInt(0), 9);
+    }
+    // A database error in the query is thrown as from Execute.
+    EXPECT_EQ(ErrorCodeOf([&] {
+        db.ExecuteEach("SELECT nothing FROM t WHERE v = ?", { 1 }, [](const CSQLite3Recordset&) { return true; });
+    }),
+        1);
+    EXPECT_TRUE(db.IsAutoCommit());
 }
