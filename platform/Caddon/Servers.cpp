@@ -70,6 +70,48 @@ constexpr std::size_t kFirstReadBytes = 4096;
 
 using SteadyClock = std::chrono::steady_clock;
 
+// A reply body held in pieces (HttpReply::pieces), written as a sequence of
+// buffers over the pieces themselves, a batch at a time: never joined.
+struct PiecesBody {
+    using value_type = std::vector<std::string>;
+
+    static std::uint64_t size(const value_type& pieces)
+    {
+        std::uint64_t total = 0;
+        for (const std::string& piece : pieces)
+            total += piece.size();
+        return total;
+    }
+
+    class writer {
+    public:
+        using const_buffers_type = std::vector<asio::const_buffer>;
+
+        template <bool isRequest, class Fields>
+        writer(const http::header<isRequest, Fields>&, const value_type& pieces)
+            : m_pieces(pieces)
+        {
+        }
+        void init(beast::error_code& ec) { ec = {}; }
+        boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& ec)
+        {
+            ec = {};
+            constexpr std::size_t kBatch = 16;
+            const_buffers_type buffers;
+            for (; m_next < m_pieces.size() && buffers.size() < kBatch; ++m_next)
+                if (!m_pieces[m_next].empty())
+                    buffers.emplace_back(m_pieces[m_next].data(), m_pieces[m_next].size());
+            if (buffers.empty())
+                return boost::none;
+            return std::make_pair(std::move(buffers), m_next < m_pieces.size());
+        }
+
+    private:
+        const value_type& m_pieces;
+        std::size_t m_next = 0;
+    };
+};
+
 // The connections both listeners hold open now, weighed against the file
 // limit (the service's two listeners share the process's descriptors).
 std::atomic<std::size_t> g_openConnections {0};
@@ -622,30 +664,45 @@ private:
             return;
         }
         const bool close = refused || reply.closeConnection || !m_keepAlive || m_run->Stopping();
-        auto res = std::make_shared<http::response<http::string_body>>();
+        if (reply.pieces.empty()) {
+            auto res = std::make_shared<http::response<http::string_body>>();
+            res->body() = std::move(reply.body);
+            Send(std::move(res), reply, close, refused, std::move(afterFlush));
+        } else {
+            auto res = std::make_shared<http::response<PiecesBody>>();
+            res->body() = std::move(reply.pieces);
+            Send(std::move(res), reply, close, refused, std::move(afterFlush));
+        }
+    }
+
+    template <class Body>
+    void Send(std::shared_ptr<http::response<Body>> res, const HttpReply& reply, bool close, bool refused,
+        std::function<void()> afterFlush)
+    {
         res->version(m_version);
         res->result(static_cast<unsigned>(reply.status));
         res->set(http::field::content_type,
-                 reply.contentType.empty() ? std::string(protocol::contract::kJsonReplyContentType) : reply.contentType);
-        res->body() = std::move(reply.body);
+            reply.contentType.empty() ? std::string(protocol::contract::kJsonReplyContentType) : reply.contentType);
         res->keep_alive(!close);
         res->prepare_payload();
         Deadline(m_run->options.writeTimeout);
         http::async_write(m_stream, *res,
-                          [self = shared_from_this(), res, close, refused, afterFlush = std::move(afterFlush)](
-                              beast::error_code ec, std::size_t) {
-                              if (afterFlush)
-                                  RunAfterFlush(afterFlush);
-                              self->EndRequest();
-                              if (ec)
-                                  return self->CloseNow();
-                              if (refused)
-                                  return self->Linger();
-                              if (close)
-                                  return self->CloseGracefully();
-                              self->m_keptAlive = true;
-                              self->ReadHeader();
-                          });
+            [self = shared_from_this(), res, close, refused, afterFlush = std::move(afterFlush)](
+                beast::error_code ec, std::size_t) {
+                // Freed before the step after the flush, which may hand freed memory back.
+                typename Body::value_type().swap(res->body());
+                if (afterFlush)
+                    RunAfterFlush(afterFlush);
+                self->EndRequest();
+                if (ec)
+                    return self->CloseNow();
+                if (refused)
+                    return self->Linger();
+                if (close)
+                    return self->CloseGracefully();
+                self->m_keptAlive = true;
+                self->ReadHeader();
+            });
     }
 
     static void RunAfterFlush(const std::function<void()>& afterFlush)

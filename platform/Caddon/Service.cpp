@@ -141,16 +141,18 @@ std::string EnvelopeCode(const HttpReply& reply)
 {
     if (reply.contentType.find("application/json") == std::string::npos && !reply.contentType.empty())
         return "-";
-    const auto key = reply.body.find("\"code\"");
+    // A body in pieces starts with its envelope's code in the first piece.
+    const std::string& body = reply.pieces.empty() ? reply.body : reply.pieces.front();
+    const auto key = body.find("\"code\"");
     if (key == std::string::npos)
         return "-";
-    const auto open = reply.body.find('"', reply.body.find(':', key + 6));
+    const auto open = body.find('"', body.find(':', key + 6));
     if (open == std::string::npos)
         return "-";
-    const auto close = reply.body.find('"', open + 1);
+    const auto close = body.find('"', open + 1);
     if (close == std::string::npos || close - open > 16)
         return "-";
-    return reply.body.substr(open + 1, close - open - 1);
+    return body.substr(open + 1, close - open - 1);
 }
 
 bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }

@@ -42,6 +42,10 @@ struct HttpReply {
     int status = 200;
     std::string contentType; // the JSON reply type when empty
     std::string body;
+    // A large body built in pieces: when not empty, the body is these pieces
+    // in order (and `body` is empty). They are written as they are, so the
+    // whole body never needs a second buffer of its size.
+    std::vector<std::string> pieces;
     bool closeConnection = false; // close once the reply is written
     // Runs on an I/O thread once the reply has been written to the socket
     // (or the write failed); the close route uses it to close after the flush.

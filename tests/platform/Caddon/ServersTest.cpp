@@ -108,6 +108,17 @@ protected:
             reply.afterFlush = [this] { ++m_flushed; };
             return reply;
         }
+        if (request.path == "/pieces" || request.path == "/empty-pieces") {
+            // More pieces than one batch of buffers, empty ones among them.
+            HttpReply reply;
+            reply.contentType = "text/plain";
+            if (request.path == "/pieces")
+                reply.pieces = Pieces();
+            else
+                reply.pieces = { "", "" };
+            reply.afterFlush = [this] { ++m_flushed; };
+            return reply;
+        }
         if (request.path == "/flush") {
             HttpReply reply = caddon::SuccessReply();
             reply.afterFlush = [this] { ++m_flushed; };
@@ -121,6 +132,14 @@ protected:
         }
         return caddon::RawReply(std::string(match.route->path) + " " + std::to_string(match.route->method),
                                 "text/plain");
+    }
+
+    static std::vector<std::string> Pieces()
+    {
+        std::vector<std::string> pieces;
+        for (int i = 0; i < 40; ++i)
+            pieces.push_back(i % 7 == 3 ? std::string() : std::string(1000 * (i + 1), static_cast<char>('a' + i % 26)));
+        return pieces;
     }
 
     std::vector<HttpRequest> Seen()
@@ -268,6 +287,38 @@ TEST_F(HttpServerTest, ExactContentLengthNoChunkingAndKeepAlive)
     const Response third = Exchange(socket, last);
     EXPECT_FALSE(third.keep_alive());
     EXPECT_TRUE(ClosedByPeer(socket));
+}
+
+// A reply built in pieces goes out as their bytes in order under one exact
+// Content-Length, and the connection serves the next request.
+TEST_F(HttpServerTest, AReplyInPiecesArrivesWholeUnderItsLength)
+{
+    std::string whole;
+    for (const std::string& piece : Pieces())
+        whole += piece;
+    tcp::socket socket(m_io);
+    Connect(socket);
+    const struct {
+        const char* path;
+        std::string body;
+    } cases[] = { { "/pieces", whole }, { "/empty-pieces", "" }, { "/pieces", whole } };
+    int flushed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Response res = Exchange(socket, Request(http::verb::post, c.path));
+        EXPECT_EQ(res.result_int(), 200u);
+        ASSERT_TRUE(res.has_content_length());
+        EXPECT_EQ(std::stoul(std::string(res[http::field::content_length])), c.body.size());
+        EXPECT_FALSE(res.chunked());
+        EXPECT_EQ(res[http::field::content_type], "text/plain");
+        EXPECT_TRUE(res.keep_alive());
+        EXPECT_TRUE(res.body() == c.body) << res.body().size() << " bytes";
+        // The step after the flush ran before the next request was read.
+        ++flushed;
+    }
+    const Response last = Exchange(socket, Request(http::verb::post, "/jpeg"));
+    EXPECT_EQ(last.body(), "\xFF\xD8jpeg");
+    EXPECT_EQ(m_flushed.load(), flushed);
 }
 
 // A body that follows its header later and in pieces, and requests sent
