@@ -255,9 +255,12 @@ std::int64_t CLogRepository::Count(const LogQuery& query, const LogFilter& filte
     return n;
 }
 
-std::optional<std::vector<OpLogRow>> CLogRepository::Find(const LogQuery& query, const LogFilter& filter,
-                                                          const LogOrder& order, std::int64_t offset,
-                                                          std::int64_t limit) const
+namespace {
+
+// The ordered row query of a search with its bound values, LIMIT and OFFSET
+// last.
+std::string RowsSql(const LogQuery& query, const LogFilter& filter, const LogOrder& order, std::int64_t offset,
+    std::int64_t limit, Ostrel::CSQLite3Params& params)
 {
     CWhere where(query, true);
     where.Add(filter);
@@ -265,9 +268,19 @@ std::optional<std::vector<OpLogRow>> CLogRepository::Find(const LogQuery& query,
     // The id breaks ties, so that pages never overlap or skip a row.
     std::string sql = std::string("SELECT ") + kRowColumns + " FROM op_logs" + where.sql() + " ORDER BY " +
                       ColumnSql(order.column) + direction + ", id" + direction + " LIMIT ? OFFSET ?";
-    Ostrel::CSQLite3Params params = where.params();
+    params = where.params();
     params.emplace_back(static_cast<long long>(limit < 0 ? -1 : limit));
     params.emplace_back(static_cast<long long>(offset < 0 ? 0 : offset));
+    return sql;
+}
+
+} // namespace
+
+std::optional<std::vector<OpLogRow>> CLogRepository::Find(const LogQuery& query, const LogFilter& filter,
+    const LogOrder& order, std::int64_t offset, std::int64_t limit) const
+{
+    Ostrel::CSQLite3Params params;
+    const std::string sql = RowsSql(query, filter, order, offset, limit, params);
     std::vector<OpLogRow> rows;
     const bool ok = m_store.Read([&](Ostrel::CSQLite3Conn& db) {
         Ostrel::CSQLite3Recordset rs;
@@ -280,6 +293,17 @@ std::optional<std::vector<OpLogRow>> CLogRepository::Find(const LogQuery& query,
     if (!ok)
         return std::nullopt;
     return rows;
+}
+
+bool CLogRepository::ForEach(const LogQuery& query, const LogFilter& filter, const LogOrder& order,
+    const std::function<bool(const OpLogRow&)>& row) const
+{
+    Ostrel::CSQLite3Params params;
+    const std::string sql = RowsSql(query, filter, order, 0, -1, params);
+    return m_store.Read([&](Ostrel::CSQLite3Conn& db) {
+        db.ExecuteEach(sql, params, [&](const Ostrel::CSQLite3Recordset& rs) { return row(RowOf(rs)); });
+        return true;
+    });
 }
 
 std::optional<LogOfferedValues> CLogRepository::Offered(const LogQuery& query) const

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +128,11 @@ public:
     // negative); nullopt when unreadable.
     std::optional<std::vector<OpLogRow>> Find(const LogQuery& query, const LogFilter& filter, const LogOrder& order,
                                               std::int64_t offset, std::int64_t limit) const;
+    // Every row of Find (no offset, no limit) handed to `row` one at a time
+    // as it is read, so that a large result is never held whole; `row`
+    // returning false stops. False when unreadable.
+    bool ForEach(const LogQuery& query, const LogFilter& filter, const LogOrder& order,
+        const std::function<bool(const OpLogRow&)>& row) const;
     std::optional<LogOfferedValues> Offered(const LogQuery& query) const;
 
     // Deletes the rows older than `time`; the number deleted, -1 on failure.

@@ -11,10 +11,15 @@
 #include <utility>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <easylogging++.h>
 
 #include "Common/Protocol/Contract/Constants.h"
 #include "Common/Protocol/JSONStruct/HTTP/LogJSONStruct.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/PrintJSON.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
 #include "platform/Base/Encrypt.h"
 #include "platform/Caddon/LocalTime.h"
@@ -110,6 +115,16 @@ std::string LogTypeCodeOf(const std::string& text)
 }
 
 HttpReply BadRequest(const std::string& why) { return EnvelopeReply(c::kServiceModule, c::kCodeBadRequest, why); }
+
+// Hands freed memory back to the system. The C library keeps what a large
+// reply freed in its arenas (one per thread that allocated), so without
+// this the service would stay at the peak of its largest backup.
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 protocol::LogData LogDataOf(const OpLogRow& row, int language)
 {
@@ -211,6 +226,7 @@ constexpr int CLogRoutes::kDefaultPageSize;
 constexpr int CLogRoutes::kMaxPageSize;
 constexpr std::size_t CLogRoutes::kMaxListValues;
 constexpr std::int64_t CLogRoutes::kMaxBackupRows;
+constexpr std::size_t CLogRoutes::kBackupPieceBytes;
 
 CLogRoutes::CLogRoutes(CStore& store, const CSessionTable& sessions) : m_logs(store), m_sessions(sessions) {}
 
@@ -396,19 +412,55 @@ HttpReply CLogRoutes::Backup(const RouteCall& call)
     if (total > kMaxBackupRows)
         return BadRequest("the search holds more than " + std::to_string(kMaxBackupRows) +
                           " rows; narrow it before the backup");
-    const std::optional<std::vector<OpLogRow>> rows = m_logs.Find(set->query, set->filter, set->order, 0, -1);
-    if (!rows)
-        return BadRequest("the logs could not be read");
+    // The reply is what the envelope with every row in "logDataList" prints
+    // to, byte for byte, but it is built in pieces: the rows are read one at
+    // a time and each is printed on its own into pieces of about
+    // kBackupPieceBytes, so neither the rows nor a tree of them is ever held
+    // whole. The envelope around them is printed with an empty list and
+    // split where the rows go.
     const int language = Language();
+    HttpReply reply;
+    reply.contentType = c::kJsonReplyContentType;
+    reply.pieces.emplace_back(); // the envelope's head, once the rows are counted
+    std::string piece;
+    piece.reserve(kBackupPieceBytes);
+    std::int64_t count = 0;
+    const bool read = m_logs.ForEach(set->query, set->filter, set->order, [&](const OpLogRow& row) {
+        const std::string text = protocol::PrintJSON(LogDataOf(row, language).Build(), false);
+        if (!piece.empty() && piece.size() + text.size() + 1 > kBackupPieceBytes) {
+            reply.pieces.push_back(std::move(piece));
+            piece = std::string();
+            piece.reserve(kBackupPieceBytes);
+        }
+        if (count != 0)
+            piece += ',';
+        piece += text;
+        return ++count <= kMaxBackupRows;
+    });
+    if (!read || count > kMaxBackupRows)
+        return BadRequest("the logs could not be read");
+    if (!piece.empty())
+        reply.pieces.push_back(std::move(piece));
+
     auto data = std::make_shared<protocol::LogFilterConditionSupportedData>();
     Offer(data->logFilterConditionSupported, set->offered, language);
-    data->total = static_cast<int>(rows->size());
-    data->pageSize = static_cast<int>(rows->size());
+    data->total = static_cast<int>(count);
+    data->pageSize = static_cast<int>(count);
     data->pageNo = 1;
-    data->logDataList.reserve(rows->size());
-    for (const OpLogRow& row : *rows)
-        data->logDataList.push_back(LogDataOf(row, language));
-    return SuccessReply(data);
+    const std::string envelope = SuccessReply(data).body;
+    static const std::string kEmptyList = "\"logDataList\":[]";
+    const std::size_t list = envelope.find(kEmptyList);
+    if (list == std::string::npos) {
+        LOG(ERROR) << "Failed to build a log backup: the envelope holds no empty row list.";
+        return BadRequest("the backup could not be built");
+    }
+    const std::size_t rowsAt = list + kEmptyList.size() - 1; // at "]"
+    reply.pieces.front() = envelope.substr(0, rowsAt);
+    reply.pieces.push_back(envelope.substr(rowsAt));
+    // Once the pieces are written and freed, the memory they and the rows
+    // took is handed back rather than kept by the allocator.
+    reply.afterFlush = [] { ReturnFreedMemory(); };
+    return reply;
 }
 
 std::shared_ptr<const CLogRoutes::ResultSet> CLogRoutes::Current(const std::string& sessionId)

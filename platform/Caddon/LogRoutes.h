@@ -39,6 +39,9 @@ public:
     static constexpr std::size_t kMaxListValues = 800;
     // A backup of more rows is refused (1-400) rather than cut short.
     static constexpr std::int64_t kMaxBackupRows = 500000;
+    // A backup's reply is built in pieces of about this size (a row longer
+    // than that makes its piece longer).
+    static constexpr std::size_t kBackupPieceBytes = 256u << 10;
 
     // The main-type texts follow the service language of system_config.
     CLogRoutes(CStore& store, const CSessionTable& sessions);

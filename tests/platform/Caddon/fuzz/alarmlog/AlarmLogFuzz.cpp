@@ -238,7 +238,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const caddon::HttpReply reply = backup ? live.logs.Backup(call) : live.logs.Search(call);
         Check(reply.status == 200);
         Check(live.logs.ResultSetCountForTesting() <= caddon::CLogRoutes::kMaxResultSets);
-        cJSON* root = cJSON_Parse(reply.body.c_str());
+        // A backup's body comes in pieces.
+        std::string body = reply.body;
+        for (const std::string& piece : reply.pieces)
+            body += piece;
+        cJSON* root = cJSON_Parse(body.c_str());
         Check(root != nullptr);
         const std::string code = Text(root, "code");
         Check(cJSON_IsObject(cJSON_GetObjectItemCaseSensitive(root, "data")));
