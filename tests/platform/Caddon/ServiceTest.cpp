@@ -1,13 +1,14 @@
 // The assembled service through its HTTP port: the states of its life, the
 // refusals of the request pipeline, the close and language callbacks, and a
 // second run on new ports after uninitFramework.
+#include "platform/Caddon/Service.h"
+#include "Common/Protocol/Contract/Constants.h"
 #include "Common/Protocol/Contract/RouteTable.h"
 #include "Common/Protocol/Contract/SessionCodec.h"
 #include "platform/Base/Encrypt.h"
 #include "platform/Caddon/Caddon.h"
 #include "platform/Caddon/Control.h"
 #include "platform/Caddon/Credential.h"
-#include "platform/Caddon/Service.h"
 #include "platform/SimSite/Clock.h"
 #include "tests/platform/Caddon/host/LogInRequest.h"
 #include "tests/platform/Caddon/host/ServiceHost.h"
@@ -638,6 +639,38 @@ TEST_F(ServiceTest, OfTwoPasswordChangesWithTheSameOldPasswordOnlyOneIsAcknowled
         EXPECT_EQ(code, "1-452");
         ASSERT_TRUE(Enter(port, "login", "op", next[winner], check, code)) << code;
         current = next[winner];
+    }
+}
+
+// The wall clock set an hour forward or back (by hand, or by a time
+// service) ends no log-in at the next tick; an idle period that really
+// passes still does.
+TEST_F(ServiceTest, AMovedWallClockEndsNoLogInButIdleTimeStillDoes)
+{
+    Session admin;
+    StartWithSuperUser(admin);
+    const std::uint16_t port = m_host.httpPort();
+    struct ClockReset {
+        ~ClockReset() { simsite::Clock::set(nullptr); }
+    } clockReset;
+    const struct {
+        const char* what;
+        std::int64_t deltaMs;
+    } cases[] = {
+        { "forward an hour", 3600 * 1000 },
+        { "back an hour", -3600 * 1000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session session;
+        std::string code;
+        ASSERT_TRUE(Enter(port, "login", "admin", "Secret#1", session, code)) << code;
+        caddon::control::setClockMs(simsite::Clock::nowMs() + c.deltaMs);
+        caddon::control::runSiteTick();
+        EXPECT_EQ(Post(port, "framework/users/keepalive?" + session.Query()).code, "0-0");
+        caddon::control::advanceClockMs(protocol::contract::kServiceIdleExpiryMs);
+        caddon::control::runSiteTick();
+        EXPECT_EQ(Post(port, "framework/users/keepalive?" + session.Query()).code, "1-401");
     }
 }
 
