@@ -37,7 +37,13 @@ namespace {
 
 namespace contract = protocol::contract;
 
-constexpr int kDevices = 256;
+// 256 devices unless ATELON_BENCH_DEVICES names another count, for the
+// figures' growth with the size of the list.
+const int kDevices = [] {
+    const char* text = std::getenv("ATELON_BENCH_DEVICES");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 && n <= 100000 ? n : 256;
+}();
 constexpr int kChannelsPerDevice = 4;
 
 std::string hexGuid(int kind, int n)
