@@ -278,3 +278,32 @@ function(atelon_fuzz_target)
     target_link_libraries(fuzz_${A_NAME} PRIVATE ${A_LIBS})
   endif()
 endfunction()
+
+# Qt's own translations (file dialogs, the calendar, standard buttons) for a
+# language, copied from the Qt installation beside the program's own .qm
+# files, so that the program's translation loader installs them with its own:
+#   atelon_qt_translations(OUT qm_outputs DEST Client/translations/Chinese LOCALE zh_CN)
+function(atelon_qt_translations)
+  cmake_parse_arguments(A "" "OUT;DEST;LOCALE" "" ${ARGN})
+  if(NOT ATELON_QT_TRANSLATIONS_DIR)
+    get_target_property(qmake Qt5::qmake IMPORTED_LOCATION)
+    execute_process(COMMAND ${qmake} -query QT_INSTALL_TRANSLATIONS
+                    OUTPUT_VARIABLE dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(ATELON_QT_TRANSLATIONS_DIR ${dir} CACHE PATH "Folder of Qt's own .qm translations")
+  endif()
+  set(out)
+  foreach(module qtbase qtmultimedia)
+    set(src ${ATELON_QT_TRANSLATIONS_DIR}/${module}_${A_LOCALE}.qm)
+    if(NOT EXISTS ${src})
+      message(FATAL_ERROR "Qt's translation ${src} is missing: install qttranslations5-l10n (scripts/setup.sh).")
+    endif()
+    set(o ${ATELON_STAGE_DIR}/${A_DEST}/${module}_${A_LOCALE}.qm)
+    add_custom_command(OUTPUT ${o}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${ATELON_STAGE_DIR}/${A_DEST}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src} ${o}
+      DEPENDS ${src} VERBATIM)
+    list(APPEND out ${o})
+    install(FILES ${src} DESTINATION ${A_DEST})
+  endforeach()
+  set(${A_OUT} ${${A_OUT}} ${out} PARENT_SCOPE)
+endfunction()

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
-  qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qtmultimedia5-dev libqt5svg5-dev
+  qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qtmultimedia5-dev libqt5svg5-dev qttranslations5-l10n
   libqt5multimedia5-plugins gstreamer1.0-plugins-good
   libqt5sql5-sqlite
   libboost-thread-dev libboost-system-dev libboost-date-time-dev libboost-dev

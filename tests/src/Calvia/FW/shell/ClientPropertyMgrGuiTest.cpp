@@ -1,6 +1,7 @@
 // The client language over a temporary translations tree with an English
 // and a Chinese folder, each with a compiled Qt translation, a component
-// translation and a file the loader must not see.
+// translation and a file the loader must not see; and over the staged
+// tree, whose language folders also carry Qt's own translations.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -163,6 +164,30 @@ TEST(ClientPropertyMgrGuiTest, MissingLanguageFolderLoadsNothing)
     EXPECT_TRUE(mgr.translatorsForTesting().isEmpty());
     EXPECT_EQ(comm_method::CTSLoadManager::Instance().sizeForTesting(), 0u);
     EXPECT_EQ(Component("Alarm"), "Alarm");
+}
+
+// The staged tree: in Chinese, Qt's own texts (standard buttons, the file
+// dialog) come translated beside the client's; in English they stay Qt's.
+TEST(ClientPropertyMgrGuiTest, StagedLanguagesCarryQtsOwnTranslations)
+{
+    struct Case {
+        const char* name;
+        const char* translator;
+        const char* cancel;
+        const char* lookIn;
+    };
+    const Case cases[] = {
+        {"Chinese", "1", "\xE5\x8F\x96\xE6\xB6\x88", "\xE6\x9F\xA5\xE6\x89\xBE\xE8\x8C\x83\xE5\x9B\xB4\xEF\xBC\x9A"},
+        {"English", "0", "Cancel", "Look in:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseTranslator(QString::fromLatin1(c.translator));
+        comm_method::CTSLoadManager::Instance().unInit();
+        CClientPropertyMgr mgr(QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/")));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8(c.lookIn));
+    }
 }
 
 } // namespace
