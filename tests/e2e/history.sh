@@ -174,16 +174,29 @@ export_to() { # button file
     sleep 0.3
   done
 }
+# A rule's header as the export writes it, in the run's language.
+HEADER=$(python3 - "$TS" <<'PY'
+import sys, xml.etree.ElementTree as ET
+words = {}
+for c in ET.parse(sys.argv[1]).iter("context"):
+    if c.findtext("name") == "clientframework::TempSearchWidget":
+        for m in c.iter("message"):
+            words[m.findtext("source")] = (m.findtext("translation") or "").strip() or m.findtext("source")
+print(",".join(words.get(k, k) for k in ("Camera", "Rule", "Time", "Max")))
+PY
+)
 MINUTES="$WORK/exports/today.csv"
 RAW="$WORK/exports/raw.csv"
 export_to "$EXPORT_BUTTON" "$MINUTES"
-[ "$(grep -c '^Camera,Rule,Time,Max$' "$MINUTES")" -eq 1 ] || fail "the export lacks the rule's header: $(head -c 400 "$MINUTES")"
+# A spreadsheet reads the file as UTF-8 by its byte-order mark, before the header.
+[ "$(head -c 3 "$MINUTES" | od -An -tx1 | tr -d ' \n')" = efbbbf ] || fail "the export starts without a UTF-8 byte-order mark"
+[ "$(sed '1s/^\xEF\xBB\xBF//' "$MINUTES" | grep -cx "$HEADER")" -eq 1 ] || fail "the export lacks the rule's header: $(head -c 400 "$MINUTES")"
 rows=$(grep -c ',Point1,' "$MINUTES" || true)
 [ "$rows" -ge 1 ] || fail "the export holds no rows of Point1"
 log "exported $rows rows"
 export_to "$EXPORT_RAW_BUTTON" "$RAW"
 raw=$(grep -c ',Point1,' "$RAW" || true)
-[ "$(grep -c '^Camera,Rule,Time,Max$' "$RAW")" -eq 1 ] || fail "the raw export lacks the rule's header"
+[ "$(sed '1s/^\xEF\xBB\xBF//' "$RAW" | grep -cx "$HEADER")" -eq 1 ] || fail "the raw export lacks the rule's header"
 [ "$raw" -ge 10 ] && [ "$raw" -gt "$rows" ] || fail "the raw export holds $raw rows, the export $rows"
 # Raw records: one a second, no second twice.
 [ "$(grep ',Point1,' "$RAW" | cut -d, -f3 | sort | uniq -d | wc -l)" -eq 0 ] || fail "a second twice in the raw records"

@@ -265,6 +265,8 @@ QStandardItem* DevRulerTreeModel::insertCameraRow(
     QStandardItem* camera = plainRow(utf8(element->GetName()));
     camera->setIcon(QIcon(cameraIcon(element->IsOnline())));
     camera->setData(utf8(element->GetID()), kElementIdRole);
+    if (const auto* asCamera = dynamic_cast<const orvo7731::ICamera*>(element.get()))
+        camera->setData(utf8(asCamera->GetCameraParam().strDeviceName), kDeviceNameRole);
     group->insertRow(std::clamp(row, 0, group->rowCount()), camera);
     return camera;
 }
@@ -582,6 +584,12 @@ std::vector<CheckedRuleItem> DevRulerTreeModel::getCheckedRules() const
         out.push_back(item);
     }
     return out;
+}
+
+QString DevRulerTreeModel::deviceNameOf(const QString& elementId) const
+{
+    const QStandardItem* camera = cameraRow(elementId.toStdString());
+    return camera ? camera->data(kDeviceNameRole).toString() : QString();
 }
 
 void DevRulerTreeModel::setCheckedRules(const std::vector<CheckedRuleItem>& rules)

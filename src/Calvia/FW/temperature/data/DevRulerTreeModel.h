@@ -50,6 +50,7 @@ class DevRulerTreeModel final : public QStandardItemModel,
 public:
     static constexpr int kGroupIdRole = 659;
     static constexpr int kElementIdRole = 662;
+    static constexpr int kDeviceNameRole = 663;
     static constexpr int kMeasureKindRole = 738;
     enum MeasureKind { kMeasureMax = 1, kMeasureMin = 2, kMeasureAvg = 3, kMeasurePoint = 4 };
 
@@ -93,6 +94,9 @@ public:
     int compareByRule() const { return m_iCompareByRule; }
     int checkLimit() const { return m_iCompareByRule != 0 ? 6 : 3; }
     std::vector<CheckedRuleItem> getCheckedRules() const;
+    // The name of the device of a camera row (its element identifier);
+    // empty when no row or no device is known.
+    QString deviceNameOf(const QString& elementId) const;
     // Unchecks all, then checks the measures of the given camera identifier,
     // rule text and kind (within the limit).
     void setCheckedRules(const std::vector<CheckedRuleItem>& rules);

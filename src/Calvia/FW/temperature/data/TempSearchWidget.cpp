@@ -562,6 +562,49 @@ void TempSearchWidget::showExportDialog()
         tr("Export"), m_pExportDialog, QString::fromLatin1(kOverlayHost), m_pExportDialog->width(), QString());
 }
 
+QByteArray TempSearchWidget::readableExport(const QByteArray& written)
+{
+    // The service heads each rule's rows with its fixed English names.
+    static const QByteArray kFixedColumns("Camera,Rule,Time");
+    const std::pair<const char*, QString> names[]
+        = { { "Camera", tr("Camera") }, { "Rule", tr("Rule") }, { "Time", tr("Time") }, { "Max", tr("Max") },
+              { "Min", tr("Min") }, { "Avg", tr("Avg") }, { "Point", tr("Point") } };
+    QByteArray out("\xEF\xBB\xBF");
+    out.reserve(written.size() + 3);
+    int at = 0;
+    while (at < written.size()) {
+        int end = written.indexOf('\n', at);
+        end = end < 0 ? written.size() : end + 1;
+        const QByteArray line = written.mid(at, end - at);
+        at = end;
+        if (!line.startsWith(kFixedColumns)) {
+            out += line;
+            continue;
+        }
+        const QByteArray ending = line.endsWith("\r\n") ? QByteArray("\r\n")
+            : line.endsWith('\n')                       ? QByteArray("\n")
+                                                        : QByteArray();
+        QList<QByteArray> cells = line.left(line.size() - ending.size()).split(',');
+        for (QByteArray& cell : cells)
+            for (const auto& name : names)
+                if (cell == name.first) {
+                    cell = name.second.toUtf8();
+                    break;
+                }
+        out += cells.join(',') + ending;
+    }
+    return out;
+}
+
+std::string TempSearchWidget::exportCameraName(const std::string& deviceName, const std::string& cameraName)
+{
+    if (deviceName.empty() || deviceName == cameraName)
+        return cameraName;
+    if (cameraName.empty())
+        return deviceName;
+    return deviceName + " - " + cameraName;
+}
+
 QString TempSearchWidget::exportFolder() const
 {
     if (!m_exportFolder.isEmpty())
@@ -597,6 +640,10 @@ void TempSearchWidget::onExportData(QString& qstrFilePath)
     if (request.rules.empty()) {
         notice(tr("PleaseSelectARule"));
         return;
+    }
+    for (SearchRuleCondition& rule : request.rules) {
+        const QString device = DevRulerTreeModel::Instance()->deviceNameOf(QString::fromStdString(rule.cameraGuid));
+        rule.cameraName = exportCameraName(device.toStdString(), rule.cameraName);
     }
 
     // The service writes only into its export folder: the rows of every
@@ -637,8 +684,8 @@ void TempSearchWidget::onExportData(QString& qstrFilePath)
         QFile source(written);
         QSaveFile target(qstrFilePath);
         const bool read = source.open(QIODevice::ReadOnly);
-        ok = read && target.open(QIODevice::WriteOnly) && target.write(source.readAll()) == source.size()
-            && target.commit();
+        const QByteArray content = read ? readableExport(source.readAll()) : QByteArray();
+        ok = read && target.open(QIODevice::WriteOnly) && target.write(content) == content.size() && target.commit();
         if (!ok && error.isEmpty())
             error = read ? target.errorString() : source.errorString();
     }

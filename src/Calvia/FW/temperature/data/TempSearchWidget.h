@@ -58,6 +58,12 @@ public:
 
     // The request the form describes now.
     SearchConditions buildSearchConditions() const;
+    // The file the operator gets from what the service wrote: a UTF-8
+    // byte-order mark first, so that a spreadsheet reads the names in the
+    // right encoding, and every rule's header row in the language in use.
+    static QByteArray readableExport(const QByteArray& written);
+    // The camera as an export names it: its device's name before its own.
+    static std::string exportCameraName(const std::string& deviceName, const std::string& cameraName);
     // The axis times (seconds since 1970) of a request's chart.
     static std::vector<double> timeAxisOf(const SearchConditions& conditions);
     // Takes the first free slot (of that colour when the preferred colour is

@@ -465,7 +465,9 @@ TEST_F(HistoryExport, OneRequestPerRuleThenTheFileIsCopied)
     EXPECT_EQ(names[0], names[1]) << "both rules name one file";
     EXPECT_FALSE(names[0].contains('/'));
     EXPECT_TRUE(names[0].endsWith(".csv"));
-    EXPECT_EQ(chosen(), QByteArray("header Box1\nrow\nheader Line1\nrow\n"));
+    EXPECT_EQ(chosen(),
+        QByteArray("\xEF\xBB\xBF"
+                   "header Box1\nrow\nheader Line1\nrow\n"));
     EXPECT_EQ(noticeTexts(), QStringList { "SaveSuccessful" });
     EXPECT_TRUE(QDir(dir.filePath("Export")).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(page->exportRawRecords());
@@ -476,6 +478,45 @@ TEST_F(HistoryExport, OneRequestPerRuleThenTheFileIsCopied)
     page->OnExport();
     page->onExportData(target);
     EXPECT_EQ(requestOf(http.sent().back()).value("DataType").toString(), "dailyTempData");
+}
+
+// The file the operator gets opens in a spreadsheet in the right encoding,
+// with each rule's header in the language in use and the rows as written.
+TEST_F(HistoryPage, TheExportedFileReadsInTheLanguageInUse)
+{
+    const QByteArray rows("D1 - Thermal,Box1,2024-05-06 00:00:00,31.000\r\nCamera,Rule,2024-05-06 00:01:00,1.000\n");
+    struct Case {
+        const char* name;
+        historytest::WordTranslator::Words words;
+        QByteArray written;
+        QByteArray read;
+    };
+    const std::string context = "clientframework::TempSearchWidget";
+    const Case cases[] = {
+        { "untranslated: the service's words", {}, "Camera,Rule,Time,Max,Point\n" + rows,
+            "\xEF\xBB\xBF"
+            "Camera,Rule,Time,Max,Point\n"
+                + rows },
+        { "translated, every header of the file",
+            { { { context, "Camera" }, "C" }, { { context, "Rule" }, "R" }, { { context, "Time" }, "T" },
+                { { context, "Min" }, "m" }, { { context, "Avg" }, "a" } },
+            "Camera,Rule,Time,Min\r\n" + rows + "Camera,Rule,Time,Avg,Extra",
+            "\xEF\xBB\xBF"
+            "C,R,T,m\r\n"
+                + rows + "C,R,T,a,Extra" },
+        { "nothing written", {}, "", "\xEF\xBB\xBF" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        historytest::WordTranslator words(c.words);
+        QCoreApplication::installTranslator(&words);
+        EXPECT_EQ(TempSearchWidget::readableExport(c.written), c.read);
+        QCoreApplication::removeTranslator(&words);
+    }
+    EXPECT_EQ(TempSearchWidget::exportCameraName("D1", "Thermal"), "D1 - Thermal");
+    EXPECT_EQ(TempSearchWidget::exportCameraName("", "Thermal"), "Thermal");
+    EXPECT_EQ(TempSearchWidget::exportCameraName("Thermal", "Thermal"), "Thermal");
+    EXPECT_EQ(TempSearchWidget::exportCameraName("D1", ""), "D1");
 }
 
 TEST_F(HistoryExport, ARefusedRequestLeavesTheChosenFileAsItWas)
@@ -509,7 +550,9 @@ TEST_F(HistoryExport, ARefusedRequestLeavesTheChosenFileAsItWas)
     page->onExportData(target);
     EXPECT_FALSE(QFile::exists(dir.filePath("Export/left-over.csv")));
     EXPECT_FALSE(QFile::exists(dir.filePath("Export/.left-over.csv.1f2e.part")));
-    EXPECT_EQ(chosen(), QByteArray("header Box1\nrow\n"));
+    EXPECT_EQ(chosen(),
+        QByteArray("\xEF\xBB\xBF"
+                   "header Box1\nrow\n"));
 }
 
 } // namespace

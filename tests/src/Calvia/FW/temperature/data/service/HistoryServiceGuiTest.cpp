@@ -202,11 +202,16 @@ TEST_F(HistoryService, RawRecordsAreAskedPerRuleIntoOneFreshFileAndCopiedAsTheSe
     EXPECT_EQ(bodies[0].value("ExportRuler").toString(), "1;1;0;0");
     EXPECT_EQ(bodies[1].value("ExportRuler").toString(), "0;0;1;0");
 
-    // The chosen file holds the stored samples of both rules, nothing else.
+    // The chosen file holds the stored samples of both rules after the
+    // byte-order mark, nothing else.
     const std::string d1Channel = simsite::Site::instance().deviceById("D1")->channels.at(0).guid;
     const std::string d2Channel = simsite::Site::instance().deviceById("D2")->channels.at(1).guid;
-    const QByteArray expected = storedRows(d1Channel, bodies[0].value("CameraName").toString().toStdString(),
-                                    "Point1", true, true, false)
+    // The camera is named with its device, not by its channel name alone.
+    for (const QJsonObject& body : bodies)
+        EXPECT_TRUE(body.value("CameraName").toString().endsWith(" - Thermal"))
+            << body.value("CameraName").toString().toStdString();
+    const QByteArray expected = "\xEF\xBB\xBF"
+        + storedRows(d1Channel, bodies[0].value("CameraName").toString().toStdString(), "Point1", true, true, false)
         + storedRows(d2Channel, bodies[1].value("CameraName").toString().toStdString(), "Hotspot", false, false, true);
     EXPECT_EQ(QString::fromUtf8(chosen()).count('\n'), 2 + 2 * kStoredSeconds);
     EXPECT_EQ(chosen(), expected);
