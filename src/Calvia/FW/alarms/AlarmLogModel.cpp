@@ -2,6 +2,7 @@
 
 #include <QtCore/QDateTime>
 
+#include "src/Calvia/FW/alarms/AlarmDetailText.h"
 #include "src/Calvia/FW/alarms/AlarmTypeName.h"
 
 namespace clientframework {
@@ -62,13 +63,14 @@ void CAlarmLogModel::fillRow(Glimmet::CTreeViewItem& item, const protocol::Alarm
     item.setData(1, kObjectNameRole, utf8(c.objectName));
     item.setData(1, kTypeNameRole, typeName);
     item.setData(1, kTimeRole, time);
-    item.setData(1, kDetailRole, utf8(c.detailInfo));
+    const QString detail = CAlarmDetailText::display(c.detailInfo);
+    item.setData(1, kDetailRole, detail);
     item.setText(2, utf8(c.devName));
     item.setText(3, typeName);
     item.setText(4, time);
     item.setText(5, utf8(c.groupName));
     item.setText(6, utf8(c.objectName));
-    item.setText(7, utf8(c.detailInfo));
+    item.setText(7, detail);
 }
 
 void CAlarmLogModel::setAlarmLogs(const protocol::AlarmLogResponse& response)

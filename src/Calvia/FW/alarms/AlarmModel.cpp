@@ -10,6 +10,7 @@
 #include "Common/Protocol/JSONStruct/WebSocket/AlarmNotifyJSONStruct.h"
 #include "platform/Glimmet/ColorManager.h"
 #include "platform/Glimmet/ItemDataRole.h"
+#include "src/Calvia/FW/alarms/AlarmDetailText.h"
 #include "src/Calvia/FW/alarms/AlarmTypeName.h"
 #include "src/Calvia/FW/alarms/WarnStatusMgr.h"
 
@@ -139,7 +140,7 @@ void CAlarmModel::onSignalNotify(clientframework::INotifyCenterManagerObserver::
         if (content.objectName != content.deviceName)
             row.source += QLatin1Char(' ') + QString::fromStdString(content.objectName);
         row.typeName = getAlarmTypeName(content.eventType);
-        row.detail = QString::fromStdString(content.detail);
+        row.detail = CAlarmDetailText::display(content.detail);
         row.occurTime = static_cast<quint32>(content.occurTime);
         QStringList images;
         images.reserve(static_cast<int>(content.imageGuidList.size()));
