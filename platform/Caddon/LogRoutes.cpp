@@ -18,6 +18,7 @@
 #include <easylogging++.h>
 
 #include "Common/Protocol/Contract/Constants.h"
+#include "Common/Protocol/Contract/LogTypeTexts.h"
 #include "Common/Protocol/JSONStruct/HTTP/LogJSONStruct.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/PrintJSON.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
@@ -37,68 +38,28 @@ namespace c = protocol::contract;
 // Pairs of the log module.
 constexpr int kLogModule = 20;
 constexpr int kNoSearch = 4800;
+// The log types of a user added, deleted and modified.
+constexpr int kUserLogFirst = 1900;
+constexpr int kUserLogLast = 1902;
 
-// The main-type texts the service writes, by language (0 English, 1 Chinese);
-// a filter value in either language names the type.
-struct MainTypeText {
-    int type;
-    const char* english;
-    const char* chinese;
-};
-constexpr MainTypeText kMainTypes[] = {
-    {kSystemLog, "System Log", "\xE7\xB3\xBB\xE7\xBB\x9F\xE6\x97\xA5\xE5\xBF\x97"},
-    {kOperationLog, "Operation Log", "\xE6\x93\x8D\xE4\xBD\x9C\xE6\x97\xA5\xE5\xBF\x97"},
-};
+// The main-type and log-type texts the service writes, by language (0
+// English, 1 Chinese); a filter value in either language names the type.
+using c::kLogMainTypeTexts;
+using c::kLogTypeTexts;
+using MainTypeText = c::LogTypeText;
+using LogTypeText = c::LogTypeText;
 
 std::string MainTypeOf(int type, int language)
 {
-    for (const MainTypeText& t : kMainTypes)
+    for (const MainTypeText& t : kLogMainTypeTexts)
         if (t.type == type)
             return language == c::kLanguageChinese ? t.chinese : t.english;
     return std::to_string(type);
 }
 
-// The readable names of the log types the client writes, by language; a
-// type outside the table is shown as its number. System logs use 0 to 3,
-// operation logs the rest.
-struct LogTypeText {
-    int type;
-    const char* english;
-    const char* chinese;
-};
-constexpr LogTypeText kLogTypes[] = {
-    {0, "Log In", "\xE7\x99\xBB\xE5\xBD\x95"},
-    {1, "Log Out", "\xE6\xB3\xA8\xE9\x94\x80"},
-    {2, "Lock Screen", "\xE9\x94\x81\xE5\xB1\x8F"},
-    {3, "Unlock Screen", "\xE8\xA7\xA3\xE9\x94\x81"},
-    {100, "Group Created for Device", "\xE4\xB8\xBA\xE8\xAE\xBE\xE5\xA4\x87\xE5\x88\x9B\xE5\xBB\xBA\xE5\x88\x86\xE7\xBB\x84"},
-    {103, "Element Created for Device", "\xE4\xB8\xBA\xE8\xAE\xBE\xE5\xA4\x87\xE5\x88\x9B\xE5\xBB\xBA\xE8\xB5\x84\xE6\xBA\x90"},
-    {200, "Start Live View", "\xE5\xBC\x80\xE5\xA7\x8B\xE9\xA2\x84\xE8\xA7\x88"},
-    {201, "Stop Live View", "\xE5\x81\x9C\xE6\xAD\xA2\xE9\xA2\x84\xE8\xA7\x88"},
-    {204, "Capture Picture", "\xE6\x8A\x93\xE5\x9B\xBE"},
-    {205, "Start Recording", "\xE5\xBC\x80\xE5\xA7\x8B\xE5\xBD\x95\xE5\x83\x8F"},
-    {206, "Stop Recording", "\xE5\x81\x9C\xE6\xAD\xA2\xE5\xBD\x95\xE5\x83\x8F"},
-    {208, "Save Picture As", "\xE5\x9B\xBE\xE7\x89\x87\xE5\x8F\xA6\xE5\xAD\x98\xE4\xB8\xBA"},
-    {209, "Save Recording As", "\xE5\xBD\x95\xE5\x83\x8F\xE5\x8F\xA6\xE5\xAD\x98\xE4\xB8\xBA"},
-    {211, "Start Broadcast", "\xE5\xBC\x80\xE5\xA7\x8B\xE5\xB9\xBF\xE6\x92\xAD"},
-    {212, "Capture Raw Data", "\xE9\x87\x87\xE9\x9B\x86\xE5\x8E\x9F\xE5\xA7\x8B\xE6\x95\xB0\xE6\x8D\xAE"},
-    {300, "PTZ Control", "\xE4\xBA\x91\xE5\x8F\xB0\xE6\x8E\xA7\xE5\x88\xB6"},
-    {400, "Start Two-Way Audio", "\xE5\xBC\x80\xE5\xA7\x8B\xE5\xAF\xB9\xE8\xAE\xB2"},
-    {401, "Stop Two-Way Audio", "\xE5\x81\x9C\xE6\xAD\xA2\xE5\xAF\xB9\xE8\xAE\xB2"},
-    {1300, "Search Logs", "\xE6\x90\x9C\xE7\xB4\xA2\xE6\x97\xA5\xE5\xBF\x97"},
-    {1400, "Back Up Logs", "\xE5\xA4\x87\xE4\xBB\xBD\xE6\x97\xA5\xE5\xBF\x97"},
-    {1800, "Save Local Configuration", "\xE4\xBF\x9D\xE5\xAD\x98\xE6\x9C\xAC\xE5\x9C\xB0\xE9\x85\x8D\xE7\xBD\xAE"},
-    {1900, "Add User", "\xE6\xB7\xBB\xE5\x8A\xA0\xE7\x94\xA8\xE6\x88\xB7"},
-    {1901, "Delete User", "\xE5\x88\xA0\xE9\x99\xA4\xE7\x94\xA8\xE6\x88\xB7"},
-    {1902, "Modify User", "\xE4\xBF\xAE\xE6\x94\xB9\xE7\x94\xA8\xE6\x88\xB7"},
-    {7000, "Download Alarm Picture", "\xE4\xB8\x8B\xE8\xBD\xBD\xE6\x8A\xA5\xE8\xAD\xA6\xE5\x9B\xBE\xE7\x89\x87"},
-    {7001, "Search Alarm Logs", "\xE6\x90\x9C\xE7\xB4\xA2\xE6\x8A\xA5\xE8\xAD\xA6\xE6\x97\xA5\xE5\xBF\x97"},
-    {7002, "Export Alarm Logs", "\xE5\xAF\xBC\xE5\x87\xBA\xE6\x8A\xA5\xE8\xAD\xA6\xE6\x97\xA5\xE5\xBF\x97"},
-};
-
 std::string LogTypeOf(int type, int language)
 {
-    for (const LogTypeText& t : kLogTypes)
+    for (const LogTypeText& t : kLogTypeTexts)
         if (t.type == type)
             return language == c::kLanguageChinese ? t.chinese : t.english;
     return std::to_string(type);
@@ -108,7 +69,7 @@ std::string LogTypeOf(int type, int language)
 // language, or the number itself for a type outside the table.
 std::string LogTypeCodeOf(const std::string& text)
 {
-    for (const LogTypeText& t : kLogTypes)
+    for (const LogTypeText& t : kLogTypeTexts)
         if (text == t.english || text == t.chinese)
             return std::to_string(t.type);
     return text;
@@ -192,7 +153,7 @@ bool QueryOf(const protocol::LogQueryCondition& in, LogQuery& out, std::string& 
 bool FilterOf(const protocol::LogFilterCondition& in, LogFilter& out, std::string& /*why*/)
 {
     for (const std::string& text : in.mainTypeList)
-        for (const MainTypeText& t : kMainTypes)
+        for (const MainTypeText& t : kLogMainTypeTexts)
             if (text == t.english || text == t.chinese)
                 out.mainTypes.push_back(t.type);
     out.noMainType = !in.mainTypeList.empty() && out.mainTypes.empty();
@@ -271,6 +232,13 @@ HttpReply CLogRoutes::Write(const RouteCall& call)
     row.deviceCategory = body.deviceCategory;
     row.groupName = body.groupName;
     row.elementName = body.elementName;
+    // The user logs name their object, a user, encrypted with the sender's
+    // session key as they name the writer: it is stored readable. A name
+    // that does not decrypt is kept as it came.
+    std::string objectName;
+    if (body.logType >= kUserLogFirst && body.logType <= kUserLogLast && !body.elementName.empty() &&
+        session.aes->Decrypt(body.elementName, objectName) == 0)
+        row.elementName = std::move(objectName);
     row.elementType = body.elementType;
     row.elementGuid = body.elementGUID;
     row.detail = body.detailInfo;

@@ -8,6 +8,7 @@
 #include "platform/Base/MiniCsv.h"
 #include "platform/Glimmet/TargetPath.h"
 #include "platform/Glimmet/WaitWatcher.h"
+#include "src/Calvia/FW/logs/LogTexts.h"
 
 namespace clientframework {
 
@@ -101,7 +102,8 @@ void CCSVParser::appendLogs(const std::vector<protocol::LogData>& logs)
     }
     // The records hold UTF-8: each cell goes to the local code page as it is.
     m_rows.reserve(m_rows.size() + logs.size());
-    for (const protocol::LogData& log : logs) {
+    for (const protocol::LogData& service : logs) {
+        const protocol::LogData log = CLogTexts::readable(service);
         const std::string operation = "ClipFileID#" + log.videoFileGUID + "CaptureID#" + log.pictureFileGUID;
         const std::string* cells[] = {&log.time, &log.userName, &log.mainType, &log.logType, &log.deviceName,
             &log.deviceCategory, &log.detailInfo, &log.groupName, &log.elementName, &log.elementType, &operation};

@@ -8,6 +8,7 @@
 
 #include "platform/Glimmet/ItemDataRole.h"
 #include "platform/Glimmet/TreeViewModel.h"
+#include "src/Calvia/FW/logs/LogTexts.h"
 
 namespace clientframework {
 
@@ -16,6 +17,7 @@ namespace {
 constexpr int kFirstValueColumn = 1;
 constexpr int kLastValueColumn = 8;
 constexpr int kSectionColumn = 2;
+constexpr int kLogTypeColumn = 3;
 constexpr int kOperationColumn = 10;
 constexpr int kDropped = -1;
 
@@ -25,21 +27,45 @@ bool isSection(const QStringRef& name)
            name == QLatin1String("SystemLog");
 }
 
-// A field element's column; kDropped for "LogDescription", which repeats
-// "Detail"; -2 for any other element.
-int columnOf(const QStringRef& name)
+// A field element's column; -2 for any other element. A document of the
+// first form held the log type in "LogType" and repeated "Detail" in
+// "LogDescription" (kDropped); later ones keep the main type in "LogType"
+// and the log type in "LogDescription".
+int columnOf(const QStringRef& name, bool firstForm)
 {
     static const struct {
         const char* name;
         int column;
     } kFields[] = {
-        {"OperationTime", 0}, {"UserName", 1}, {"LogType", 3}, {"ServerName", 4}, {"ServerType", 5},
-        {"GroupName", 6}, {"ObjectName", 7}, {"ObjectType", 8}, {"Detail", 9}, {"LogDescription", kDropped},
+        { "OperationTime", 0 },
+        { "UserName", 1 },
+        { "ServerName", 4 },
+        { "ServerType", 5 },
+        { "GroupName", 6 },
+        { "ObjectName", 7 },
+        { "ObjectType", 8 },
+        { "Detail", 9 },
     };
+    if (name == QLatin1String("LogType"))
+        return firstForm ? kLogTypeColumn : kSectionColumn;
+    if (name == QLatin1String("LogDescription"))
+        return firstForm ? kDropped : kLogTypeColumn;
     for (const auto& f : kFields)
         if (name == QLatin1String(f.name))
             return f.column;
     return -2;
+}
+
+// The texts of a backup in the language in use: type names written in
+// either language (or a type's number) read as the client's words.
+QString readable(int column, const QString& text)
+{
+    const std::string utf8 = text.toStdString();
+    if (column == kSectionColumn)
+        return CLogTexts::mainType(utf8);
+    if (column == kLogTypeColumn)
+        return CLogTexts::logType(utf8);
+    return text;
 }
 
 } // namespace
@@ -83,10 +109,15 @@ CLogBackupReader::Result CLogBackupReader::readXml(QIODevice& device)
     QXmlStreamReader xml(&device);
     QString section;
     Glimmet::CTreeViewItem* row = nullptr;
+    bool firstForm = true;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QStringRef name = xml.name();
+        if (name == QLatin1String("LogTypes")) {
+            firstForm = xml.attributes().value(QLatin1String("Version")).toInt() < 2;
+            continue;
+        }
         if (name == QLatin1String("OperationLog") || name == QLatin1String("SystemLog")) {
             section = name == QLatin1String("SystemLog") ? m_systemText : m_operationText;
             continue;
@@ -114,14 +145,14 @@ CLogBackupReader::Result CLogBackupReader::readXml(QIODevice& device)
             }
             continue;
         }
-        const int column = columnOf(name);
+        const int column = columnOf(name, firstForm);
         if (column == -2)
             continue;
         if (!row) {
             clear();
             return kFieldBeforeRecord;
         }
-        const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+        const QString text = readable(column, xml.readElementText(QXmlStreamReader::SkipChildElements));
         if (column == kDropped)
             continue;
         row->setText(column, text);
@@ -146,8 +177,9 @@ void CLogBackupReader::readCsv(const std::vector<QStringList>& lines)
         const QStringList& cells = lines[i];
         auto* row = new Glimmet::CTreeViewItem;
         for (int c = 0; c < cells.size() && c < 11; ++c) {
-            row->setText(kColumnOfCell[c], cells[c]);
-            collect(kColumnOfCell[c], cells[c]);
+            const QString text = readable(kColumnOfCell[c], cells[c]);
+            row->setText(kColumnOfCell[c], text);
+            collect(kColumnOfCell[c], text);
         }
         m_rows.append(row);
     }

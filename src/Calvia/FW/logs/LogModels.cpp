@@ -3,6 +3,7 @@
 #include <QtGui/QPixmap>
 
 #include "platform/Glimmet/ItemDataRole.h"
+#include "src/Calvia/FW/logs/LogTexts.h"
 
 namespace clientframework {
 
@@ -74,7 +75,8 @@ void CClientLogModel::setLogs(const std::vector<protocol::LogData>& logs)
     QList<Glimmet::CTreeViewItem*> rows;
     rows.reserve(static_cast<int>(logs.size()));
     const QPixmap preview(previewPicture());
-    for (const protocol::LogData& log : logs) {
+    for (const protocol::LogData& service : logs) {
+        const protocol::LogData log = CLogTexts::readable(service);
         auto* item = new Glimmet::CTreeViewItem;
         const std::string* texts[] = {&log.time, &log.userName, &log.mainType, &log.logType, &log.deviceName,
             &log.deviceCategory, &log.groupName, &log.elementName, &log.elementType, &log.detailInfo};

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,46 @@ TEST_F(OperationLogTest, PostedRecordsAreSearchedFilteredPagedAndBackedUp)
     ASSERT_TRUE(tirel::CSearchFilterLogsComm::request(page, next));
     EXPECT_EQ(page.total, 3);
     EXPECT_EQ(details(page), "a3,");
+}
+
+// The user logs name their object, a user, encrypted under the session key
+// as the writer is: it is stored readable. Other objects, and a name that
+// does not decrypt, are kept as they came.
+TEST_F(OperationLogTest, AUserLogsObjectIsStoredByItsName)
+{
+    const auto withObject = [this](int index, int logType, const std::string& name, bool encrypt) {
+        protocol::Log log = record(kStart + 60 + index, "ann", 2, logType, "", "u" + std::to_string(index));
+        std::vector<std::string> out;
+        EXPECT_TRUE(m_encryption->encrypt(out, {name}));
+        log.elementName = encrypt && !out.empty() ? out[0] : name;
+        log.elementType = 1;
+        return log;
+    };
+    const struct {
+        int logType;
+        const char* name;
+        bool encrypt;
+        const char* stored; // null: the text that was sent
+    } cases[] = {
+        {1900, "operator2", true, "operator2"},
+        {1901, "operator3", true, "operator3"},
+        {1902, "operator4", true, "operator4"},
+        {1902, "plain name", false, "plain name"},
+        {200, "Camera 1", true, nullptr},
+    };
+    std::map<std::string, std::string> sent;
+    int index = 0;
+    for (const auto& c : cases) {
+        const protocol::Log log = withObject(++index, c.logType, c.name, c.encrypt);
+        sent[log.detailInfo] = c.stored ? c.stored : log.elementName;
+        ASSERT_TRUE(post(log)) << c.logType;
+    }
+    protocol::LogCodition search = newSearch({"{user-ann}"}, kStart, kStart + 3600, 20);
+    protocol::LogFilterConditionSupportedData page;
+    ASSERT_TRUE(tirel::CSearchFilterLogsComm::request(page, search));
+    ASSERT_EQ(page.logDataList.size(), sent.size());
+    for (const protocol::LogData& row : page.logDataList)
+        EXPECT_EQ(row.elementName, sent[row.detailInfo]) << row.detailInfo;
 }
 
 TEST_F(OperationLogTest, RefusedRecordsStoreNothingAndABackupNeedsASearch)

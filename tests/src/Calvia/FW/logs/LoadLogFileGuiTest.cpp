@@ -95,6 +95,8 @@ TEST_F(LoadLogFileTest, ShowsAHundredRowsAPage)
 
 TEST_F(LoadLogFileTest, XmlAndCsvBackupsShowTheColumnsAsTheLivePageDoes)
 {
+    const logtest::StagedLanguage english(0);
+    ASSERT_TRUE(english.loaded());
     const std::vector<protocol::LogData> logs = mixed();
     CClientLogModel live;
     live.setLogs(logs);
@@ -109,6 +111,29 @@ TEST_F(LoadLogFileTest, XmlAndCsvBackupsShowTheColumnsAsTheLivePageDoes)
             EXPECT_EQ(row(*viewer.model(), r), row(live, xml ? order[r] : r)) << path.toStdString() << " row " << r;
         EXPECT_EQ(viewer.valueList(1), QStringList({"admin", "bob", "operator1"}));
         EXPECT_EQ(viewer.valueList(2), QStringList({"Operation Log", "System Log"}));
+    }
+}
+
+// A backup of the first form (the log type in "LogType", the detail again
+// in "LogDescription") and one of today's, both written by a Chinese client,
+// open with each field in its column, read in the language in use.
+TEST_F(LoadLogFileTest, OlderAndCurrentBackupsOpenWithTheirFieldsInTheirColumns)
+{
+    const logtest::StagedLanguage english(0);
+    ASSERT_TRUE(english.loaded());
+    for (const char* file : { "first-form.xml", "chinese.xml" }) {
+        SCOPED_TRACE(file);
+        const QString path = m_dir.filePath(QLatin1String(file));
+        ASSERT_TRUE(logtest::writeAll(path, logtest::readAll(logtest::golden(file))));
+        CLoadLogFile viewer;
+        ASSERT_TRUE(viewer.openPath(path));
+        ASSERT_EQ(viewer.model()->rowCount(), 2);
+        const QStringList operation = row(*viewer.model(), 0);
+        const QStringList system = row(*viewer.model(), 1);
+        EXPECT_EQ(operation.mid(2, 2), QStringList({ "Operation Log", "Search Logs" }));
+        EXPECT_EQ(system.mid(2, 2), QStringList({ "System Log", "Log In" }));
+        EXPECT_EQ(operation[9], "");
+        EXPECT_EQ(viewer.valueList(2), QStringList({ "Operation Log", "System Log" }));
     }
 }
 

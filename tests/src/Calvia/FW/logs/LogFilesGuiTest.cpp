@@ -53,17 +53,21 @@ std::vector<protocol::LogData> chinese()
 
 TEST(LogBackupXml, WritesTheGoldenDocuments)
 {
+    // Each field in its own element, in the words of the language in use.
     const struct {
         const char* golden;
+        int language;
         std::vector<protocol::LogData> logs;
     } cases[] = {
-        {"empty.xml", {}},
-        {"system-only.xml", systemOnly()},
-        {"escaped.xml", escaped()},
-        {"chinese.xml", chinese()},
+        { "empty.xml", 0, {} },
+        { "system-only.xml", 0, systemOnly() },
+        { "escaped.xml", 0, escaped() },
+        { "chinese.xml", 1, chinese() },
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
+        const logtest::StagedLanguage language(c.language);
+        ASSERT_TRUE(language.loaded());
         const QString path = dir.filePath(QLatin1String(c.golden));
         ASSERT_TRUE(CLogWriteThread::writeFile(path, c.logs)) << c.golden;
         EXPECT_EQ(logtest::readAll(path).toStdString(), logtest::readAll(logtest::golden(c.golden)).toStdString())
@@ -152,6 +156,8 @@ TEST(LogBackupXml, AFailedWriteGivesZeroAndKeepsTheEarlierFileByteForByte)
 
 TEST(LogBackupCsv, TwoAppendsOnOneFileGiveOneTitleAndOneHeader)
 {
+    const logtest::StagedLanguage english(0);
+    ASSERT_TRUE(english.loaded());
     QTemporaryDir dir;
     CCSVParser parser;
     ASSERT_TRUE(parser.openFile(dir.filePath("b.csv")));
@@ -162,7 +168,7 @@ TEST(LogBackupCsv, TwoAppendsOnOneFileGiveOneTitleAndOneHeader)
     EXPECT_EQ(parser.rows()[0], "Client Log,,,,,,,,,,");
     EXPECT_EQ(parser.rows()[1], "OperationTime,UserName,LogType,LogDescription,ServerName,ServerType,Detail,"
                                 "GroupName,ObjectName,ObjectType,Operation");
-    EXPECT_EQ(parser.rows()[2], "2026-12-16 08:00:00,admin,System Log,Log In,,-1,,,,0,ClipFileID#CaptureID#");
+    EXPECT_EQ(parser.rows()[2], "2026-12-16 08:00:00,admin,System Log,Log In,,,,,,,ClipFileID#CaptureID#");
     QSignalSpy spy(&parser, &CCSVParser::signalWriteOver);
     EXPECT_TRUE(parser.writeFile());
     EXPECT_EQ(spy.takeFirst().at(0).toInt(), 1);

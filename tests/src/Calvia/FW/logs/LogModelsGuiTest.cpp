@@ -43,6 +43,8 @@ TEST(EventLogModel, NumbersTheRowsOfAPageFromItsFirstRow)
 
 TEST(ClientLogModel, FillsTheColumnsAndKeepsThePictureBeforeTheClip)
 {
+    const logtest::StagedLanguage english(0);
+    ASSERT_TRUE(english.loaded());
     CClientLogModel model;
     protocol::LogData both = record("t1", "admin", "Operation Log", "Search Logs", "d", "Gate");
     both.pictureFileGUID = "{pic}";
@@ -58,8 +60,9 @@ TEST(ClientLogModel, FillsTheColumnsAndKeepsThePictureBeforeTheClip)
             l << model.index(0, c).data().toString();
         return l;
     }();
-    EXPECT_EQ(row0, QStringList({"t1", "admin", "Operation Log", "Search Logs", "Gate", "1", "Group 1", "Gate ch1",
-                        "1", "d"}));
+    EXPECT_EQ(row0,
+        QStringList({ "t1", "admin", "Operation Log", "Search Logs", "Gate", "Pyrometer", "Group 1", "Gate ch1",
+            "Camera", "d" }));
     const struct {
         int row;
         const char* picture;
@@ -89,9 +92,57 @@ TEST(ClientLogModel, FillsTheColumnsAndKeepsThePictureBeforeTheClip)
     EXPECT_TRUE(model.headerData(3, Qt::Horizontal, Glimmet::HeaderPixmapRole).value<QPixmap>().isNull());
 }
 
+// Whichever language the service named the types in (or a number), the
+// columns read as the client's words in the language in use.
+TEST(ClientLogModel, EveryColumnReadsAsWordsInBothLanguages)
+{
+    protocol::LogData user = record("t", "admin", "Operation Log", "1900");
+    user.elementName = "ops";
+    user.elementType = "1";
+    protocol::LogData history = record("t", "admin", logtest::kChineseOperation, "10001", "", "D1");
+    history.deviceCategory = "0";
+    history.elementType = "0";
+    const protocol::LogData system = record("t", "admin", "System Log", "\xE9\x94\x81\xE5\xB1\x8F");
+    const protocol::LogData unknown = record("t", "admin", "Audit Log", "99999", "", "D2");
+    struct Case {
+        const char* name;
+        int language;
+        protocol::LogData log;
+        QStringList cells; // main type, log type, device type, object type
+    };
+    const Case cases[] = {
+        { "a user object, English", 0, user, { "Operation Log", "Add User", "", "User" } },
+        { "a user object, Chinese", 1, user,
+            { "\xE6\x93\x8D\xE4\xBD\x9C\xE6\x97\xA5\xE5\xBF\x97", "\xE6\xB7\xBB\xE5\x8A\xA0\xE7\x94\xA8\xE6\x88\xB7",
+                "", "\xE7\x94\xA8\xE6\x88\xB7" } },
+        { "a number the service has no name for, English", 0, history,
+            { "Operation Log", "Export Temperature History", "Camera", "Camera" } },
+        { "a number the service has no name for, Chinese", 1, history,
+            { "\xE6\x93\x8D\xE4\xBD\x9C\xE6\x97\xA5\xE5\xBF\x97",
+                "\xE5\xAF\xBC\xE5\x87\xBA\xE5\x8E\x86\xE5\x8F\xB2\xE6\xB8\xA9\xE5\xBA\xA6",
+                "\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA", "\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA" } },
+        { "Chinese service words read in English", 0, system, { "System Log", "Lock Screen", "", "" } },
+        { "texts it has no words for stay", 0, unknown, { "Audit Log", "99999", "Pyrometer", "Camera" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const logtest::StagedLanguage language(c.language);
+        ASSERT_TRUE(language.loaded());
+        CClientLogModel model;
+        model.setLogs({ c.log });
+        QStringList cells;
+        for (int column : { CClientLogModel::kMainType, CClientLogModel::kLogType, CClientLogModel::kDeviceType,
+                 CClientLogModel::kObjectType })
+            cells << model.index(0, column).data().toString();
+        EXPECT_EQ(cells.join('|').toStdString(), c.cells.join('|').toStdString());
+    }
+}
+
 // Which rows of a small table pass, in order, after each step.
 TEST(ClientLogFilterProxy, TextAndValueFiltersActOnTheirOwnTermsAndReplaceEachOther)
 {
+    const logtest::StagedLanguage english(0);
+    ASSERT_TRUE(english.loaded());
     CClientLogModel model;
     model.setLogs({record("t1", "ann", "Operation Log", "Search Logs", "alpha", "Gate"),
         record("t2", "bob", "Operation Log", "Back Up Logs", "Ann's note"),

@@ -8,8 +8,11 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QString>
+#include <QtCore/QTranslator>
+#include <QtCore/QVector>
 
 #include "Common/Protocol/JSONStruct/HTTP/LogJSONStruct.h"
+#include "platform/Dorvane/Translations.h"
 
 namespace logtest {
 
@@ -33,6 +36,24 @@ inline protocol::LogData record(const std::string& time, const std::string& user
     d.detailInfo = detail;
     return d;
 }
+
+// The staged translations of a language (0 English, 1 Chinese), installed
+// while it lives: the log texts read as the operator reads them.
+class StagedLanguage {
+public:
+    explicit StagedLanguage(int type)
+        : m_translators(
+            Dorvane::loadTranslations(type, QString::fromUtf8(atelonPath(ATELON_STAGE_DIR, "/Client/translations/"))))
+    {
+    }
+    ~StagedLanguage() { Dorvane::unloadTranslations(m_translators); }
+    StagedLanguage(const StagedLanguage&) = delete;
+    StagedLanguage& operator=(const StagedLanguage&) = delete;
+    bool loaded() const { return !m_translators.isEmpty(); }
+
+private:
+    QVector<QTranslator*> m_translators;
+};
 
 inline QByteArray readAll(const QString& path)
 {

@@ -90,6 +90,8 @@ protected:
 
 TEST_F(LocalLogWidgetTest, ANewSearchSendsTheFormAndStoresItsQuery)
 {
+    const logtest::StagedLanguage english(0);
+    ASSERT_TRUE(english.loaded());
     CLocalLogWidget page;
     Ui::CLocalLogWidgetClass& ui = *page.ui();
     ASSERT_EQ(ui.m_pComboBoxUser->count(), 4); // "All" and three users
