@@ -81,11 +81,12 @@ void WriteLog(int type, const orvo7731::ICamera& camera, const std::string& vide
     const orvo7731::CameraParam param = camera.GetCameraParam();
     Dorvane::CLocalLogManager& log = Dorvane::CLocalLogManager::Instance();
     if (time < 0) {
-        log.writeOperationLog(type, param.strDeviceName, param.iDeviceCategory, camera.GetSourceText(),
+        log.writeOperationLog(type, param.strDeviceName, param.iDeviceCategory, camera.GetCameraInfo().strGroupName,
             camera.GetName(), 0, camera.GetID(), std::string(), videoId, pictureId);
     } else {
-        log.writeOperationLogWithTime(time, type, param.strDeviceName, param.iDeviceCategory, camera.GetSourceText(),
-            camera.GetName(), 0, camera.GetID(), std::string(), videoId, pictureId);
+        log.writeOperationLogWithTime(time, type, param.strDeviceName, param.iDeviceCategory,
+            camera.GetCameraInfo().strGroupName, camera.GetName(), 0, camera.GetID(), std::string(), videoId,
+            pictureId);
     }
 }
 

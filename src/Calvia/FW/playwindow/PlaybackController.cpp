@@ -119,11 +119,11 @@ void WriteCameraLog(int type, const orvo7731::ICamera& camera, const std::string
     const orvo7731::CameraParam param = camera.GetCameraParam();
     Dorvane::CLocalLogManager& log = Dorvane::CLocalLogManager::Instance();
     if (time < 0) {
-        log.writeOperationLog(type, param.strDeviceName, param.iDeviceCategory, camera.GetSourceText(),
+        log.writeOperationLog(type, param.strDeviceName, param.iDeviceCategory, camera.GetCameraInfo().strGroupName,
             camera.GetName(), 0, camera.GetID(), first, second, std::string());
     } else {
-        log.writeOperationLogWithTime(time, type, param.strDeviceName, param.iDeviceCategory, camera.GetSourceText(),
-            camera.GetName(), 0, camera.GetID(), first, second, std::string());
+        log.writeOperationLogWithTime(time, type, param.strDeviceName, param.iDeviceCategory,
+            camera.GetCameraInfo().strGroupName, camera.GetName(), 0, camera.GetID(), first, second, std::string());
     }
 }
 
@@ -1131,7 +1131,7 @@ void CBaseCameraPlaybackController::WriteEventLog(int type, const CPlaybackRemot
 {
     const orvo7731::CameraInfo info = event.GetCameraInfo();
     Dorvane::CLocalLogManager::Instance().writeOperationLog(type, m_cameraParam.strDeviceName,
-        m_cameraParam.iDeviceCategory, info.strSourceText, info.strCameraName, 0, info.strCameraID, std::string(),
+        m_cameraParam.iDeviceCategory, info.strGroupName, info.strCameraName, 0, info.strCameraID, std::string(),
         std::string(), std::string());
 }
 

@@ -27,7 +27,8 @@ void WriteLog(int type, orvo7731::ICamera* camera)
 {
     const orvo7731::CameraParam param = camera->GetCameraParam();
     Dorvane::CLocalLogManager::Instance().writeOperationLog(type, param.strDeviceName, param.iDeviceCategory,
-        camera->GetSourceText(), camera->GetName(), 0, camera->GetID(), std::string(), std::string(), std::string());
+        camera->GetCameraInfo().strGroupName, camera->GetName(), 0, camera->GetID(), std::string(), std::string(),
+        std::string());
 }
 
 } // namespace

@@ -155,14 +155,14 @@ void CPTZControl::writeLog(LogGroup group)
     m_struCameraInfo = m_pCamera->GetCameraInfo();
     std::string device = m_struCameraParam.strDeviceName;
     int category = m_struCameraParam.iDeviceCategory;
-    std::string first = m_struCameraInfo.strSourceText;
+    std::string first = m_struCameraInfo.strGroupName;
     std::string second = m_struCameraInfo.strCameraName;
     std::string third = m_struCameraInfo.strCameraID;
     if (group == LogGroup::kCameraNow) {
         const orvo7731::CameraParam param = m_pCamera->GetCameraParam();
         device = param.strDeviceName;
         category = param.iDeviceCategory;
-        first = m_pCamera->GetSourceText();
+        first = m_struCameraInfo.strGroupName;
         second = m_pCamera->GetName();
         third = m_pCamera->GetID();
     }

@@ -76,6 +76,7 @@ public:
         m_param.iDeviceCategory = 0;
         m_param.iVoiceChannels = 1;
         m_info.strGroupID = "group-1";
+        m_info.strGroupName = "Group 1";
         m_info.strCameraID = m_id;
         m_info.strCameraName = "Camera " + m_id;
         m_deviceInfo.iThermometryChannel = channel;

@@ -202,7 +202,7 @@ TEST_F(PTZControlTest, SuccessesWriteOneOperationLogEntryWhenTheyAreDue)
         EXPECT_EQ(e["logType"].asInt(), 300);
         EXPECT_EQ(e["deviceName"].asString(), c.deviceName);
         EXPECT_EQ(e["deviceCategory"].asInt(), 7);
-        EXPECT_EQ(e["groupName"].asString(), "source-cam-p");
+        EXPECT_EQ(e["groupName"].asString(), "Group 1") << "the group by its name";
         EXPECT_EQ(e["elementName"].asString(), "Camera cam-p");
         EXPECT_EQ(e["elementType"].asInt(), 0);
         EXPECT_EQ(e["elementGUID"].asString(), "cam-p");

@@ -73,6 +73,7 @@ public:
         m_param.strDeviceID = m_device;
         m_param.iDeviceCategory = 7;
         m_info.strSourceText = "source-" + m_id;
+        m_info.strGroupName = "Group 1";
         m_info.strCameraID = m_id;
         m_info.strCameraName = "Camera " + m_id;
         m_info.strDeviceID = m_device;
