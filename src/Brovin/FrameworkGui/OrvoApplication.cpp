@@ -292,6 +292,10 @@ void COrvoApplication::onLanguageChange(int iLanguageType)
 {
     const QString folder = QString::fromStdString(Base::FileUtil::GetCurExeDirUtf8()) + QStringLiteral("translations/");
     m_translators = Dorvane::reloadTranslations(iLanguageType, folder, m_translators);
+    // The window starts in the language the client last set.
+    CServerConfigManager& config = CServerConfigManager::Instance();
+    if (config.m_language != iLanguageType)
+        config.setLanguage(iLanguageType);
 }
 
 bool COrvoApplication::isSameNameProcessRunning() const

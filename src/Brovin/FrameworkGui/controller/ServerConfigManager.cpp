@@ -200,6 +200,23 @@ bool CServerConfigManager::setWebSocketPort(int port) { return setPort2xml(port,
 
 bool CServerConfigManager::setPort2xml(int port, const std::string& name) { return setPorts({{name, port}}); }
 
+bool CServerConfigManager::setLanguage(int language)
+{
+    const std::string working = workingPath();
+    std::string text;
+    proto::CXmlProto doc;
+    if (!m_loaded || !readWholeFile(text, working, "") || !doc.set_str(text)) {
+        LOG(ERROR) << "Failed to write the language: Setup.xml is not readable. [file-" << working << "]";
+        return false;
+    }
+    if (!doc.set_int("/Configs/Translator/Value", language) || !writeWholeFile(working, doc.get_str(0))) {
+        LOG(ERROR) << "Failed to write the language. [file-" << working << "] [language-" << language << "]";
+        return false;
+    }
+    m_language = static_cast<std::uint16_t>(language);
+    return true;
+}
+
 bool CServerConfigManager::setPorts(const std::vector<std::pair<std::string, int>>& ports)
 {
     const std::string working = workingPath();

@@ -37,6 +37,9 @@ public:
     // Writes several ports ("Http", "Web", "WebSocket" with their values) in
     // one write of one document.
     bool setPorts(const std::vector<std::pair<std::string, int>>& ports);
+    // Writes the language (0 English, 1 Chinese) the window is shown in, so
+    // that the next start shows it so too; on success the member follows.
+    bool setLanguage(int language);
 
     // False when no readable Setup.xml could be had at start: the members then
     // hold the defaults and nothing is ever written to the file.

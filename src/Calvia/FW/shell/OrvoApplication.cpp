@@ -22,6 +22,7 @@
 #include "Common/CommonMethod/MessageLoopForCronTask.h"
 #include "Common/CommonMethod/ThreadPoolDelegate.h"
 #include "Common/CommonMethod/ThreadPoolSteal.h"
+#include "Common/Protocol/JSONStruct/HTTP/ServerManageJSONStruct.h"
 #include "platform/Base/FileUtil.h"
 #include "platform/Base/LogStorage.h"
 #include "platform/Base/MessageLoop.h"
@@ -46,6 +47,7 @@
 #include "platform/Sorwen/DBCheckImplHelper.h"
 #include "platform/Sorwen/DataEncryptionMgr.h"
 #include "platform/Tambrel/LogStorage.h"
+#include "platform/Vextor/FrameworkComm.h"
 #include "platform/Vextor/LogStorage.h"
 #include "src/Calvia/FW/devices/DeviceModelNotifyCenter.h"
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
@@ -413,6 +415,16 @@ void COrvoApplication::InitMonitorAndLocalLog()
     if (Dorvane::CSystemStatusMonitor* monitor = Glimmet::CObjectSingleton<Dorvane::CSystemStatusMonitor>::Instance())
         monitor->BeginWatch();
     m_pLocalLogController = new CLocalLogController(this);
+    // The service names log and alarm texts, and its host's window reads, in
+    // the language it was last told; a client that starts in its language
+    // (without switching at the log-in page, where the service takes it only
+    // from a session) tells it now. Sent as the log-in page sends it, on this
+    // thread: the service has just answered the log-in, and no request is
+    // left running when the communication libraries are shut down.
+    protocol::Setserverlang body;
+    body.langType = CClientPropertyMgr::Instance()->getLanguageType();
+    if (!tirel::CSetServerLang::request(body))
+        LOG(WARNING) << "Failed to tell the service the language. [langType-" << body.langType << "]";
 }
 
 void COrvoApplication::InitGui()

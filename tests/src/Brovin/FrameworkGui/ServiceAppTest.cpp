@@ -12,6 +12,7 @@
 #include "src/Brovin/FrameworkGui/OrvoApplication.h"
 #include "src/Brovin/FrameworkGui/UserDataPath.h"
 #include "src/Brovin/FrameworkGui/WaringDlg.h"
+#include "src/Brovin/FrameworkGui/controller/ServerConfigManager.h"
 #include "src/Brovin/FrameworkGui/logical/PortMgr.h"
 
 #include <QAction>
@@ -95,8 +96,14 @@ TEST(ServiceApp, LanguageCallbackFromTheLibraryThreadSwitchesTranslations)
     auto* window = serviceApp()->frameworkMgr()->mainWindow();
     EXPECT_EQ(brovintest::child<QLabel>(window, "m_AppName")->text(), QString::fromStdString(softwareName()))
         << "the live texts survive the language change";
+    // Kept in the settings: the next start shows the window in it.
+    serverframework::CServerConfigManager& config = serverframework::CServerConfigManager::Instance();
+    config.init();
+    EXPECT_EQ(config.m_language, 1);
     ASSERT_TRUE(caddon::control::fireLanguage(0));
     ASSERT_TRUE(waitFor([&] { return menu->actions().at(2)->text() == QStringLiteral("Quit"); }));
+    config.init();
+    EXPECT_EQ(config.m_language, 0);
 }
 
 TEST(ServiceApp, SkinCallbackReloadsTheWindowStyleSheet)
