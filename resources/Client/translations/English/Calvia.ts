@@ -5376,6 +5376,30 @@
         <source>AnnualReport</source>
         <translation>Year</translation>
     </message>
+    <message>
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Rule</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Avg</source>
+        <translation>Avg</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Point</translation>
+    </message>
 </context>
 <context>
     <name>clientframework::VedioChartWidget</name>
@@ -7401,6 +7425,216 @@
     <message>
         <source>Other</source>
         <translation>Other</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CAlarmDetailText</name>
+    <message>
+        <source>LowestTemperature</source>
+        <translation>lowest temperature</translation>
+    </message>
+    <message>
+        <source>AverageTemperature</source>
+        <translation>average temperature</translation>
+    </message>
+    <message>
+        <source>TemperatureDifference</source>
+        <translation>temperature difference</translation>
+    </message>
+    <message>
+        <source>HighestTemperature</source>
+        <translation>highest temperature</translation>
+    </message>
+    <message>
+        <source>DegreesFahrenheit</source>
+        <translation>°F</translation>
+    </message>
+    <message>
+        <source>Kelvin</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>DegreesCelsius</source>
+        <translation>°C</translation>
+    </message>
+    <message>
+        <source>AlarmDetailAboveAlarmValue</source>
+        <translation>%1: %2 %3 %4 is above the alarm value %5 %4</translation>
+    </message>
+    <message>
+        <source>AlarmDetailAboveAlertValue</source>
+        <translation>%1: %2 %3 %4 is above the alert value %5 %4</translation>
+    </message>
+    <message>
+        <source>AlarmDetailBelowAlarmValue</source>
+        <translation>%1: %2 %3 %4 is below the alarm value %5 %4</translation>
+    </message>
+    <message>
+        <source>AlarmDetailBelowAlertValue</source>
+        <translation>%1: %2 %3 %4 is below the alert value %5 %4</translation>
+    </message>
+    <message>
+        <source>DeviceWentOffline</source>
+        <translation>The device %1 went offline.</translation>
+    </message>
+</context>
+<context>
+    <name>clientframework::CLogTexts</name>
+    <message>
+        <source>LogTypeLogIn</source>
+        <translation>Log In</translation>
+    </message>
+    <message>
+        <source>LogTypeLogOut</source>
+        <translation>Log Out</translation>
+    </message>
+    <message>
+        <source>LogTypeLockScreen</source>
+        <translation>Lock Screen</translation>
+    </message>
+    <message>
+        <source>LogTypeUnlockScreen</source>
+        <translation>Unlock Screen</translation>
+    </message>
+    <message>
+        <source>LogTypeGroupCreatedForDevice</source>
+        <translation>Group Created for Device</translation>
+    </message>
+    <message>
+        <source>LogTypeElementCreatedForDevice</source>
+        <translation>Element Created for Device</translation>
+    </message>
+    <message>
+        <source>LogTypeStartLiveView</source>
+        <translation>Start Live View</translation>
+    </message>
+    <message>
+        <source>LogTypeStopLiveView</source>
+        <translation>Stop Live View</translation>
+    </message>
+    <message>
+        <source>LogTypeCapturePicture</source>
+        <translation>Capture Picture</translation>
+    </message>
+    <message>
+        <source>LogTypeStartRecording</source>
+        <translation>Start Recording</translation>
+    </message>
+    <message>
+        <source>LogTypeStopRecording</source>
+        <translation>Stop Recording</translation>
+    </message>
+    <message>
+        <source>LogTypeSavePictureAs</source>
+        <translation>Save Picture As</translation>
+    </message>
+    <message>
+        <source>LogTypeSaveRecordingAs</source>
+        <translation>Save Recording As</translation>
+    </message>
+    <message>
+        <source>LogTypeStartBroadcast</source>
+        <translation>Start Broadcast</translation>
+    </message>
+    <message>
+        <source>LogTypeCaptureRawData</source>
+        <translation>Capture Raw Data</translation>
+    </message>
+    <message>
+        <source>LogTypeStartRawRecording</source>
+        <translation>Start Raw Recording</translation>
+    </message>
+    <message>
+        <source>LogTypeStopRawRecording</source>
+        <translation>Stop Raw Recording</translation>
+    </message>
+    <message>
+        <source>LogTypePtzControl</source>
+        <translation>PTZ Control</translation>
+    </message>
+    <message>
+        <source>LogTypeStartTwoWayAudio</source>
+        <translation>Start Two-Way Audio</translation>
+    </message>
+    <message>
+        <source>LogTypeStopTwoWayAudio</source>
+        <translation>Stop Two-Way Audio</translation>
+    </message>
+    <message>
+        <source>LogTypeSearchLogs</source>
+        <translation>Search Logs</translation>
+    </message>
+    <message>
+        <source>LogTypeBackUpLogs</source>
+        <translation>Back Up Logs</translation>
+    </message>
+    <message>
+        <source>LogTypeSaveLocalConfiguration</source>
+        <translation>Save Local Configuration</translation>
+    </message>
+    <message>
+        <source>LogTypeAddUser</source>
+        <translation>Add User</translation>
+    </message>
+    <message>
+        <source>LogTypeDeleteUser</source>
+        <translation>Delete User</translation>
+    </message>
+    <message>
+        <source>LogTypeModifyUser</source>
+        <translation>Modify User</translation>
+    </message>
+    <message>
+        <source>LogTypeArmDevice</source>
+        <translation>Arm Device</translation>
+    </message>
+    <message>
+        <source>LogTypeDisarmDevice</source>
+        <translation>Disarm Device</translation>
+    </message>
+    <message>
+        <source>LogTypeDownloadAlarmPicture</source>
+        <translation>Download Alarm Picture</translation>
+    </message>
+    <message>
+        <source>LogTypeSearchAlarmLogs</source>
+        <translation>Search Alarm Logs</translation>
+    </message>
+    <message>
+        <source>LogTypeExportAlarmLogs</source>
+        <translation>Export Alarm Logs</translation>
+    </message>
+    <message>
+        <source>LogTypeSearchTemperatureHistory</source>
+        <translation>Search Temperature History</translation>
+    </message>
+    <message>
+        <source>LogTypeExportTemperatureHistory</source>
+        <translation>Export Temperature History</translation>
+    </message>
+    <message>
+        <source>SystemLog</source>
+        <translation>System Log</translation>
+    </message>
+    <message>
+        <source>OperationLog</source>
+        <translation>Operation Log</translation>
+    </message>
+    <message>
+        <source>DeviceTypeCamera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>DeviceTypePyrometer</source>
+        <translation>Pyrometer</translation>
+    </message>
+    <message>
+        <source>ObjectTypeUser</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>ObjectTypeCamera</source>
+        <translation>Camera</translation>
     </message>
 </context>
 </TS>
