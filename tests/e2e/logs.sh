@@ -141,7 +141,9 @@ until [ -s "$BACKUP" ] && grep -q '</LogTypes>' "$BACKUP"; do
 done
 ROWS=$(grep -c '<Log>' "$BACKUP")
 [ "$ROWS" -ge 4 ] || fail "the backup holds $ROWS records"
-grep -q '<LogType>Group Created for Device</LogType>' "$BACKUP" || fail "the backup lacks the group records"
+# Each field in its own element: the main type, then the log type's name.
+grep -q '<LogType>Operation Log</LogType>' "$BACKUP" || fail "the backup lacks the main type in LogType"
+grep -q '<LogDescription>Group Created for Device</LogDescription>' "$BACKUP" || fail "the backup lacks the group records"
 log "backed up $ROWS records"
 
 # ---- 5. the file menu's OpenLogFile shows the same rows -----------------------

@@ -36,6 +36,7 @@
 #include "src/Calvia/FW/logs/LogBackup.h"
 #include "src/Calvia/FW/logs/LogFilterWidget.h"
 #include "src/Calvia/FW/logs/LogModels.h"
+#include "src/Calvia/FW/logs/LogTexts.h"
 #include "src/Calvia/FW/logs/LogWriteThread.h"
 #include "ui_LocalLogWidget.h"
 
@@ -326,7 +327,20 @@ void CLocalLogWidget::onFilter(int iIndex)
             continue;
         std::vector<std::string>& list = f.*(kColumns[column].request);
         bool reset = false;
-        entry.second->getCheckedValues(list, reset);
+        QStringList checked;
+        entry.second->getCheckedTexts(checked, reset);
+        list.clear();
+        const auto words = m_popupWords.find(column);
+        for (const QString& word : checked) {
+            if (words != m_popupWords.end()) {
+                const auto values = words->second.find(word);
+                if (values != words->second.end()) {
+                    list.insert(list.end(), values->second.begin(), values->second.end());
+                    continue;
+                }
+            }
+            list.push_back(word.toUtf8().toStdString());
+        }
         if (reset) {
             const auto full = m_fullValues.find(column);
             list = full == m_fullValues.end() ? std::vector<std::string>() : full->second;
@@ -413,7 +427,26 @@ void CLocalLogWidget::clearFilterPopups()
     for (auto& entry : m_popups)
         delete entry.second;
     m_popups.clear();
+    m_popupWords.clear();
 }
+
+namespace {
+
+// The word a column's popup shows for a value the service offers: the type
+// columns read as the table's cells do; a value without words stays.
+QString popupWord(int column, const std::string& value)
+{
+    QString word;
+    if (column == CClientLogModel::kMainType)
+        word = CLogTexts::mainType(value);
+    else if (column == CClientLogModel::kLogType)
+        word = CLogTexts::logType(value);
+    else if (column == CClientLogModel::kDeviceType)
+        word = CLogTexts::deviceType(value);
+    return word.isEmpty() ? QString::fromUtf8(value.data(), static_cast<int>(value.size())) : word;
+}
+
+} // namespace
 
 void CLocalLogWidget::onHeadPixmapClicked(int iIndex)
 {
@@ -427,7 +460,16 @@ void CLocalLogWidget::onHeadPixmapClicked(int iIndex)
         popup = new CLogFilterWidget(iIndex, this);
         connect(popup, &CLogFilterWidget::SignalFilter, this, &CLocalLogWidget::onFilter);
     }
-    popup->setValues(values->second);
+    std::map<QString, std::vector<std::string>>& words = m_popupWords[iIndex];
+    words.clear();
+    QStringList shown;
+    for (const std::string& value : values->second) {
+        const QString word = popupWord(iIndex, value);
+        if (words.find(word) == words.end())
+            shown << word;
+        words[word].push_back(value);
+    }
+    popup->setValues(shown);
     QPoint at = QCursor::pos();
     int right = 0;
     for (const QScreen* screen : QGuiApplication::screens())

@@ -98,6 +98,9 @@ private:
     Glimmet::CMutilColumnFilterProxyModel* m_pProxy = nullptr;
     ValueMap m_fullValues;
     ValueMap m_currentValues;
+    // Per column, the service's values behind each word a popup shows (the
+    // type columns show the client's words for the service's texts).
+    std::map<int, std::map<QString, std::vector<std::string>>> m_popupWords;
     std::map<int, CLogFilterWidget*> m_popups;
     // The query of the last new search.
     std::vector<std::string> m_userGuids;

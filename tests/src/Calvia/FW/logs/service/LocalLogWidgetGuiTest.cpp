@@ -1,9 +1,11 @@
 // The log search page against the service: the request each action sends
 // (as the service received it), the backups, the permission after a user
 // switch, the clip player and a search that fails.
+#include <algorithm>
 #include <functional>
-#include <thread>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QtCore/QTemporaryDir>
@@ -138,6 +140,9 @@ TEST_F(LocalLogWidgetTest, ANewSearchSendsTheFormAndStoresItsQuery)
 
 TEST_F(LocalLogWidgetTest, SortPageAndColumnFiltersReQueryTheStoredSearch)
 {
+    // In English the popups' words are the service's texts.
+    const logtest::StagedLanguage english(0);
+    ASSERT_TRUE(english.loaded());
     CLocalLogWidget page;
     // Before the first search: no popup, a header click sends nothing.
     page.onHeadPixmapClicked(1);
@@ -234,10 +239,17 @@ TEST_F(LocalLogWidgetTest, EachColumnsPopupFillsItsOwnListOfTheRequest)
         {4, &protocol::LogFilterCondition::deviceNameList}, {5, &protocol::LogFilterCondition::deviceCategoryList},
         {6, &protocol::LogFilterCondition::groupNameList}, {7, &protocol::LogFilterCondition::elementNameList},
         {8, &protocol::LogFilterCondition::elementTypeList}, {9, &protocol::LogFilterCondition::detailList}};
+    // Every row stays checked: each list carries all the values the service
+    // offered for its column, as the service wrote them.
+    std::map<int, std::vector<std::string>> offered;
     for (const auto& c : columns) {
         page.onHeadPixmapClicked(c.column);
-        if (CLogFilterWidget* popup = page.filterPopup(c.column))
+        if (CLogFilterWidget* popup = page.filterPopup(c.column)) {
             popup->hide();
+            std::vector<std::string> values = page.currentValues(c.column);
+            values.erase(std::remove(values.begin(), values.end(), std::string()), values.end());
+            offered[c.column] = values;
+        }
     }
     ASSERT_NE(page.filterPopup(9), nullptr) << "the records carry details";
     page.filterPopup(9)->onConfirmBtnClicked();
@@ -245,14 +257,55 @@ TEST_F(LocalLogWidgetTest, EachColumnsPopupFillsItsOwnListOfTheRequest)
     EXPECT_EQ(sent.logFilterCondition.sortRole, "detail");
     int filled = 0;
     for (const auto& c : columns) {
-        std::vector<std::string> checked;
-        bool reset = false;
-        if (CLogFilterWidget* popup = page.filterPopup(c.column))
-            popup->getCheckedValues(checked, reset);
-        filled += checked.empty() ? 0 : 1;
-        EXPECT_EQ(sent.logFilterCondition.*(c.list), checked) << c.column;
+        const std::vector<std::string>& values = offered[c.column];
+        filled += values.empty() ? 0 : 1;
+        EXPECT_EQ(sent.logFilterCondition.*(c.list), values) << c.column;
     }
     EXPECT_GE(filled, 4) << "enough columns with values to tell their lists apart";
+}
+
+// In Chinese, the type popups read as the table does, while the filter the
+// page sends names the types as the service offered them (in English here).
+TEST_F(LocalLogWidgetTest, TheTypePopupsShowTheClientsWordsAndSendTheServicesTexts)
+{
+    const logtest::StagedLanguage chinese(1);
+    ASSERT_TRUE(chinese.loaded());
+    CLocalLogWidget page;
+    page.onSearchBtnClicked();
+    ASSERT_GT(page.model()->rowCount(), 0);
+    const struct {
+        int column;
+        std::vector<std::string> protocol::LogFilterCondition::*list;
+        const char* serviceWord; // one of the service's texts offered
+        const char* shownWord; // its Chinese word
+    } columns[] = {
+        { 2, &protocol::LogFilterCondition::mainTypeList, "Operation Log",
+            "\xE6\x93\x8D\xE4\xBD\x9C\xE6\x97\xA5\xE5\xBF\x97" },
+        { 3, &protocol::LogFilterCondition::logTypeList, "Back Up Logs",
+            "\xE5\xA4\x87\xE4\xBB\xBD\xE6\x97\xA5\xE5\xBF\x97" },
+    };
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.column);
+        std::vector<std::string> offered = page.currentValues(c.column);
+        ASSERT_NE(std::find(offered.begin(), offered.end(), c.serviceWord), offered.end());
+        page.onHeadPixmapClicked(c.column);
+        CLogFilterWidget* popup = page.filterPopup(c.column);
+        ASSERT_NE(popup, nullptr);
+        popup->hide();
+        QStringList rows;
+        int row = -1;
+        for (int r = 0; r < popup->table()->rowCount(); ++r) {
+            rows << popup->table()->rowText(r);
+            if (rows.back() == QString::fromUtf8(c.shownWord))
+                row = r;
+        }
+        ASSERT_GE(row, 0) << rows.join('|').toStdString();
+        EXPECT_FALSE(rows.contains(QString::fromUtf8(c.serviceWord)));
+        popup->table()->setRowCheckState(row, Qt::Unchecked);
+        popup->onConfirmBtnClicked();
+        offered.erase(std::find(offered.begin(), offered.end(), c.serviceWord));
+        EXPECT_EQ(lastSent().logFilterCondition.*(c.list), offered);
+    }
 }
 
 TEST_F(LocalLogWidgetTest, BacksUpTheSearchToXmlOrCsvAndTheViewerShowsTheSameRows)
