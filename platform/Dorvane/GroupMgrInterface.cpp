@@ -13,6 +13,8 @@
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Vextor/RequestSender.h"
 #include "platform/Vextor/Vextor.h"
+#include "platform/orvo7731/IGroup.h"
+#include "platform/orvo7731/IGroupManager.h"
 
 namespace Dorvane {
 
@@ -302,11 +304,16 @@ bool CGroupMgrInterface::syncGroupElementName(const std::string& groupId, orvo77
     return true;
 }
 
-bool CGroupMgrInterface::writeElementOperationLog(int logType, const std::string& /*groupGuid*/,
+bool CGroupMgrInterface::writeElementOperationLog(int logType, const std::string& groupGuid,
     const std::string& elementGuid, const std::string& elementName, orvo7731::IElement::ElementType elementType,
     const std::string& detail)
 {
-    CLocalLogManager::Instance().writeOperationLog(logType, std::string(), -1, std::string(), elementName,
+    // The record names the group as the operator knows it, by its name.
+    std::string groupName;
+    if (m_groupManager && !groupGuid.empty())
+        if (const std::shared_ptr<orvo7731::IGroup> group = m_groupManager->getGroup(groupGuid))
+            groupName = group->GetName();
+    CLocalLogManager::Instance().writeOperationLog(logType, std::string(), -1, groupName, elementName,
         static_cast<int>(elementType), elementGuid, detail, std::string(), std::string());
     return true;
 }

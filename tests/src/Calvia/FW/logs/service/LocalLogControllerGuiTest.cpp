@@ -1,6 +1,7 @@
 // The local log controller against the service: the pushes it turns into
 // operation logs (found again in the service's search) and the notice of a
 // failed import.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,17 @@ TEST_F(LocalLogControllerTest, ADeviceAddedWithItsGroupIsLoggedOnce)
     }
     EXPECT_EQ(countOf(kGroupLog), 2);
     EXPECT_GE(countOf(kElementLog), 2);
+    // An element's record names its group as the group's own record does.
+    std::vector<std::string> groupNames;
+    for (const protocol::LogData& d : serviceLogs(2))
+        if (d.logType == kGroupLog)
+            groupNames.push_back(d.groupName);
+    for (const protocol::LogData& d : serviceLogs(2)) {
+        if (d.logType == kElementLog) {
+            EXPECT_NE(std::find(groupNames.begin(), groupNames.end(), d.groupName), groupNames.end())
+                << d.elementName << " in [" << d.groupName << "]";
+        }
+    }
 }
 
 TEST_F(LocalLogControllerTest, AFailedImportIsShownWithTheFailedNames)
