@@ -33,6 +33,7 @@
 #include "platform/Caddon/TempRoutes.h"
 #include "platform/Caddon/UserRepository.h"
 #include "platform/Caddon/UserRoutes.h"
+#include "platform/SimSite/State.h"
 #include "platform/SimSite/Clock.h"
 
 #include <easylogging++.h>
@@ -474,9 +475,16 @@ bool CService::StartSecond()
     for (auto& disk : ReadPictureDisks(m_folder + "Setup.xml", {kDefaultDiskName}))
         options.storageRoots.push_back(std::move(disk));
     if (!m_store->Open(options)) {
-        const int error = errno;
-        LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
-        FailStart("the service store cannot be opened", error);
+        // The store's own words: errno here belongs to whatever ran last.
+        const StoreOpenFailure failure = m_store->LastOpenFailure();
+        LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "] [" << failure.reason << "]";
+        if (failure.damaged) {
+            // Not a matter of free space: the file itself is at fault.
+            FailStart("the service store " + options.path + " is damaged: " + failure.reason, 0, false);
+        } else {
+            FailStart("the service store cannot be opened" + (failure.reason.empty() ? "" : ": " + failure.reason),
+                      failure.diskFull ? ENOSPC : 0);
+        }
         return false;
     }
     LoadStoredSerialLine(*m_store);
@@ -486,6 +494,9 @@ bool CService::StartSecond()
     // Temporary files of exports the last run never finished.
     if (const int removed = RemoveStaleExportParts(m_tempRoutes->exportFolder()))
         LOG(INFO) << "Removed unfinished export files. [count-" << removed << "]";
+    // Temporary files of site state writes that a killed process left.
+    if (const int removed = simsite::State::instance().removeLeftoverFiles())
+        LOG(INFO) << "Removed unfinished site state files. [count-" << removed << "]";
     m_tempFeed->RebuildHistory();
     const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
     if (!m_deviceSecrets->Open(deviceKey)) {
@@ -536,14 +547,15 @@ std::string CService::startFailure() const
     return m_startFailure;
 }
 
-void CService::FailStart(const std::string& what, int error)
+void CService::FailStart(const std::string& what, int error, bool mayBeFullDisk)
 {
     // A full disk often shows as another error (SQLite reports an I/O
     // failure), so the free space of the folder decides too.
     struct statvfs fs {};
-    const bool full = error == ENOSPC || error == EDQUOT ||
-                      (::statvfs(m_folder.c_str(), &fs) == 0 &&
-                       static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kDiskFullBytes);
+    const bool full = mayBeFullDisk &&
+                      (error == ENOSPC || error == EDQUOT ||
+                       (::statvfs(m_folder.c_str(), &fs) == 0 &&
+                        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kDiskFullBytes));
     std::string text = full ? "the disk is full: " + what : what;
     if (!full && error != 0)
         text += std::string(": ") + std::strerror(error);
@@ -646,11 +658,20 @@ HttpReply CService::Dispatch(const HttpRequest& request)
             const RouteCall call {request, *match.route, match.params, hasSession ? &session : nullptr};
             // A body that does not parse is logged by its route and length.
             const protocol::detail::ScopedParseLogRoute bodyRoute(match.route->path);
+            CStore::TakeDamageMet(); // what an earlier request of this thread left
             try {
                 reply = handler->second(call);
             } catch (const std::exception& e) {
                 LOG(ERROR) << "Failed to handle a request. [route-" << match.route->path << "] [" << e.what() << "]";
                 reply = EnvelopeReply(1, 400, "the request could not be handled");
+            }
+            // A read that met a damaged page read nothing: the route's answer
+            // (no rows, an unknown user) would pass that off as the truth.
+            const std::string damage = CStore::TakeDamageMet();
+            if (!damage.empty()) {
+                LOG(ERROR) << "A request met a damaged page of the service store. [route-" << match.route->path
+                           << "] [" << damage << "]";
+                reply = EnvelopeReply(1, 500, "the service store " + m_store->FilePath() + " is damaged: " + damage);
             }
         }
     }
