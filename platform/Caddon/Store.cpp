@@ -13,6 +13,7 @@
 #include "platform/Ostrel/SQLite3Conn.h"
 #include <easylogging++.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
@@ -187,35 +188,43 @@ CheckResult QuickCheckReadOnly(const std::string& uri)
 
 // The quick check of a file with a write-ahead log whose index (-shm) is
 // missing or needs rebuilding: a read-only connection would rebuild it in
-// place. The file and its log are reached through links in a private
-// folder, where SQLite builds its index instead; nothing is written beside
-// the store.
+// place. The file and its log are reached through hard links in a private
+// folder beside them (a symbolic link would be followed to the real name),
+// where SQLite builds its index instead; the links go again afterwards and
+// with them any that a check ended in the middle left.
 CheckResult QuickCheckThroughLinks(const std::string& path)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/atelon-store-check-XXXXXX";
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string stem = ".store-check-";
+    const auto removeFolder = [](const std::string& dir) {
+        for (const char* name : {"/store.db", "/store.db-wal", "/store.db-shm", "/store.db-journal"}) {
+            ::unlink((dir + name).c_str());
+        }
+        ::rmdir(dir.c_str());
+    };
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        std::vector<std::string> left;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) == 0) {
+                left.push_back(folder + entry->d_name);
+            }
+        }
+        ::closedir(dir);
+        for (const std::string& dirPath : left) {
+            removeFolder(dirPath);
+        }
+    }
+    std::string pattern = folder + stem + "XXXXXX";
     if (!::mkdtemp(&pattern[0])) {
         return {};
     }
-    std::string absolute = path;
-    if (absolute.empty() || absolute[0] != '/') {
-        char cwd[4096];
-        if (!::getcwd(cwd, sizeof cwd)) {
-            ::rmdir(pattern.c_str());
-            return {};
-        }
-        absolute = std::string(cwd) + "/" + absolute;
-    }
     const std::string link = pattern + "/store.db";
     CheckResult result;
-    if (::symlink(absolute.c_str(), link.c_str()) == 0 &&
-        ::symlink((absolute + "-wal").c_str(), (link + "-wal").c_str()) == 0) {
+    if (::link(path.c_str(), link.c_str()) == 0 && ::link((path + "-wal").c_str(), (link + "-wal").c_str()) == 0) {
         result = QuickCheckReadOnly(FileUri(link, "mode=ro"));
     }
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        ::unlink((link + suffix).c_str());
-    }
-    ::rmdir(pattern.c_str());
+    removeFolder(pattern);
     return result;
 }
 
