@@ -43,6 +43,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -157,6 +159,13 @@ std::string EnvelopeCode(const HttpReply& reply)
 }
 
 bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
+
+// A file's place as an operator looks for it: absolute, without "..".
+std::string ShownPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
 
 } // namespace
 
@@ -480,7 +489,7 @@ bool CService::StartSecond()
         LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "] [" << failure.reason << "]";
         if (failure.damaged) {
             // Not a matter of free space: the file itself is at fault.
-            FailStart("the service store " + options.path + " is damaged: " + failure.reason, 0, false);
+            FailStart("the service store " + ShownPath(options.path) + " is damaged: " + failure.reason, 0, false);
         } else {
             FailStart("the service store cannot be opened" + (failure.reason.empty() ? "" : ": " + failure.reason),
                       failure.diskFull ? ENOSPC : 0);
@@ -671,7 +680,7 @@ HttpReply CService::Dispatch(const HttpRequest& request)
             if (!damage.empty()) {
                 LOG(ERROR) << "A request met a damaged page of the service store. [route-" << match.route->path
                            << "] [" << damage << "]";
-                reply = EnvelopeReply(1, 500, "the service store " + m_store->FilePath() + " is damaged: " + damage);
+                reply = EnvelopeReply(1, 500, "the service store " + ShownPath(m_store->FilePath()) + " is damaged: " + damage);
             }
         }
     }

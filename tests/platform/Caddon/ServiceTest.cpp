@@ -906,7 +906,7 @@ TEST_F(StoreCheckTest, ADamagedStoreIsNamedWithItsReasonAndLeftAsFound)
         EXPECT_FALSE(m_host.StartSecond());
         EXPECT_FALSE(m_host.StartLast());
         const std::string failure = frameworkStartFailure();
-        const std::string named = "the service store " + path + " is damaged: ";
+        const std::string named = "the service store " + std::filesystem::canonical(path).string() + " is damaged: ";
         ASSERT_EQ(failure.rfind(named, 0), 0u) << failure;
         EXPECT_GT(failure.size(), named.size()) << "a reason follows";
         EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
