@@ -637,6 +637,7 @@ HttpReply CService::Dispatch(const HttpRequest& request)
     SessionInfo session;
     bool hasSession = false;
     HttpReply reply;
+    CStore::TakeDamageMet(); // what an earlier request of this thread left
     const State state = m_state.load();
     if (!match.route) {
         reply = EnvelopeReply(1, 404, "unknown path");
@@ -667,22 +668,21 @@ HttpReply CService::Dispatch(const HttpRequest& request)
             const RouteCall call {request, *match.route, match.params, hasSession ? &session : nullptr};
             // A body that does not parse is logged by its route and length.
             const protocol::detail::ScopedParseLogRoute bodyRoute(match.route->path);
-            CStore::TakeDamageMet(); // what an earlier request of this thread left
             try {
                 reply = handler->second(call);
             } catch (const std::exception& e) {
                 LOG(ERROR) << "Failed to handle a request. [route-" << match.route->path << "] [" << e.what() << "]";
                 reply = EnvelopeReply(1, 400, "the request could not be handled");
             }
-            // A read that met a damaged page read nothing: the route's answer
-            // (no rows, an unknown user) would pass that off as the truth.
-            const std::string damage = CStore::TakeDamageMet();
-            if (!damage.empty()) {
-                LOG(ERROR) << "A request met a damaged page of the service store. [route-" << match.route->path
-                           << "] [" << damage << "]";
-                reply = EnvelopeReply(1, 500, "the service store " + ShownPath(m_store->FilePath()) + " is damaged: " + damage);
-            }
         }
+    }
+    // A read that met a damaged page read nothing: the answer (no rows, an
+    // unknown user, a permission not held) would pass that off as the truth.
+    const std::string damage = CStore::TakeDamageMet();
+    if (!damage.empty()) {
+        LOG(ERROR) << "A request met a damaged page of the service store. [route-"
+                   << (match.route ? match.route->path : "none") << "] [" << damage << "]";
+        reply = EnvelopeReply(1, 500, "the service store " + ShownPath(m_store->FilePath()) + " is damaged: " + damage);
     }
 
     {

@@ -926,35 +926,56 @@ TEST_F(StoreCheckTest, ADamagedStoreIsNamedWithItsReasonAndLeftAsFound)
 TEST_F(StoreCheckTest, ARequestMeetingADamagedPageAnswersTheDamage)
 {
     const std::string sound = MakeSmallStore();
+    const std::string path = m_host.folder() + "ServiceData.db";
+    int devicesPage = 0;
+    {
+        Ostrel::CSQLite3Conn db;
+        db.OpenPlain(path, false);
+        Ostrel::CSQLite3Recordset rs;
+        db.Execute("SELECT rootpage FROM sqlite_master WHERE name = 'devices'", rs);
+        devicesPage = rs.GetInt(0);
+        db.Close();
+    }
+    ASSERT_GT(devicesPage, 2);
     ASSERT_TRUE(m_host.Start());
     Session admin;
     std::string code;
     ASSERT_TRUE(Enter(m_host.httpPort(), "login", "admin", "Secret#1", admin, code)) << code;
-    {
-        // The users' table is the store's first: its rows are on page 2.
-        const std::size_t pageSize = PageSize(sound);
-        std::fstream file(m_host.folder() + "ServiceData.db", std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(static_cast<std::streamoff>(pageSize));
-        file << std::string(pageSize, '\0');
-    }
+    // Each case first zeroes its page (0: none) in the running service's
+    // file. The users' table is the store's first: its rows are on page 2;
+    // the three devices fit on their table's first page.
     const struct {
         const char* what;
+        int page;
         std::function<Reply()> request;
     } cases[] = {
-        {"user list", [&] { return Post(m_host.httpPort(), "framework/users?MT=GET&" + admin.Query()); }},
-        {"log-in",
+        {"device delete (a write)", devicesPage,
          [&] {
+             return Post(m_host.httpPort(), "deviceManagement/devices?MT=DELETE&" + admin.Query(),
+                         "{\"deviceList\":{\"guidList\":[\"d1\"]}}");
+         }},
+        {"user list", 2, [&] { return Post(m_host.httpPort(), "framework/users?MT=GET&" + admin.Query()); }},
+        {"log-in", 0,
+         [&] {
+             const caddontest::PreInfo pre =
+                 caddontest::ReadPreInfo(Post(m_host.httpPort(), "framework/users/preinfo").body);
              Session again;
-             std::string loginCode;
-             Enter(m_host.httpPort(), "login", "admin", "Secret#1", again, loginCode);
-             Reply r;
-             r.code = loginCode;
-             return r;
+             std::string body;
+             EXPECT_TRUE(caddontest::MakeLogInBody(body, *again.aes, "service-test-client", pre, "admin", "Secret#1",
+                                                   Now()));
+             return Post(m_host.httpPort(), "framework/users/login?sessionID=" + pre.sessionId, body);
          }},
     };
+    const std::size_t pageSize = PageSize(sound);
     for (const auto& c : cases) {
+        if (c.page != 0) {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>((c.page - 1) * pageSize));
+            file << std::string(pageSize, '\0');
+        }
         const Reply r = c.request();
         EXPECT_EQ(r.code, "1-500") << c.what << ": " << r.body;
+        EXPECT_NE(r.body.find("is damaged"), std::string::npos) << c.what << ": " << r.body;
     }
 }
 
