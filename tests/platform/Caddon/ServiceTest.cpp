@@ -11,6 +11,7 @@
 #include "platform/Caddon/Credential.h"
 #include "platform/Ostrel/SQLite3Conn.h"
 #include "platform/SimSite/Clock.h"
+#include "platform/SimSite/State.h"
 #include "tests/platform/Caddon/host/LogInRequest.h"
 #include "tests/platform/Caddon/host/ServiceHost.h"
 
@@ -1006,6 +1007,23 @@ TEST_F(ServiceTest, ADeviceDeleteWithGuidsThatAreNoTextsIsABadBody)
                              std::string("{\"deviceList\":{\"guidList\":") + c.list + "}}");
         EXPECT_EQ(r.code, c.code) << c.what << ": " << r.body;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A process killed while it wrote the site state leaves its temporary file
+// beside it; the service's start removes it.
+TEST_F(ServiceTest, AStartRemovesTheSiteStateFileAKilledWriterLeft)
+{
+    const std::string state = m_host.folder() + "site-state.json";
+    simsite::State::instance().setPath(state);
+    std::ofstream(state + ".Qx7k2M", std::ios::binary) << "{\"generation\":";
+    EXPECT_TRUE(m_host.Start());
+    EXPECT_FALSE(std::filesystem::exists(state + ".Qx7k2M"));
+    m_host.Stop();
+    simsite::State::instance().setPath("");
 }
 
 } // namespace
