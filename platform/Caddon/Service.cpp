@@ -682,7 +682,8 @@ HttpReply CService::Dispatch(const HttpRequest& request)
     if (!damage.empty()) {
         LOG(ERROR) << "A request met a damaged page of the service store. [route-"
                    << (match.route ? match.route->path : "none") << "] [" << damage << "]";
-        reply = EnvelopeReply(1, 500, "the service store " + ShownPath(m_store->FilePath()) + " is damaged: " + damage);
+        reply = EnvelopeReply(1, 500,
+                              "the service store " + ShownPath(m_store->FilePath()) + " is damaged: " + damage);
     }
 
     {

@@ -284,7 +284,8 @@ TEST(ServiceProcess, ADamagedStoreIsNamedWithItsPlaceAndLeftAsItWas)
     QFile errors(QString::fromStdString(service.component()) + QStringLiteral("../Log/Brovin/Brovin.Error.txt"));
     ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(errors.readAll()).split(QLatin1Char('\n'));
-    EXPECT_FALSE(lines.filter(QStringLiteral("Failed to start the framework")).filter(QString::fromUtf8(named)).isEmpty())
+    EXPECT_FALSE(
+        lines.filter(QStringLiteral("Failed to start the framework")).filter(QString::fromUtf8(named)).isEmpty())
         << lines.join(QLatin1Char('\n')).toStdString();
     QFile file(store);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
