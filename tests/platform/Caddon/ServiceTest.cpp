@@ -970,9 +970,19 @@ TEST_F(StoreCheckTest, ARequestMeetingADamagedPageAnswersTheDamage)
     const std::size_t pageSize = PageSize(sound);
     for (const auto& c : cases) {
         if (c.page != 0) {
-            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-            file.seekp(static_cast<std::streamoff>((c.page - 1) * pageSize));
-            file << std::string(pageSize, '\0');
+            {
+                std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp(static_cast<std::streamoff>((c.page - 1) * pageSize));
+                file << std::string(pageSize, '\0');
+            }
+            // A commit of another connection makes each connection of the
+            // service drop the pages it holds in memory: the next read of
+            // the zeroed page reads the file.
+            Ostrel::CSQLite3Conn other;
+            other.OpenPlain(path, false);
+            other.Execute("PRAGMA busy_timeout = 5000");
+            other.Execute("INSERT INTO op_logs(time, detail) VALUES(?, ?)", {1765000400, "after the damage"});
+            other.Close();
         }
         const Reply r = c.request();
         EXPECT_EQ(r.code, "1-500") << c.what << ": " << r.body;
