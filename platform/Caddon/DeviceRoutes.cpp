@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include <cjson/cJSON.h>
 #include <easylogging++.h>
 
 #include "Common/Protocol/Contract/Constants.h"
@@ -17,6 +18,7 @@
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceModifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
+#include "Common/Protocol/JSONStruct/ParseJSONUtil/JSONValue.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/Validators.h"
 #include "Common/Protocol/JSONStruct/WebSocket/DeviceNotifyJSONStruct.h"
@@ -76,6 +78,21 @@ std::string DevicePair(int code)
 HttpReply BadRequest(const std::string& text)
 {
     return EnvelopeReply(c::kServiceModule, c::kCodeBadRequest, text);
+}
+
+// True when the body's "guidList" is a list of texts only. The body parser
+// turns any other element into a text of its own (a number into "",
+// an object into its print), which then names no device.
+bool GuidListHoldsTextsOnly(const std::string& body, const char* wrapper)
+{
+    std::string failure;
+    cJSON* root = protocol::detail::ParseText(body, failure);
+    const cJSON* list = protocol::json::FindMember(protocol::json::FindMember(root, wrapper), "guidList");
+    bool texts = cJSON_IsArray(list);
+    for (const cJSON* item = texts ? list->child : nullptr; item; item = item->next)
+        texts = texts && cJSON_IsString(item);
+    cJSON_Delete(root);
+    return texts;
 }
 
 HttpReply Forbidden()
@@ -981,6 +998,9 @@ HttpReply CDeviceRoutes::Delete(const RouteCall& call)
     protocol::DeviceList list;
     if (!protocol::TParseJSONStr(list, call.request.body) || list.guidList.empty()) {
         return BadRequest("guidList can't be empty!");
+    }
+    if (!GuidListHoldsTextsOnly(call.request.body, list.GetTypeName())) {
+        return BadRequest("guidList must hold GUID texts only");
     }
     auto data = std::make_shared<protocol::DeviceResultListData>();
     std::vector<DeviceRow> rows;

@@ -33,6 +33,7 @@
 #include "platform/Caddon/TempRoutes.h"
 #include "platform/Caddon/UserRepository.h"
 #include "platform/Caddon/UserRoutes.h"
+#include "platform/SimSite/State.h"
 #include "platform/SimSite/Clock.h"
 
 #include <easylogging++.h>
@@ -42,6 +43,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -156,6 +159,13 @@ std::string EnvelopeCode(const HttpReply& reply)
 }
 
 bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
+
+// A file's place as an operator looks for it: absolute, without "..".
+std::string ShownPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
 
 } // namespace
 
@@ -474,9 +484,16 @@ bool CService::StartSecond()
     for (auto& disk : ReadPictureDisks(m_folder + "Setup.xml", {kDefaultDiskName}))
         options.storageRoots.push_back(std::move(disk));
     if (!m_store->Open(options)) {
-        const int error = errno;
-        LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "]";
-        FailStart("the service store cannot be opened", error);
+        // The store's own words: errno here belongs to whatever ran last.
+        const StoreOpenFailure failure = m_store->LastOpenFailure();
+        LOG(ERROR) << "Failed to open the service store. [file-" << options.path << "] [" << failure.reason << "]";
+        if (failure.damaged) {
+            // Not a matter of free space: the file itself is at fault.
+            FailStart("the service store " + ShownPath(options.path) + " is damaged: " + failure.reason, 0, false);
+        } else {
+            FailStart("the service store cannot be opened" + (failure.reason.empty() ? "" : ": " + failure.reason),
+                      failure.diskFull ? ENOSPC : 0);
+        }
         return false;
     }
     LoadStoredSerialLine(*m_store);
@@ -486,6 +503,9 @@ bool CService::StartSecond()
     // Temporary files of exports the last run never finished.
     if (const int removed = RemoveStaleExportParts(m_tempRoutes->exportFolder()))
         LOG(INFO) << "Removed unfinished export files. [count-" << removed << "]";
+    // Temporary files of site state writes that a killed process left.
+    if (const int removed = simsite::State::instance().removeLeftoverFiles())
+        LOG(INFO) << "Removed unfinished site state files. [count-" << removed << "]";
     m_tempFeed->RebuildHistory();
     const std::string deviceKey = m_folder + CDeviceSecrets::FileName();
     if (!m_deviceSecrets->Open(deviceKey)) {
@@ -536,14 +556,15 @@ std::string CService::startFailure() const
     return m_startFailure;
 }
 
-void CService::FailStart(const std::string& what, int error)
+void CService::FailStart(const std::string& what, int error, bool mayBeFullDisk)
 {
     // A full disk often shows as another error (SQLite reports an I/O
     // failure), so the free space of the folder decides too.
     struct statvfs fs {};
-    const bool full = error == ENOSPC || error == EDQUOT ||
-                      (::statvfs(m_folder.c_str(), &fs) == 0 &&
-                       static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kDiskFullBytes);
+    const bool full = mayBeFullDisk &&
+                      (error == ENOSPC || error == EDQUOT ||
+                       (::statvfs(m_folder.c_str(), &fs) == 0 &&
+                        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kDiskFullBytes));
     std::string text = full ? "the disk is full: " + what : what;
     if (!full && error != 0)
         text += std::string(": ") + std::strerror(error);
@@ -616,6 +637,7 @@ HttpReply CService::Dispatch(const HttpRequest& request)
     SessionInfo session;
     bool hasSession = false;
     HttpReply reply;
+    CStore::TakeDamageMet(); // what an earlier request of this thread left
     const State state = m_state.load();
     if (!match.route) {
         reply = EnvelopeReply(1, 404, "unknown path");
@@ -653,6 +675,15 @@ HttpReply CService::Dispatch(const HttpRequest& request)
                 reply = EnvelopeReply(1, 400, "the request could not be handled");
             }
         }
+    }
+    // A read that met a damaged page read nothing: the answer (no rows, an
+    // unknown user, a permission not held) would pass that off as the truth.
+    const std::string damage = CStore::TakeDamageMet();
+    if (!damage.empty()) {
+        LOG(ERROR) << "A request met a damaged page of the service store. [route-"
+                   << (match.route ? match.route->path : "none") << "] [" << damage << "]";
+        reply = EnvelopeReply(1, 500,
+                              "the service store " + ShownPath(m_store->FilePath()) + " is damaged: " + damage);
     }
 
     {

@@ -146,8 +146,8 @@ private:
     std::vector<std::string> TakeDueCloses(std::chrono::steady_clock::time_point now);
 
     // Records why a stage failed: `what` failed, with the disk-full case
-    // told as such.
-    void FailStart(const std::string& what, int error);
+    // told as such where a full disk may be the cause.
+    void FailStart(const std::string& what, int error, bool mayBeFullDisk = true);
 
     const std::string m_folder; // ends with "/"
     mutable std::mutex m_failureMutex; // guards m_startFailure

@@ -1,5 +1,6 @@
 #include "platform/Caddon/Store.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -12,9 +13,15 @@
 #include "platform/Ostrel/SQLite3Conn.h"
 #include <easylogging++.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace caddon {
 namespace {
@@ -55,6 +62,194 @@ void KeepStorePrivate(const std::string& path)
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         NarrowFile(path + suffix);
     }
+}
+
+// SQLite's codes of a damaged file: a page or record that makes no sense,
+// or a header that is no database header.
+bool IsDamageCode(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The damage the reads and writes of this thread met, for TakeDamageMet.
+thread_local std::string t_damageMet;
+
+void NoteIfDamage(int code, const std::string& message)
+{
+    if (IsDamageCode(code) && t_damageMet.empty()) {
+        t_damageMet = message;
+    }
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// "file:" URI of a path with its query; every byte outside the unreserved
+// ones is escaped, so "?", "#" and "%" in a folder name stay in the path.
+std::string FileUri(const std::string& path, const char* query)
+{
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?" + query;
+}
+
+enum class Health { Sound, Damaged, Unknown };
+
+struct CheckResult {
+    Health health = Health::Unknown;
+    int code = SQLITE_OK;
+    std::string reason;
+};
+
+// The problems SQLite's quick check reported, as one line: the first few
+// and how many more there were.
+std::string ProblemsText(const std::vector<std::string>& rows)
+{
+    std::vector<std::string> problems;
+    for (const std::string& row : rows) {
+        std::size_t start = 0;
+        while (start <= row.size()) {
+            const std::size_t end = std::min(row.find('\n', start), row.size());
+            const std::string line = row.substr(start, end - start);
+            if (!line.empty() && line.rfind("*** in database", 0) != 0) {
+                problems.push_back(line);
+            }
+            start = end + 1;
+        }
+    }
+    constexpr std::size_t kShown = 3;
+    std::string text;
+    for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) {
+        text += (i ? "; " : "") + problems[i];
+    }
+    if (problems.size() > kShown) {
+        text += " (and " + std::to_string(problems.size() - kShown) + " more)";
+    }
+    return text.empty() ? std::string("the quick check failed") : text;
+}
+
+// SQLite's quick check over a connection.
+CheckResult QuickCheck(sqlite3* db)
+{
+    CheckResult result;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    std::vector<std::string> rows;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        result.code = sqlite3_extended_errcode(db);
+        result.reason = sqlite3_errmsg(db);
+        result.health = IsDamageCode(rc) ? Health::Damaged : Health::Unknown;
+    } else if (rows.size() == 1 && rows.front() == "ok") {
+        result.health = Health::Sound;
+    } else {
+        result.health = Health::Damaged;
+        result.reason = ProblemsText(rows);
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+// The quick check on a read-only connection opened by `uri`.
+CheckResult QuickCheckReadOnly(const std::string& uri)
+{
+    sqlite3* db = nullptr;
+    CheckResult result;
+    const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        result.code = rc;
+        result.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        result.health = IsDamageCode(rc) ? Health::Damaged : Health::Unknown;
+    } else {
+        result = QuickCheck(db);
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
+
+// The quick check of a file with a write-ahead log whose index (-shm) is
+// missing or needs rebuilding: a read-only connection would rebuild it in
+// place. The file and its log are reached through hard links in a private
+// folder beside them (a symbolic link would be followed to the real name),
+// where SQLite builds its index instead; the links go again afterwards and
+// with them any that a check ended in the middle left.
+CheckResult QuickCheckThroughLinks(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string stem = ".store-check-";
+    const auto removeFolder = [](const std::string& dir) {
+        for (const char* name : {"/store.db", "/store.db-wal", "/store.db-shm", "/store.db-journal"}) {
+            ::unlink((dir + name).c_str());
+        }
+        ::rmdir(dir.c_str());
+    };
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        std::vector<std::string> left;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) == 0) {
+                left.push_back(folder + entry->d_name);
+            }
+        }
+        ::closedir(dir);
+        for (const std::string& dirPath : left) {
+            removeFolder(dirPath);
+        }
+    }
+    std::string pattern = folder + stem + "XXXXXX";
+    if (!::mkdtemp(&pattern[0])) {
+        return {};
+    }
+    const std::string link = pattern + "/store.db";
+    CheckResult result;
+    if (::link(path.c_str(), link.c_str()) == 0 && ::link((path + "-wal").c_str(), (link + "-wal").c_str()) == 0) {
+        result = QuickCheckReadOnly(FileUri(link, "mode=ro"));
+    }
+    removeFolder(pattern);
+    return result;
+}
+
+// The quick check of an existing store file without writing into it or its
+// -wal and -shm: without a log the file alone is read (immutable: no locks,
+// no log made); with a log and its index, both are read as they are; with
+// a log whose index is missing or stale, through links (above). Unknown
+// when no such check could run (a rollback journal left by a crash, a
+// folder in the file's place): the caller opens and checks then.
+CheckResult CheckWithoutWriting(const std::string& path)
+{
+    const bool log = FileExists(path + "-wal");
+    if (FileExists(path + "-journal")) {
+        return {};
+    }
+    if (!log) {
+        return QuickCheckReadOnly(FileUri(path, "immutable=1"));
+    }
+    if (FileExists(path + "-shm")) {
+        const CheckResult inPlace = QuickCheckReadOnly(FileUri(path, "mode=ro&readonly_shm=1"));
+        if (inPlace.health != Health::Unknown) {
+            return inPlace;
+        }
+    }
+    return QuickCheckThroughLinks(path);
 }
 
 // The migrations, one per schema version: entry i brings the schema from
@@ -350,6 +545,7 @@ struct Job {
     std::string name;
     std::function<bool(Ostrel::CSQLite3Conn&)> work;
     std::promise<bool> done;
+    std::string damage; // what SQLite said of a damaged page the write met
 };
 
 } // namespace
@@ -366,6 +562,9 @@ struct CStore::Impl {
     bool stopping = false;
     bool open = false;
     std::atomic<std::uint64_t> writeGeneration{0};
+
+    mutable std::mutex failureMutex; // guards openFailure
+    StoreOpenFailure openFailure;
 
     mutable std::mutex readersMutex; // guards readers
     mutable std::map<std::thread::id, std::shared_ptr<Ostrel::CSQLite3Conn>> readers;
@@ -404,6 +603,8 @@ bool CStore::Impl::RunJob(Job& job)
         } catch (const Ostrel::CSQlite3Error& e) {
             LOG(ERROR) << "Failed to run the store write. [name-" << job.name << "] [code-" << e.GetErrorCode()
                        << "] [error-" << e.GetErrorMessage() << "]";
+            if (IsDamageCode(e.GetErrorCode()))
+                job.damage = e.GetErrorMessage();
         } catch (const std::exception& e) {
             LOG(ERROR) << "Failed to run the store write. [name-" << job.name << "] [error-" << e.what() << "]";
         } catch (...) {
@@ -425,6 +626,8 @@ bool CStore::Impl::RunJob(Job& job)
         // BEGIN or COMMIT failed: a full disk, a read-only file, I/O errors.
         LOG(ERROR) << "Failed to commit the store write. [name-" << job.name << "] [code-" << e.GetErrorCode()
                    << "] [error-" << e.GetErrorMessage() << "]";
+        if (IsDamageCode(e.GetErrorCode()))
+            job.damage = e.GetErrorMessage();
         try {
             if (!writer.IsAutoCommit()) {
                 writer.Execute("ROLLBACK");
@@ -485,10 +688,44 @@ bool CStore::Open(const StoreOptions& options)
     Close();
     Impl& d = *m_impl;
     d.path = options.path;
+    {
+        std::lock_guard<std::mutex> lock(d.failureMutex);
+        d.openFailure = StoreOpenFailure();
+    }
+    const auto damaged = [&d, &options](const std::string& reason) {
+        LOG(ERROR) << "The store is damaged; it is left as it is and not used. [path-" << options.path
+                   << "] [reason-" << reason << "]";
+        std::lock_guard<std::mutex> lock(d.failureMutex);
+        d.openFailure.damaged = true;
+        d.openFailure.reason = reason;
+        return false;
+    };
+    // An existing file is checked before anything (the journal's recovery,
+    // the migrations, the seed) writes into it.
+    struct stat st;
+    bool checked = true;
+    if (::stat(options.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const CheckResult check = CheckWithoutWriting(options.path);
+        if (check.health == Health::Damaged) {
+            return damaged(check.reason);
+        }
+        checked = check.health == Health::Sound;
+        if (!checked) {
+            LOG(WARNING) << "The store could not be checked without opening it; it is checked once open. [path-"
+                         << options.path << "] [code-" << check.code << "] [error-" << check.reason << "]";
+        }
+    }
     KeepStorePrivate(options.path);
     d.writeGeneration.fetch_add(1); // another file, or the same after its migrations
     try {
         d.writer.OpenPlain(options.path, true);
+        if (!checked) {
+            const CheckResult check = QuickCheck(d.writer.GetHandle());
+            if (check.health == Health::Damaged) {
+                d.writer.Close();
+                return damaged(check.reason);
+            }
+        }
         Configure(d.writer);
         Ostrel::CSQLite3Recordset rs;
         d.writer.Execute("PRAGMA journal_mode = WAL", rs);
@@ -496,6 +733,8 @@ bool CStore::Open(const StoreOptions& options)
             LOG(ERROR) << "Failed to switch the store to write-ahead logging. [path-" << options.path << "] [mode-"
                        << rs.GetString(0) << "]";
             d.writer.Close();
+            std::lock_guard<std::mutex> lock(d.failureMutex);
+            d.openFailure.reason = "write-ahead logging is refused (journal mode " + rs.GetString(0) + ")";
             return false;
         }
         // Every commit reaches the disk before the write is acknowledged.
@@ -513,6 +752,8 @@ bool CStore::Open(const StoreOptions& options)
                            << options.path << "] [version-" << version << "] [known-" << kSchemaVersion << "]";
                 d.writer.Execute("ROLLBACK");
                 d.writer.Close();
+                std::lock_guard<std::mutex> lock(d.failureMutex);
+                d.openFailure.reason = "its schema version " + std::to_string(version) + " is newer than this service";
                 return false;
             }
             for (int v = version; v < kSchemaVersion; ++v) {
@@ -533,12 +774,18 @@ bool CStore::Open(const StoreOptions& options)
             throw;
         }
     } catch (const Ostrel::CSQlite3Error& e) {
-        LOG(ERROR) << "Failed to open the store. [path-" << options.path << "] [code-" << e.GetErrorCode()
-                   << "] [error-" << e.GetErrorMessage() << "]";
         try {
             d.writer.Close();
         } catch (...) {
         }
+        if (IsDamageCode(e.GetErrorCode())) {
+            return damaged(e.GetErrorMessage());
+        }
+        LOG(ERROR) << "Failed to open the store. [path-" << options.path << "] [code-" << e.GetErrorCode()
+                   << "] [error-" << e.GetErrorMessage() << "]";
+        std::lock_guard<std::mutex> lock(d.failureMutex);
+        d.openFailure.diskFull = (e.GetErrorCode() & 0xff) == SQLITE_FULL;
+        d.openFailure.reason = e.GetErrorMessage();
         return false;
     }
     {
@@ -574,6 +821,11 @@ void CStore::Close()
     d.writer.Close();
 }
 
+std::string CStore::FilePath() const
+{
+    return m_impl->path;
+}
+
 bool CStore::IsOpen() const
 {
     std::lock_guard<std::mutex> lock(m_impl->queueMutex);
@@ -600,7 +852,23 @@ bool CStore::Write(const std::string& name, const std::function<bool(Ostrel::CSQ
         d.queue.push_back(job);
     }
     d.queueChanged.notify_one();
-    return done.get();
+    const bool ok = done.get();
+    if (!job->damage.empty() && t_damageMet.empty())
+        t_damageMet = job->damage;
+    return ok;
+}
+
+std::string CStore::TakeDamageMet()
+{
+    std::string damage;
+    damage.swap(t_damageMet);
+    return damage;
+}
+
+StoreOpenFailure CStore::LastOpenFailure() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->failureMutex);
+    return m_impl->openFailure;
 }
 
 std::uint64_t CStore::WriteGeneration() const { return m_impl->writeGeneration.load(); }
@@ -620,6 +888,7 @@ bool CStore::Read(const std::function<bool(Ostrel::CSQLite3Conn&)>& read) const
     } catch (const Ostrel::CSQlite3Error& e) {
         LOG(ERROR) << "Failed to read the store. [code-" << e.GetErrorCode() << "] [error-" << e.GetErrorMessage()
                    << "]";
+        NoteIfDamage(e.GetErrorCode(), e.GetErrorMessage());
     } catch (const std::exception& e) {
         LOG(ERROR) << "Failed to read the store. [error-" << e.what() << "]";
     }

@@ -36,18 +36,33 @@ struct StoreOptions {
     std::vector<std::pair<std::string, std::string>> storageRoots;
 };
 
+// Why the last Open failed.
+struct StoreOpenFailure {
+    // The file is damaged (SQLite's own check found faults, or it is no
+    // database at all): it is left as found and must not be served from.
+    bool damaged = false;
+    bool diskFull = false; // SQLite said the disk or the database is full
+    std::string reason;    // SQLite's words, empty while Open did not fail
+};
+
 class CStore {
 public:
     CStore();
     ~CStore(); // Close()
-    // Opens the file, runs the migrations and seeds the permission items,
-    // the system configuration row and the storage roots. False (logged)
-    // when the file cannot be opened or a migration fails.
+    // Checks an existing file with SQLite's quick check before anything is
+    // written into it, then opens it, runs the migrations and seeds the
+    // permission items, the system configuration row and the storage roots.
+    // False (logged, and LastOpenFailure says why) when the file is damaged,
+    // cannot be opened or a migration fails. A damaged file and its -wal and
+    // -shm are left exactly as they were found.
     bool Open(const StoreOptions& options);
+    StoreOpenFailure LastOpenFailure() const;
     // Ends the writer thread after the queued writes and closes every
     // connection. A second call does nothing.
     void Close();
     bool IsOpen() const;
+    // The file of the last Open.
+    std::string FilePath() const;
 
     // Runs `work` on the writer thread inside one transaction named `name`
     // (the name is for logs and for the test control's pause); waits for it.
@@ -60,6 +75,10 @@ public:
     // returns: what was read while it stayed the same is still what the
     // store holds. Taken before a read, it tags the read's copy.
     std::uint64_t WriteGeneration() const;
+    // The damage (SQLite's words) that a read or write of the calling thread
+    // met since the last call, cleared by the call; empty when none did. A
+    // request that met one answers it instead of what it read.
+    static std::string TakeDamageMet();
 
     // The schema version the migrations reach.
     static int SchemaVersion();

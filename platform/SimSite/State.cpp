@@ -1,13 +1,18 @@
 #include "platform/SimSite/State.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 
 #include <json/reader.h>
@@ -20,11 +25,63 @@ namespace simsite {
 namespace {
 constexpr auto kCheckPeriod = std::chrono::milliseconds(200);
 
+constexpr int kLockWaitMs = 5000;
+
 std::string defaultStatePath()
 {
     if (const char* dir = std::getenv("ATELON_SIM_STATE"))
         return std::string(dir) + "/site-state.json";
     return Base::FileUtil::GetCurExeDir() + "../UserData/Sim/site-state.json";
+}
+
+// The writers' lock of all processes: flock on the lock file, which the
+// kernel drops when its holder ends, however it ends. A lock file that only
+// names its holder's process id outlived a killed holder, and after a
+// restart in a new PID namespace that id was soon alive again, so each
+// write of the next start waited out the whole bound for a holder long gone.
+class WriterLock {
+public:
+    WriterLock(const std::string& path, int waitMs)
+    {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd < 0)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~WriterLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // drops the lock
+    }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+    bool locked() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// "site-state.json.XXXXXX": the state file's name, a dot and the six
+// letters or digits of a temporary file made beside it.
+bool IsLeftoverName(const QString& name, const QString& stateName)
+{
+    if (name.size() != stateName.size() + 7 || !name.startsWith(stateName + QLatin1Char('.')))
+        return false;
+    for (int i = stateName.size() + 1; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+              (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -133,8 +190,8 @@ bool State::writeLocked(const std::vector<std::string>& path, const std::functio
     QDir().mkpath(QFileInfo(filePath).path());
     // The lock file serialises writers of all processes; the read below then
     // sees the latest file, so no other writer's change is lost.
-    QLockFile lockFile(filePath + ".lock");
-    const bool locked = lockFile.tryLock(5000);
+    const WriterLock lock(m_path + ".lock", kLockWaitMs);
+    const bool locked = lock.locked();
     if (locked)
         reloadIfChanged(true);
     Json::Value root = m_root.isObject() ? m_root : Json::Value(Json::objectValue);
@@ -165,6 +222,26 @@ bool State::writeLocked(const std::vector<std::string>& path, const std::functio
         return false;
     reloadIfChanged(true);
     return true;
+}
+
+int State::removeLeftoverFiles()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_path.empty())
+        m_path = defaultStatePath();
+    const QFileInfo state(QString::fromStdString(m_path));
+    const QDir folder = state.dir();
+    if (!folder.exists())
+        return 0;
+    const WriterLock lock(m_path + ".lock", kLockWaitMs);
+    if (!lock.locked())
+        return 0; // a writer holds it: its file may be among them
+    int removed = 0;
+    const QString name = state.fileName();
+    for (const QString& entry : folder.entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        if (IsLeftoverName(entry, name) && QFile::remove(folder.filePath(entry)))
+            ++removed;
+    return removed;
 }
 
 } // namespace simsite

@@ -13,7 +13,8 @@ namespace simsite {
 
 // The few writable device settings of the site, in one shared file
 // ("site-state.json") that every process of the site reads. Writes are atomic
-// (QSaveFile under a QLockFile) and raise the "generation" counter; readers
+// (QSaveFile under the writers' lock, a kernel lock on "site-state.json.lock"
+// that ends with its holder) and raise the "generation" counter; readers
 // reload when the file's time or size changed, checked at most every 200 ms,
 // and on refresh().
 class State final {
@@ -40,6 +41,11 @@ public:
     // <program dir>/../UserData/Sim/site-state.json. Tests point it elsewhere.
     std::string path();
     void setPath(const std::string& path);
+
+    // Removes the temporary files ("site-state.json.XXXXXX") that writers
+    // ended in the middle of a write left beside the file. Under the
+    // writers' lock, so no running write loses its own. The number removed.
+    int removeLeftoverFiles();
 
 private:
     State() = default;

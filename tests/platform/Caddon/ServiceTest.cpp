@@ -9,7 +9,9 @@
 #include "platform/Caddon/Caddon.h"
 #include "platform/Caddon/Control.h"
 #include "platform/Caddon/Credential.h"
+#include "platform/Ostrel/SQLite3Conn.h"
 #include "platform/SimSite/Clock.h"
+#include "platform/SimSite/State.h"
 #include "tests/platform/Caddon/host/LogInRequest.h"
 #include "tests/platform/Caddon/host/ServiceHost.h"
 
@@ -29,7 +31,10 @@
 #include <fstream>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -736,3 +741,299 @@ TEST(PictureDisks, TheSettingsAddAbsoluteExistingFoldersUnderNewNames)
     EXPECT_TRUE(caddon::ReadPictureDisks(folder + "absent.xml", {"Data"}).empty());
     std::filesystem::remove_all(folder);
 }
+
+namespace {
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PutFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The page size a database header names (bytes 16 and 17; 1 means 65536).
+std::size_t PageSize(const std::string& bytes)
+{
+    const std::size_t size = (static_cast<unsigned char>(bytes.at(16)) << 8) | static_cast<unsigned char>(bytes.at(17));
+    return size == 1 ? 65536 : size;
+}
+
+// Page `page` (from 1) of `bytes` overwritten with zeros.
+void ZeroPage(std::string& bytes, std::size_t page, std::size_t pageSize)
+{
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>((page - 1) * pageSize), pageSize, '\0');
+}
+
+// Every file of a folder whose name starts with "ServiceData.db", with its
+// bytes: the store and whatever SQLite keeps beside it.
+std::map<std::string, std::string> StoreFiles(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ServiceData.db", 0) == 0)
+            files[name] = FileBytes(entry.path().string());
+    }
+    return files;
+}
+
+// Each file's name, size and content hash, for a short message on a change.
+std::map<std::string, std::pair<std::size_t, std::size_t>> Summary(const std::map<std::string, std::string>& files)
+{
+    std::map<std::string, std::pair<std::size_t, std::size_t>> summary;
+    for (const auto& file : files)
+        summary[file.first] = {file.second.size(), std::hash<std::string>()(file.second)};
+    return summary;
+}
+
+void RemoveStoreFiles(const std::string& folder)
+{
+    for (const auto& file : StoreFiles(folder))
+        std::filesystem::remove(folder + file.first);
+}
+
+// What a killed writer leaves: the store with its write-ahead log (and,
+// with `index`, the log's index) holding rows the store file has not taken
+// in yet. Made from `store` in a scratch folder, copied while the writing
+// connection is still open.
+std::map<std::string, std::string> WithUnfinishedLog(const std::string& store, bool index)
+{
+    const std::string scratch = ::testing::TempDir() + "unfinished-log-" + std::to_string(::getpid()) + "/";
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+    PutFileBytes(scratch + "ServiceData.db", store);
+    std::map<std::string, std::string> files;
+    {
+        Ostrel::CSQLite3Conn db;
+        db.OpenPlain(scratch + "ServiceData.db", false);
+        db.Execute("PRAGMA wal_autocheckpoint = 0");
+        for (int i = 0; i < 20; ++i)
+            db.Execute("INSERT INTO op_logs(time, detail) VALUES(?, ?)", {1765000000 + i, "written after a kill"});
+        files = StoreFiles(scratch);
+        db.Close();
+    }
+    if (!index)
+        files.erase("ServiceData.db-shm");
+    std::filesystem::remove_all(scratch);
+    return files;
+}
+
+class StoreCheckTest : public ServiceTest {
+protected:
+    // A small store the service made and used: two users, three devices and
+    // 300 log rows, so that its second, middle and last pages hold rows.
+    // The service stopped in order: no write-ahead log is left.
+    std::string MakeSmallStore()
+    {
+        Session admin;
+        StartWithSuperUser(admin);
+        m_host.Stop();
+        const std::string path = m_host.folder() + "ServiceData.db";
+        {
+            Ostrel::CSQLite3Conn db;
+            db.OpenPlain(path, false);
+            db.Execute("INSERT INTO users(guid, name, type, pwd_salt, pwd_hash, pwd_iter, created_at) "
+                       "VALUES('u2', 'operator', 3, x'00', x'00', 1, 0)");
+            for (int i = 1; i <= 3; ++i)
+                db.Execute("INSERT INTO devices(guid, alias, add_mode, address, port) VALUES(?, ?, 0, ?, 8000)",
+                           {"d" + std::to_string(i), "camera " + std::to_string(i), "10.0.0." + std::to_string(i)});
+            for (int i = 0; i < 300; ++i)
+                db.Execute("INSERT INTO op_logs(time, main_type, log_type, user_name, detail) VALUES(?, 1, 2, ?, ?)",
+                           {1765000000 + i, "admin", "operation " + std::to_string(i) + std::string(120, 'x')});
+            db.Close();
+        }
+        const std::string bytes = FileBytes(path);
+        EXPECT_TRUE(StoreFiles(m_host.folder()).size() == 1) << "the store alone, no log beside it";
+        return bytes;
+    }
+};
+
+// A damaged store is never used: the start fails and says which file is
+// damaged and why, every route answers that, and nothing is written into
+// the file or the log and index beside it. A sound store with the log of a
+// killed writer still starts.
+TEST_F(StoreCheckTest, ADamagedStoreIsNamedWithItsReasonAndLeftAsFound)
+{
+    const std::string sound = MakeSmallStore();
+    const std::size_t pageSize = PageSize(sound);
+    const std::size_t pages = sound.size() / pageSize;
+    ASSERT_GE(pages, 8u);
+    enum class Log { None, WithIndex, WithoutIndex };
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> damage; // null: none
+        Log log;
+        const char* reason; // part of the reason given; null: the store is sound
+    } cases[] = {
+        {"truncated", [](std::string& b) { b.resize(b.size() / 2); }, Log::None, "malformed"},
+        {"header zeroed", [](std::string& b) { std::fill_n(b.begin(), 100, '\0'); }, Log::None, "not a database"},
+        {"page 2 zeroed", [&](std::string& b) { ZeroPage(b, 2, pageSize); }, Log::None, "Page 2"},
+        {"a middle page zeroed", [&](std::string& b) { ZeroPage(b, pages / 2, pageSize); }, Log::None, ""},
+        {"the last page zeroed", [&](std::string& b) { ZeroPage(b, pages, pageSize); }, Log::None, ""},
+        {"page 2 zeroed beside a killed writer's log and index", [&](std::string& b) { ZeroPage(b, 2, pageSize); },
+         Log::WithIndex, "Page 2"},
+        {"page 2 zeroed beside a log without its index", [&](std::string& b) { ZeroPage(b, 2, pageSize); },
+         Log::WithoutIndex, "Page 2"},
+        {"sound, beside a killed writer's log and index", nullptr, Log::WithIndex, nullptr},
+        {"sound, beside a log without its index", nullptr, Log::WithoutIndex, nullptr},
+    };
+    const std::string folder = m_host.folder();
+    const std::string path = folder + "ServiceData.db";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveStoreFiles(folder);
+        std::map<std::string, std::string> files;
+        if (c.log == Log::None)
+            files["ServiceData.db"] = sound;
+        else
+            files = WithUnfinishedLog(sound, c.log == Log::WithIndex);
+        ASSERT_EQ(files.count("ServiceData.db-wal"), c.log == Log::None ? 0u : 1u);
+        if (c.damage)
+            c.damage(files["ServiceData.db"]);
+        for (const auto& file : files)
+            PutFileBytes(folder + file.first, file.second);
+
+        ASSERT_TRUE(m_host.StartFirst());
+        if (!c.reason) {
+            EXPECT_TRUE(m_host.StartSecond() && m_host.StartLast()) << frameworkStartFailure();
+            EXPECT_EQ(Post(m_host.httpPort(), "framework/users/preinfo").code, "0-0");
+            m_host.Stop();
+            continue;
+        }
+        EXPECT_FALSE(m_host.StartSecond());
+        EXPECT_FALSE(m_host.StartLast());
+        const std::string failure = frameworkStartFailure();
+        const std::string named = "the service store " + std::filesystem::canonical(path).string() + " is damaged: ";
+        ASSERT_EQ(failure.rfind(named, 0), 0u) << failure;
+        EXPECT_GT(failure.size(), named.size()) << "a reason follows";
+        EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
+        EXPECT_EQ(failure.find("No such file"), std::string::npos) << failure;
+        for (const char* target : {"framework/users/preinfo", "framework/users/time"}) {
+            const Reply r = Post(m_host.httpPort(), target);
+            EXPECT_EQ(r.code, "1-500") << target;
+            EXPECT_NE(r.body.find(named), std::string::npos) << r.body;
+        }
+        m_host.Stop();
+        EXPECT_EQ(Summary(StoreFiles(folder)), Summary(files)) << "the files are as they were found, none added";
+    }
+}
+
+// A page damaged while the service runs: a request that meets it answers
+// the damage, never what it would say of an empty table.
+TEST_F(StoreCheckTest, ARequestMeetingADamagedPageAnswersTheDamage)
+{
+    const std::string sound = MakeSmallStore();
+    const std::string path = m_host.folder() + "ServiceData.db";
+    int devicesPage = 0;
+    {
+        Ostrel::CSQLite3Conn db;
+        db.OpenPlain(path, false);
+        Ostrel::CSQLite3Recordset rs;
+        db.Execute("SELECT rootpage FROM sqlite_master WHERE name = 'devices'", rs);
+        devicesPage = rs.GetInt(0);
+        db.Close();
+    }
+    ASSERT_GT(devicesPage, 2);
+    ASSERT_TRUE(m_host.Start());
+    Session admin;
+    std::string code;
+    ASSERT_TRUE(Enter(m_host.httpPort(), "login", "admin", "Secret#1", admin, code)) << code;
+    // Each case first zeroes its page (0: none) in the running service's
+    // file. The users' table is the store's first: its rows are on page 2;
+    // the three devices fit on their table's first page.
+    const struct {
+        const char* what;
+        int page;
+        std::function<Reply()> request;
+    } cases[] = {
+        {"device delete (a write)", devicesPage,
+         [&] {
+             return Post(m_host.httpPort(), "deviceManagement/devices?MT=DELETE&" + admin.Query(),
+                         "{\"deviceList\":{\"guidList\":[\"d1\"]}}");
+         }},
+        {"user list", 2, [&] { return Post(m_host.httpPort(), "framework/users?MT=GET&" + admin.Query()); }},
+        {"log-in", 0,
+         [&] {
+             const caddontest::PreInfo pre =
+                 caddontest::ReadPreInfo(Post(m_host.httpPort(), "framework/users/preinfo").body);
+             Session again;
+             std::string body;
+             EXPECT_TRUE(caddontest::MakeLogInBody(body, *again.aes, "service-test-client", pre, "admin", "Secret#1",
+                                                   Now()));
+             return Post(m_host.httpPort(), "framework/users/login?sessionID=" + pre.sessionId, body);
+         }},
+    };
+    const std::size_t pageSize = PageSize(sound);
+    for (const auto& c : cases) {
+        if (c.page != 0) {
+            {
+                std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp(static_cast<std::streamoff>((c.page - 1) * pageSize));
+                file << std::string(pageSize, '\0');
+            }
+            // A commit of another connection makes each connection of the
+            // service drop the pages it holds in memory: the next read of
+            // the zeroed page reads the file.
+            Ostrel::CSQLite3Conn other;
+            other.OpenPlain(path, false);
+            other.Execute("PRAGMA busy_timeout = 5000");
+            other.Execute("INSERT INTO op_logs(time, detail) VALUES(?, ?)", {1765000400, "after the damage"});
+            other.Close();
+        }
+        const Reply r = c.request();
+        EXPECT_EQ(r.code, "1-500") << c.what << ": " << r.body;
+        EXPECT_NE(r.body.find("is damaged"), std::string::npos) << c.what << ": " << r.body;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A device delete names its devices by GUID texts: a list holding anything
+// else is a bad body, not a list of unknown devices.
+TEST_F(ServiceTest, ADeviceDeleteWithGuidsThatAreNoTextsIsABadBody)
+{
+    Session admin;
+    StartWithSuperUser(admin);
+    const struct {
+        const char* what;
+        const char* list;
+        const char* code;
+    } cases[] = {
+        {"a number", "[123]", "1-400"},
+        {"an object", "[{\"guid\":\"d1\"}]", "1-400"},
+        {"null", "[null]", "1-400"},
+        {"a text among numbers", "[\"00000000-0000-0000-0000-000000000001\", 7]", "1-400"},
+        {"a list of no list", "\"00000000-0000-0000-0000-000000000001\"", "1-400"},
+        {"a text naming no device", "[\"00000000-0000-0000-0000-000000000001\"]", "17-4514"},
+    };
+    for (const auto& c : cases) {
+        const Reply r = Post(m_host.httpPort(), "deviceManagement/devices?MT=DELETE&" + admin.Query(),
+                             std::string("{\"deviceList\":{\"guidList\":") + c.list + "}}");
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.body;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A process killed while it wrote the site state leaves its temporary file
+// beside it; the service's start removes it.
+TEST_F(ServiceTest, AStartRemovesTheSiteStateFileAKilledWriterLeft)
+{
+    const std::string state = m_host.folder() + "site-state.json";
+    simsite::State::instance().setPath(state);
+    std::ofstream(state + ".Qx7k2M", std::ios::binary) << "{\"generation\":";
+    EXPECT_TRUE(m_host.Start());
+    EXPECT_FALSE(std::filesystem::exists(state + ".Qx7k2M"));
+    m_host.Stop();
+    simsite::State::instance().setPath("");
+}
+
+} // namespace

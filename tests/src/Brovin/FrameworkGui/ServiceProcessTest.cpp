@@ -8,6 +8,7 @@
 #include "src/Brovin/FrameworkGui/controller/ServerConfigManager.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
@@ -250,6 +251,47 @@ TEST(ServiceProcess, AFailedServiceStartSaysWhyAndSigtermStopsIt)
     EXPECT_FALSE(lines.filter(QStringLiteral("Failed to start the framework"))
                      .filter(QStringLiteral("the service store cannot be opened"))
                      .isEmpty());
+}
+
+// A damaged store: the service does not start on it; its reply, and the
+// warning the program shows and logs, name the file and SQLite's reason;
+// the file is left as it was.
+TEST(ServiceProcess, ADamagedStoreIsNamedWithItsPlaceAndLeftAsItWas)
+{
+    ServiceProcess service;
+    const auto [http, webSocket] = twoFreePorts();
+    ASSERT_TRUE(brovintest::writeServiceSetup(service.component(), http, webSocket));
+    const QString store = QString::fromStdString(service.component() + "ServiceData.db");
+    const QByteArray damaged(8192, '\0'); // a store whose header was zeroed
+    {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(damaged), damaged.size());
+    }
+    ASSERT_TRUE(service.start(QStringLiteral("offscreen")));
+    const QByteArray named = "the service store " + QFileInfo(store).canonicalFilePath().toUtf8() +
+                             " is damaged: file is encrypted or is not a database";
+    QByteArray reply;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && service.process().state() == QProcess::Running && !reply.contains("could not start"))
+        reply = preinfoReply(http);
+    EXPECT_TRUE(reply.contains("\"1-500\"")) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(named)) << reply.toStdString();
+    service.process().terminate();
+    ASSERT_TRUE(service.ended());
+    // The warning's text is the failure the log line names.
+    QFile errors(QString::fromStdString(service.component()) + QStringLiteral("../Log/Brovin/Brovin.Error.txt"));
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(errors.readAll()).split(QLatin1Char('\n'));
+    EXPECT_FALSE(
+        lines.filter(QStringLiteral("Failed to start the framework")).filter(QString::fromUtf8(named)).isEmpty())
+        << lines.join(QLatin1Char('\n')).toStdString();
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+    for (const char* beside : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(store + QLatin1String(beside))) << beside;
 }
 
 // Starts an X server of its own in `xvfb` and gives its display (":N").
