@@ -141,9 +141,29 @@ until [ -s "$BACKUP" ] && grep -q '</LogTypes>' "$BACKUP"; do
 done
 ROWS=$(grep -c '<Log>' "$BACKUP")
 [ "$ROWS" -ge 4 ] || fail "the backup holds $ROWS records"
-# Each field in its own element: the main type, then the log type's name.
-grep -q '<LogType>Operation Log</LogType>' "$BACKUP" || fail "the backup lacks the main type in LogType"
-grep -q '<LogDescription>Group Created for Device</LogDescription>' "$BACKUP" || fail "the backup lacks the group records"
+# The root carries no attributes; each record holds its fields in this order,
+# its log type under LogType and its detail under both LogDescription and
+# Detail (the section element stands for the main type).
+grep -q '^<LogTypes>' "$BACKUP" || fail "the backup's root is not a plain LogTypes"
+BAD=$(awk '
+  BEGIN { want = "OperationTime UserName LogType LogDescription ServerName ServerType Detail GroupName ObjectName ObjectType Operation" }
+  /<Log>/ { seen = ""; desc = ""; detail = ""; inlog = 1; next }
+  /<\/Log>/ {
+    if (seen != " " want) print "fields:" seen
+    if (desc != detail) print "description " desc " is not the detail " detail
+    inlog = 0; next
+  }
+  inlog && match($0, /<[A-Za-z]+/) {
+    name = substr($0, RSTART + 1, RLENGTH - 1); seen = seen " " name
+    text = $0; sub(/^[^>]*>/, "", text); sub(/<.*$/, "", text)
+    if (name == "LogDescription") desc = text
+    if (name == "Detail") detail = text
+  }' "$BACKUP")
+[ -z "$BAD" ] || fail "the backup's records do not hold their fields as written: $(echo "$BAD" | head -3)"
+grep -q '<LogType>Group Created for Device</LogType>' "$BACKUP" || fail "the backup lacks the group records"
+if grep -Eq '<LogType>(Operation Log|System Log)</LogType>' "$BACKUP"; then
+  fail "the backup holds a main type under LogType"
+fi
 log "backed up $ROWS records"
 
 # ---- 5. the file menu's OpenLogFile shows the same rows -----------------------

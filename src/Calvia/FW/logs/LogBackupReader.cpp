@@ -6,6 +6,7 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QXmlStreamReader>
 
+#include "Common/Protocol/JSONStruct/HTTP/LogJSONStruct.h"
 #include "platform/Glimmet/ItemDataRole.h"
 #include "platform/Glimmet/TreeViewModel.h"
 #include "src/Calvia/FW/logs/LogTexts.h"
@@ -18,6 +19,9 @@ constexpr int kFirstValueColumn = 1;
 constexpr int kLastValueColumn = 8;
 constexpr int kSectionColumn = 2;
 constexpr int kLogTypeColumn = 3;
+constexpr int kDeviceTypeColumn = 5;
+constexpr int kObjectNameColumn = 7;
+constexpr int kObjectTypeColumn = 8;
 constexpr int kOperationColumn = 10;
 constexpr int kDropped = -1;
 
@@ -27,11 +31,9 @@ bool isSection(const QStringRef& name)
            name == QLatin1String("SystemLog");
 }
 
-// A field element's column; -2 for any other element. A document of the
-// first form held the log type in "LogType" and repeated "Detail" in
-// "LogDescription" (kDropped); later ones keep the main type in "LogType"
-// and the log type in "LogDescription".
-int columnOf(const QStringRef& name, bool firstForm)
+// A field element's column; kDropped for "LogDescription", which repeats
+// "Detail"; -2 for any other element.
+int columnOf(const QStringRef& name)
 {
     static const struct {
         const char* name;
@@ -39,25 +41,23 @@ int columnOf(const QStringRef& name, bool firstForm)
     } kFields[] = {
         { "OperationTime", 0 },
         { "UserName", 1 },
+        { "LogType", kLogTypeColumn },
         { "ServerName", 4 },
-        { "ServerType", 5 },
+        { "ServerType", kDeviceTypeColumn },
         { "GroupName", 6 },
-        { "ObjectName", 7 },
-        { "ObjectType", 8 },
+        { "ObjectName", kObjectNameColumn },
+        { "ObjectType", kObjectTypeColumn },
         { "Detail", 9 },
+        { "LogDescription", kDropped },
     };
-    if (name == QLatin1String("LogType"))
-        return firstForm ? kLogTypeColumn : kSectionColumn;
-    if (name == QLatin1String("LogDescription"))
-        return firstForm ? kDropped : kLogTypeColumn;
     for (const auto& f : kFields)
         if (name == QLatin1String(f.name))
             return f.column;
     return -2;
 }
 
-// The texts of a backup in the language in use: type names written in
-// either language (or a type's number) read as the client's words.
+// The main and log types of a backup read as the client's words for them,
+// whichever language (or a log type's number) the file holds them in.
 QString readable(int column, const QString& text)
 {
     const std::string utf8 = text.toStdString();
@@ -109,22 +109,21 @@ CLogBackupReader::Result CLogBackupReader::readXml(QIODevice& device)
     QXmlStreamReader xml(&device);
     QString section;
     Glimmet::CTreeViewItem* row = nullptr;
-    bool firstForm = true;
+    // The record's texts as the file holds them, for the object's kind.
+    protocol::LogData record;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QStringRef name = xml.name();
-        if (name == QLatin1String("LogTypes")) {
-            firstForm = xml.attributes().value(QLatin1String("Version")).toInt() < 2;
-            continue;
-        }
         if (name == QLatin1String("OperationLog") || name == QLatin1String("SystemLog")) {
-            section = name == QLatin1String("SystemLog") ? m_systemText : m_operationText;
+            // The section stands for the records' main type.
+            section = readable(kSectionColumn, name == QLatin1String("SystemLog") ? m_systemText : m_operationText);
             continue;
         }
         if (name == QLatin1String("Log")) {
             row = new Glimmet::CTreeViewItem;
             m_rows.append(row);
+            record = protocol::LogData();
             if (!section.isEmpty()) {
                 row->setText(kSectionColumn, section);
                 collect(kSectionColumn, section);
@@ -145,16 +144,33 @@ CLogBackupReader::Result CLogBackupReader::readXml(QIODevice& device)
             }
             continue;
         }
-        const int column = columnOf(name, firstForm);
+        const int column = columnOf(name);
         if (column == -2)
             continue;
         if (!row) {
             clear();
             return kFieldBeforeRecord;
         }
-        const QString text = readable(column, xml.readElementText(QXmlStreamReader::SkipChildElements));
+        const QString written = xml.readElementText(QXmlStreamReader::SkipChildElements);
         if (column == kDropped)
             continue;
+        // The kinds read as words: the device's from its number, the
+        // object's from the log type and object name written before it.
+        QString text;
+        if (column == kLogTypeColumn) {
+            record.logType = written.toStdString();
+            text = CLogTexts::logType(record.logType);
+        } else if (column == kDeviceTypeColumn) {
+            text = CLogTexts::deviceType(written.toStdString());
+        } else if (column == kObjectNameColumn) {
+            record.elementName = written.toStdString();
+            text = written;
+        } else if (column == kObjectTypeColumn) {
+            record.elementType = written.toStdString();
+            text = CLogTexts::objectType(record);
+        } else {
+            text = written;
+        }
         row->setText(column, text);
         collect(column, text);
     }

@@ -6,8 +6,6 @@
 
 #include <easylogging++.h>
 
-#include "src/Calvia/FW/logs/LogTexts.h"
-
 namespace clientframework {
 
 namespace {
@@ -21,17 +19,16 @@ QString fromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// Each field in its own element, as words in the language in use: the main
-// type in "LogType", the log type's name in "LogDescription", the detail in
-// "Detail".
-void writeLog(QXmlStreamWriter& xml, const protocol::LogData& service)
+// The record's texts as they are: its log type in "LogType", its detail in
+// both "LogDescription" and "Detail". The main type is not written; the
+// section element stands for it.
+void writeLog(QXmlStreamWriter& xml, const protocol::LogData& log)
 {
-    const protocol::LogData log = CLogTexts::readable(service);
     xml.writeStartElement(QStringLiteral("Log"));
     xml.writeTextElement(QStringLiteral("OperationTime"), fromUtf8(log.time));
     xml.writeTextElement(QStringLiteral("UserName"), fromUtf8(log.userName));
-    xml.writeTextElement(QStringLiteral("LogType"), fromUtf8(log.mainType));
-    xml.writeTextElement(QStringLiteral("LogDescription"), fromUtf8(log.logType));
+    xml.writeTextElement(QStringLiteral("LogType"), fromUtf8(log.logType));
+    xml.writeTextElement(QStringLiteral("LogDescription"), fromUtf8(log.detailInfo));
     xml.writeTextElement(QStringLiteral("ServerName"), fromUtf8(log.deviceName));
     xml.writeTextElement(QStringLiteral("ServerType"), fromUtf8(log.deviceCategory));
     xml.writeTextElement(QStringLiteral("Detail"), fromUtf8(log.detailInfo));
@@ -99,7 +96,6 @@ bool CLogWriteThread::writeDocument(QIODevice& device, const std::vector<protoco
     xml.setAutoFormattingIndent(4);
     xml.writeStartDocument(QStringLiteral("1.0"));
     xml.writeStartElement(QStringLiteral("LogTypes"));
-    xml.writeAttribute(QStringLiteral("Version"), QString::number(kDocumentVersion));
     xml.writeEmptyElement(QStringLiteral("AlarmLog"));
     writeSection(xml, QStringLiteral("OperationLog"), operation);
     writeSection(xml, QStringLiteral("SystemLog"), system);

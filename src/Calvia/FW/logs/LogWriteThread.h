@@ -21,12 +21,6 @@ class CLogWriteThread final : public QThread {
     Q_DISABLE_COPY_MOVE(CLogWriteThread)
 
 public:
-    // The root's "Version": 2 and later keep the main type in "LogType" and
-    // the log type in "LogDescription"; a document without it is of the
-    // first form, which held the log type in "LogType" and the detail in
-    // both "LogDescription" and "Detail".
-    static constexpr int kDocumentVersion = 2;
-
     CLogWriteThread();
     // Waits until the run has ended.
     ~CLogWriteThread() override;

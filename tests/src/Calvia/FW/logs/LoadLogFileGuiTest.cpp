@@ -114,27 +114,28 @@ TEST_F(LoadLogFileTest, XmlAndCsvBackupsShowTheColumnsAsTheLivePageDoes)
     }
 }
 
-// A backup of the first form (the log type in "LogType", the detail again
-// in "LogDescription") and one of today's, both written by a Chinese client,
-// open with each field in its column, read in the language in use.
-TEST_F(LoadLogFileTest, OlderAndCurrentBackupsOpenWithTheirFieldsInTheirColumns)
+// A backup written from a Chinese service's records opens with its log
+// type, detail and kinds in their columns, read in the language in use; the
+// main type comes from the section.
+TEST_F(LoadLogFileTest, AChineseServicesBackupOpensInTheLanguageInUse)
 {
     const logtest::StagedLanguage english(0);
     ASSERT_TRUE(english.loaded());
-    for (const char* file : { "first-form.xml", "chinese.xml" }) {
-        SCOPED_TRACE(file);
-        const QString path = m_dir.filePath(QLatin1String(file));
-        ASSERT_TRUE(logtest::writeAll(path, logtest::readAll(logtest::golden(file))));
-        CLoadLogFile viewer;
-        ASSERT_TRUE(viewer.openPath(path));
-        ASSERT_EQ(viewer.model()->rowCount(), 2);
-        const QStringList operation = row(*viewer.model(), 0);
-        const QStringList system = row(*viewer.model(), 1);
-        EXPECT_EQ(operation.mid(2, 2), QStringList({ "Operation Log", "Search Logs" }));
-        EXPECT_EQ(system.mid(2, 2), QStringList({ "System Log", "Log In" }));
-        EXPECT_EQ(operation[9], "");
-        EXPECT_EQ(viewer.valueList(2), QStringList({ "Operation Log", "System Log" }));
-    }
+    const QString path = m_dir.filePath(QLatin1String("chinese.xml"));
+    ASSERT_TRUE(logtest::writeAll(path, logtest::readAll(logtest::golden("chinese.xml"))));
+    CLoadLogFile viewer;
+    ASSERT_TRUE(viewer.openPath(path));
+    ASSERT_EQ(viewer.model()->rowCount(), 2);
+    const QStringList operation = row(*viewer.model(), 0);
+    const QStringList system = row(*viewer.model(), 1);
+    EXPECT_EQ(operation.mid(2, 2), QStringList({ "Operation Log", "Search Logs" }));
+    EXPECT_EQ(system.mid(2, 2), QStringList({ "System Log", "Log In" }));
+    // No device (-1) and no object read empty.
+    EXPECT_EQ(operation[5], "");
+    EXPECT_EQ(operation[8], "");
+    EXPECT_EQ(operation[9], "");
+    EXPECT_EQ(viewer.valueList(2), QStringList({ "Operation Log", "System Log" }));
+    EXPECT_EQ(viewer.valueList(3), QStringList({ "Log In", "Search Logs" }));
 }
 
 TEST_F(LoadLogFileTest, ThePathChoosesTheReader)

@@ -53,16 +53,18 @@ std::vector<protocol::LogData> chinese()
 
 TEST(LogBackupXml, WritesTheGoldenDocuments)
 {
-    // Each field in its own element, in the words of the language in use.
+    // The records' texts as they are, whatever the language in use: an
+    // English service's under a Chinese client, a Chinese one's under an
+    // English client.
     const struct {
         const char* golden;
         int language;
         std::vector<protocol::LogData> logs;
     } cases[] = {
         { "empty.xml", 0, {} },
-        { "system-only.xml", 0, systemOnly() },
-        { "escaped.xml", 0, escaped() },
-        { "chinese.xml", 1, chinese() },
+        { "system-only.xml", 1, systemOnly() },
+        { "escaped.xml", 1, escaped() },
+        { "chinese.xml", 0, chinese() },
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
