@@ -140,8 +140,12 @@ void CAlarmLogRoutes::WorkerLoop()
             continue;
         const AlarmListQuery criteria = query->criteria;
         lock.unlock();
-        const std::int64_t total = m_alarms.Count(criteria);
+        std::int64_t lastRowId = 0;
+        const std::int64_t total = m_alarms.Count(criteria, &lastRowId);
         lock.lock();
+        // Every page of the query lists the rows counted here: alarms
+        // stored later neither push rows off its pages nor join an export.
+        query->criteria.lastRowId = lastRowId;
         query->total = std::max<std::int64_t>(total, 0);
         query->failed = total < 0;
         query->finished = true;

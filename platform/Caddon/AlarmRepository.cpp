@@ -132,6 +132,10 @@ void WhereOf(const AlarmListQuery& query, std::string& where, CSQLite3Params& pa
         }
         where += ")";
     }
+    if (query.lastRowId) {
+        where += " AND a.rowid <= ?";
+        params.emplace_back(static_cast<long long>(*query.lastRowId));
+    }
 }
 
 } // namespace
@@ -222,9 +226,9 @@ std::optional<std::vector<AlarmListEntry>> CAlarmRepository::List(const AlarmLis
     return entries;
 }
 
-std::int64_t CAlarmRepository::Count(const AlarmListQuery& query) const
+std::int64_t CAlarmRepository::Count(const AlarmListQuery& query, std::int64_t* lastRowId) const
 {
-    if (query.objectGuids && query.objectGuids->empty()) {
+    if (query.objectGuids && query.objectGuids->empty() && !lastRowId) {
         return 0;
     }
     std::string where;
@@ -234,6 +238,16 @@ std::int64_t CAlarmRepository::Count(const AlarmListQuery& query) const
     std::int64_t count = 0;
     const bool ok = m_store.Read([&](CSQLite3Conn& db) {
         CSQLite3Recordset rs;
+        // In the same read as the count, so that no row stored in between
+        // is counted out or listed in.
+        if (lastRowId) {
+            CSQLite3Recordset last;
+            db.Execute("SELECT COALESCE(MAX(rowid), 0) FROM alarms", last);
+            *lastRowId = last.IsEOF() ? 0 : last.GetInt64(0);
+        }
+        if (query.objectGuids && query.objectGuids->empty()) {
+            return true;
+        }
         if (!inMemory) {
             db.Execute("SELECT COUNT(*) FROM alarms a" + where, params, rs);
             count = rs.IsEOF() ? 0 : rs.GetInt64(0);

@@ -72,6 +72,9 @@ struct AlarmListQuery {
     // device GUIDs for the offline alarms of those devices. No value lists
     // the alarms of every object; an empty list lists none.
     std::optional<std::vector<std::string>> objectGuids;
+    // Only the alarms stored up to this row of the store: a search keeps the
+    // rows it counted, whatever is stored after it. No value: every row.
+    std::optional<std::int64_t> lastRowId = std::nullopt;
 };
 
 class CAlarmRepository final {
@@ -93,7 +96,9 @@ public:
     std::optional<std::vector<AlarmListEntry>> List(const AlarmListQuery& query, int offset = 0,
                                                     int limit = -1) const;
     // How many alarms the query lists; -1 when the store could not be read.
-    std::int64_t Count(const AlarmListQuery& query) const;
+    // With `lastRowId` the last row stored when the count was taken, to be
+    // put into the query so that its pages list exactly the rows counted.
+    std::int64_t Count(const AlarmListQuery& query, std::int64_t* lastRowId = nullptr) const;
 
     std::optional<AlarmRow> Alarm(const std::string& alarmGuid) const;
     std::optional<AlarmPictureRow> PictureById(const std::string& pictureId) const;

@@ -253,6 +253,7 @@ void CAlarmLogDataWidget::onShowData(protocol::AlarmLogResponseData response)
             m_pAlarmLogModel, &QAbstractItemModel::dataChanged, this, &CAlarmLogDataWidget::onAlarmTableDataChanged);
     }
     const protocol::AlarmLogResponse& page = response.alarmLogResponse;
+    m_strShownQueryGuid = response.queryGuid;
     m_pAlarmLogModel->setAlarmLogs(page);
     // Bound on every result, also one that needed no poll: row 0 is
     // selected on this model below.
@@ -350,7 +351,9 @@ void CAlarmLogDataWidget::onBtnExportClicked()
         connect(m_pExportAllWidget, &CAlarmLogExportWidget::signalCloseDlg, this,
             &CAlarmLogDataWidget::signalExportDlgClose);
     }
-    m_pExportAllWidget->setAlarmLogCondition(m_struCondition);
+    protocol::AlarmLogCondition shown = m_struCondition;
+    shown.queryGuid = m_strShownQueryGuid;
+    m_pExportAllWidget->setAlarmLogCondition(shown);
     // The bar shows one page for an empty result; there is none to ask for.
     const bool empty = m_ui->m_logTableView->GetPageBar()->total() == 0;
     m_pExportAllWidget->setTotalPages(empty ? 0 : m_ui->m_logTableView->GetCurrentPageCount());

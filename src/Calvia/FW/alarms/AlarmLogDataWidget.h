@@ -82,6 +82,9 @@ private:
     Ui::AlarmLogData* m_ui = nullptr;
     CAlarmLogModel* m_pAlarmLogModel = nullptr;
     protocol::AlarmLogCondition m_struCondition;
+    // The service's name of the search whose rows are shown: an export of
+    // all pages reads that search's pages, never a newer one.
+    std::string m_strShownQueryGuid;
     bool m_bCancel = false;
     std::mutex m_mutexCancel; // guards m_bCancel
     CAlarmLogExportWidget* m_pExportAllWidget = nullptr;

@@ -22,6 +22,7 @@
 #include "src/Calvia/FW/alarms/AlarmLogModel.h"
 #include "src/Calvia/FW/alarms/AlarmLogRequest.h"
 #include "src/Calvia/FW/alarms/AlarmPictureFile.h"
+#include "src/Calvia/FW/alarms/AlarmPictureRules.h"
 #include "src/Calvia/FW/logs/CSVParser.h"
 #include "src/Calvia/FW/utilities/AlarmPictureUtil.h"
 #include "ui_LogExportWidget.h"
@@ -239,10 +240,13 @@ int CAlarmLogExportWidget::exportAlarmLogs(const QString& path, int content)
 {
     if (m_bQueryAll) {
         CAlarmLogModel model(nullptr, 1);
+        // The pages of the search that is shown, by its name: rows stored
+        // after it, or a later search, do not reach the file.
+        const std::string shownQuery = m_condition.queryGuid;
         for (int i = 1; i <= m_totalPages; ++i) {
             protocol::AlarmLogFilterCondition& filter = m_condition.alarmLogFilterCondition;
             m_condition.isQuery = false;
-            m_condition.queryGuid.clear();
+            m_condition.queryGuid = shownQuery;
             m_condition.isCancel = false;
             filter.sortRole = kSortRole;
             filter.descending = true;
@@ -464,9 +468,11 @@ CAlarmLogExportWidget::SavedPictures CAlarmLogExportWidget::saveRowPictures(
             saved.errorCode = kNoSpace;
             continue;
         }
+        // The name says what the file holds: the stored pictures are JPEG.
+        const QString suffix = PictureFileSuffix(picture);
         const QString file = n == 1
-            ? folder + QLatin1Char('/') + guid + QStringLiteral(".png")
-            : folder + QLatin1Char('/') + guid + QLatin1Char('_') + QString::number(k) + QStringLiteral(".png");
+            ? folder + QLatin1Char('/') + guid + suffix
+            : folder + QLatin1Char('/') + guid + QLatin1Char('_') + QString::number(k) + suffix;
         const std::string local = Base::UTF8ToLocal(file.toUtf8().toStdString());
         if (!SavePictureFile(picture.data(), static_cast<quint32>(picture.size()), local.c_str(), local.c_str())) {
             if (saved.failure.isEmpty())

@@ -240,18 +240,18 @@ TEST_F(AlarmLogServiceTest, SearchPagesAndExportsEveryPageWithItsPictures)
     ASSERT_EQ(lines.size(), kStoredAlarms + 1);
     EXPECT_EQ(lines[0], "CapturedPicturePath,Index,DeviceName,EventType,EventTime,GroupName,ObjectName,EventDetail");
     const QString folder = dir.filePath("alarms");
-    const QString first = folder + "/" + QString::fromStdString(m_alarmGuid) + ".png";
+    const QString first = folder + "/" + QString::fromStdString(m_alarmGuid) + ".jpg";
     const QString time = QDateTime::fromSecsSinceEpoch(m_occur).toString("yyyy-MM-dd hh:mm:ss");
     EXPECT_TRUE(lines[1].startsWith(first + ",'1,'=D1,'TemperatureDetectionAlarm,'" + time + ","));
     EXPECT_TRUE(lines[1].endsWith(",\"'Max 70.1, \"\"hot\"\" spot\"")) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(",'2,")) << "the placeholder is neither fetched nor listed";
     EXPECT_TRUE(QFile::exists(first));
-    EXPECT_FALSE(QFile::exists(folder + "/" + guidOf(1) + ".png"));
-    EXPECT_TRUE(QFile::exists(folder + "/" + guidOf(119) + ".png"));
+    EXPECT_FALSE(QFile::exists(folder + "/" + guidOf(1) + ".jpg"));
+    EXPECT_TRUE(QFile::exists(folder + "/" + guidOf(119) + ".jpg"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), kStoredAlarms - 1);
-    QFile png(first);
-    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(png.read(2) == QByteArray("\xFF\xD8")) << "the stored picture's bytes as they are";
+    QFile jpeg(first);
+    ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(jpeg.read(2) == QByteArray("\xFF\xD8")) << "the stored picture's bytes as they are";
 
     // Pictures only: the same files straight into the folder.
     const QString pictures = dir.filePath("pictures");
@@ -260,6 +260,47 @@ TEST_F(AlarmLogServiceTest, SearchPagesAndExportsEveryPageWithItsPictures)
     ASSERT_EQ(over.count(), 1);
     EXPECT_EQ(over.at(0).at(0).toInt(), CAlarmLogExportWidget::kDone);
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), kStoredAlarms - 1);
+}
+
+TEST_F(AlarmLogServiceTest, ExportAllWritesTheRowsOfTheShownSearchAndNoneStoredAfterIt)
+{
+    CAlarmLogDataWidget results;
+    results.onSearchBtnClicked(today());
+    QCoreApplication::processEvents();
+    ASSERT_NE(results.model(), nullptr);
+    ASSERT_EQ(results.model()->rowCount(), 50);
+    // Two alarms stored after the search, listed before every row found:
+    // one of the same second as the newest, one a second later.
+    const std::string later[] = { guidOf(900).toStdString(), guidOf(901).toStdString() };
+    for (int k = 0; k < 2; ++k)
+        sql("INSERT INTO alarms SELECT ?, event_type, alarm_state, occur_time + ?, receive_time, detail, object_guid, "
+            "object_type, object_name, device_guid, device_category, device_name, channel_guid, preset_no, rule_id, "
+            "rule_id2, temp_alarm_type FROM alarms WHERE guid = ?",
+            { later[k], k, m_alarmGuid });
+    // A page change of the shown search keeps its rows as well.
+    results.onPageInfoChanged(50, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(results.model()->index(0, 1).data(CAlarmLogModel::kGuidRole).toString().toStdString(), m_alarmGuid);
+
+    results.onBtnExportClicked();
+    CAlarmLogExportWidget* panel = results.exportAllWidget();
+    ASSERT_NE(panel, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("alarms.csv");
+    QSignalSpy over(panel, &CAlarmLogExportWidget::signalOver);
+    panel->exportAlarmLogs(path, CAlarmLogExportWidget::kLogsWithPictures);
+    ASSERT_EQ(over.count(), 1);
+    const QStringList lines = csvLines(path);
+    ASSERT_EQ(lines.size(), kStoredAlarms + 1);
+    const QString folder = dir.filePath("alarms");
+    EXPECT_TRUE(lines[1].startsWith(folder + "/" + QString::fromStdString(m_alarmGuid) + ".jpg,'1,"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[kStoredAlarms].startsWith(folder + "/" + guidOf(119) + ".jpg,")) << "the oldest row stays";
+
+    // A new search finds them.
+    results.onSearchBtnClicked(today());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(results.model()->index(0, 1).data(CAlarmLogModel::kGuidRole).toString().toStdString(), later[1]);
 }
 
 TEST_F(AlarmLogServiceTest, AGuidThatIsNoFileNameIsRefused)
@@ -281,8 +322,8 @@ TEST_F(AlarmLogServiceTest, AGuidThatIsNoFileNameIsRefused)
     EXPECT_EQ(over.count(), 0);
     ASSERT_EQ(failed.count(), 1) << "the export does not end as done";
     EXPECT_EQ(failed.at(0).at(0).toString(), "PictureSaveFailed");
-    EXPECT_FALSE(QFile::exists(dir.filePath("out/x.png")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("out/x.jpg")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.jpg")));
     const QStringList lines = csvLines(path);
     ASSERT_EQ(lines.size(), kStoredAlarms + 1) << "the other rows are written";
     EXPECT_TRUE(lines[3].startsWith(",'3,")) << lines[3].toStdString();
