@@ -152,7 +152,7 @@ if [ ! -f "$EXPORT_DIR/alarms.csv" ]; then
   away
 fi
 end=$((SECONDS + (60) * E2E_SLACK))
-until [ -f "$EXPORT_DIR/alarms.csv" ] && [ "$(ls "$EXPORT_DIR/alarms" 2>/dev/null | grep -c '\.png$')" -ge 2 ]; do
+until [ -f "$EXPORT_DIR/alarms.csv" ] && [ "$(ls "$EXPORT_DIR/alarms" 2>/dev/null | grep -c '\.jpg$')" -ge 2 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-export; fail "no CSV with two pictures in $EXPORT_DIR"; }
   sleep 0.5
 done
@@ -161,7 +161,7 @@ shot alarm-log-exported
 LINES=$(wc -l <"$EXPORT_DIR/alarms.csv")
 [ "$LINES" -eq 3 ] || fail "the CSV holds $LINES lines, not the header and the two rows: $(cat "$EXPORT_DIR/alarms.csv")"
 if [ -z "$ZH" ]; then
-  head -n1 "$EXPORT_DIR/alarms.csv" | grep -q '^Picture path,No\.,Device name,Event type,Event time,Group name,Object name,Event details' \
+  head -n1 "$EXPORT_DIR/alarms.csv" | grep -q '^Picture path,No\.,Device name,Event type,Event time,Current group,Object name,Event details' \
     || fail "the CSV's header: $(head -n1 "$EXPORT_DIR/alarms.csv")"
 fi
 while IFS= read -r png; do

@@ -58,9 +58,21 @@ QSize FitPictureSize(const QSize& picture, const QSize& label)
     return QSize(lw, static_cast<int>(static_cast<qint64>(ph) * lw / pw));
 }
 
-QString PictureSaveFileName(const QDateTime& time)
+QString PictureFileSuffix(const std::string& bytes)
 {
-    return time.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".png");
+    const auto startsWith = [&bytes](const char* magic, std::size_t size) {
+        return bytes.size() >= size && bytes.compare(0, size, magic, size) == 0;
+    };
+    if (startsWith("\xFF\xD8\xFF", 3))
+        return QStringLiteral(".jpg");
+    if (startsWith("BM", 2))
+        return QStringLiteral(".bmp");
+    return QStringLiteral(".png");
+}
+
+QString PictureSaveFileName(const QDateTime& time, const std::string& bytes)
+{
+    return time.toString(QStringLiteral("yyyyMMddhhmmss")) + PictureFileSuffix(bytes);
 }
 
 AlarmPicturePlan PlanAlarmPictures(const QString& imageIds, const QString& urls, const QString& codes,

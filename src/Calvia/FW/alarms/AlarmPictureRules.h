@@ -35,8 +35,11 @@ PictureLoadAction DecidePictureLoad(const std::string& guid, const std::string& 
 // The size a picture of `picture` takes in a label of `label`, keeping its
 // aspect ratio; invalid when any side is 0 or less.
 QSize FitPictureSize(const QSize& picture, const QSize& label);
-// The file name of a picture saved at `time`.
-QString PictureSaveFileName(const QDateTime& time);
+// The suffix that says what a picture's bytes are: ".jpg" for JPEG data,
+// ".bmp" for a bitmap, ".png" for PNG data and for bytes of no known kind.
+QString PictureFileSuffix(const std::string& bytes);
+// The file name of the picture `bytes` saved at `time`.
+QString PictureSaveFileName(const QDateTime& time, const std::string& bytes);
 
 // The information page's states of the pictures panel.
 enum class AlarmPicInfoState { NoPicture, Failed, StorageHint0, StorageHint1 };

@@ -61,7 +61,10 @@ public:
     }
     static bool isResultCode(const std::string& url) { return IsPictureResultCode(url); }
     static QSize fitSize(const QSize& picture, const QSize& label) { return FitPictureSize(picture, label); }
-    static QString saveFileName(const QDateTime& time) { return PictureSaveFileName(time); }
+    static QString saveFileName(const QDateTime& time, const std::string& bytes)
+    {
+        return PictureSaveFileName(time, bytes);
+    }
 
     // Tests: the folder dialog of the save button (returns the folder, empty
     // for none), and the pane's state.

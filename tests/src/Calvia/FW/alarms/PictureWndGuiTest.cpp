@@ -149,10 +149,24 @@ TEST(PictureWndDecision, FitKeepsTheAspectRatioInsideTheLabel)
                                                                      << c.picture.height();
 }
 
-TEST(PictureWndDecision, TheSavedFileIsNamedAfterTheLocalTime)
+TEST(PictureWndDecision, TheSavedFileIsNamedAfterTheLocalTimeAndWhatItHolds)
 {
-    EXPECT_EQ(PictureWnd::saveFileName(QDateTime(QDate(2024, 3, 14), QTime(9, 5, 7))),
-        QStringLiteral("20240314090507.png"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* file;
+    };
+    const Case cases[] = {
+        { "JPEG", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10), "20240314090507.jpg" },
+        { "PNG", std::string("\x89PNG\r\n\x1A\n", 8), "20240314090507.png" },
+        { "bitmap", "BM6\x00\x00", "20240314090507.bmp" },
+        { "JPEG marker cut short", std::string("\xFF\xD8", 2), "20240314090507.png" },
+        { "nothing known", "GIF89a", "20240314090507.png" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PictureWnd::saveFileName(QDateTime(QDate(2024, 3, 14), QTime(9, 5, 7)), c.bytes),
+            QString::fromLatin1(c.file))
+            << c.name;
 }
 
 TEST(AlarmPictureFile, WritesTheBytesAndMakesTheFolders)

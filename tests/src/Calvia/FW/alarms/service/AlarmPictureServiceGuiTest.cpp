@@ -393,10 +393,11 @@ TEST_F(AlarmPictureServiceTest, TheSaveButtonWritesTheServicesBytesIntoTheChosen
     const QDateTime after = QDateTime::currentDateTime();
     std::set<QString> names;
     for (QDateTime t = before.addMSecs(-before.time().msec()); t <= after; t = t.addSecs(1))
-        names.insert(PictureWnd::saveFileName(t));
+        names.insert(PictureWnd::saveFileName(t, pane.bytesForTesting()));
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(names.count(files.at(0))) << files.at(0).toStdString();
+    EXPECT_TRUE(files.at(0).endsWith(QStringLiteral(".jpg"))) << "the service's pictures are JPEG";
     QFile file(dir.filePath(files.at(0)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), pane.bytesForTesting()) << "the service's bytes as they are";
