@@ -4,6 +4,7 @@
 
 #include <QtCore/QDateTime>
 
+#include "platform/Dorvane/InformationMgr.h"
 #include "platform/Quarrin/GroupManagerDeletage.h"
 #include "src/Calvia/FW/alarms/AlarmCheckedEntireGroupModel.h"
 #include "ui_AlarmSearchWidget.h"
@@ -19,7 +20,7 @@ std::string isoText(const QDateTime& time)
 
 } // namespace
 
-CAlarmLogSearchWidget::CAlarmLogSearchWidget(QWidget* parent)
+CAlarmLogSearchWidget::CAlarmLogSearchWidget(QWidget* parent, std::shared_ptr<orvo7731::IGroupManager> groups)
     : QWidget(parent, Qt::FramelessWindowHint)
     , m_ui(new Ui::AlarmSearchWidget)
 {
@@ -29,7 +30,9 @@ CAlarmLogSearchWidget::CAlarmLogSearchWidget(QWidget* parent)
     const QDate today = QDate::currentDate();
     m_ui->m_timeEdit->SetDateTimeRange(QDateTime(today, QTime(0, 0, 0)), QDateTime(today, QTime(23, 59, 59)));
 
-    m_pSourceModel = new CAlarmCheckedEntireGroupModel(std::make_shared<quarrin::CGroupManagerDeletage>(), this);
+    if (!groups)
+        groups = std::make_shared<quarrin::CGroupManagerDeletage>();
+    m_pSourceModel = new CAlarmCheckedEntireGroupModel(std::move(groups), this);
     m_ui->m_sourceTableViewByGroup->setModel(m_pSourceModel);
     m_ui->m_groupSearchEditByGroup->SetView(m_ui->m_sourceTableViewByGroup);
     m_ui->m_sourceTableViewByGroup->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -54,7 +57,14 @@ void CAlarmLogSearchWidget::onSearchBtnClicked()
     condition.beginTime = isoText(begin);
     condition.endTime = isoText(end);
     condition.objectGuidList = m_pSourceModel->checkedCameraGuids();
-    if (condition.objectGuidList.empty() && m_pSourceModel->hasCheckedGroup()) {
+    // A search of nothing would only ever find nothing: the operator is
+    // asked what to search instead.
+    if (condition.objectGuidList.empty() && !m_pSourceModel->hasCheckedGroup()) {
+        Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
+            tr("PleaseSelectAGroup"), this, false, false, false, false);
+        return;
+    }
+    if (condition.objectGuidList.empty()) {
         emit signalSearchEmpty();
         return;
     }

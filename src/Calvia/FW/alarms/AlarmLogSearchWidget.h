@@ -3,7 +3,9 @@
 // The left column of the alarm log page: the time range, the checkable tree
 // of groups and cameras with its search box, and the search button, which
 // hands the conditions to the results page, or tells it that a checked
-// group holds no camera to search.
+// group holds no camera to search. With nothing ticked it asks for a group.
+
+#include <memory>
 
 #include <QtWidgets/QWidget>
 
@@ -12,6 +14,10 @@
 namespace Ui {
 class AlarmSearchWidget;
 } // namespace Ui
+
+namespace orvo7731 {
+class IGroupManager;
+} // namespace orvo7731
 
 namespace clientframework {
 
@@ -22,7 +28,9 @@ class CAlarmLogSearchWidget final : public QWidget {
     Q_DISABLE_COPY_MOVE(CAlarmLogSearchWidget)
 
 public:
-    explicit CAlarmLogSearchWidget(QWidget* parent = nullptr);
+    // Without a group manager the client-logic library's is used.
+    explicit CAlarmLogSearchWidget(
+        QWidget* parent = nullptr, std::shared_ptr<orvo7731::IGroupManager> groups = nullptr);
     ~CAlarmLogSearchWidget() override;
 
     CAlarmCheckedEntireGroupModel* sourceModel() const { return m_pSourceModel; }
@@ -32,7 +40,7 @@ signals:
     void signalSearchBtnClicked(protocol::AlarmQueryCondition struCondition);
     void signalSearchEmpty();
 
-private slots:
+public slots:
     void onSearchBtnClicked();
 
 private:

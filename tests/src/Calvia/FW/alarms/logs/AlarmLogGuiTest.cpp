@@ -39,6 +39,7 @@
 #include "src/Calvia/FW/alarms/AlarmLogExportWidget.h"
 #include "src/Calvia/FW/alarms/AlarmLogModel.h"
 #include "src/Calvia/FW/alarms/AlarmLogRequest.h"
+#include "src/Calvia/FW/alarms/AlarmLogSearchWidget.h"
 #include "src/Calvia/FW/alarms/AlarmLogWidget.h"
 #include "src/Calvia/FW/alarms/AlarmMainWidget.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
@@ -284,6 +285,47 @@ TEST(AlarmSourceTree, CheckedCamerasAndGroups)
     model.setData(model.index(2, 0), Qt::Checked, Qt::CheckStateRole);
     model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(model.checkedCameraGuids(), (std::vector<std::string> { "C1", "C2", "C3" }));
+}
+
+TEST(AlarmLogSearchColumn, NothingTickedAsksForAGroupAndSendsNothing)
+{
+    auto groups = std::make_shared<treefake::Manager>();
+    auto g1 = groups->addGroup("G1");
+    groups->addCamera(g1, "C1");
+    groups->addGroup("G2"); // no cameras
+    CAlarmLogSearchWidget column(nullptr, groups);
+    std::vector<protocol::AlarmQueryCondition> searches;
+    int empties = 0;
+    QObject::connect(&column, &CAlarmLogSearchWidget::signalSearchBtnClicked,
+        [&searches](protocol::AlarmQueryCondition c) { searches.push_back(c); });
+    QObject::connect(&column, &CAlarmLogSearchWidget::signalSearchEmpty, [&empties] { ++empties; });
+    CAlarmCheckedEntireGroupModel* model = column.sourceModel();
+    struct Step {
+        const char* name;
+        int checkedGroup; // -1: none
+        int searches;
+        int empties;
+        int notices;
+    };
+    const Step steps[] = {
+        { "nothing ticked", -1, 0, 0, 1 },
+        { "a group without cameras", 1, 0, 1, 1 },
+        { "a group with a camera", 0, 1, 1, 1 },
+    };
+    Notices notices;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (int r = 0; r < model->rowCount(); ++r)
+            model->setData(model->index(r, 0), r == step.checkedGroup ? Qt::Checked : Qt::Unchecked,
+                Qt::CheckStateRole);
+        column.onSearchBtnClicked();
+        EXPECT_EQ(static_cast<int>(searches.size()), step.searches);
+        EXPECT_EQ(empties, step.empties);
+        EXPECT_EQ(notices.texts.size(), step.notices);
+    }
+    EXPECT_EQ(notices.texts.value(0), "PleaseSelectAGroup");
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].objectGuidList, std::vector<std::string> { "C1" });
 }
 
 // ---- The results page ------------------------------------------------------
