@@ -27,6 +27,16 @@ void CSwitchUserMgr::updateFrame(std::string userName)
     }
 }
 
+void CSwitchUserMgr::stopWorking()
+{
+    CSwitchUserMgrObserver::Param param;
+    param.kind = CSwitchUserMgrObserver::kStopWorking;
+    auto* task = m_taskFactory.NewRunnableMethod(&CSwitchUserMgr::notifyObservers, param);
+    if (task) {
+        Base::CSingleton<Base::CMessageLoopForNotify>::Instance().PostTask(task);
+    }
+}
+
 void CSwitchUserMgr::notifyObservers(const CSwitchUserMgrObserver::Param& param)
 {
     const CSwitchUserMgrObserver::Param copy = param;

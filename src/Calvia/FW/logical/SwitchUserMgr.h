@@ -38,6 +38,9 @@ public:
 
     // Posts one kind-1 delivery with the name.
     void updateFrame(std::string userName);
+    // Posts one kind-0 delivery: the user is about to leave, the pages stop
+    // what they run for that user.
+    void stopWorking();
 
     // The delivery pass; run by the posted task on the Notify loop.
     void notifyObservers(const CSwitchUserMgrObserver::Param& param);

@@ -423,8 +423,8 @@ void CMainViewContainer::OnRecordSpaceNotEnough()
 void CMainViewContainer::onStopWorking()
 {
     CMainViewMulit* page = m_pages[0];
-    if (page && page->HasWorkingPlayWindow())
-        page->StopAllLiveView();
+    if (page)
+        page->StopAllWork();
 }
 
 void CMainViewContainer::onUpdateFramePermession()

@@ -844,6 +844,21 @@ void CMainViewMulit::StopAllLiveView()
     m_hiddenWindows.clear();
 }
 
+void CMainViewMulit::StopAllWork()
+{
+    if (HasWorkingPlayWindow())
+        StopAllLiveView();
+    resetCurvePanel();
+    m_pPTZControlWnd->setCamera(nullptr);
+    m_pPTZControlWnd->setPTZEnabled(false);
+    m_ui->m_pFramePTZ->hide();
+    m_ui->m_pBtnDown->setEnabled(false);
+    m_ui->m_pBtnUp->setEnabled(true);
+    if (!m_bLeftPaneCollapsed)
+        m_ui->m_widgetTop->show();
+    m_iPtzAreaState = 0;
+}
+
 bool CMainViewMulit::StartLiveViewInTile(orvo7731::ICamera* camera, CStreamPlayWindow* tile, int flag)
 {
     return camera && m_pMainViewController->StartCameraLiveView(camera, tile, flag != 0);

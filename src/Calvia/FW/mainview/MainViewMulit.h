@@ -93,6 +93,9 @@ public:
 
     // --- Live view (the container's and the tree's) ------------------------
     void StopAllLiveView();
+    // Before a user switch: every tile stops, the curves are emptied and the
+    // PTZ panel is closed, so that nothing of the leaving user stays.
+    void StopAllWork();
     bool StartLiveViewInTile(orvo7731::ICamera* camera, CStreamPlayWindow* tile, int flag);
     bool HasWorkingPlayWindow() const;
     void UpdateSoundControls();

@@ -18,6 +18,7 @@
 #include "src/Calvia/FW/logical/RequestCredentials.h"
 #include "src/Calvia/FW/logical/ServerTime.h"
 #include "src/Calvia/FW/logical/SessionManager.h"
+#include "src/Calvia/FW/logical/SwitchUserMgr.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
 #include "src/Calvia/FW/logical/UserConfig.h"
 #include "src/Calvia/FW/logical/UserInfoRecord.h"
@@ -166,6 +167,9 @@ void CSystemMenuWidget::onSwitchUser()
     if (answer != 1)
         return;
     CMainWindowManager::Instance()->setWindowsVisible(false);
+    // What the leaving user watched (tiles, curves, the PTZ panel) is not
+    // left for the next one; the pages stop it before the new log-in.
+    CSwitchUserMgr::Instance()->stopWorking();
     CUserConfig* users = CClientConfigMgr::Instance()->getUserConfig();
     Dorvane::CLocalLogManager::Instance().writeSystemLog(Dorvane::CLocalLogManager::kSystemLogOut);
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();

@@ -771,6 +771,43 @@ TEST_F(LiveViewPageTest, AUserSwitchStopsWhatTheNewUserMayNotView)
     EXPECT_EQ(tile(0)->GetPreviewCamera(), d1);
 }
 
+// Before a user switch nothing of the leaving user stays on the page: with
+// a tile, its curve and the PTZ panel open, or with the curve alone, the
+// stop empties the tiles and the curves and closes the panel.
+TEST_F(LiveViewPageTest, StoppingForAUserSwitchClearsTilesCurvesAndThePtzPanel)
+{
+    publicchartwork::SourceDataModel* curves = page().GetCurveModel();
+    ICamera* d1 = camera("D1", 1);
+    for (const bool tilePlays : { true, false }) {
+        SCOPED_TRACE(tilePlays ? "a tile plays" : "only a curve");
+        layout().SetCurrentPlayWindow(tile(0));
+        page().onDoubleClicked(rowOf(d1));
+        ASSERT_TRUE(waitUntil([&] { return tile(0)->IsWorking(); }));
+        const std::vector<RealtimeRuleTemp> records = { rule(d1, "Box", { { 50.0f, 1, 1 } }) };
+        page().AddRealtimeCurveSeries(channelOf(records));
+        page().AppendRealtimeCurvePoints(records.front().timeMs, records);
+        ASSERT_EQ(curves->drawnCurveCount, 1);
+        page().onPTZUp();
+        page().onPTZUp();
+        ASSERT_EQ(page().GetPtzAreaState(), 2);
+        if (!tilePlays) {
+            // The tile stopped on its own; its curve is still drawn.
+            tile(0)->StopPreview();
+            ASSERT_TRUE(waitUntil([&] { return workingTiles().empty(); }));
+            page().AddRealtimeCurveSeries(channelOf(records));
+            page().AppendRealtimeCurvePoints(records.front().timeMs, records);
+            ASSERT_GT(curves->drawnCurveCount, 0);
+        }
+
+        emit m_container->signalStopWorking();
+        EXPECT_TRUE(waitUntil([&] { return workingTiles().empty(); }));
+        EXPECT_EQ(curves->drawnCurveCount, 0);
+        EXPECT_TRUE(page().GetCurveRuleMap().empty());
+        EXPECT_EQ(page().GetPtzAreaState(), 0);
+        EXPECT_TRUE(page().findChild<QWidget*>("m_pFramePTZ")->isHidden());
+    }
+}
+
 // The export panel hands on what the path box holds, an empty path too, and
 // a reopening starts empty.
 TEST(ExportDataDialogTest, SaveHandsThePathOnAndClearingEmptiesTheBox)

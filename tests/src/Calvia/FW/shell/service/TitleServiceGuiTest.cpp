@@ -3,6 +3,7 @@
 // idle time, the automatic log-in entry, the password change entry, the
 // switch itself, and a lost session while the screen is locked.
 
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "platform/Glimmet/InformationDlg.h"
 #include "platform/Glimmet/ModalRun.h"
 #include "platform/orvo7731/IUserConfig.h"
+#include "src/Calvia/FW/logical/SwitchUserMgr.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
 #include "src/Calvia/FW/shell/ClientRestoreManager.h"
 #include "src/Calvia/FW/shell/LockWidget.h"
@@ -377,6 +379,45 @@ TEST_F(TitleServiceTest, ASwitchHidesTheWindowsRunsTheLogInAndShowsTheNewUser)
     testpeer::flushNotifyLoop();
     QCoreApplication::processEvents();
     EXPECT_EQ(userButton->text(), QString(kOperatorName));
+}
+
+// Pages hear that the user leaves before the next one logs in, so that the
+// main view stops what the leaving user watched.
+TEST_F(TitleServiceTest, ASwitchTellsThePagesToStopBeforeTheNextLogIn)
+{
+    class Kinds final : public CSwitchUserMgrObserver {
+    public:
+        void onNotify(const Param& param) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            seen.push_back(param.kind);
+        }
+        std::vector<int> taken()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            return seen;
+        }
+        std::mutex mutex;
+        std::vector<int> seen;
+    } kinds;
+    ASSERT_TRUE(CSwitchUserMgr::Instance()->RegisterObserver(&kinds));
+    mainWindow();
+    std::vector<int> beforeLogIn;
+    Glimmet::PushDialogResultForTesting(1); // confirmed
+    Glimmet::PushDialogAnswerForTesting([&](QDialog& dialog) {
+        testpeer::flushNotifyLoop();
+        beforeLogIn = kinds.taken();
+        field(dialog, "m_pLineEditUserName")->setText(acceptance::kAdminName);
+        field(dialog, "pPassword")->setText(kPassword);
+        QTest::mouseClick(button(dialog, "m_LoginBtn"), Qt::LeftButton);
+        return dialog.result();
+    });
+    title()->systemMenuWidgetForTesting()->onSwitchUser();
+    testpeer::flushNotifyLoop();
+    CSwitchUserMgr::Instance()->SyncUnregisterObserver(&kinds);
+    EXPECT_EQ(beforeLogIn, std::vector<int> { CSwitchUserMgrObserver::kStopWorking });
+    EXPECT_EQ(kinds.taken(),
+        (std::vector<int> { CSwitchUserMgrObserver::kStopWorking, CSwitchUserMgrObserver::kUpdateFrame }));
 }
 
 // ---- A lost session while locked ---------------------------------------------------
