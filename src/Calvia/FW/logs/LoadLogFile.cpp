@@ -3,6 +3,7 @@
 #include <QtCore/QFile>
 #include <QtGui/QCursor>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
 
 #include <easylogging++.h>
 
@@ -120,6 +121,11 @@ bool CLoadLogFile::openPath(const QString& path)
     m_pProxy->invalidate();
     m_pModel->setItems(m_rows);
     m_rows.clear();
+    // The rows stand in the order the header's arrow shows (the time column
+    // at first), system and operation rows mixed; a file keeps its own
+    // order of sections only in the model.
+    const QHeaderView* header = m_ui->m_pTableLoadLog->GetTableView()->header();
+    m_pProxy->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     m_ui->m_pTableLoadLog->RefreshCurrentPage();
     m_ui->m_pTableLoadLog->UpdatePaging();
     if (m_pModel->rowCount() > 0)

@@ -6,6 +6,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,27 @@ TEST_F(LoadLogFileTest, AChineseServicesBackupOpensInTheLanguageInUse)
     EXPECT_EQ(viewer.valueList(3), QStringList({ "Log In", "Search Logs" }));
 }
 
+TEST_F(LoadLogFileTest, RowsStandInTheOrderOfTheTimeArrowAcrossSystemAndOperationRows)
+{
+    // The XML backup holds the operation rows before the system rows.
+    CLoadLogFile viewer;
+    QHeaderView* header = viewer.table()->GetTableView()->header();
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    struct Case {
+        Qt::SortOrder order;
+        const char* users;
+    };
+    const Case cases[] = {
+        { Qt::DescendingOrder, "bob,operator1,admin" },
+        { Qt::AscendingOrder, "admin,operator1,bob" },
+    };
+    for (const Case& c : cases) {
+        header->setSortIndicator(CClientLogModel::kTime, c.order);
+        ASSERT_TRUE(viewer.openPath(writeXml("b.xml", mixed())));
+        EXPECT_EQ(shownFirstColumn(viewer), QString::fromLatin1(c.users)) << "order " << c.order;
+    }
+}
+
 TEST_F(LoadLogFileTest, ThePathChoosesTheReader)
 {
     const std::vector<protocol::LogData> logs = mixed();
@@ -207,6 +229,8 @@ TEST_F(LoadLogFileTest, AFileThatDoesNotReadFailsAndKeepsTheTable)
 TEST_F(LoadLogFileTest, AColumnFilterActsOnItsColumnUntilResetOrTheNextFile)
 {
     CLoadLogFile viewer;
+    // Oldest first: the rows stand as the file holds them.
+    viewer.table()->GetTableView()->header()->setSortIndicator(CClientLogModel::kTime, Qt::AscendingOrder);
     ASSERT_TRUE(viewer.openPath(writeCsv("a.csv", mixed())));
     viewer.onHeadPixmapClicked(1);
     CLogFilterWidget* users = viewer.filterWidget(1);
