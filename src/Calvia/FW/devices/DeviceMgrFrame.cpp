@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QtCore/QMetaType>
+#include <QtCore/QSignalBlocker>
 #include <QtCore/QDebug>
 #include <QtCore/QRegExp>
 #include <QtGui/QCursor>
@@ -254,8 +255,14 @@ CDeviceMgrFrame::CDeviceMgrFrame(std::shared_ptr<quarrin::CDeviceManagerDelegate
     m_pProxy->setSortRole(Qt::DisplayRole);
     view->setItemDelegate(new CDeviceMgrTableViewDelegate(view));
     view->setModel(m_pProxy);
-    view->setSortingEnabled(true);
+    // The frame sorts on a click of a title itself, so that a click on the
+    // check box of column 0 ticks the rows instead of sorting them.
+    view->header()->setSectionsClickable(true);
+    view->header()->setSortIndicatorShown(true);
     view->header()->setSortIndicator(kColumnName, Qt::AscendingOrder);
+    m_iSortColumn = kColumnName;
+    m_sortOrder = Qt::AscendingOrder;
+    m_pProxy->sort(m_iSortColumn, m_sortOrder);
     view->header()->setSectionResizeMode(kColumnCheck, QHeaderView::Fixed);
     const std::pair<int, int> widths[]
         = { { 0, 60 }, { 1, 100 }, { 3, 120 }, { 4, 180 }, { 5, 100 }, { 6, 100 }, { 7, 200 } };
@@ -269,6 +276,8 @@ CDeviceMgrFrame::CDeviceMgrFrame(std::shared_ptr<quarrin::CDeviceManagerDelegate
     }
 
     connect(view->header(), &QHeaderView::sectionClicked, this, &CDeviceMgrFrame::OnSortTable);
+    if (auto* header = qobject_cast<Glimmet::CHeaderView*>(view->header()))
+        connect(header, &Glimmet::CHeaderView::SignalHeadClicked, this, &CDeviceMgrFrame::onHeaderCheckClicked);
     writeCounter();
     connect(m_pDeviceModel, &QAbstractItemModel::rowsInserted, this, &CDeviceMgrFrame::OnRowInserted);
     connect(m_pDeviceModel, &QAbstractItemModel::rowsRemoved, this, &CDeviceMgrFrame::OnRowRemoved);
@@ -384,6 +393,7 @@ void CDeviceMgrFrame::OnDeviceTableDataChanged(QModelIndex, QModelIndex)
 void CDeviceMgrFrame::onUpdateByPermission()
 {
     const QModelIndexList checked = checkedDeviceIndexes();
+    syncHeaderCheck(static_cast<int>(checked.size()));
     if (CPermissionController::Instance().checkFunPermission14()) {
         m_ui->m_pBtnAdd->setEnabled(true);
         m_ui->m_pBtnDel->setEnabled(!checked.isEmpty());
@@ -403,29 +413,64 @@ void CDeviceMgrFrame::OnSearchDev(QString text)
     onUpdateByPermission();
 }
 
-void CDeviceMgrFrame::OnSortTable(int iColumn)
+int CDeviceMgrFrame::sortRoleOf(int column)
 {
-    if (!m_pProxy)
-        return;
-    switch (iColumn) {
+    switch (column) {
     case kColumnCheck:
     case kColumnNetwork:
     case kColumnSafeLevel:
     case kColumnStatus:
     case kColumnOperation:
-        m_pProxy->setSortRole(kRoleSortKey);
-        break;
+        return kRoleSortKey;
     default:
-        m_pProxy->setSortRole(Qt::DisplayRole);
-        break;
+        return Qt::DisplayRole;
     }
+}
+
+void CDeviceMgrFrame::OnSortTable(int iColumn)
+{
+    if (!m_pProxy)
+        return;
+    m_pProxy->setSortRole(sortRoleOf(iColumn));
+    QHeaderView* header = m_ui->m_pTableViewDevice->header();
+    if (iColumn <= kColumnCheck || iColumn >= m_pProxy->columnCount()) {
+        // The check box column (or no column) sorts nothing: the arrow goes
+        // back to the sort that the rows keep.
+        const QSignalBlocker blocker(header);
+        header->setSortIndicator(m_iSortColumn, m_sortOrder);
+        header->viewport()->update();
+        return;
+    }
+    m_iSortColumn = iColumn;
+    m_sortOrder = header->sortIndicatorOrder();
+    m_pProxy->sort(m_iSortColumn, m_sortOrder);
+}
+
+void CDeviceMgrFrame::onHeaderCheckClicked(Qt::CheckState state)
+{
+    if (!m_pProxy)
+        return;
+    for (int row = 0; row < m_pProxy->rowCount(); ++row)
+        m_pProxy->setData(m_pProxy->index(row, kColumnCheck), state, Qt::CheckStateRole);
+    onUpdateByPermission();
+}
+
+void CDeviceMgrFrame::syncHeaderCheck(int checkedRows)
+{
+    if (!m_pProxy)
+        return;
+    const int rows = m_pProxy->rowCount();
+    const Qt::CheckState state = rows > 0 && checkedRows == rows ? Qt::Checked : Qt::Unchecked;
+    if (m_pProxy->headerData(kColumnCheck, Qt::Horizontal, Qt::CheckStateRole).toInt() != state)
+        m_pProxy->setHeaderData(kColumnCheck, Qt::Horizontal, static_cast<int>(state), Qt::CheckStateRole);
 }
 
 void CDeviceMgrFrame::OnUpdateDev()
 {
     if (!m_pProxy)
         return;
-    m_pProxy->sort(m_pProxy->sortColumn(), m_pProxy->sortOrder());
+    m_pProxy->setSortRole(sortRoleOf(m_iSortColumn));
+    m_pProxy->sort(m_iSortColumn, m_sortOrder);
     if (!m_ui->m_pLineEditSearch->text().isEmpty())
         OnSearchDev(m_ui->m_pLineEditSearch->text());
 }

@@ -111,6 +111,8 @@ private slots:
     void onRefreshAllBtnClicked();
     void OnSearchDev(QString text);
     void OnSortTable(int iColumn);
+    // The header's check box: every shown row takes its state.
+    void onHeaderCheckClicked(Qt::CheckState state);
     void OnDoubleClicked(QModelIndex index);
     void OnRowInserted(QModelIndex parent, int first, int last);
     void OnRowRemoved(QModelIndex parent, int first, int last);
@@ -132,6 +134,16 @@ private slots:
     void onComSerachModelDataChange();
 
 private:
+    // The proxy's sort role for a column: its sort key where it has one.
+    static int sortRoleOf(int column);
+    // The header's check box shows Checked while every shown row is checked.
+    void syncHeaderCheck(int checkedRows);
+
+    // The sort the header's arrow shows; a click on the check box column
+    // keeps it.
+    int m_iSortColumn = 1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+
     // One found serial device: its slave address and the name proposed.
     struct FoundComDevice {
         int slaveAddress = 0;

@@ -8,6 +8,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
 
 #include "platform/Caddon/Control.h"
 #include "src/Calvia/FW/devices/AddDeviceDialog.h"
@@ -77,6 +79,53 @@ TEST_F(DeviceMgrFrameTest, SortingTakesTheSortKeyWhereTheColumnHasOne)
         emit view()->header()->sectionClicked(c.column);
         EXPECT_EQ(proxy().sortRole(), c.role) << "column " << c.column;
     }
+}
+
+// The check box in the title of column 0 ticks or unticks every shown row
+// and leaves the order and the arrow as they were; the box follows the rows.
+TEST_F(DeviceMgrFrameTest, TheHeaderCheckBoxTicksEveryRowAndSortsNothing)
+{
+    makeFrame();
+    addThree();
+    QHeaderView* header = view()->header();
+    emit header->sectionClicked(1);
+    const auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < rows(); ++r)
+            out << proxy().index(r, 1).data().toString();
+        return out.join(',');
+    };
+    const QString order = names();
+    const int arrow = header->sortIndicatorSection();
+    const Qt::SortOrder arrowOrder = header->sortIndicatorOrder();
+    const auto checkedRows = [&] {
+        int n = 0;
+        for (int r = 0; r < rows(); ++r)
+            n += proxy().index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? 1 : 0;
+        return n;
+    };
+    const QPoint box(header->sectionViewportPosition(0) + 8, header->height() / 2);
+    struct Step {
+        const char* name;
+        int checked;
+        int headerState;
+    };
+    for (const Step& step : { Step { "tick all", 3, Qt::Checked }, Step { "untick all", 0, Qt::Unchecked } }) {
+        SCOPED_TRACE(step.name);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+        settle();
+        EXPECT_EQ(checkedRows(), step.checked);
+        EXPECT_EQ(proxy().headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), step.headerState);
+        EXPECT_EQ(names(), order) << "nothing sorted";
+        EXPECT_EQ(header->sortIndicatorSection(), arrow);
+        EXPECT_EQ(header->sortIndicatorOrder(), arrowOrder);
+    }
+    // One row unticked after all were ticked: the title's box is cleared.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    settle();
+    check(QStringLiteral("D2"), false);
+    EXPECT_EQ(proxy().headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(checkedRows(), 2);
 }
 
 TEST_F(DeviceMgrFrameTest, RemovalAsksForTheShownCheckedRowsAndSendsThemLastFirstInOneRequest)
