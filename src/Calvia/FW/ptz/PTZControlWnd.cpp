@@ -16,6 +16,8 @@
 #include <QtGui/QStandardItem>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
@@ -229,6 +231,16 @@ CPTZControlWnd::CPTZControlWnd(QWidget* parent, bool bUseAbilityCache)
     m_pUi->m_pPatrolEditView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     initPresetTable();
+    // The hint stands in the middle of the empty list.
+    m_pPresetHint = new QLabel(m_pUi->m_pTreeViewPreset->viewport());
+    m_pPresetHint->setObjectName(QStringLiteral("m_pLabelPresetHint"));
+    m_pPresetHint->setAlignment(Qt::AlignCenter);
+    m_pPresetHint->setWordWrap(true);
+    m_pPresetHint->setStyleSheet(QStringLiteral("QLabel#m_pLabelPresetHint{color:#999999;background:transparent;}"));
+    auto* hintLayout = new QVBoxLayout(m_pUi->m_pTreeViewPreset->viewport());
+    hintLayout->setContentsMargins(12, 12, 12, 12);
+    hintLayout->addWidget(m_pPresetHint);
+    m_pPresetHint->hide();
 
     const auto updateConfirm = [this] { m_pUi->m_pConfirmBtn->setEnabled(m_pPatrolEditModel->rowCount() > 0); };
     connect(m_pPatrolEditModel, &QAbstractItemModel::rowsInserted, this, updateConfirm);
@@ -379,6 +391,13 @@ void CPTZControlWnd::retranslate()
     m_pUi->m_pBtnResetPos->setToolTip(tr("LensInitialization"));
     m_pUi->m_pBtnMenu->setToolTip(tr("Menu"));
     m_pUi->m_pTreeViewPreset->setHeaderLabels({ tr("Index"), tr("Name"), tr("Operation") });
+    if (m_pPresetHint)
+        m_pPresetHint->setText(tr("SelectATileWithAPTZCameraToSeeItsPresets"));
+}
+
+void CPTZControlWnd::updatePresetHint()
+{
+    m_pPresetHint->setVisible(!GetValidCamera() && m_pUi->m_pTreeViewPreset->rowCount() == 0);
 }
 
 void CPTZControlWnd::changeEvent(QEvent* event)
@@ -426,6 +445,7 @@ bool CPTZControlWnd::setCamera(orvo7731::ICamera* pCamera)
         return true;
     }
     m_pUi->m_pFramePreset->hide();
+    updatePresetHint();
     if (!m_bUseAbilityCache)
         getAbilityFromDevice(pCamera);
     else if (getAbilityFromCache(pCamera))
@@ -1515,6 +1535,7 @@ void CPTZControlWnd::OnSetTablesDefault()
     m_pUi->m_pPTZCloud->setSectionChecked(kCentreSection, m_pPTZControl->IsAutoPanRunning());
     m_pUi->m_pPTZCloud->update();
     m_pUi->m_pTreeViewPreset->setRowCount(0);
+    updatePresetHint();
     m_iValidPresetNum = 0;
     m_pPatternModel->resetPatterns(Pellox::Pattern());
     m_pPatrolModel->resetPatrols(patrolCount());

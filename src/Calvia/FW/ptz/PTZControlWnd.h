@@ -27,6 +27,7 @@
 #include "src/Calvia/FW/ptz/BasicPTZWnd.h"
 #include "src/Calvia/FW/ptz/PatrolTableEditView.h"
 
+class QLabel;
 class QTimer;
 class QMouseEvent;
 class QPushButton;
@@ -289,6 +290,8 @@ private:
 
     void initPresetTable();
     void fillPresetTable();
+    // The empty preset list says why while no camera is bound.
+    void updatePresetHint();
     void setPresetRowColor(int iRow, bool bOnline);
     void setPresetRowIcons(int iRow, bool bCall, bool bClear, bool bSave);
     // `tips`: the three tool tips (clear, save, call), looked up when null.
@@ -305,6 +308,7 @@ private:
     int m_iPresetNum = 255;
     int m_iValidPresetNum = 0;
     Ui::CPTZControlClass* m_pUi = nullptr;
+    QLabel* m_pPresetHint = nullptr; // over the empty preset list
     QTimer* m_pLightTimer = nullptr;
     QTimer* m_pWiperTimer = nullptr;
     QTimer* m_pDeicingTimer = nullptr;

@@ -14,6 +14,7 @@
 #include <QtGui/QStandardItem>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
@@ -260,6 +261,21 @@ TEST_F(PTZControlWndTest, TheSameCameraKeepsItsStateAndNoneResetsThePanel)
     EXPECT_EQ(p.presetTable()->rowCount(), 0) << "tables back to their defaults";
     p.setCamera(&m_d);
     EXPECT_FALSE(content->isEnabled()) << "only the manager enables it";
+}
+
+// The list emptied for want of a camera says why, until a camera is bound.
+TEST_F(PTZControlWndTest, TheEmptyPresetListSaysWhyUntilACameraIsBound)
+{
+    CPTZControlWnd& p = bound(m_d);
+    auto* hint = child<QLabel>(p, "m_pLabelPresetHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isHidden()) << "a camera with presets";
+    p.setCamera(nullptr);
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_EQ(hint->text(), QStringLiteral("SelectATileWithAPTZCameraToSeeItsPresets"));
+    p.setCamera(&m_l);
+    EXPECT_TRUE(hint->isHidden());
+    EXPECT_GT(p.presetTable()->rowCount(), 0);
 }
 
 // What each control sends to the dome, in order.
