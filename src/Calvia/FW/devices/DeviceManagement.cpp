@@ -4,6 +4,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPropertyAnimation>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QSplitter>
 
@@ -11,6 +12,7 @@
 #include "platform/Glimmet/ShadeFrame.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
+#include "src/Calvia/FW/devices/PyrometerStorageWgt.h"
 #include "src/Calvia/FW/devices/TavoOnlineDevice.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
 #include "src/Calvia/FW/shell/OverlayFrame.h"
@@ -114,6 +116,8 @@ void DeviceManagement::showShade(QWidget* pWidget, QString strTitle)
             m_pOverlay = new COverlayFrame(m_pShade, window);
             m_pOverlay->setGeometry(geometry());
             m_pOverlay->hide();
+            m_pShade->installEventFilter(this);
+            m_pOverlay->installEventFilter(this);
             if (QWidget* strip = alarmStrip(window))
                 strip->installEventFilter(this);
         }
@@ -124,10 +128,14 @@ void DeviceManagement::showShade(QWidget* pWidget, QString strTitle)
     // stack's.
     const int width = pWidget->width();
     m_pOverlayContent = pWidget;
+    m_bCloseFromOutside = qobject_cast<PyrometerStorageWgt*>(pWidget) != nullptr;
     m_pOverlay->setContent(strTitle, pWidget);
     m_pOverlay->setFixedWidth(width);
     resizeOverlayFrame();
     m_pOverlay->onShowFrame();
+    // Esc reaches the panel from whatever it holds.
+    if (m_bCloseFromOutside)
+        pWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void DeviceManagement::hideShade()
@@ -161,6 +169,17 @@ void DeviceManagement::OnShowOnlineDevice()
 
 bool DeviceManagement::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_bCloseFromOutside && m_pOverlay && m_pOverlay->isVisible()) {
+        const bool outside = watched == m_pShade && event->type() == QEvent::MouseButtonPress;
+        const bool escape = watched == m_pOverlay && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        if (outside || escape) {
+            hideShade();
+            return true;
+        }
+    }
+    if (watched == m_pShade || watched == m_pOverlay)
+        return QFrame::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:

@@ -60,6 +60,9 @@ private:
     QPointer<Glimmet::CShadeFrame> m_pShade;
     QPointer<COverlayFrame> m_pOverlay;
     QPointer<QWidget> m_pOverlayContent;
+    // The panel shown closes with Esc and with a click beside it: a panel
+    // that holds nothing typed (the pyrometer's storage).
+    bool m_bCloseFromOutside = false;
     CDeviceMgrFrame* m_pDeviceFrame = nullptr;
     TavoOnlineDevice* m_pOnlineDevice = nullptr;
     QSplitter* m_pSplitter = nullptr;

@@ -6,12 +6,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QResource>
+#include <QtTest/QTest>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/Glimmet/BaseCentralWidget.h"
 #include "platform/Glimmet/ShadeFrame.h"
 #include "src/Calvia/FW/devices/DeviceManagement.h"
+#include "src/Calvia/FW/devices/PyrometerStorageWgt.h"
 #include "src/Calvia/FW/devices/TavoOnlineDevice.h"
 #include "src/Calvia/FW/login/UserManagement.h"
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
@@ -249,6 +251,43 @@ TEST_F(DeviceManagementTest, ASecondWidgetReplacesTheContentOfTheSamePanel)
     EXPECT_EQ(m_page->overlayForTesting(), overlay);
     EXPECT_TRUE(overlay->isShown());
     EXPECT_TRUE(panelAtRightEdge(420));
+}
+
+// The pyrometer's storage panel holds nothing typed: Esc and a click beside
+// it close it. A panel with a form (here any other widget) stays for both.
+TEST_F(DeviceManagementTest, TheStoragePanelClosesWithEscAndAClickBesideIt)
+{
+    struct Case {
+        const char* name;
+        bool storage;
+        bool escape; // else a click on the shade
+        bool closes;
+    };
+    const Case cases[] = {
+        { "storage, Esc", true, true, true },
+        { "storage, a click beside it", true, false, true },
+        { "a form, Esc", false, true, false },
+        { "a form, a click beside it", false, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> content;
+        if (c.storage)
+            content = std::make_unique<clientframework::PyrometerStorageWgt>(QStringLiteral("D4"));
+        else
+            content = panelWidget(420);
+        showThroughFrame(content.get(), QStringLiteral("FixesOfDevicesMsg"));
+        clientframework::COverlayFrame* overlay = m_page->overlayForTesting();
+        ASSERT_TRUE(overlay->isShown());
+        if (c.escape)
+            QTest::keyClick(content.get(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(m_page->shadeForTesting(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 200));
+        settle();
+        EXPECT_EQ(!overlay->isShown(), c.closes);
+        m_page->hideShade();
+        settle();
+    }
 }
 
 TEST_F(DeviceManagementTest, TheModuleMakesThePageOnceWhenItsDeviceEntryIsFirstOpened)
