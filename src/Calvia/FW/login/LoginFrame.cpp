@@ -31,6 +31,7 @@
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/NetworkComm/UserManagementComm.h"
+#include "src/Calvia/FW/logical/RequestCredentials.h"
 #include "src/Calvia/FW/logical/ServerTime.h"
 #include "src/Calvia/FW/logical/SessionManager.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
@@ -327,6 +328,12 @@ void CLoginFrame::syncAutoLogin()
     if (checked != system->isEnableAutoLogin()) {
         system->setEnableAutoLogin(checked);
         system->save();
+        // The box decides at every log-in, so the operator is told when it
+        // changed the stored choice, as the user menu's entry tells it. The
+        // window closes now: the notice has no parent.
+        CEnableAutoLoginMgr::getInstance()->notifyAutoLoginChanged();
+        Glimmet::CInformationDlg::ShowInformationAtScreenRightBottom(
+            checked ? tr("Auto-loginEnabled") : tr("Auto-loginDisabled"), nullptr, false, false, false, false, false);
     }
 }
 

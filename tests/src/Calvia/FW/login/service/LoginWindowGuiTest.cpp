@@ -234,17 +234,21 @@ TEST_F(LoginWindowTest, ALogInWritesTheSystemLogAndTheBoxSetsTheAutomaticLogInOp
         const char* name;
         bool optionBefore;
         bool boxTicked;
+        const char* notice; // the change is told; null: nothing told
     };
     const Row rows[] = {
-        {"ticked turns it on", false, true},
-        {"unticked turns it off", true, false},
-        {"unchanged stays", true, true},
+        {"ticked turns it on", false, true, "Auto-loginEnabled"},
+        {"unticked turns it off", true, false, "Auto-loginDisabled"},
+        {"unchanged stays", true, true, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         system()->setEnableAutoLogin(row.optionBefore);
         system()->save();
         sink().clear();
+        if (Glimmet::CInformationDlg* shown = Glimmet::CInformationDlg::Current())
+            shown->clickForTesting();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         open(1);
         EXPECT_FALSE(window->findChild<QCheckBox*>("m_pChkAutoLogin")->isChecked()); // every window starts unticked
         window->findChild<QCheckBox*>("m_pChkAutoLogin")->setChecked(row.boxTicked);
@@ -256,6 +260,13 @@ TEST_F(LoginWindowTest, ALogInWritesTheSystemLogAndTheBoxSetsTheAutomaticLogInOp
         clientframework::CSystemConfig stored;
         stored.loadLocalConfig();
         EXPECT_EQ(stored.isEnableAutoLogin(), row.boxTicked);
+        Glimmet::CInformationDlg* told = Glimmet::CInformationDlg::Current();
+        if (row.notice) {
+            ASSERT_NE(told, nullptr);
+            EXPECT_EQ(told->GetText(), QString(row.notice));
+        } else {
+            EXPECT_EQ(told, nullptr);
+        }
         EXPECT_EQ(systemLogs(Dorvane::CLocalLogManager::kSystemLogIn), 1u);
         users()->logout();
         ASSERT_TRUE(preLogin());
