@@ -129,6 +129,8 @@ CAlarmEvent::CAlarmEvent(QWidget* parent)
     m_ui->widgetVideo->setPlayWidgetMode(0);
     m_ui->widgetPic->setAlarmModel(m_pAlarmModel);
     m_ui->widgetChart->setUpdateMode(kSortUpdateMode);
+    // The alarm's window reads alike from end to end: no bold first label.
+    m_ui->widgetChart->setUniformTimeLabels(true);
 
     Glimmet::CTableView* list = m_ui->tableAlarmList;
     list->setItemDelegate(new Glimmet::CMoreRightPixmapDelegate(list));

@@ -102,6 +102,8 @@ AlarmPopupDlg::AlarmPopupDlg(QAbstractItemModel* alarmListModel, QWidget* parent
 
     m_ui->widgetVideo->setPlayWidgetMode(1);
     m_ui->widgetChart->setUpdateMode(2);
+    // The alarm's window reads alike from end to end: no bold first label.
+    m_ui->widgetChart->setUniformTimeLabels(true);
 
     restoreWindowGeometry();
 

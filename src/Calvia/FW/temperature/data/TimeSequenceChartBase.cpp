@@ -335,7 +335,7 @@ void TimeSequenceChartBase::drawChart(ChartDirectorImplementor* viewer)
     in.lineWidth = 2;
     in.series = visibleSeries(true);
     in.slice = m_iCount > 0;
-    in.labels = publicchartwork::LabelTable::Full;
+    in.labels = m_bUniformLabels ? publicchartwork::LabelTable::Uniform : publicchartwork::LabelTable::Full;
     in.fixViewPortWidth = true;
     in.mouseOnPlot = m_bMouseOnPlot;
     m_drawnKeys.clear();

@@ -68,6 +68,8 @@ public:
     // Begin and end (whole seconds since 1970) are stored in chart time.
     virtual void setSeriesTimeRange(const std::string& key, const publicchartwork::SeriesTimeRange& range);
     virtual void showControlBar();
+    // Every time label of the main chart in one plain format.
+    void setUniformTimeLabels(bool uniform) { m_bUniformLabels = uniform; }
 
     int updateMode() const { return m_iUpdateMode; }
     int sampleCount() const { return m_iCount; }
@@ -121,6 +123,7 @@ private:
     void addPlaceholder(int color);
     int chartHeight() const;
 
+    bool m_bUniformLabels = false;
     ChartDirectorImplementor* m_pViewer = nullptr;
     ChartDirectorControlImplementor* m_pControl = nullptr;
     bool m_bControlBar = false;

@@ -2,6 +2,7 @@
 // interval, the worker's camera and rule names, and what the drawing puts
 // into the chart (curves, labels, samples past the axis).
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
+#include "platform/ChartDirector/XYChart.h"
+#include "src/Calvia/FW/temperature/data/ChartDirectorImplementor.h"
 #include "src/Calvia/FW/temperature/data/SequenceChart.h"
 #include "tests/platform/Quarrin/ScriptedGroups.h"
 #include "tests/src/Calvia/FW/alarms/AlarmViewFixture.h"
@@ -280,6 +284,47 @@ TEST_F(AlarmChartDrawing, TwoRulesGiveARedAndABlueCurveLabelledByRuleAndItem)
         EXPECT_EQ(first.title, "Gate");
         EXPECT_EQ(first.label, *c.item ? std::string("Area1") + c.item : std::string());
         EXPECT_EQ(m_chart.seriesTimeRanges().at("SECOND").label, *c.item ? std::string("Line1") + c.item : "");
+    }
+}
+
+// The alarm charts label their time axis alike from end to end; a chart
+// that keeps the full table shows its first label in bold.
+TEST_F(AlarmChartDrawing, TheTimeLabelsOfAnAlarmChartReadAlike)
+{
+    for (const bool uniform : { false, true }) {
+        SCOPED_TRACE(uniform ? "alarm chart" : "full table");
+        SequenceChart chart;
+        chart.resize(900, 300);
+        chart.show();
+        chart.setUniformTimeLabels(uniform);
+        ThreadReadTempDates worker;
+        AlarmTempRequest request;
+        request.tmAlarm = kAlarm;
+        request.iRuleID = 2;
+        std::vector<double> times;
+        for (int s = -600; s < 60; s += 5)
+            times.push_back(static_cast<double>(kAlarm + s));
+        give(worker, request, times, {}, { "Area1" });
+        ASSERT_TRUE(draw(chart, worker, &m_camera));
+        const auto drawn = [&] {
+            const std::vector<std::string>& keys = chart.drawnKeysForTesting();
+            return chart.viewer() && chart.viewer()->shownChart()
+                && std::find(keys.begin(), keys.end(), "FIRST") != keys.end();
+        };
+        for (int i = 0; i < 500 && !drawn(); ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(chart.viewer() && chart.viewer()->shownChart());
+        QStringList texts;
+        for (const Chart::AxisLabel& label : chart.viewer()->shownChart()->xAxis()->labels())
+            if (!label.text.empty())
+                texts << QString::fromStdString(label.text);
+        ASSERT_GE(texts.size(), 3);
+        const bool marked = std::any_of(texts.cbegin(), texts.cend(), [](const QString& t) { return t.contains("<*"); });
+        EXPECT_EQ(marked, !uniform) << texts.join(' ').toStdString();
+        if (uniform) {
+            for (const QString& t : texts)
+                EXPECT_EQ(t.size(), texts.front().size()) << texts.join(' ').toStdString();
+        }
     }
 }
 

@@ -58,6 +58,17 @@ std::pair<int, int> visibleSlice(const std::vector<double>& times, int n, double
 
 void applyLabelFormats(Chart::Axis* a, LabelTable table)
 {
+    if (table == LabelTable::Uniform) {
+        a->setFormatCondition("align", 86400);
+        a->setLabelFormat("{value|mm-dd}");
+        a->setFormatCondition("align", 60);
+        a->setLabelFormat("{value|hh:nn}");
+        a->setFormatCondition("align", 1);
+        a->setLabelFormat("{value|hh:nn:ss}");
+        a->setFormatCondition("else");
+        a->setLabelFormat("{value|hh:nn:ss.fff}");
+        return;
+    }
     if (table == LabelTable::Short) {
         a->setFormatCondition("align", 86400);
         a->setMultiFormat(filter(5, 1, 0.05), "<*block,halign=left*><*font=bold*>{value|mmm dd<*br*>yyyy}",

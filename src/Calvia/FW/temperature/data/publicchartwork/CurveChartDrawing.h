@@ -30,8 +30,9 @@ struct DrawnSeries {
     std::string name;
 };
 
-// Which label-format table the x axis takes.
-enum class LabelTable { Full, Short };
+// Which label-format table the x axis takes. Uniform: every label of an
+// axis in one plain format (no bold first label, no shortened neighbours).
+enum class LabelTable { Full, Short, Uniform };
 
 struct MainChartInput {
     int width = 0;
