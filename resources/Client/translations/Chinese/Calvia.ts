@@ -970,6 +970,10 @@
         <source>ZoomOut-</source>
         <translation>变倍-</translation>
     </message>
+    <message>
+        <source>SelectATileWithAPTZCameraToSeeItsPresets</source>
+        <translation>请选择显示云台相机的窗口以查看其预置点。</translation>
+    </message>
 </context>
 <context>
     <name>CPanelBtn</name>
@@ -3033,6 +3037,13 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CAlarmLogSearchWidget</name>
+    <message>
+        <source>PleaseSelectAGroup</source>
+        <translation>请选择分组。</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::PictureWnd</name>
     <message>
         <source>Downloading</source>
@@ -4071,6 +4082,14 @@
     <message>
         <source>TheLoginSessionExpiredAndCouldNotBeRenewed</source>
         <translation>登录会话已过期，且无法重新获取。请确认服务正在运行后重试。</translation>
+    </message>
+    <message>
+        <source>Auto-loginEnabled</source>
+        <translation>已启用自动登录。</translation>
+    </message>
+    <message>
+        <source>Auto-loginDisabled</source>
+        <translation>已禁用自动登录。</translation>
     </message>
 </context>
 <context>
@@ -7367,7 +7386,7 @@
     </message>
     <message>
         <source>GroupName</source>
-        <translation>分组名称</translation>
+        <translation>当前分组</translation>
     </message>
     <message>
         <source>ObjectName</source>

@@ -970,6 +970,10 @@
         <source>ZoomOut-</source>
         <translation>Zoom out</translation>
     </message>
+    <message>
+        <source>SelectATileWithAPTZCameraToSeeItsPresets</source>
+        <translation>Select a tile with a PTZ camera to see its presets.</translation>
+    </message>
 </context>
 <context>
     <name>CPanelBtn</name>
@@ -3033,6 +3037,13 @@
     </message>
 </context>
 <context>
+    <name>clientframework::CAlarmLogSearchWidget</name>
+    <message>
+        <source>PleaseSelectAGroup</source>
+        <translation>Please select a group.</translation>
+    </message>
+</context>
+<context>
     <name>clientframework::PictureWnd</name>
     <message>
         <source>Downloading</source>
@@ -4071,6 +4082,14 @@
     <message>
         <source>TheLoginSessionExpiredAndCouldNotBeRenewed</source>
         <translation>The log-in session expired and could not be renewed. Check that the service is running, then try again.</translation>
+    </message>
+    <message>
+        <source>Auto-loginEnabled</source>
+        <translation>Automatic log-in is on.</translation>
+    </message>
+    <message>
+        <source>Auto-loginDisabled</source>
+        <translation>Automatic log-in is off.</translation>
     </message>
 </context>
 <context>
@@ -7367,7 +7386,7 @@
     </message>
     <message>
         <source>GroupName</source>
-        <translation>Group name</translation>
+        <translation>Current group</translation>
     </message>
     <message>
         <source>ObjectName</source>
