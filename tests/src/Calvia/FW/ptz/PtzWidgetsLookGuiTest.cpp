@@ -246,6 +246,16 @@ TEST_P(PtzWidgetsLookTest, ThePanelShowsWordsThatFit)
     EXPECT_EQ(
         panel->presetTable()->item(6, 1)->text(), english ? QStringLiteral("Preset 7") : QString::fromUtf8("预置点 7"));
     keep(host, QStringLiteral("ptz-panel-%1.png").arg(language()));
+
+    // Without a camera the empty preset list tells why, in words.
+    panel->setCamera(nullptr);
+    settle();
+    auto* hint = panel->findChild<QLabel*>(QStringLiteral("m_pLabelPresetHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_FALSE(key.match(hint->text()).hasMatch()) << hint->text().toStdString();
+    EXPECT_LE(hint->heightForWidth(hint->width()), hint->height()) << hint->text().toStdString();
+    keep(host, QStringLiteral("ptz-panel-empty-%1.png").arg(language()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PtzWidgetsLookTest, ::testing::Values(0, 1));
