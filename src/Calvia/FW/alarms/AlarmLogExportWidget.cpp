@@ -470,9 +470,8 @@ CAlarmLogExportWidget::SavedPictures CAlarmLogExportWidget::saveRowPictures(
         }
         // The name says what the file holds: the stored pictures are JPEG.
         const QString suffix = PictureFileSuffix(picture);
-        const QString file = n == 1
-            ? folder + QLatin1Char('/') + guid + suffix
-            : folder + QLatin1Char('/') + guid + QLatin1Char('_') + QString::number(k) + suffix;
+        const QString file = n == 1 ? folder + QLatin1Char('/') + guid + suffix
+                                    : folder + QLatin1Char('/') + guid + QLatin1Char('_') + QString::number(k) + suffix;
         const std::string local = Base::UTF8ToLocal(file.toUtf8().toStdString());
         if (!SavePictureFile(picture.data(), static_cast<quint32>(picture.size()), local.c_str(), local.c_str())) {
             if (saved.failure.isEmpty())

@@ -223,8 +223,8 @@ void PictureWnd::onDownloadPic()
                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty())
         return;
-    const QString path = QDir::toNativeSeparators(folder + QLatin1Char('/')
-        + PictureSaveFileName(QDateTime::currentDateTime(), bytes));
+    const QString path = QDir::toNativeSeparators(
+        folder + QLatin1Char('/') + PictureSaveFileName(QDateTime::currentDateTime(), bytes));
     const std::string local = Base::UTF8ToLocal(path.toUtf8().toStdString());
     // The service's bytes as they are, whatever format they hold.
     if (SaveDataToFile(bytes.data(), static_cast<quint32>(bytes.size()), local.c_str(), local.c_str())) {

@@ -6,10 +6,10 @@
 #include <set>
 #include <utility>
 
-#include <QtCore/QMetaType>
-#include <QtCore/QSignalBlocker>
 #include <QtCore/QDebug>
+#include <QtCore/QMetaType>
 #include <QtCore/QRegExp>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>

@@ -16,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ChartDirector/XYChart.h"
 #include "platform/Quarrin/DeviceUserIDManager.h"
 #include "src/Calvia/FW/alarms/ThreadReadTempDates.h"
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
-#include "platform/ChartDirector/XYChart.h"
 #include "src/Calvia/FW/temperature/data/ChartDirectorImplementor.h"
 #include "src/Calvia/FW/temperature/data/SequenceChart.h"
 #include "tests/platform/Quarrin/ScriptedGroups.h"
@@ -319,7 +319,8 @@ TEST_F(AlarmChartDrawing, TheTimeLabelsOfAnAlarmChartReadAlike)
             if (!label.text.empty())
                 texts << QString::fromStdString(label.text);
         ASSERT_GE(texts.size(), 3);
-        const bool marked = std::any_of(texts.cbegin(), texts.cend(), [](const QString& t) { return t.contains("<*"); });
+        const bool marked
+            = std::any_of(texts.cbegin(), texts.cend(), [](const QString& t) { return t.contains("<*"); });
         EXPECT_EQ(marked, !uniform) << texts.join(' ').toStdString();
         if (uniform) {
             for (const QString& t : texts)

@@ -316,8 +316,8 @@ TEST(AlarmLogSearchColumn, NothingTickedAsksForAGroupAndSendsNothing)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         for (int r = 0; r < model->rowCount(); ++r)
-            model->setData(model->index(r, 0), r == step.checkedGroup ? Qt::Checked : Qt::Unchecked,
-                Qt::CheckStateRole);
+            model->setData(
+                model->index(r, 0), r == step.checkedGroup ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
         column.onSearchBtnClicked();
         EXPECT_EQ(static_cast<int>(searches.size()), step.searches);
         EXPECT_EQ(empties, step.empties);

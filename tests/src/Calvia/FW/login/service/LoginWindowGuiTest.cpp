@@ -237,9 +237,9 @@ TEST_F(LoginWindowTest, ALogInWritesTheSystemLogAndTheBoxSetsTheAutomaticLogInOp
         const char* notice; // the change is told; null: nothing told
     };
     const Row rows[] = {
-        {"ticked turns it on", false, true, "Auto-loginEnabled"},
-        {"unticked turns it off", true, false, "Auto-loginDisabled"},
-        {"unchanged stays", true, true, nullptr},
+        { "ticked turns it on", false, true, "Auto-loginEnabled" },
+        { "unticked turns it off", true, false, "Auto-loginDisabled" },
+        { "unchanged stays", true, true, nullptr },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
