@@ -1,9 +1,12 @@
+#include <QtCore/QResource>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "platform/Glimmet/File.h"
 #include "platform/Glimmet/ShadeFrame.h"
 #include "src/Calvia/FW/shell/OverlayFrame.h"
 
@@ -88,4 +91,27 @@ TEST(OverlayFrame, AlignsToTheHostsRightEdge)
     host.overlay.alignToHost();
     EXPECT_EQ(host.overlay.x(), 900);
     EXPECT_EQ(host.overlay.objectName(), QStringLiteral("UiOverlayFrame"));
+}
+
+// In the skin the panel's close button shows a picture of its own, not the
+// window's close picture, so it is seen and not taken for closing the window.
+TEST(OverlayFrame, TheCloseButtonWearsThePanelsPictureAndNotTheWindows)
+{
+    static const bool registered = QResource::registerResource(
+        QString::fromUtf8(ATELON_STAGE_DIR) + QStringLiteral("/Client/rcc/BlackRedSkin/ClientFramework.rcc"));
+    ASSERT_TRUE(registered);
+    Host host;
+    host.window.setStyleSheet(
+        Glimmet::CFile::ReadAll(QStringLiteral(":/ClientFramework/Qss/Qss/ClientFramework/ClientFramework.qss")));
+    host.overlay.setContent(QStringLiteral("Storage"), new QWidget());
+    host.overlay.onShowFrame();
+    auto* close = host.overlay.findChild<QToolButton*>(QStringLiteral("m_pCloseBtn"));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isVisible());
+    close->ensurePolished();
+    const QImage shown = close->icon().pixmap(24, 24).toImage();
+    ASSERT_FALSE(shown.isNull()) << "no picture: the button cannot be seen";
+    const QImage window = QIcon(QStringLiteral(":/Orvo7731/Menu/Images/System/Menu/Exit.png")).pixmap(24, 24).toImage();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_NE(shown.convertToFormat(QImage::Format_ARGB32), window.convertToFormat(QImage::Format_ARGB32));
 }
