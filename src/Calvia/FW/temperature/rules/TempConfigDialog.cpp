@@ -394,6 +394,7 @@ void CTempConfigDialog::onReInitAlarmValidator()
 
 void CTempConfigDialog::loadRules()
 {
+    m_bRulesRead = false;
     orvo7731::ICamera* cam = camera();
     if (!cam)
         return;
@@ -402,7 +403,6 @@ void CTempConfigDialog::loadRules()
     if (m_iPreset == 0)
         return;
     m_mapRuleParams.clear();
-    m_bRulesRead = false;
     if (CHighTempConfigDevCotrl::Instance().getRules(
             cam->GetDeviceUserID(), cam->GetChannelNo(), m_iPreset, m_mapRuleParams)) {
         m_bRulesRead = true;
@@ -415,6 +415,10 @@ void CTempConfigDialog::loadRules()
 
 void CTempConfigDialog::readBasicParams(State state)
 {
+    // Cleared before every read, as before every rule read: after a failed
+    // read the form still holds what the previous state showed (a rule's
+    // values, the defaults), which must not reach the device.
+    m_bBasicRead = false;
     orvo7731::ICamera* cam = camera();
     if (!cam)
         return;

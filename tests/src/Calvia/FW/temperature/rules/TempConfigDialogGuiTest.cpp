@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -667,6 +668,73 @@ TEST_F(TempConfigDialogTest, ConfirmWritesNothingTheEditorDidNotRead)
     EXPECT_FLOAT_EQ(params.fAlarmTemperature, 60.0F);
     EXPECT_FLOAT_EQ(params.fDistance, 2.0F);
     EXPECT_TRUE(stored("E1", "ruleTable").isNull());
+}
+
+// A switch of state whose basic read fails leaves the form holding what
+// the previous state showed (a rule's values): Confirm writes none of it,
+// however good an earlier read of the basic parameters was.
+TEST_F(TempConfigDialogTest, AFailedReadOnASwitchOfStateWritesNothing)
+{
+    const auto mode = [this](int data) {
+        auto* box = field<QComboBox>("m_pComboBoxMode");
+        box->setCurrentIndex(box->findData(data));
+    };
+    struct Case {
+        const char* device;
+        int login;
+        // Reads the basic parameters once, then shows rule 1 in a rule state.
+        std::function<void()> before;
+        // The switch of state whose read fails.
+        std::function<void()> toBasicState;
+        CTempConfigDialog::State state;
+    };
+    const Case cases[] = {
+        { "E1", 3201,
+            [&] {
+                mode(0); // a good read: 50/60/0.95/2
+                ASSERT_EQ(field<QLineEdit>("m_pLineEditAlarmThreshold")->text(), QString("50.0"));
+                mode(1);
+                QMetaObject::invokeMethod(m_dialog.get(), "onShowTempConfig", Q_ARG(int, 1));
+                ASSERT_EQ(field<QLineEdit>("m_pLineEditAlarmThreshold")->text(), QString("70.0"));
+            },
+            [&] { mode(0); }, CTempConfigDialog::StateNormal },
+        { "E2", 3202,
+            [&] {
+                // ROI on read the channel's values; the rule's alert shows.
+                ASSERT_EQ(field<QLineEdit>("m_pLineEditEmissivity")->text(), QString("0.95"));
+                QMetaObject::invokeMethod(m_dialog.get(), "onShowTempConfig", Q_ARG(int, 1));
+                type(field<QLineEdit>("m_pLineEditAlarmThreshold"), "75.0");
+            },
+            [&] { field<QCheckBox>("m_pROIEnableSwitchBox")->setChecked(false); }, CTempConfigDialog::StateRoiOff },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        m_dialog.reset();
+        CTempConfigDialog& dialog = open(c.device);
+        const ThermometryBasicParam device = deviceBasic(c.login);
+        const Json::Value modeBefore = roiMode(c.device);
+        c.before();
+        // Every basic read fails until the switch has been handled (the
+        // stream's own thread may read too).
+        MIXEP_FailCommandForTesting(MIXEP_GET_THERMOMETRY_BASICPARAM, MIXEP_NETWORK_FAIL_CONNECT, 1000);
+        Glimmet::PushDialogResultForTesting(QDialog::Accepted); // the read's error
+        c.toBasicState();
+        MIXEP_FailCommandForTesting(MIXEP_GET_THERMOMETRY_BASICPARAM, 0, 0);
+        ASSERT_EQ(dialog.state(), c.state);
+        EXPECT_TRUE(Glimmet::AnsweredDialogTitlesForTesting().contains("FailedToGetTheParameters"));
+
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        field<QPushButton>("m_pBtnConfirm")->click();
+        EXPECT_EQ(accepted.count(), 0);
+        EXPECT_EQ(roiMode(c.device), modeBefore);
+        const ThermometryBasicParam after = deviceBasic(c.login);
+        EXPECT_FLOAT_EQ(after.fAlertTemperature, device.fAlertTemperature);
+        EXPECT_FLOAT_EQ(after.fAlarmTemperature, device.fAlarmTemperature);
+        EXPECT_FLOAT_EQ(after.fEmissivity, device.fEmissivity);
+        EXPECT_FLOAT_EQ(after.fDistance, device.fDistance);
+        EXPECT_EQ(after.bReflectiveEnable, device.bReflectiveEnable);
+        EXPECT_FLOAT_EQ(after.fReflectiveTemperature, device.fReflectiveTemperature);
+    }
 }
 
 // The first live start runs the mode combo's handler as an operator's change
