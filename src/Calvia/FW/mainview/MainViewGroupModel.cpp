@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QtCore/QHash>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 
@@ -172,22 +173,31 @@ void CMainViewGroupModel::OnDataChanged(QModelIndex miTopLeft, QModelIndex miBot
 
 void CMainViewGroupModel::OnGroupRowsAdd(QModelIndex miParent, int iStart, int iEnd)
 {
+    {
+        // The first icons belong to the insertion, not to a change after it.
+        // This slot runs before the sort/filter models over this one have
+        // heard of the new rows (they connect later); a dataChanged of those
+        // rows reaching them now makes them map the rows twice or lose them.
+        const QSignalBlocker quiet(this);
+        for (int row = iStart; row <= iEnd; ++row) {
+            const QModelIndex added = index(row, 0, miParent);
+            switch (KindOf(added)) {
+            case Dorvane::LogicNodeGroup:
+                SetGroupIcon(added, false);
+                SetInitialIcons(added); // its cameras came with it
+                break;
+            case Dorvane::LogicNodeElement:
+                UpdateCameraState(added, false, false, false, false, QString());
+                break;
+            default:
+                break;
+            }
+        }
+    }
     for (int row = iStart; row <= iEnd; ++row) {
         const QModelIndex added = index(row, 0, miParent);
-        if (!added.isValid())
-            continue;
-        switch (KindOf(added)) {
-        case Dorvane::LogicNodeGroup:
-            SetGroupIcon(added, false);
-            SetInitialIcons(added); // its cameras came with it
-            break;
-        case Dorvane::LogicNodeElement:
-            UpdateCameraState(added, false, false, false, false, QString());
+        if (KindOf(added) == Dorvane::LogicNodeElement)
             emit SignalCameraAdd(added, row);
-            break;
-        default:
-            break;
-        }
     }
 }
 
