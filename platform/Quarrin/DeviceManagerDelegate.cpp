@@ -9,9 +9,10 @@ namespace quarrin {
 
 namespace {
 
-// Guards g_provider; the provider itself runs outside the lock.
+// Guards g_provider and g_reader; both run outside the lock.
 std::mutex g_providerMutex;
 DeviceListProvider g_provider;
+DeviceReader g_reader;
 
 // The service's "deviceCategory" of a pyrometer gateway.
 constexpr int kPyrometerCategory = 3;
@@ -48,6 +49,12 @@ void SetDeviceListProvider(DeviceListProvider provider)
 {
     std::lock_guard<std::mutex> lock(g_providerMutex);
     g_provider = std::move(provider);
+}
+
+void SetDeviceReader(DeviceReader reader)
+{
+    std::lock_guard<std::mutex> lock(g_providerMutex);
+    g_reader = std::move(reader);
 }
 
 CDeviceManagerDelegate::CDeviceManagerDelegate()
@@ -157,25 +164,42 @@ void CDeviceManagerDelegate::onNotify(const INotifyCenterObserver::Param& param)
 {
     if (param.device.type == DevicePush::kNone)
         return;
+    {
+        // A delegate that never read its list has nothing to keep current;
+        // its first read will see the change.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bLoaded)
+            return;
+    }
+    // The push of an added device names no channels: the device's record is
+    // read from the service, outside the lock (the request may take a while).
+    DeviceRecord read;
+    bool haveRead = false;
+    if (param.device.type == DevicePush::kDeviceAdded) {
+        DeviceReader reader;
+        {
+            std::lock_guard<std::mutex> lock(g_providerMutex);
+            reader = g_reader;
+        }
+        haveRead = reader && reader(param.device.deviceGuid, read) && read.guid == param.device.deviceGuid;
+    }
     Notice::Param notice;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // A delegate that never read its list has nothing to keep current;
-        // its first read will see the change.
-        if (!m_bLoaded || !apply(param.device, notice))
+        if (!apply(param.device, haveRead ? &read : nullptr, notice))
             return;
     }
     m_observers.forEach([&notice](orvo7731::IAbstractDeviceObserver* observer) { observer->onDeviceNotify(notice); });
 }
 
-bool CDeviceManagerDelegate::apply(const DevicePush& push, Notice::Param& notice)
+bool CDeviceManagerDelegate::apply(const DevicePush& push, const DeviceRecord* read, Notice::Param& notice)
 {
     notice.guid = push.deviceGuid;
     DeviceRecord* record = findLocked(push.deviceGuid);
     switch (push.type) {
     case DevicePush::kDeviceAdded: {
         if (!record) {
-            m_devices.emplace_back();
+            m_devices.push_back(read ? *read : DeviceRecord());
             record = &m_devices.back();
             record->guid = push.deviceGuid;
             notice.kind = Notice::NOTICE_DEVICE_ADDED;

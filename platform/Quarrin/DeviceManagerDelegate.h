@@ -39,6 +39,14 @@ using DeviceListProvider = std::function<bool(std::vector<DeviceRecord>& devices
 // Installs (or with an empty function removes) the provider; thread-safe.
 void SetDeviceListProvider(DeviceListProvider provider);
 
+// Fills one device's record (with its channels) by its GUID and answers
+// true, or answers false. Called on the Notify loop for a device that a push
+// added: the push carries no channels. It may block on a request.
+using DeviceReader = std::function<bool(const std::string& guid, DeviceRecord& device)>;
+
+// Installs (or with an empty function removes) the reader; thread-safe.
+void SetDeviceReader(DeviceReader reader);
+
 class CDeviceManagerDelegate final : public orvo7731::IAbstractDeviceManager, private INotifyCenterObserver {
 public:
     // Starts following the pushes; the list is read on first use.
@@ -63,8 +71,9 @@ public:
 
 private:
     void onNotify(const INotifyCenterObserver::Param& param) override;
-    // Changes the list by one push; the notice to send, or false.
-    bool apply(const DevicePush& push, orvo7731::IAbstractDeviceObserver::Param& notice);
+    // Changes the list by one push; the notice to send, or false. `read` is
+    // the service's record of a device that the push adds, when it was read.
+    bool apply(const DevicePush& push, const DeviceRecord* read, orvo7731::IAbstractDeviceObserver::Param& notice);
     bool loadLocked();
     bool ensureLoadedLocked();
     DeviceRecord* findLocked(const std::string& guid);

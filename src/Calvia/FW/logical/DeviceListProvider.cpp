@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Common/Protocol/JSONStruct/HTTP/DeviceAddJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/DeviceModifyJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/DeviceQueryJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/DeviceNotifyJSONStruct.h"
 #include "platform/Quarrin/DeviceManagerDelegate.h"
@@ -29,6 +30,33 @@ int deviceKind(const protocol::DeviceResponse& device)
     return orvo7731::IAbstractDevice::DEVICE_KIND_NETWORK;
 }
 
+quarrin::DeviceRecord recordOf(const protocol::DeviceResponse& device)
+{
+    quarrin::DeviceRecord record;
+    record.guid = device.guid;
+    record.name = device.alias;
+    record.kind = deviceKind(device);
+    record.address = device.address;
+    record.port = device.port;
+    record.serialNo = device.serialNo;
+    record.online = device.isOnline;
+    record.addMode = device.addMode;
+    record.userName = device.username;
+    record.deviceCategory = device.deviceCategory;
+    record.encryptLevel = device.encryptLevel;
+    record.audioChanNum = device.audioChanNum;
+    record.startTalkDChan = device.startTalkDChan;
+    for (const protocol::Channel& channel : device.channelList) {
+        orvo7731::AbstractChannel c;
+        c.guid = channel.guid;
+        c.name = channel.name;
+        c.no = channel.no;
+        c.online = channel.online;
+        record.channels.push_back(std::move(c));
+    }
+    return record;
+}
+
 bool provideDevices(std::vector<quarrin::DeviceRecord>& devices)
 {
     protocol::DeviceQueryCondition cond;
@@ -36,31 +64,21 @@ bool provideDevices(std::vector<quarrin::DeviceRecord>& devices)
     protocol::DeviceResponseListData list;
     if (!CGetDevicesComm::Request(list, cond))
         return false;
-    for (const protocol::DeviceResponse& device : list.deviceResponseList) {
-        quarrin::DeviceRecord record;
-        record.guid = device.guid;
-        record.name = device.alias;
-        record.kind = deviceKind(device);
-        record.address = device.address;
-        record.port = device.port;
-        record.serialNo = device.serialNo;
-        record.online = device.isOnline;
-        record.addMode = device.addMode;
-        record.userName = device.username;
-        record.deviceCategory = device.deviceCategory;
-        record.encryptLevel = device.encryptLevel;
-        record.audioChanNum = device.audioChanNum;
-        record.startTalkDChan = device.startTalkDChan;
-        for (const protocol::Channel& channel : device.channelList) {
-            orvo7731::AbstractChannel c;
-            c.guid = channel.guid;
-            c.name = channel.name;
-            c.no = channel.no;
-            c.online = channel.online;
-            record.channels.push_back(std::move(c));
-        }
-        devices.push_back(std::move(record));
-    }
+    for (const protocol::DeviceResponse& device : list.deviceResponseList)
+        devices.push_back(recordOf(device));
+    return true;
+}
+
+// One device with its channels (query type 3, which every user who sees
+// the device may ask).
+bool readDevice(const std::string& guid, quarrin::DeviceRecord& device)
+{
+    protocol::DeviceQueryCondition cond;
+    cond.queryType = 3;
+    protocol::DeviceResponseData read;
+    if (guid.empty() || !CGetSingleDeviceComm::Request(read, cond, guid))
+        return false;
+    device = recordOf(read.deviceResponse);
     return true;
 }
 
@@ -135,12 +153,14 @@ bool readDevicePush(const protocol::IWebsocketData& body, quarrin::DevicePush& p
 void installDeviceListProvider()
 {
     quarrin::SetDeviceListProvider(&provideDevices);
+    quarrin::SetDeviceReader(&readDevice);
     quarrin::SetDevicePushReader(&readDevicePush);
 }
 
 void uninstallDeviceListProvider()
 {
     quarrin::SetDeviceListProvider(quarrin::DeviceListProvider());
+    quarrin::SetDeviceReader(quarrin::DeviceReader());
     quarrin::SetDevicePushReader(quarrin::DevicePushReader());
 }
 
