@@ -231,9 +231,15 @@ void CGroupRepository::RemoveResources(CSQLite3Conn& db, const std::vector<std::
         AddItem(pushes, body, &*element);
         touched.insert(element->groupGuid);
     }
+    RemoveEmptyDeviceGroups(db, touched, pushes);
+}
+
+void CGroupRepository::RemoveEmptyDeviceGroups(CSQLite3Conn& db, const std::set<std::string>& groupGuids,
+                                               GroupPushes& pushes)
+{
     // A by-device group lives as long as it holds something; groups the user
     // made stay, empty or not.
-    for (const std::string& groupGuid : touched) {
+    for (const std::string& groupGuid : groupGuids) {
         CSQLite3Recordset rs;
         db.Execute("SELECT by_device, (SELECT count(*) FROM elements WHERE group_guid = groups.guid) FROM groups "
                    "WHERE guid = ?",
@@ -255,6 +261,15 @@ void CGroupRepository::RemoveDevice(CSQLite3Conn& db, const std::string& deviceG
         resources.push_back(element.resourceGuid);
     }
     RemoveResources(db, resources, pushes);
+    // The group the device brought goes with it once it is empty, also when
+    // its channels had been moved into other groups before.
+    std::set<std::string> brought;
+    CSQLite3Recordset rs;
+    db.Execute("SELECT guid FROM groups WHERE device_guid = ? AND by_device != 0", {deviceGuid}, rs);
+    for (; !rs.IsEOF(); rs.Next()) {
+        brought.insert(rs.GetString(0));
+    }
+    RemoveEmptyDeviceGroups(db, brought, pushes);
 }
 
 std::vector<ElementRow> CGroupRepository::ElementsOfDevice(CSQLite3Conn& db, const std::string& deviceGuid)

@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,8 +128,13 @@ public:
     // every by-device group they left empty ("groupRemoved").
     static void RemoveResources(Ostrel::CSQLite3Conn& db, const std::vector<std::string>& resourceGuids,
                                 GroupPushes& pushes);
-    // As RemoveResources for every element of the device (a device delete).
+    // As RemoveResources for every element of the device (a device delete);
+    // the by-device group the device brought goes too when it is empty.
     static void RemoveDevice(Ostrel::CSQLite3Conn& db, const std::string& deviceGuid, GroupPushes& pushes);
+
+    // Removes those of the groups that are by-device and empty ("groupRemoved").
+    static void RemoveEmptyDeviceGroups(Ostrel::CSQLite3Conn& db, const std::set<std::string>& groupGuids,
+                                        GroupPushes& pushes);
 
     // Reads on the caller's connection.
     static std::vector<ElementRow> ElementsOfDevice(Ostrel::CSQLite3Conn& db, const std::string& deviceGuid);
