@@ -99,6 +99,23 @@ void CLocalLogManager::send(int mainType, int logType, const std::string& device
 
 void CLocalLogManager::writeDeviceManageLog(int logType, const QString& deviceName, int deviceCategory)
 {
+    int recorded = logType;
+    switch (logType) {
+    case 0:
+        recorded = kDeviceAdded;
+        break;
+    case 1:
+        recorded = kDeviceModified;
+        break;
+    case 2:
+        recorded = kDeviceRemoved;
+        break;
+    default:
+        break;
+    }
+    send(kMainTypeOperation, recorded, deviceName.toStdString(), deviceCategory, std::string(), std::string(), 0,
+        std::string(), std::string(), std::string(), std::string());
+
     DeviceManageLogEntry entry;
     entry.logType = logType;
     entry.deviceName = deviceName;

@@ -28,8 +28,8 @@ struct DeviceManageLogEntry {
 
 // The client's local logs. System and operation logs become one record each,
 // the text {"log": {Log}} of the service's log route, handed at once to the
-// client's log sink; the device management entries are held until the log
-// sender takes them. Safe for concurrent use.
+// client's log sink; the device management entries are kept besides until
+// the log sender takes them. Safe for concurrent use.
 //
 // A record's fields:
 //   mainType        1 for a system log, 2 for an operation log
@@ -77,6 +77,16 @@ public:
     // counted) so that a client without a log sender does not grow forever.
     static constexpr std::size_t kMaxPending = 4096;
 
+    // The operation log types of a device added, removed and modified.
+    enum DeviceLogType : int {
+        kDeviceAdded = 1000,
+        kDeviceRemoved = 1001,
+        kDeviceModified = 1002,
+    };
+    // One operation record about a device, named by its name and category,
+    // and the same entry kept for the log sender. logType 0, 1 and 2 are the
+    // kinds added, modified and removed, recorded as kDeviceAdded,
+    // kDeviceModified and kDeviceRemoved; any other type is recorded as it is.
     void writeDeviceManageLog(int logType, const QString& deviceName, int deviceCategory);
 
     // An operation record about no device, group or element: only its type

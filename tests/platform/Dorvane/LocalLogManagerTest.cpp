@@ -105,6 +105,35 @@ TEST_F(LocalLogManagerTest, UnknownSystemTypeOrNoSinkSendsNothing)
     EXPECT_TRUE(sink.records.empty());
 }
 
+TEST_F(LocalLogManagerTest, DeviceManagementEntriesAreRecordedAsWhatTheyWere)
+{
+    struct Row {
+        int kind;
+        int logType;
+    };
+    const Row rows[] = {
+        {0, CLocalLogManager::kDeviceAdded},
+        {1, CLocalLogManager::kDeviceModified},
+        {2, CLocalLogManager::kDeviceRemoved},
+        {2100, 2100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        sink.records.clear();
+        mgr.writeDeviceManageLog(row.kind, QString::fromUtf8("\xe9\x97\xa8 Gate"), 3);
+        ASSERT_EQ(sink.records.size(), 1u);
+        const Record r(sink.records[0]);
+        EXPECT_EQ(r.number("mainType"), 2);
+        EXPECT_EQ(r.number("logType"), row.logType);
+        EXPECT_EQ(r.text("deviceName"), "\xe9\x97\xa8 Gate");
+        EXPECT_EQ(r.number("deviceCategory"), 3);
+        EXPECT_EQ(r.text("userGUID"), "5F0C-USER-GUID");
+        const auto kept = mgr.takeDeviceManageLogs();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].logType, row.kind);
+    }
+}
+
 TEST_F(LocalLogManagerTest, TextsAreEscapedNotSpliced)
 {
     const std::string tricky = "a\"},\"mainType\":9,\"x\":{\"";
