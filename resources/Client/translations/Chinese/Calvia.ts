@@ -7592,6 +7592,18 @@
         <translation>保存本地配置</translation>
     </message>
     <message>
+        <source>LogTypeAddDevice</source>
+        <translation>添加设备</translation>
+    </message>
+    <message>
+        <source>LogTypeDeleteDevice</source>
+        <translation>删除设备</translation>
+    </message>
+    <message>
+        <source>LogTypeModifyDevice</source>
+        <translation>修改设备</translation>
+    </message>
+    <message>
         <source>LogTypeAddUser</source>
         <translation>添加用户</translation>
     </message>

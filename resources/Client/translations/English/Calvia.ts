@@ -7592,6 +7592,18 @@
         <translation>Save Local Configuration</translation>
     </message>
     <message>
+        <source>LogTypeAddDevice</source>
+        <translation>Add Device</translation>
+    </message>
+    <message>
+        <source>LogTypeDeleteDevice</source>
+        <translation>Delete Device</translation>
+    </message>
+    <message>
+        <source>LogTypeModifyDevice</source>
+        <translation>Modify Device</translation>
+    </message>
+    <message>
         <source>LogTypeAddUser</source>
         <translation>Add User</translation>
     </message>

@@ -104,6 +104,8 @@ TEST(ClientLogModel, EveryColumnReadsAsWordsInBothLanguages)
     history.elementType = "0";
     const protocol::LogData system = record("t", "admin", "System Log", "\xE9\x94\x81\xE5\xB1\x8F");
     const protocol::LogData unknown = record("t", "admin", "Audit Log", "99999", "", "D2");
+    protocol::LogData removed = record("t", "admin", "Operation Log", "1001", "", "D2");
+    removed.deviceCategory = "0";
     struct Case {
         const char* name;
         int language;
@@ -123,6 +125,9 @@ TEST(ClientLogModel, EveryColumnReadsAsWordsInBothLanguages)
                 "\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA", "\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA" } },
         { "Chinese service words read in English", 0, system, { "System Log", "Lock Screen", "", "" } },
         { "texts it has no words for stay", 0, unknown, { "Audit Log", "99999", "Pyrometer", "Camera" } },
+        { "a device removed, Chinese", 1, removed,
+            { "\xE6\x93\x8D\xE4\xBD\x9C\xE6\x97\xA5\xE5\xBF\x97", "\xE5\x88\xA0\xE9\x99\xA4\xE8\xAE\xBE\xE5\xA4\x87",
+                "\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA", "\xE6\x91\x84\xE5\x83\x8F\xE6\x9C\xBA" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
