@@ -6,8 +6,8 @@
 // handing checked devices to the device list frame for adding.
 
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -170,7 +170,14 @@ private:
     CDeviceMgrModel* m_pDeviceTableModel = nullptr; // not owned
     // Address and serial number of every device of the device table model,
     // read from it at the first question after any change it reports.
-    mutable std::set<std::pair<std::string, std::string>> m_listedDevices;
+    struct ListedDeviceHash {
+        std::size_t operator()(const std::pair<std::string, std::string>& key) const
+        {
+            const std::hash<std::string> hash;
+            return hash(key.first) * 31 + hash(key.second);
+        }
+    };
+    mutable std::unordered_set<std::pair<std::string, std::string>, ListedDeviceHash> m_listedDevices;
     mutable bool m_bListedDevicesRead = false;
     QPixmap m_pmNetIcon;
     QPixmap m_pmNetIconDisabled;
