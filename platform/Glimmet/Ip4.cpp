@@ -93,10 +93,17 @@ QString IPToFullString(const QString& text)
 {
     quint32 v4 = 0;
     if (ParseIp4(text, &v4)) {
-        QStringList parts;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            parts << QStringLiteral("%1").arg((v4 >> shift) & 0xff, 3, 10, QLatin1Char('0'));
-        return parts.join(QLatin1Char('.'));
+        // Three digits per part: written directly, as lists often key every
+        // row by it.
+        QString full(15, QLatin1Char('.'));
+        QChar* at = full.data();
+        for (int shift = 24; shift >= 0; shift -= 8, ++at) {
+            const unsigned part = (v4 >> shift) & 0xff;
+            *at++ = QLatin1Char(static_cast<char>('0' + part / 100));
+            *at++ = QLatin1Char(static_cast<char>('0' + part / 10 % 10));
+            *at++ = QLatin1Char(static_cast<char>('0' + part % 10));
+        }
+        return full;
     }
     if (!ParseIpv6(text))
         return QString();

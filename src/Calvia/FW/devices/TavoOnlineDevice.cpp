@@ -195,6 +195,8 @@ TavoOnlineDevice::TavoOnlineDevice(QWidget* parent)
     setStyleSheet(Glimmet::CFile::ReadAll(
         QStringList { QStringLiteral("JustForOnlineDevice.qss") }, QLatin1String(kStyleFolder)));
 
+    m_pmNetIcon = QPixmap(QLatin1String(kNetIcon));
+    m_pmNetIconDisabled = QPixmap(QLatin1String(kNetIconDisabled));
     m_pOnlineModel = new CCheckedOnlineDeviceModel(this);
     const QString headers[kColumnCount] = { QString(), tr("IP"), tr("DeviceModel"), tr("FirmwareVersion"),
         tr("SafeLevel"), tr("Port"), QStringLiteral("HTTP") + tr("Port"), tr("SerialNumber"), tr("BootTimeSKW5VSJA"),
@@ -285,6 +287,24 @@ void TavoOnlineDevice::setDeviceModel(CDeviceMgrModel* model)
     connect(model, &QAbstractItemModel::dataChanged, this, &TavoOnlineDevice::onDeviceModelDataChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &TavoOnlineDevice::onDeviceModelRowRemoved,
         Qt::QueuedConnection);
+    // The devices the added column is checked against are read again after
+    // any change of the model that holds them.
+    QAbstractItemModel* devices = model->deviceManagerModel();
+    if (!devices)
+        return;
+    connect(devices, &QAbstractItemModel::dataChanged, this, &TavoOnlineDevice::forgetListedDevices);
+    connect(devices, &QAbstractItemModel::rowsInserted, this, &TavoOnlineDevice::forgetListedDevices);
+    connect(devices, &QAbstractItemModel::rowsRemoved, this, &TavoOnlineDevice::forgetListedDevices);
+    connect(devices, &QAbstractItemModel::rowsMoved, this, &TavoOnlineDevice::forgetListedDevices);
+    connect(devices, &QAbstractItemModel::modelReset, this, &TavoOnlineDevice::forgetListedDevices);
+    connect(devices, &QAbstractItemModel::layoutChanged, this, &TavoOnlineDevice::forgetListedDevices);
+    connect(devices, &QObject::destroyed, this, &TavoOnlineDevice::forgetListedDevices);
+}
+
+void TavoOnlineDevice::forgetListedDevices()
+{
+    m_bListedDevicesRead = false;
+    m_listedDevices.clear();
 }
 
 // --- Events -------------------------------------------------------------------
@@ -337,10 +357,16 @@ void TavoOnlineDevice::customEvent(QEvent* event)
 
 std::shared_ptr<TavoDeviceInfo> TavoOnlineDevice::recordOf(const QString& serial, const QString& mac) const
 {
-    for (const auto& record : m_devices)
-        if (sameIdentity(*record, serial, mac))
-            return record;
-    return nullptr;
+    return m_devicesByKey.value(qMakePair(serial, mac));
+}
+
+QList<QStandardItem*> TavoOnlineDevice::rowCells(int row) const
+{
+    QList<QStandardItem*> cells;
+    cells.reserve(kColumnCount);
+    for (int column = 0; column < kColumnCount; ++column)
+        cells << m_pOnlineModel->item(row, column);
+    return cells;
 }
 
 int TavoOnlineDevice::rowOf(const QString& serial, const QString& mac) const
@@ -355,14 +381,23 @@ int TavoOnlineDevice::rowOf(const QString& serial, const QString& mac) const
 
 void TavoOnlineDevice::addDiscoveredDevice(const TavoDeviceInfo& info)
 {
-    if (recordOf(fieldText(info.serialNumber), fieldText(info.macAddress)))
+    const QPair<QString, QString> key(fieldText(info.serialNumber), fieldText(info.macAddress));
+    if (m_devicesByKey.contains(key))
         return;
-    m_devices.push_back(std::make_shared<TavoDeviceInfo>(info));
+    auto record = std::make_shared<TavoDeviceInfo>(info);
+    m_devices.push_back(record);
+    m_devicesByKey.insert(key, std::move(record));
+    // The row is filled before it joins the model: one insertion instead of
+    // a change notice per value, each of which would count the rows and
+    // recompute the buttons again.
     QList<QStandardItem*> items;
+    items.reserve(kColumnCount);
     for (int column = 0; column < kColumnCount; ++column)
         items << new QStandardItem;
+    fillDeviceRow(items, info);
     m_pOnlineModel->appendRow(items);
-    fillDeviceRow(m_pOnlineModel->rowCount() - 1, info);
+    onSlotDataChangedOnline(QModelIndex(), QModelIndex());
+    reapplySearch();
 }
 
 void TavoOnlineDevice::updateDiscoveredDevice(const TavoDeviceInfo& info)
@@ -387,8 +422,10 @@ void TavoOnlineDevice::updateDiscoveredDevice(const TavoDeviceInfo& info)
         record->extraFlag = info.extraFlag;
     }
     const int row = rowOf(serial, mac);
-    if (row >= 0)
-        fillDeviceRow(row, info);
+    if (row >= 0) {
+        fillDeviceRow(rowCells(row), info);
+        reapplySearch();
+    }
 }
 
 void TavoOnlineDevice::removeDiscoveredDevice(const TavoDeviceInfo& info)
@@ -397,45 +434,52 @@ void TavoOnlineDevice::removeDiscoveredDevice(const TavoDeviceInfo& info)
     const QString mac = fieldText(info.macAddress);
     const auto found = std::find_if(
         m_devices.begin(), m_devices.end(), [&](const auto& record) { return sameIdentity(*record, serial, mac); });
-    if (found != m_devices.end())
+    if (found != m_devices.end()) {
+        m_devicesByKey.remove(qMakePair(serial, mac));
         m_devices.erase(found);
+    }
     // Serial and MAC both: a twin with the same serial keeps its row.
     const int row = rowOf(serial, mac);
     if (row >= 0)
         m_pOnlineModel->removeRow(row);
 }
 
-void TavoOnlineDevice::writeAddress(int row, const QString& address)
+void TavoOnlineDevice::writeAddress(QStandardItem* cell, const QString& address)
 {
-    QStandardItem* cell = m_pOnlineModel->item(row, kColumnAddress);
     cell->setData(address, Qt::EditRole);
     cell->setData(addressSortKey(address), kRoleSortKey);
 }
 
-void TavoOnlineDevice::writeAddedState(int row)
+void TavoOnlineDevice::writeAddedState(const QList<QStandardItem*>& cells)
 {
-    const QModelIndex cell = m_pOnlineModel->index(row, kColumnAddress);
-    const bool added = isDeviceAdded(cell.data().toString(), cell.data(kRoleSerial).toString());
-    m_pOnlineModel->item(row, kColumnAdded)->setText(added ? tr("Yes") : tr("No"));
-    m_pOnlineModel->item(row, kColumnFirmware)->setData(added ? 1 : 0, Qt::UserRole);
+    const QStandardItem* address = cells.at(kColumnAddress);
+    const bool added = isDeviceAdded(address->data(Qt::DisplayRole).toString(), address->data(kRoleSerial).toString());
+    cells.at(kColumnAdded)->setText(added ? tr("Yes") : tr("No"));
+    cells.at(kColumnFirmware)->setData(added ? 1 : 0, Qt::UserRole);
 }
 
-void TavoOnlineDevice::markActive(int row)
+void TavoOnlineDevice::markActive(const QList<QStandardItem*>& cells)
 {
-    QStandardItem* level = m_pOnlineModel->item(row, kColumnSafeLevel);
+    QStandardItem* level = cells.at(kColumnSafeLevel);
     level->setText(tr("Active"));
     level->setForeground(QBrush(QColor(activeColour())));
-    m_pOnlineModel->item(row, kColumnCheck)->setData(true, kRoleActive);
+    cells.at(kColumnCheck)->setData(true, kRoleActive);
 }
 
-void TavoOnlineDevice::fillDeviceRow(int row, const TavoDeviceInfo& info)
+void TavoOnlineDevice::reapplySearch()
 {
-    auto item = [&](int column) { return m_pOnlineModel->item(row, column); };
+    if (!m_ui->m_pLineEditSearchTavo->text().isEmpty())
+        onSearchDevOnline(m_ui->m_pLineEditSearchTavo->text());
+}
+
+void TavoOnlineDevice::fillDeviceRow(const QList<QStandardItem*>& cells, const TavoDeviceInfo& info)
+{
+    auto item = [&](int column) { return cells.at(column); };
     const QString model = fieldText(info.deviceModel);
     item(kColumnModel)->setText(model);
     const QVariant check = item(kColumnCheck)->data(kRoleCheckState);
     item(kColumnCheck)->setData(check.isValid() ? check : QVariant(Qt::Unchecked), kRoleCheckState);
-    writeAddress(row, fieldText(info.ipv4Address));
+    writeAddress(item(kColumnAddress), fieldText(info.ipv4Address));
     item(kColumnPort)->setText(QString::number(info.port));
     item(kColumnPort)->setData(info.port, kRoleSortKey);
     item(kColumnHttpPort)->setText(QString::number(info.httpPort));
@@ -448,43 +492,43 @@ void TavoOnlineDevice::fillDeviceRow(int row, const TavoDeviceInfo& info)
     item(kColumnSerial)->setText(serial);
     const bool active = info.inactive == 0;
     if (active) {
-        markActive(row);
+        markActive(cells);
     } else {
         item(kColumnSafeLevel)->setText(tr("Inactive"));
         item(kColumnSafeLevel)->setForeground(QBrush(QColor(QLatin1String(kInactiveColour))));
         item(kColumnCheck)->setData(false, kRoleActive);
     }
     item(kColumnOperation)->setData(tr("ModifyNetinfo"), kRoleNetTip);
-    item(kColumnOperation)
-        ->setData(QPixmap(QLatin1String(active && mayManageDevices() ? kNetIcon : kNetIconDisabled)), kRoleNetIcon);
-    writeAddedState(row);
+    item(kColumnOperation)->setData(active && mayManageDevices() ? m_pmNetIcon : m_pmNetIconDisabled, kRoleNetIcon);
+    writeAddedState(cells);
     item(kColumnHiddenModel)->setText(model);
     for (int column = 0; column < kColumnCount; ++column)
         item(column)->setEditable(false);
-    if (!m_ui->m_pLineEditSearchTavo->text().isEmpty())
-        onSearchDevOnline(m_ui->m_pLineEditSearchTavo->text());
 }
 
 bool TavoOnlineDevice::isDeviceAdded(const QString& address, const QString& serial) const
 {
     if (!m_pDeviceTableModel)
         return false;
-    std::vector<Dorvane::CIDeviceModel*> models;
-    m_pDeviceTableModel->findDeviceModels(models);
-    const std::string wantedAddress = address.toStdString();
-    const std::string wantedSerial = serial.toStdString();
-    for (Dorvane::CIDeviceModel* model : models) {
-        const auto device = model ? model->getDevice() : nullptr;
-        if (device && device->getAddress() == wantedAddress && device->getSerialNumber() == wantedSerial)
-            return true;
+    // Every row of a discovery burst asks; the device list is walked once
+    // and kept until its model reports a change.
+    if (!m_bListedDevicesRead || !m_pDeviceTableModel->deviceManagerModel()) {
+        m_listedDevices.clear();
+        std::vector<Dorvane::CIDeviceModel*> models;
+        m_pDeviceTableModel->findDeviceModels(models);
+        for (Dorvane::CIDeviceModel* model : models) {
+            if (const auto device = model ? model->getDevice() : nullptr)
+                m_listedDevices.emplace(device->getAddress(), device->getSerialNumber());
+        }
+        m_bListedDevicesRead = m_pDeviceTableModel->deviceManagerModel() != nullptr;
     }
-    return false;
+    return m_listedDevices.count({ address.toStdString(), serial.toStdString() }) != 0;
 }
 
 void TavoOnlineDevice::refreshAddedColumn()
 {
     for (int row = 0; row < m_pOnlineModel->rowCount(); ++row)
-        writeAddedState(row);
+        writeAddedState(rowCells(row));
 }
 
 // --- Buttons, count, filter, sort ----------------------------------------------
@@ -584,6 +628,7 @@ void TavoOnlineDevice::onManualUpdate()
     Tavo_Clearup();
     m_pOnlineModel->removeRows(0, m_pOnlineModel->rowCount());
     m_devices.clear();
+    m_devicesByKey.clear();
     Tavo_SendInquiry();
 }
 
@@ -599,7 +644,7 @@ void TavoOnlineDevice::onSetTavoLog()
 void TavoOnlineDevice::onSwitchUser()
 {
     onUpdateByPermission();
-    const QPixmap icon(QLatin1String(mayManageDevices() ? kNetIcon : kNetIconDisabled));
+    const QPixmap& icon = mayManageDevices() ? m_pmNetIcon : m_pmNetIconDisabled;
     for (int row = 0; row < m_pOnlineModel->rowCount(); ++row)
         m_pOnlineModel->item(row, kColumnOperation)->setData(icon, kRoleNetIcon);
 }
@@ -674,10 +719,11 @@ void TavoOnlineDevice::onModifyNetInfoSucc()
     const std::shared_ptr<TavoDeviceInfo> record = recordOf(m_strSelectedSerial, m_strSelectedMac);
     const int row = rowOf(m_strSelectedSerial, m_strSelectedMac);
     if (record && record == m_pNetinfoRecord && row >= 0) {
-        writeAddress(row, fieldText(record->ipv4Address));
-        m_pOnlineModel->item(row, kColumnPort)->setText(QString::number(record->port));
-        m_pOnlineModel->item(row, kColumnPort)->setData(record->port, kRoleSortKey);
-        writeAddedState(row);
+        const QList<QStandardItem*> cells = rowCells(row);
+        writeAddress(cells.at(kColumnAddress), fieldText(record->ipv4Address));
+        cells.at(kColumnPort)->setText(QString::number(record->port));
+        cells.at(kColumnPort)->setData(record->port, kRoleSortKey);
+        writeAddedState(cells);
     }
     Tavo_SetAutoRequestInterval(kInquiryInterval);
 }
@@ -756,7 +802,7 @@ void TavoOnlineDevice::onSignalActiveDeviceFinish(QString strDeviceName, bool bF
     if (index < m_activationKeys.size()) {
         const int row = rowOf(m_activationKeys[index].serial, m_activationKeys[index].mac);
         if (row >= 0)
-            markActive(row);
+            markActive(rowCells(row));
     }
     notices->ShowInformationAtScreenRightBottom(
         strDeviceName + tr("DeviceActivatedRememberYourPassword"), this, false, false, false, false);

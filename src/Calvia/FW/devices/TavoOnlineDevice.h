@@ -6,11 +6,17 @@
 // handing checked devices to the device list frame for adding.
 
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include <QtCore/QHash>
 #include <QtCore/QModelIndex>
+#include <QtCore/QPair>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtGui/QPixmap>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QWidget>
 
@@ -117,14 +123,20 @@ private:
     void addDiscoveredDevice(const TavoDeviceInfo& info);
     void updateDiscoveredDevice(const TavoDeviceInfo& info);
     void removeDiscoveredDevice(const TavoDeviceInfo& info);
-    void fillDeviceRow(int row, const TavoDeviceInfo& info);
-    void writeAddress(int row, const QString& address);
-    void writeAddedState(int row);
-    void markActive(int row);
+    // The 12 cells of a model row.
+    QList<QStandardItem*> rowCells(int row) const;
+    // Writes a device into the cells of its row; cells not yet in the model
+    // take it without a change notice per value.
+    void fillDeviceRow(const QList<QStandardItem*>& cells, const TavoDeviceInfo& info);
+    void writeAddress(QStandardItem* cell, const QString& address);
+    void writeAddedState(const QList<QStandardItem*>& cells);
+    void markActive(const QList<QStandardItem*>& cells);
+    void reapplySearch();
     void refreshAddedColumn();
     void updateActivateButton();
     void writeCounter();
     bool isDeviceAdded(const QString& address, const QString& serial) const;
+    void forgetListedDevices();
     QModelIndexList checkedRows() const;
     // The first model row of that identity; -1 when none.
     int rowOf(const QString& serial, const QString& mac) const;
@@ -139,6 +151,8 @@ private:
     // network-parameter dialog edits stays alive until the dialog is gone,
     // also when a gone notice or a refresh drops it from this list.
     std::vector<std::shared_ptr<TavoDeviceInfo>> m_devices;
+    // The same records by identity (serial number, MAC address).
+    QHash<QPair<QString, QString>, std::shared_ptr<TavoDeviceInfo>> m_devicesByKey;
     // Queued for activation, with the identity their results are applied to;
     // the worker reads them while the chase dialog keeps the GUI thread off.
     std::vector<std::unique_ptr<LDEVICE_LOGIN_INFO>> m_activationItems;
@@ -154,6 +168,19 @@ private:
     QString m_strSelectedSerial;
     QString m_strSelectedMac;
     CDeviceMgrModel* m_pDeviceTableModel = nullptr; // not owned
+    // Address and serial number of every device of the device table model,
+    // read from it at the first question after any change it reports.
+    struct ListedDeviceHash {
+        std::size_t operator()(const std::pair<std::string, std::string>& key) const
+        {
+            const std::hash<std::string> hash;
+            return hash(key.first) * 31 + hash(key.second);
+        }
+    };
+    mutable std::unordered_set<std::pair<std::string, std::string>, ListedDeviceHash> m_listedDevices;
+    mutable bool m_bListedDevicesRead = false;
+    QPixmap m_pmNetIcon;
+    QPixmap m_pmNetIconDisabled;
     bool m_bTavoLogOn = false;
 };
 

@@ -88,9 +88,11 @@ int CPanelTabScene::insertTab(int index, const QIcon& icon, const QString& text,
         return -1;
     }
     addItem(item);
-    connect(item, SIGNAL(SignalItemSelected()), this, SLOT(OnItemSelected()));
-    connect(item, SIGNAL(SignalCloseTabItem()), this, SLOT(OnTabItemClosed()));
-    connect(item, SIGNAL(SignalDragDropItem(int, bool)), this, SLOT(OnDragDropItem(int, bool)));
+    // Connected by member pointers: a connection by name parses both
+    // signatures again for every tab.
+    connect(item, &CPanelTabItem::SignalItemSelected, this, &CPanelTabScene::OnItemSelected);
+    connect(item, &CPanelTabItem::SignalCloseTabItem, this, &CPanelTabScene::OnTabItemClosed);
+    connect(item, &CPanelTabItem::SignalDragDropItem, this, &CPanelTabScene::OnDragDropItem);
     item->setData(Qt::UserRole, data);
     if (index < 0 || index >= m_listItems.size())
         index = m_listItems.size();
@@ -245,22 +247,37 @@ void CPanelTabScene::moveTab(int from, int to)
     m_listItems.move(from, to);
 }
 
-void CPanelTabScene::addMenuEntry(int index, const QIcon& icon)
+void CPanelTabScene::addMenuEntry(int index, const QIcon& icon, bool atMenuSize)
 {
     // Entries of the previous layout are reused: a layout runs after every
     // change of the tab list and rebuilding every action each time costs more
-    // than the layout itself.
+    // than the layout itself. Only what changed is written: each write makes
+    // the action tell the menu again.
+    auto shown = [&] {
+        return atMenuSize ? QIcon(icon.pixmap(kMenuIconSize, kMenuIconSize, QIcon::Normal, QIcon::Off)) : icon;
+    };
     const QList<QAction*> actions = m_pMenu->actions();
     QAction* action = nullptr;
     if (index < actions.size()) {
         action = actions.at(index);
-        action->setIcon(icon);
+        if (m_menuIcons.size() <= index)
+            m_menuIcons.resize(index + 1);
+        MenuIcon& last = m_menuIcons[index];
+        if (last.action != action || last.key != icon.cacheKey() || last.atMenuSize != atMenuSize) {
+            action->setIcon(shown());
+            last = MenuIcon { action, icon.cacheKey(), atMenuSize };
+        }
         action->setText(m_listItems.at(index)->text());
     } else {
-        action = m_pMenu->addAction(icon, m_listItems.at(index)->text());
-        connect(action, SIGNAL(triggered()), this, SLOT(OnMenuItemClicked()));
+        action = m_pMenu->addAction(shown(), m_listItems.at(index)->text());
+        connect(action, &QAction::triggered, this, &CPanelTabScene::OnMenuItemClicked);
+        if (m_menuIcons.size() <= index)
+            m_menuIcons.resize(index + 1);
+        m_menuIcons[index] = MenuIcon { action, icon.cacheKey(), atMenuSize };
     }
-    action->setData(index);
+    const QVariant data = action->data();
+    if (data.userType() != QMetaType::Int || data.toInt() != index)
+        action->setData(index);
 }
 
 void CPanelTabScene::trimMenu()
@@ -270,6 +287,8 @@ void CPanelTabScene::trimMenu()
         m_pMenu->removeAction(actions.at(i));
         delete actions.at(i);
     }
+    if (m_menuIcons.size() > m_listItems.size())
+        m_menuIcons.resize(m_listItems.size());
 }
 
 void CPanelTabScene::horizontalLayout()
@@ -286,7 +305,6 @@ void CPanelTabScene::horizontalLayout()
     bool overflow = false;
     for (int i = 0; i < m_listItems.size(); ++i) {
         CPanelTabItem* item = m_listItems.at(i);
-        const QIcon menuIcon(item->activeIcon().pixmap(kMenuIconSize, kMenuIconSize, QIcon::Normal, QIcon::Off));
         const qreal width = item->boundingRect().width();
         if (!overflow) {
             available = static_cast<int>(available - width);
@@ -294,7 +312,7 @@ void CPanelTabScene::horizontalLayout()
         }
         if (overflow) {
             item->hide();
-            addMenuEntry(i, menuIcon);
+            addMenuEntry(i, item->activeIcon(), true);
             continue;
         }
         item->show();
@@ -313,7 +331,7 @@ void CPanelTabScene::horizontalLayout()
             item->setPos(x, 2);
         }
         m_listVisibleOrder.append(i);
-        addMenuEntry(i, menuIcon);
+        addMenuEntry(i, item->activeIcon(), true);
         ++shown;
     }
     trimMenu();
@@ -348,7 +366,7 @@ void CPanelTabScene::verticalLayout()
         }
         if (overflow) {
             item->hide();
-            addMenuEntry(i, item->icon());
+            addMenuEntry(i, item->icon(), false);
             continue;
         }
         item->show();
@@ -359,7 +377,7 @@ void CPanelTabScene::verticalLayout()
         item->setPos(2, y);
         y = static_cast<int>(y + height);
         m_listVisibleOrder.append(i);
-        addMenuEntry(i, item->icon());
+        addMenuEntry(i, item->icon(), false);
         ++shown;
     }
     trimMenu();

@@ -7,10 +7,13 @@
 // opens and closes nothing itself; it reports by signals.
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
+#include <QtCore/QVector>
 #include <QtGui/QColor>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QGraphicsScene>
 
 class QMimeData;
@@ -117,7 +120,9 @@ private:
     void horizontalLayout();
     void verticalLayout();
     void layoutOfOrientation();
-    void addMenuEntry(int index, const QIcon& icon);
+    // The menu entry of tab `index`, showing `icon` (rendered at the menu's
+    // icon size when `atMenuSize`).
+    void addMenuEntry(int index, const QIcon& icon, bool atMenuSize);
     // Drops the menu entries beyond the tab count.
     void trimMenu();
     void moveTab(int from, int to);
@@ -149,6 +154,14 @@ private:
     bool m_bDragOutEnabled = false;
     // The fixed background of the selected tab, read once.
     QPixmap m_pmSelectedTab;
+    // Which icon each menu entry was last given, so that a layout leaves an
+    // entry's icon alone when its tab shows the same one.
+    struct MenuIcon {
+        QPointer<QAction> action;
+        qint64 key = 0;
+        bool atMenuSize = false;
+    };
+    QVector<MenuIcon> m_menuIcons;
 };
 
 } // namespace clientframework

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QGraphicsSceneWheelEvent>
@@ -282,6 +284,64 @@ TEST(PanelTabScene, FixingATabMovesItToTheEndOfTheFixedBlock)
     bar.scene.removeTab(0);
     bar.scene.insertTab(-1, QIcon(), QStringLiteral("Pinned 2"), QVariant(), QIcon(), true);
     EXPECT_EQ(bar.scene.tabText(2), QStringLiteral("Pinned 2"));
+}
+
+// The menu keeps its entries from layout to layout; each entry must still
+// show the icon of the tab now at its place, in the face of the orientation.
+TEST(PanelTabScene, MenuEntriesShowTheIconOfTheTabAtTheirPlace)
+{
+    auto filled = [](const QColor& colour) {
+        QPixmap pm(32, 32);
+        pm.fill(colour);
+        return QIcon(pm);
+    };
+    const QColor normal[] = { Qt::cyan, Qt::magenta, Qt::yellow };
+    const QColor active[] = { Qt::red, Qt::green, Qt::blue };
+    CPanelTabScene scene(nullptr, false);
+    scene.setSceneRect(0, 0, 1280, 600);
+    for (int i = 0; i < 3; ++i)
+        scene.insertTab(
+            -1, filled(normal[i]), QStringLiteral("Module %1").arg(i), QVariant(), filled(active[i]), false);
+
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        QList<QColor> shown;
+    };
+    const Step steps[] = {
+        { "AfterFilling", [] {}, { active[0], active[1], active[2] } },
+        { "AfterALayoutWithNoChange", [&] { scene.relayout(); }, { active[0], active[1], active[2] } },
+        { "FirstTabRemoved", [&] { scene.removeTab(0); }, { active[1], active[2] } },
+        { "Vertical",
+            [&] {
+                scene.m_iOrientation = 1;
+                scene.relayout();
+            },
+            { normal[1], normal[2] } },
+        { "TabInsertedInFront",
+            [&] {
+                scene.insertTab(0, filled(normal[0]), QStringLiteral("Module 0"), QVariant(), filled(active[0]), false);
+            },
+            { normal[0], normal[1], normal[2] } },
+        { "HorizontalAgain",
+            [&] {
+                scene.m_iOrientation = 0;
+                scene.relayout();
+            },
+            { active[0], active[1], active[2] } },
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        const QList<QAction*> actions = scene.menu()->actions();
+        ASSERT_EQ(actions.size(), step.shown.size()) << step.name;
+        for (int i = 0; i < actions.size(); ++i) {
+            EXPECT_EQ(actions.at(i)->text(), scene.tabText(i)) << step.name;
+            EXPECT_EQ(actions.at(i)->data().toInt(), i) << step.name;
+            const QImage shown = actions.at(i)->icon().pixmap(16, 16).toImage();
+            ASSERT_FALSE(shown.isNull()) << step.name << " entry " << i;
+            EXPECT_EQ(shown.pixelColor(8, 8), step.shown.at(i)) << step.name << " entry " << i;
+        }
+    }
 }
 
 TEST(PanelTabScene, OutOfRangeIndexesChangeNothing)

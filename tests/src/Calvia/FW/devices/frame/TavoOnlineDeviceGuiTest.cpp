@@ -293,6 +293,14 @@ TEST_F(TavoOnlineDeviceTest, TheAddedColumnFollowsTheDeviceListByAddressAndSeria
 
     notify(1, Found { "VA-NEW", "02:00:00:00:00:03", "127.0.10.88" });
     EXPECT_EQ(cell(rowOf(kD1), 9), QStringLiteral("Yes"));
+
+    // Found again after the list changed: its new row reads the list as it
+    // is now, not as it was at the first notices.
+    gone(kD1);
+    ASSERT_EQ(rowOf(kD1), -1);
+    notify(1, kD1);
+    EXPECT_EQ(cell(rowOf(kD1), 9), QStringLiteral("Yes"));
+    EXPECT_EQ(model().index(rowOf(kD1), 3).data(Qt::UserRole).toInt(), 1);
 }
 
 TEST_F(TavoOnlineDeviceTest, TheButtonsFollowTheCheckedRowsAndThePermission)
