@@ -343,6 +343,28 @@ TEST_F(LiveViewGuiTest, InstantPlaybackPlaysWhatTheCamerasShowed)
     }
 }
 
+// Instant playback of a channel that keeps no recordings (the recorder's
+// zero channel): one message that says in words that there is no
+// recording of the time asked, and the tile stays live.
+TEST_F(LiveViewGuiTest, InstantPlaybackWithoutRecordingsSaysWhy)
+{
+    ASSERT_TRUE(waitForCamera("D3", 0));
+    ICamera* zero = camera("D3", 0);
+    show(zero, 0);
+    CStreamPlayWindow* t = tile(0);
+    ASSERT_EQ(t->GetPreviewCamera(), zero);
+    Glimmet::ResetDialogAnswersForTesting();
+
+    t->OnLiveViewActionTriggered(CLiveViewMenuMgr::LIVE_ACTION_INSTANT_PLAYBACK, 30, 0);
+    ASSERT_TRUE(waitUntil([&] { return Glimmet::AnsweredDialogCountForTesting() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !t->IsPlaybackShown(); }));
+    EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), 1);
+    const QString text = Glimmet::AnsweredDialogTextsForTesting().at(0);
+    EXPECT_TRUE(text.contains(QCoreApplication::translate("ErrorInfo", "NoRecordingInTheTimeAsked")))
+        << text.toStdString();
+    EXPECT_EQ(t->GetPreviewCamera(), zero) << "the tile goes back to the live view";
+}
+
 // The raw-data stream handed to one camera: tiles of other cameras release
 // theirs; in the keyed form the other tiles of the same camera close theirs.
 TEST_F(LiveViewGuiTest, TheRawStreamHandOverLeavesItToTheChosenTile)
