@@ -129,7 +129,7 @@ std::shared_ptr<protocol::ComDeviceTempParam> ReplyOf(const simsite::TempParams&
 struct ParamSource {
     DeviceRow row;
     simsite::Site::DeviceRef gateway; // empty for a COM device
-    simsite::TempParams params{};
+    simsite::TempParams params {};
 };
 
 // The stored device of {dev} with measuring parameters, checked: added
@@ -137,7 +137,7 @@ struct ParamSource {
 // otherwise: 1-403), a COM device or a gateway with parameters (else 1-400),
 // answering now (else 17-4501). `refusal` holds the reply when false.
 bool ResolveParams(CDeviceRepository& devices, const CResourceAccess& access, const RouteCall& call, int func,
-                   ParamSource& source, HttpReply& refusal)
+    ParamSource& source, HttpReply& refusal)
 {
     const std::optional<DeviceRow> found = devices.Find(call.params.at(0));
     if (!found) {
@@ -155,7 +155,7 @@ bool ResolveParams(CDeviceRepository& devices, const CResourceAccess& access, co
         const simsite::Site::DeviceRef device = SiteDeviceOf(*found);
         if (!device || !site.gatewayTempParams(*device.device, source.params)) {
             refusal = EnvelopeReply(c::kServiceModule, c::kCodeBadRequest,
-                                    "the device is neither an RS-485 device nor a pyrometer with measuring parameters");
+                "the device is neither an RS-485 device nor a pyrometer with measuring parameters");
             return false;
         }
         if (!DeviceOnlineNow(*found)) {
@@ -252,8 +252,7 @@ HttpReply CSerialDeviceRoutes::SetTempParams(const RouteCall& call)
         // value is taken back unchanged whatever it is.
         long long low = 0;
         long long high = 0;
-        if (value != current[f.index] && RangeOf(f.index, current, low, high) &&
-            (value < low || value > high))
+        if (value != current[f.index] && RangeOf(f.index, current, low, high) && (value < low || value > high))
             return BadBody(body.GetTypeName(), std::string(f.key) + " lies outside [" + std::to_string(low) + "-" +
                                                    std::to_string(high) + "]");
         next[f.index] = value;

@@ -1346,23 +1346,23 @@ bool tempParamsOf(const Json::Value& v, TempParams& out)
 
 bool Site::gatewayTempParams(const Device& device, TempParams& out)
 {
-    TempParams described{};
+    TempParams described {};
     if (device.category != Category::Pyrometer || !tempParamsOf(device.raw["tempParam"], described))
         return false;
-    if (!tempParamsOf(State::instance().get({"devices", device.guid, "tempParam"}), out))
+    if (!tempParamsOf(State::instance().get({ "devices", device.guid, "tempParam" }), out))
         out = described;
     return true;
 }
 
 bool Site::setGatewayTempParams(const Device& device, const TempParams& params)
 {
-    TempParams current{};
+    TempParams current {};
     if (!gatewayTempParams(device, current))
         return false;
     Json::Value v(Json::arrayValue);
     for (int x : params)
         v.append(x);
-    return State::instance().set({"devices", device.guid, "tempParam"}, v);
+    return State::instance().set({ "devices", device.guid, "tempParam" }, v);
 }
 
 std::vector<TimelineEvent> Site::tick()

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -493,13 +493,13 @@ TEST_F(Dome, APannedThermalViewShowsThePanoramaNotNoise)
     ASSERT_LT(roughness(renderFrame(thermal, m_now)), calm) << "home";
     // The span of temperatures the sensor reads.
     const auto span = [&] {
-        const std::vector<double> t = renderTemperatures(viewedScene(thermal, m_now), thermal.sensorW,
-                                                         thermal.sensorH, m_now / 1000.0);
+        const std::vector<double> t
+            = renderTemperatures(viewedScene(thermal, m_now), thermal.sensorW, thermal.sensorH, m_now / 1000.0);
         const auto [lo, hi] = std::minmax_element(t.begin(), t.end());
         return *hi - *lo;
     };
     ASSERT_TRUE(startMove(d2(), DomeMove::Right, 7)); // 42 degrees a second
-    for (const std::int64_t ms : {1500, 3000, 4500, 6000, 7500}) {
+    for (const std::int64_t ms : { 1500, 3000, 4500, 6000, 7500 }) {
         at(ms);
         SCOPED_TRACE("pan " + std::to_string(view(ms).pan));
         EXPECT_LT(roughness(renderFrame(thermal, m_now)), calm);
@@ -515,9 +515,9 @@ TEST_F(Dome, APannedThermalViewShowsThePanoramaNotNoise)
         View view;
     };
     const Case cases[] = {
-        {"straight down", {180, kMaxTilt, 1}},
-        {"up at the sky", {120, kMinTilt, 1}},
-        {"zoomed in all the way", {200, 30, kMaxZoom}},
+        { "straight down", { 180, kMaxTilt, 1 } },
+        { "up at the sky", { 120, kMinTilt, 1 } },
+        { "zoomed in all the way", { 200, 30, kMaxZoom } },
     };
     for (const Case& c : cases) {
         RenderOptions options;

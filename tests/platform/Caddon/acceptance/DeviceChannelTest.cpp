@@ -651,7 +651,7 @@ TEST_F(DeviceChannelTest, APyrometerGatewaysParametersRoundTrip)
     EXPECT_EQ(written.emissivity, 955);
     EXPECT_EQ(written.slope, 1005);
     EXPECT_EQ(written.aimingLaserMode, read.aimingLaserMode) << "what the dialog never sets stays";
-    simsite::TempParams held{};
+    simsite::TempParams held {};
     ASSERT_TRUE(simsite::Site::instance().gatewayTempParams(*simsite::Site::instance().deviceById("D4").device, held));
     EXPECT_EQ(held[simsite::kEmissivity], 955);
     EXPECT_EQ(held[simsite::kSlope], 1005);
