@@ -124,11 +124,20 @@ std::shared_ptr<protocol::ComDeviceTempParam> ReplyOf(const simsite::TempParams&
     return reply;
 }
 
-// The stored COM device of {dev}, checked: added (else 17-4514), seen by
-// the user (else 1-403), a COM device (else 1-400), answering now (else
-// 17-4501). `refusal` holds the reply when false.
-bool ResolveSerial(CDeviceRepository& devices, const CResourceAccess& access, const RouteCall& call, int func,
-                   DeviceRow& row, simsite::SerialDevice& device, HttpReply& refusal)
+// Where the measuring parameters of {dev} live: a COM device on its bus, or
+// a pyrometer gateway (a network device) that describes them.
+struct ParamSource {
+    DeviceRow row;
+    simsite::Site::DeviceRef gateway; // empty for a COM device
+    simsite::TempParams params {};
+};
+
+// The stored device of {dev} with measuring parameters, checked: added
+// (else 17-4514), seen by the user (else 1-400 for `func` 0, its right
+// otherwise: 1-403), a COM device or a gateway with parameters (else 1-400),
+// answering now (else 17-4501). `refusal` holds the reply when false.
+bool ResolveParams(CDeviceRepository& devices, const CResourceAccess& access, const RouteCall& call, int func,
+    ParamSource& source, HttpReply& refusal)
 {
     const std::optional<DeviceRow> found = devices.Find(call.params.at(0));
     if (!found) {
@@ -141,15 +150,29 @@ bool ResolveSerial(CDeviceRepository& devices, const CResourceAccess& access, co
         refusal = EnvelopeReply(c::kServiceModule, c::kCodeForbidden, "permission refused");
         return false;
     }
+    simsite::Site& site = simsite::Site::instance();
     if (found->addMode != kAddModeSerial) {
-        refusal = EnvelopeReply(c::kServiceModule, c::kCodeBadRequest, "the device is not an RS-485 device");
-        return false;
+        const simsite::Site::DeviceRef device = SiteDeviceOf(*found);
+        if (!device || !site.gatewayTempParams(*device.device, source.params)) {
+            refusal = EnvelopeReply(c::kServiceModule, c::kCodeBadRequest,
+                "the device is neither an RS-485 device nor a pyrometer with measuring parameters");
+            return false;
+        }
+        if (!DeviceOnlineNow(*found)) {
+            refusal = EnvelopeReply(e::kModule, e::kUnreachable, "the device does not answer");
+            return false;
+        }
+        source.gateway = device;
+        source.row = *found;
+        return true;
     }
-    if (!simsite::Site::instance().serialDevice(found->comPort, found->comDevAddr, StoredSerialLine(), device)) {
+    simsite::SerialDevice device;
+    if (!site.serialDevice(found->comPort, found->comDevAddr, StoredSerialLine(), device)) {
         refusal = EnvelopeReply(e::kModule, e::kUnreachable, "the device does not answer");
         return false;
     }
-    row = *found;
+    source.params = device.tempParam;
+    source.row = *found;
     return true;
 }
 
@@ -198,12 +221,11 @@ HttpReply CSerialDeviceRoutes::Search(const RouteCall& call)
 
 HttpReply CSerialDeviceRoutes::TempParams(const RouteCall& call)
 {
-    DeviceRow row;
-    simsite::SerialDevice device;
+    ParamSource source;
     HttpReply refusal;
-    if (!ResolveSerial(m_devices, m_access, call, 0, row, device, refusal))
+    if (!ResolveParams(m_devices, m_access, call, 0, source, refusal))
         return refusal;
-    return SuccessReply(ReplyOf(device.tempParam));
+    return SuccessReply(ReplyOf(source.params));
 }
 
 HttpReply CSerialDeviceRoutes::SetTempParams(const RouteCall& call)
@@ -211,15 +233,15 @@ HttpReply CSerialDeviceRoutes::SetTempParams(const RouteCall& call)
     protocol::ComDeviceTempParamReq body;
     if (!protocol::TParseJSONStr(body, call.request.body))
         return BadBody(body.GetTypeName());
-    DeviceRow row;
-    simsite::SerialDevice device;
+    ParamSource source;
     HttpReply refusal;
-    if (!ResolveSerial(m_devices, m_access, call, c::kFuncDeviceParamCfg, row, device, refusal))
+    if (!ResolveParams(m_devices, m_access, call, c::kFuncDeviceParamCfg, source, refusal))
         return refusal;
+    const simsite::TempParams& current = source.params;
     // A device scripted to refuse answers with its error and keeps its values.
-    if (device.tempParam[simsite::kErrorCode] != 0)
-        return SuccessReply(ReplyOf(device.tempParam));
-    simsite::TempParams next = device.tempParam;
+    if (current[simsite::kErrorCode] != 0)
+        return SuccessReply(ReplyOf(current));
+    simsite::TempParams next = current;
     for (const Field& f : kFields) {
         const int value = body.*(f.request);
         // A key left out keeps the device's value, and so does a 0 for the two
@@ -230,13 +252,15 @@ HttpReply CSerialDeviceRoutes::SetTempParams(const RouteCall& call)
         // value is taken back unchanged whatever it is.
         long long low = 0;
         long long high = 0;
-        if (value != device.tempParam[f.index] && RangeOf(f.index, device.tempParam, low, high) &&
-            (value < low || value > high))
+        if (value != current[f.index] && RangeOf(f.index, current, low, high) && (value < low || value > high))
             return BadBody(body.GetTypeName(), std::string(f.key) + " lies outside [" + std::to_string(low) + "-" +
                                                    std::to_string(high) + "]");
         next[f.index] = value;
     }
-    if (!simsite::Site::instance().setSerialTempParams(row.comPort, row.comDevAddr, next))
+    simsite::Site& site = simsite::Site::instance();
+    const bool stored = source.gateway ? site.setGatewayTempParams(*source.gateway.device, next)
+                                       : site.setSerialTempParams(source.row.comPort, source.row.comDevAddr, next);
+    if (!stored)
         return EnvelopeReply(e::kModule, e::kUnreachable, "the device did not take the parameters");
     return SuccessReply(ReplyOf(next));
 }

@@ -396,11 +396,21 @@ public:
         return info;
     }
 
+    // A channel that carries temperatures only: a device of an RS-485 bus,
+    // or a channel the site describes without video (a pyrometer gateway's).
+    bool HasNoVideo() const
+    {
+        const SiteChannel site = siteChannel(record());
+        if (site)
+            return site.channel->camera.deviceInfoKind == orvo7731::CameraDeviceInfo::DEVICE_KIND_NO_VIDEO;
+        return IsOnSerialBus();
+    }
+
     orvo7731::PreviewConfig GetPreviewConfig() const override
     {
         orvo7731::PreviewConfig config = field([](const GroupElementRecord& r) { return r.preview; });
-        if (IsOnSerialBus())
-            config.iPreviewMode = 1; // no video to show
+        if (HasNoVideo())
+            config.iPreviewMode = 1; // no video to show: the temperature read-out
         return config;
     }
 

@@ -699,6 +699,55 @@ View channelView(const Channel& channel, std::int64_t ms)
     return View();
 }
 
+namespace {
+
+// The thermal panorama around the home window: warm things the dome finds
+// when it turns away from home (a row of them near the horizon and broad
+// warm patches on the ground below), seeded by the scene and at fixed
+// directions, so a view reads the same temperatures whenever the dome
+// returns to it. They stand more than kPanoramaClear degrees right or left
+// of home, where they add nothing measurable to the home window.
+constexpr int kHorizonSpots = 12;
+constexpr int kGroundSpots = 5;
+constexpr double kPanoramaClear = 55;
+
+// The panorama's spots in the home window's coordinates (x = 0.5 at the
+// home direction, one picture width every `across` degrees; y likewise
+// with `down` degrees a picture height).
+std::vector<HotSpot> panoramaSpots(const Scene& scene, double across, double down)
+{
+    std::uint64_t state = scene.seed ^ 0x5DEECE66Dull;
+    // splitmix64: a uniform value in [0, 1).
+    auto next = [&state] {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) / 9007199254740992.0;
+    };
+    const double arc = 360 - 2 * kPanoramaClear;
+    std::vector<HotSpot> spots;
+    const auto add = [&](int k, int count, double tiltFrom, double tiltSpan, double radiusFrom, double radiusSpan,
+                         double peakFrom, double peakSpan) {
+        HotSpot s;
+        const double pan = kPanoramaClear + arc * (k + 0.2 + 0.6 * next()) / count;
+        s.x = 0.5 + pan / across;
+        s.y = 0.5 + (tiltFrom + tiltSpan * next()) / down;
+        s.radius = radiusFrom + radiusSpan * next();
+        s.peak = peakFrom + peakSpan * next();
+        s.period = 10 + 30 * next();
+        s.phase = 2 * M_PI * next();
+        spots.push_back(s);
+    };
+    for (int k = 0; k < kHorizonSpots; ++k)
+        add(k, kHorizonSpots, -10, 30, 0.03, 0.05, 6, 24);
+    for (int k = 0; k < kGroundSpots; ++k)
+        add(k, kGroundSpots, 55, 35, 0.15, 0.1, 3, 5);
+    return spots;
+}
+
+} // namespace
+
 Scene sceneInView(const Scene& scene, const View& view, double aspect)
 {
     if (isHomeView(view))
@@ -708,7 +757,10 @@ Scene sceneInView(const Scene& scene, const View& view, double aspect)
     const double down = kFieldOfView * (aspect > 0 && std::isfinite(aspect) ? aspect : 0.75);
     const View v = normalised(view);
     out.hotSpots.clear();
-    for (HotSpot s : scene.hotSpots) {
+    std::vector<HotSpot> all = scene.hotSpots;
+    const std::vector<HotSpot> panorama = panoramaSpots(scene, across, down);
+    all.insert(all.end(), panorama.begin(), panorama.end());
+    for (HotSpot s : all) {
         const double ax = wrap180((s.x - 0.5) * across - v.pan);
         const double ay = (s.y - 0.5) * down - v.tilt;
         s.x = 0.5 + ax * v.zoom / across;

@@ -130,7 +130,9 @@ View channelView(const Channel& channel, std::int64_t msSinceEpoch);
 bool isHomeView(const View& view);
 // A scene seen through a view: the hot spots move and grow with the window
 // (aspect = the picture's height / width), so that pictures, raw frames and
-// rule statistics read the same temperatures.
+// rule statistics read the same temperatures. Turned away from home the
+// window also finds the scene's panorama: warm things seeded by the scene
+// all around, near the horizon and on the ground, at fixed directions.
 Scene sceneInView(const Scene& scene, const View& view, double aspect);
 // A channel's scene as its sensor sees it at a time (channelView).
 Scene viewedScene(const Channel& channel, std::int64_t msSinceEpoch);

@@ -107,14 +107,22 @@ QImage thermalPicture(const Channel& channel, std::int64_t ms, const QSize& size
     const int h = channel.sensorW > 0 && channel.sensorH > 0 ? channel.sensorH : kFallbackRenderHeight;
     const Scene scene = sceneInView(channel.scene, view, static_cast<double>(h) / w);
     const std::vector<double> temps = renderTemperatures(scene, w, h, static_cast<double>(ms) / 1000.0);
-    const auto [lo, hi] = std::minmax_element(temps.begin(), temps.end());
-    const double span = *hi - *lo;
+    const auto [coldest, hottest] = std::minmax_element(temps.begin(), temps.end());
+    double lo = *coldest;
+    double span = *hottest - *coldest;
+    if (span < kMinPaletteSpan) {
+        // Nearly even temperatures (a wall, the sky, a close view of one
+        // surface): their noise stays a faint grain in a dark colour instead
+        // of being stretched over the whole palette.
+        lo = (*coldest + *hottest) / 2 - 0.15 * kMinPaletteSpan;
+        span = kMinPaletteSpan;
+    }
     QImage sensor(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(sensor.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const double v = temps[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
-            line[x] = paletteColor(span > 1e-9 ? (v - *lo) / span : 0.5);
+            line[x] = paletteColor((v - lo) / span);
         }
     }
     if (sensor.size() == size)

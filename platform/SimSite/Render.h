@@ -14,7 +14,9 @@ namespace simsite {
 
 // The picture of a channel at a time, as every layer shows or stores it:
 // a thermal channel is its scene's temperatures through a fixed palette
-// (the coldest pixel of the frame black-blue, the hottest white-yellow); an
+// (the coldest pixel of the frame black-blue, the hottest white-yellow; a
+// frame whose temperatures span less than kMinPaletteSpan is coloured over
+// that span, dark, so its noise is not magnified); an
 // optical channel is a synthetic scene with the channel name and the UTC time
 // written in its top-left corner. The same (channel, second, options) always
 // gives the same picture.
@@ -35,6 +37,9 @@ struct RenderOptions {
     // move with the window.
     std::optional<View> view;
 };
+
+// Degrees Celsius: the least temperature span the palette is spread over.
+constexpr double kMinPaletteSpan = 8.0;
 
 constexpr int kFallbackRenderWidth = 256;
 constexpr int kFallbackRenderHeight = 192;

@@ -1326,6 +1326,45 @@ bool Site::setSerialTempParams(const std::string& port, int decoderAddr, const T
     return State::instance().set({"serial", port, std::to_string(decoderAddr), "tempParam"}, v);
 }
 
+namespace {
+
+// 19 whole numbers into a parameter record; false for anything else.
+bool tempParamsOf(const Json::Value& v, TempParams& out)
+{
+    if (!v.isArray() || v.size() != kTempParamCount)
+        return false;
+    for (int i = 0; i < kTempParamCount; ++i) {
+        if (!v[i].isInt())
+            return false;
+    }
+    for (int i = 0; i < kTempParamCount; ++i)
+        out[static_cast<std::size_t>(i)] = v[i].asInt();
+    return true;
+}
+
+} // namespace
+
+bool Site::gatewayTempParams(const Device& device, TempParams& out)
+{
+    TempParams described {};
+    if (device.category != Category::Pyrometer || !tempParamsOf(device.raw["tempParam"], described))
+        return false;
+    if (!tempParamsOf(State::instance().get({ "devices", device.guid, "tempParam" }), out))
+        out = described;
+    return true;
+}
+
+bool Site::setGatewayTempParams(const Device& device, const TempParams& params)
+{
+    TempParams current {};
+    if (!gatewayTempParams(device, current))
+        return false;
+    Json::Value v(Json::arrayValue);
+    for (int x : params)
+        v.append(x);
+    return State::instance().set({ "devices", device.guid, "tempParam" }, v);
+}
+
 std::vector<TimelineEvent> Site::tick()
 {
     const auto holder = data();

@@ -529,6 +529,13 @@ public:
     // Writes a device's parameters (state file); false when there is no
     // such device or the state cannot be written.
     bool setSerialTempParams(const std::string& port, int decoderAddr, const TempParams& params);
+    // A pyrometer gateway's measuring parameters: its description's
+    // "tempParam" (19 numbers, as a bus device's), as last written; false for
+    // a device that describes none.
+    bool gatewayTempParams(const Device& device, TempParams& out);
+    // Writes them (state file); false for a device without them or when the
+    // state cannot be written.
+    bool setGatewayTempParams(const Device& device, const TempParams& params);
 
     // --- Timeline ---
 

@@ -8,6 +8,8 @@
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/LocalLogManager.h"
+#include "platform/Lantor/BasePreview.h"
+#include "platform/Tambrel/Errors.h"
 #include "platform/Tavo/Tavo.h"
 
 using Dorvane::CErrorInfoMgr;
@@ -62,6 +64,31 @@ TEST(ErrorInfoMgrTest, TextsOfPairsAndModules)
                       Base::Error::ErrorCode(row.pair.first, row.pair.second)),
             QString(row.text));
     }
+}
+
+// Every code the device layers set when a device cannot serve a request
+// (offline, no recording, no video, no room for a file...) says so in
+// words of its own; the module's text with a bare pair is left for codes
+// no layer names.
+TEST(ErrorInfoMgrTest, DeviceLayerCodesSayWhatWentWrong)
+{
+    const Pair pairs[] = { { Lantor::kErrorModule, Lantor::kErrorDeviceOffline },
+        { Lantor::kErrorModule, Lantor::kErrorStreamLost }, { Lantor::kErrorModule, Lantor::kErrorParameter },
+        { Lantor::kErrorModule, Lantor::kErrorNotSupported }, { Lantor::kErrorModule, Lantor::kErrorFileCreate },
+        { Lantor::kErrorModule, Lantor::kErrorNoSpace }, { Lantor::kErrorModule, Lantor::kErrorNoPicture },
+        { Tambrel::kErrorModule, Tambrel::kErrorDeviceOffline }, { Tambrel::kErrorModule, Tambrel::kErrorOrder },
+        { Tambrel::kErrorModule, Tambrel::kErrorParameter }, { Tambrel::kErrorModule, Tambrel::kErrorNoFile },
+        { Tambrel::kErrorModule, Tambrel::kErrorFileCreate }, { Tambrel::kErrorModule, Tambrel::kErrorNoPicture },
+        { Tambrel::kErrorFrameModule, Tambrel::kErrorFrameBusy } };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(std::to_string(p.first) + "-" + std::to_string(p.second));
+        const char* key = CErrorInfoMgr::keyForTesting(p.first, p.second);
+        ASSERT_NE(key, nullptr);
+        EXPECT_STRNE(key, CErrorInfoMgr::keyForTesting(p.first, 99999)) << "not the module's text";
+        EXPECT_EQ(CErrorInfoMgr::Instance().GetErrorInfoByCode(p.first, p.second), QString(key)) << "words, no pair";
+    }
+    EXPECT_EQ(CErrorInfoMgr::Instance().GetErrorInfoByCode(50, 19), "NoRecordingInTheTimeAsked");
+    EXPECT_EQ(CErrorInfoMgr::Instance().GetErrorInfoByCode(50, 23), "DeviceCannotServeThis");
 }
 
 // Every code the discovery library reports, and the two voice-broadcast

@@ -1,10 +1,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -468,6 +469,61 @@ TEST_F(Dome, HotSpotsAndRuleStatisticsMoveWithTheWindow)
             }
     EXPECT_NEAR(brightest.x(), 0.4 * picture.width(), picture.width() * 0.03);
     EXPECT_NEAR(brightest.y(), 0.5 * picture.height(), picture.height() * 0.03);
+}
+
+// The mean grey difference of horizontally neighbouring pixels: a few
+// units for the picture of a scene, tens for magnified noise.
+double roughness(const QImage& img)
+{
+    double sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 1; x < img.width(); ++x)
+            sum += std::abs(qGray(img.pixel(x, y)) - qGray(img.pixel(x - 1, y)));
+    return sum / (img.height() * (img.width() - 1.0));
+}
+
+// Turned away from home the thermal channel shows what lies around the
+// dome: warm things near the horizon, warm patches below, an even surface
+// up close; never its noise stretched over the palette, and so it stays
+// once the dome stands still.
+TEST_F(Dome, APannedThermalViewShowsThePanoramaNotNoise)
+{
+    const Channel& thermal = *d2().channel(2);
+    const double calm = 10;
+    ASSERT_LT(roughness(renderFrame(thermal, m_now)), calm) << "home";
+    // The span of temperatures the sensor reads.
+    const auto span = [&] {
+        const std::vector<double> t
+            = renderTemperatures(viewedScene(thermal, m_now), thermal.sensorW, thermal.sensorH, m_now / 1000.0);
+        const auto [lo, hi] = std::minmax_element(t.begin(), t.end());
+        return *hi - *lo;
+    };
+    ASSERT_TRUE(startMove(d2(), DomeMove::Right, 7)); // 42 degrees a second
+    for (const std::int64_t ms : { 1500, 3000, 4500, 6000, 7500 }) {
+        at(ms);
+        SCOPED_TRACE("pan " + std::to_string(view(ms).pan));
+        EXPECT_LT(roughness(renderFrame(thermal, m_now)), calm);
+        EXPECT_GT(span(), 3.0) << "something warm in view";
+    }
+    ASSERT_TRUE(stopMove(d2()));
+    at(7500 + 60000);
+    EXPECT_LT(roughness(renderFrame(thermal, m_now)), calm) << "a minute after the pan";
+    EXPECT_GT(span(), 3.0);
+
+    struct Case {
+        const char* what;
+        View view;
+    };
+    const Case cases[] = {
+        { "straight down", { 180, kMaxTilt, 1 } },
+        { "up at the sky", { 120, kMinTilt, 1 } },
+        { "zoomed in all the way", { 200, 30, kMaxZoom } },
+    };
+    for (const Case& c : cases) {
+        RenderOptions options;
+        options.view = c.view;
+        EXPECT_LT(roughness(renderFrame(thermal, m_now, options)), calm) << c.what;
+    }
 }
 
 TEST_F(Dome, TheStateReaderTakesAnyBytes)

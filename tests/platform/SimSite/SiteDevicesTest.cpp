@@ -77,6 +77,29 @@ TEST_F(SiteDevices, IdentityCategoryOutputsAndStreamsAreTyped)
     EXPECT_EQ(categoryOf("camera"), Category::Unknown);
 }
 
+// Every camera channel of the demo site keeps what it showed: its record
+// files reach back over the last minutes whatever the time of day, also
+// just after midnight; the pyrometer's channels, without video, keep none.
+TEST_F(SiteDevices, CamerasKeepTheirLastMinutesAtAnyTimeOfDay)
+{
+    constexpr std::int64_t kDay = 86400;
+    const std::int64_t midnight = kT0 / 1000 / kDay * kDay;
+    for (const std::int64_t now : { kT0 / 1000, midnight + 20, midnight + kDay - 1 }) {
+        for (const char* id : { "D1", "D2", "D3", "D6", "D7" }) {
+            for (const Channel& c : dev(id).channels) {
+                if (c.zeroChannel)
+                    continue;
+                const std::vector<RecordSegment> files = recordSegments(c.recordPlan, now - 300, now, now);
+                ASSERT_FALSE(files.empty()) << id << " " << c.name << " at " << now;
+                EXPECT_LE(files.front().begin, now - 300) << id << " " << c.name << " at " << now;
+                EXPECT_EQ(files.back().end, now) << id << " " << c.name << " at " << now;
+            }
+        }
+        for (const Channel& c : dev("D4").channels)
+            EXPECT_TRUE(recordSegments(c.recordPlan, now - 300, now, now).empty()) << c.name;
+    }
+}
+
 TEST_F(SiteDevices, LoginCountsWrongPasswordsAndLocksForTheConfiguredMinutes)
 {
     Site& site = Site::instance();

@@ -1887,6 +1887,46 @@
         <translation>解密失败。</translation>
     </message>
     <message>
+        <source>DeviceOfflineNoAnswer</source>
+        <translation>设备离线，没有应答。</translation>
+    </message>
+    <message>
+        <source>DeviceStreamLost</source>
+        <translation>设备的码流已中断。</translation>
+    </message>
+    <message>
+        <source>DeviceNothingPlaying</source>
+        <translation>设备上没有正在播放的内容，无法执行此操作。</translation>
+    </message>
+    <message>
+        <source>DeviceRequestParameterRefused</source>
+        <translation>设备不接受请求中的参数值。</translation>
+    </message>
+    <message>
+        <source>NoRecordingInTheTimeAsked</source>
+        <translation>设备上没有所选时间的录像。</translation>
+    </message>
+    <message>
+        <source>DeviceCannotServeThis</source>
+        <translation>设备无法执行此操作：它没有相应的视频或原始数据。</translation>
+    </message>
+    <message>
+        <source>FileCannotBeWritten</source>
+        <translation>无法写入文件，请检查文件夹及其权限。</translation>
+    </message>
+    <message>
+        <source>NotEnoughDiskSpaceForTheFile</source>
+        <translation>磁盘剩余空间不足，无法保存文件。</translation>
+    </message>
+    <message>
+        <source>NoPictureToTakeYet</source>
+        <translation>还没有可截取的画面，请等待视频。</translation>
+    </message>
+    <message>
+        <source>DeviceBusyTryAgain</source>
+        <translation>设备仍在处理上一步，请重试。</translation>
+    </message>
+    <message>
         <source>DeviceSDKError</source>
         <translation>设备错误。</translation>
     </message>

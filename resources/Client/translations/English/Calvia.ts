@@ -1887,6 +1887,46 @@
         <translation>Decryption failed.</translation>
     </message>
     <message>
+        <source>DeviceOfflineNoAnswer</source>
+        <translation>The device is offline and does not answer.</translation>
+    </message>
+    <message>
+        <source>DeviceStreamLost</source>
+        <translation>The stream from the device was lost.</translation>
+    </message>
+    <message>
+        <source>DeviceNothingPlaying</source>
+        <translation>Nothing plays on the device for this to act on.</translation>
+    </message>
+    <message>
+        <source>DeviceRequestParameterRefused</source>
+        <translation>The device did not accept a value of the request.</translation>
+    </message>
+    <message>
+        <source>NoRecordingInTheTimeAsked</source>
+        <translation>The device holds no recording of the time asked for.</translation>
+    </message>
+    <message>
+        <source>DeviceCannotServeThis</source>
+        <translation>The device cannot do this: it has no video or no raw data for it.</translation>
+    </message>
+    <message>
+        <source>FileCannotBeWritten</source>
+        <translation>The file cannot be written: check the folder and its rights.</translation>
+    </message>
+    <message>
+        <source>NotEnoughDiskSpaceForTheFile</source>
+        <translation>There is not enough free disk space for the file.</translation>
+    </message>
+    <message>
+        <source>NoPictureToTakeYet</source>
+        <translation>There is no picture to take yet: wait for the video.</translation>
+    </message>
+    <message>
+        <source>DeviceBusyTryAgain</source>
+        <translation>The device is still busy with the previous step: try again.</translation>
+    </message>
+    <message>
         <source>DeviceSDKError</source>
         <translation>Device error.</translation>
     </message>

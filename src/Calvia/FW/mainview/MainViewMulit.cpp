@@ -207,7 +207,13 @@ CMainViewMulit::CMainViewMulit(int pageNumber, QWidget* parent)
     connect(m_pSelectCutNum, &Glimmet::CSelectCutNum::SignalHide, this, &CMainViewMulit::OnCutWindowHide);
     connect(m_pShrinkBtn, &QAbstractButton::clicked, this, &CMainViewMulit::OnShrinkBtnClicked);
     connect(m_ui->m_pResource, &CMVResourceView::signalStartLiveView, this, &CMainViewMulit::onDoubleClicked);
-    connect(m_ui->m_pResource, &QAbstractItemView::doubleClicked, this, &CMainViewMulit::onDoubleClicked);
+    // A double click starts the live view once the view has handled the
+    // click: the start may show a message, and while it shows the view
+    // must not be left with the rename its first click armed.
+    connect(m_ui->m_pResource, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const QPersistentModelIndex row(index);
+        QTimer::singleShot(0, this, [this, row] { onDoubleClicked(row); });
+    });
     connect(m_ui->m_pResource, &CMVResourceView::signalRemoteConfig, this, &CMainViewMulit::onRemoteConfig);
     connect(m_ui->m_pResource, &CMVResourceView::signalMenuModifyName, this, &CMainViewMulit::onGroupMenuModifyName);
     // The view tells the end of an in-place rename by its delegate: the

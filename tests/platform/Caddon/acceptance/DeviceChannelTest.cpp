@@ -618,6 +618,45 @@ TEST_F(DeviceChannelTest, TemperatureParametersRoundTripAndKeepWhatTheClientNeve
     EXPECT_EQ(lastPair(), std::make_pair(17, 4514));
 }
 
+// A pyrometer gateway keeps measuring parameters of its own: read and
+// written by the device's GUID as a bus device's are, held by the site.
+TEST_F(DeviceChannelTest, APyrometerGatewaysParametersRoundTrip)
+{
+    addSiteDevice("D4");
+    const std::string gateway = "{5A1E0000-0000-4000-8000-000000000004}";
+    protocol::ComDeviceTempParam read;
+    ASSERT_TRUE(tirel::CComDeviceTempParam::request(read, gateway));
+    EXPECT_EQ(read.emissivity, 960);
+    EXPECT_EQ(read.lowerDeviceTemp, 600);
+    EXPECT_EQ(read.upperDeviceTemp, 1800);
+
+    // What the parameter dialog sends: every value it shows, two changed.
+    protocol::ComDeviceTempParamReq write;
+    write.colorMode = read.colorMode;
+    write.emissivity = 955;
+    write.slope = 1005;
+    write.tempUnit = read.tempUnit;
+    write.reponseTime = read.reponseTime;
+    write.csignalattenuationratio = read.csignalattenuationratio;
+    write.upperLimitAlarm = read.upperLimitAlarm;
+    write.lowerLimitAlarm = read.lowerLimitAlarm;
+    write.analogSpanStartTemp1 = read.analogSpanStartTemp1;
+    write.analogSpanEndTemp1 = read.analogSpanEndTemp1;
+    write.analogOutputMode1 = read.analogOutputMode1;
+    write.analogSpanStartTemp2 = read.analogSpanStartTemp2;
+    write.analogSpanEndTemp2 = read.analogSpanEndTemp2;
+    write.analogOutputMode2 = read.analogOutputMode2;
+    protocol::ComDeviceTempParam written;
+    ASSERT_TRUE(tirel::CComDeviceSetTempParam::request(written, write, gateway));
+    EXPECT_EQ(written.emissivity, 955);
+    EXPECT_EQ(written.slope, 1005);
+    EXPECT_EQ(written.aimingLaserMode, read.aimingLaserMode) << "what the dialog never sets stays";
+    simsite::TempParams held {};
+    ASSERT_TRUE(simsite::Site::instance().gatewayTempParams(*simsite::Site::instance().deviceById("D4").device, held));
+    EXPECT_EQ(held[simsite::kEmissivity], 955);
+    EXPECT_EQ(held[simsite::kSlope], 1005);
+}
+
 // A written value outside the device's ranges (the temperatures outside its
 // measuring range) is refused with 1-400 and nothing is written; the bounds
 // themselves pass.

@@ -369,27 +369,8 @@ TEST_F(TempFeedTest, AFailedStoreIsTriedAgainTheNextSecondAndPushesGoOn)
 
 TEST_F(TempFeedTest, PyrometerChannelsStoreByTheirOwnInterval)
 {
-    // The demo pyrometer gateway measures nothing until its first channel
-    // has a point rule.
+    // The demo pyrometer gateway's first channel measures at its spot.
     constexpr char kD4Channel[] = "{5A1E0000-0000-4000-8100-000000000401}";
-    Json::Value site;
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    std::istringstream in(readFile(sitePath));
-    ASSERT_TRUE(Json::parseFromStream(reader, in, &site, &errors)) << errors;
-    for (Json::Value& device : site["devices"]) {
-        if (device["id"].asString() != "D4")
-            continue;
-        Json::Value rule;
-        rule["id"] = 1;
-        rule["name"] = "Spot";
-        rule["type"] = "point";
-        rule["points"][0][0] = 0.5;
-        rule["points"][0][1] = 0.5;
-        device["channels"][0]["rules"]["1"].append(rule);
-    }
-    writeSite(Json::writeString(Json::StreamWriterBuilder(), site));
-    ASSERT_TRUE(simsite::Site::instance().load(sitePath));
     protocol::DeviceResultListData out;
     ASSERT_TRUE(clientframework::CAddDevice::request(out, addRequest({"127.0.10.14"}, false, kSitePassword, "Pyro")));
     ASSERT_EQ(out.deviceResultList.at(0).code, "0-0");

@@ -12,6 +12,9 @@
 
 #include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/SimSite/State.h"
+#include "platform/Tambrel/Playback.h"
+#include "src/Calvia/FW/playwindow/PlaybackController.h"
+#include "src/Calvia/FW/playwindow/PlaybackDisplayWnd.h"
 #include "tests/src/Calvia/FW/mainview/liveview/LiveViewFixture.h"
 
 namespace liveview {
@@ -306,6 +309,60 @@ TEST_F(LiveViewGuiTest, ACameraRemovedFromTheTreeClosesEveryTileShowingIt)
     ASSERT_TRUE(groups().deleteElements(pairA->GetGroupID(), { record(pairA), record(pairB) }));
     EXPECT_TRUE(waitUntilStopped({ 2, 3 }));
     EXPECT_EQ(workingTiles(), std::vector<int> { 4 });
+}
+
+// Instant playback from the tile menu, 30 s back, of each of the site's
+// cameras: the tile shows the playback of what the camera showed then,
+// running on from 30 s before the device's time.
+TEST_F(LiveViewGuiTest, InstantPlaybackPlaysWhatTheCamerasShowed)
+{
+    ASSERT_TRUE(waitForCamera("D1", 1));
+    ASSERT_TRUE(waitForCamera("D2", 2));
+    const std::time_t now = static_cast<std::time_t>(m_siteMs / 1000);
+    struct Case {
+        const char* device;
+        int channel;
+    };
+    const Case cases[] = { { "D1", 1 }, { "D2", 1 }, { "D2", 2 } };
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.device) + " channel " + std::to_string(c.channel));
+        show(camera(c.device, c.channel), i);
+        CStreamPlayWindow* t = tile(i);
+        t->OnLiveViewActionTriggered(CLiveViewMenuMgr::LIVE_ACTION_INSTANT_PLAYBACK, 30, 0);
+        ASSERT_TRUE(waitUntil([&] { return t->IsPlaybackShown(); })) << t->GetEventTipText().toStdString();
+        auto* playback
+            = qobject_cast<OrvoPlayWindow::CInstantPlaybackController*>(t->GetInstantPlaybackWnd()->GetController());
+        ASSERT_NE(playback, nullptr);
+        ASSERT_NE(playback->GetPlayback(), nullptr);
+        // Frames of the playback reach the tile, from 30 s back on.
+        ASSERT_TRUE(waitUntil([&] { return playback->GetPlayback()->GetFrameCountForTesting() > 1; }));
+        EXPECT_GE(playback->GetOSDTime(), now - 30);
+        EXPECT_LE(playback->GetOSDTime(), now);
+        EXPECT_TRUE(t->IsPlaybackShown()) << "the playback goes on";
+    }
+}
+
+// Instant playback of a channel that keeps no recordings (the recorder's
+// zero channel): one message that says in words that there is no
+// recording of the time asked, and the tile stays live.
+TEST_F(LiveViewGuiTest, InstantPlaybackWithoutRecordingsSaysWhy)
+{
+    ASSERT_TRUE(waitForCamera("D3", 0));
+    ICamera* zero = camera("D3", 0);
+    show(zero, 0);
+    CStreamPlayWindow* t = tile(0);
+    ASSERT_EQ(t->GetPreviewCamera(), zero);
+    Glimmet::ResetDialogAnswersForTesting();
+
+    t->OnLiveViewActionTriggered(CLiveViewMenuMgr::LIVE_ACTION_INSTANT_PLAYBACK, 30, 0);
+    ASSERT_TRUE(waitUntil([&] { return Glimmet::AnsweredDialogCountForTesting() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !t->IsPlaybackShown(); }));
+    EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), 1);
+    const QString text = Glimmet::AnsweredDialogTextsForTesting().at(0);
+    EXPECT_TRUE(text.contains(QCoreApplication::translate("ErrorInfo", "NoRecordingInTheTimeAsked")))
+        << text.toStdString();
+    EXPECT_EQ(t->GetPreviewCamera(), zero) << "the tile goes back to the live view";
 }
 
 // The raw-data stream handed to one camera: tiles of other cameras release

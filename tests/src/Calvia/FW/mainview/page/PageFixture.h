@@ -53,7 +53,7 @@ protected:
             clientframework::CTempDataManager::CreateInstance(nullptr);
         if (!Dorvane::CSystemStatusMonitor::Instance())
             Dorvane::CSystemStatusMonitor::CreateInstance();
-        for (const char* id : { "D1", "D2", "D3" })
+        for (const char* id : m_sites)
             addSite(id, true);
         const QString folder
             = QString::fromStdString(Base::LocalToUTF8(harrowin::CUserDataPath::Instance().componentPath()));
@@ -143,6 +143,8 @@ protected:
         return working;
     }
 
+    // The site devices added with a group each before the page is made.
+    std::vector<const char*> m_sites { "D1", "D2", "D3" };
     std::unique_ptr<QObject> m_modelOwner;
     CMainViewContainer* m_container = nullptr;
     CMainViewMulit* m_page = nullptr;
