@@ -1085,6 +1085,15 @@ TEST_F(StreamPlayWindowMenuTest, TheMenuShowsTheEntriesTheCameraKindCanUse)
         camera.m_userId = m_loggedIn;
         c.setUp(camera);
         m_host.m_cameras["cam-kind"] = &camera;
+        // The tile lets go of the camera before it goes, also when a check
+        // below ends the case early: a tile left playing it reads freed memory.
+        struct Release {
+            std::function<void()> release;
+            ~Release() { release(); }
+        } release { [this] {
+            m_tile->StopPreview();
+            m_host.m_cameras.erase("cam-kind");
+        } };
         ASSERT_TRUE(m_tile->StartPreview("cam-kind", 1));
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_tile->IsLivePreviewActive(); }, kTimeoutMs));
         // The started state reaches the menu as a queued event after the
@@ -1094,8 +1103,6 @@ TEST_F(StreamPlayWindowMenuTest, TheMenuShowsTheEntriesTheCameraKindCanUse)
         ASSERT_TRUE(QTest::qWaitFor([&] { return record->isEnabled(); }, kTimeoutMs));
         EXPECT_TRUE(RightClickOpensMenu());
         EXPECT_EQ(VisibleEntries(), c.visible);
-        m_tile->StopPreview();
-        m_host.m_cameras.erase("cam-kind");
     }
 
     // Temperature only: the entries follow its start, before any menu.
