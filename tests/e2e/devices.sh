@@ -365,7 +365,7 @@ xdotool mousemove "$CLOSE_X" 20 click 1
 open_panel "$ADD_BUTTON" "the add dialog"
 add_by_address D7 127.0.10.17
 BROVIN_STOPPED=$(brovin_pid)
-kill -STOP "$BROVIN_STOPPED"
+freeze_pid "$BROVIN_STOPPED" 10
 log "Brovin stopped with SIGSTOP"
 click_at "$DIALOG_ADD"
 # The request waits in the stopped service's receive queue.

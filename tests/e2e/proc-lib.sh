@@ -56,6 +56,27 @@ stop_pid() {
   wait "$pid" 2>/dev/null || true
 }
 
+# Stops PID (SIGSTOP) and returns once every thread of it has stopped: the
+# signal stops a process only when one of its threads takes it up, and its
+# other threads after that one, so until then (long, on a loaded machine)
+# they still answer requests. Fails when that takes longer than the bound.
+freeze_pid() { # PID BOUND
+  local pid=$1 bound=$2 t state running
+  kill -STOP "$pid" || fail "no process $pid to stop"
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
+  while :; do
+    running=0
+    for t in /proc/"$pid"/task/*/stat; do
+      # The state follows the command name, which is in parentheses.
+      state=$(sed 's/.*) //' "$t" 2>/dev/null | cut -d' ' -f1) || continue
+      case "$state" in T | t | "") ;; *) running=1 ;; esac
+    done
+    [ "$running" -eq 1 ] || return 0
+    [ $SECONDS -lt $end ] || fail "process $pid did not stop within ${bound}s"
+    sleep 0.05
+  done
+}
+
 # Until PID ends (its status in WAIT_STATUS), or the bound (seconds): 1 then.
 wait_exit() {
   local pid=$1 bound=$2

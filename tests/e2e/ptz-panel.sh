@@ -205,6 +205,10 @@ xdotool mousemove --window "$MAIN_WINDOW" $TILE1_MIDDLE click 3
 wait_changed $TILE_MENU "$MENU_AREA" 15 "the tile's menu"
 click_at "$MENU_OPEN_PTZ"
 away
+# The open menu holds the pointer: until the client has closed it, a press on
+# the video goes to the menu and no drag starts. The area over the empty tile
+# 3 looks as before once the menu is gone.
+wait_same $TILE_MENU "$MENU_AREA" 15 "the tile's menu closed"
 xdotool mousemove --window "$MAIN_WINDOW" $VIDEO_RIGHT mousedown 1
 xdotool mousemove --window "$MAIN_WINDOW" $VIDEO_RIGHT_DRAG
 wait_dome 'motion == "move" and move == "right"' 10 "the dome turning right while the video is dragged"
