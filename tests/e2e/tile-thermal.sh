@@ -45,8 +45,10 @@ ANALYZER_ARGS=$ATELON_STUB_ANALYZER_ARGS
 
 # D1 of this run: no rules over the picture, room for one more point rule.
 # D1 is lost by the timeline LOST_AFTER seconds from now, after it was
-# deleted on the service (the run's steps take less on a slow machine).
-LOST_AFTER=${E2E_LOST_AFTER:-200}
+# deleted on the service: the steps before take some 60 s on a quiet
+# machine, and the loss follows the waits' slack. A device lost earlier
+# sends no temperatures, so the steps that wait for them say so.
+LOST_AFTER=${E2E_LOST_AFTER:-$((70 * E2E_SLACK))}
 python3 - "$ATELON_SIM_SITE" "$LOST_AFTER" <<'PY'
 import datetime, json, sys
 path, after = sys.argv[1], int(sys.argv[2])
@@ -233,12 +235,14 @@ wait_changed $TABLE_HEADER "$HEADER" 15 "the temperature table's header in tile 
 # Its rows fill from the service's pushes (one a second).
 end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until [ "$(text_in "$(region $TABLE_ROWS)")" -gt 100 ]; do
+  [ $SECONDS -lt "$LOST_AT" ] || fail "D1 was lost by the timeline (${LOST_AFTER}s) before its temperature table filled"
   [ $SECONDS -lt $end ] || { shot stuck-table-rows; fail "no rows in the temperature table within 20s"; }
   sleep 0.5
 done
 ROWS=$(region $TABLE_ROWS)
 end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 while same "$ROWS" "$(region $TABLE_ROWS)"; do
+  [ $SECONDS -lt "$LOST_AT" ] || fail "D1 was lost by the timeline (${LOST_AFTER}s) before its table's readings changed"
   [ $SECONDS -lt $end ] || { shot stuck-table-pushes; fail "the table's readings did not change within 20s"; }
   sleep 0.5
 done
