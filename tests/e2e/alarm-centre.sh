@@ -147,8 +147,19 @@ done
 log "Quit closed the pop-up"
 
 # ---- 7. Clear and its confirmation empty the list ----------------------------
+# Return confirms once the confirmation holds the keyboard (a window of the
+# client that was not there before the click has the input focus); a key
+# pressed earlier goes to the list.
+SHOWN=$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" 2>/dev/null | sort || true)
 click_at "$BTN_CLEAR"
-sleep 1
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (10) * E2E_SLACK))
+while :; do
+  FOCUS=$(xdotool getwindowfocus 2>/dev/null || true)
+  [ -z "$FOCUS" ] || grep -qx -- "$FOCUS" <<<"$SHOWN" || break
+  [ $SECONDS -lt $end ] || { shot stuck-clear-confirmation; fail "no confirmation of Clear with the keyboard within 10s"; }
+  sleep 0.2
+done
+log "Clear's confirmation has the keyboard"
 xdotool key Return
 away
 wait_same $LOWER_ROWS "$EMPTY_LOWER" 5 "the list emptied by Clear"
