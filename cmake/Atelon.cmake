@@ -111,6 +111,45 @@ function(atelon_stage_files)
   endif()
 endfunction()
 
+# The slack factor of the end-to-end runs' waits: each wait's bound is what a quiet machine
+# needs times this factor (tests/e2e/proc-lib.sh). Read once here, so that the runs and their
+# CTest limits agree: the runs get it in their environment.
+if(DEFINED ENV{ATELON_E2E_SLACK} AND "$ENV{ATELON_E2E_SLACK}" MATCHES "^[1-9][0-9]*$")
+  set(ATELON_E2E_SLACK $ENV{ATELON_E2E_SLACK})
+else()
+  set(ATELON_E2E_SLACK 3)
+endif()
+
+# What a test that starts programs of its own takes from the machine, in one place, so that
+# `ctest -j$(nproc)` starts as many of them at once as the cores carry and fills the rest with
+# the unit tests:
+#   atelon_test_takes(test_x KIND e2e|host|program [BUDGET seconds])
+# KIND e2e: Xvfb, Brovin and the client or a demo program beside the script (3 processors);
+# host: the test program beside a child service host that it stops, kills and starts again (2);
+# program: the test program beside the real Brovin (2).
+# BUDGET: what the run needs on a quiet machine. Its waits are bounded by their quiet figures
+# times the slack factor, so the CTest limit is the budget times that factor: a run that is slow
+# but progressing is not cut off by the runner. Without BUDGET the test's own TIMEOUT stays.
+# The run reads its limit as ATELON_RUN_LIMIT and reports the wait it is in before it is reached.
+function(atelon_test_takes test)
+  cmake_parse_arguments(A "" "KIND;BUDGET" "" ${ARGN})
+  if(A_KIND STREQUAL "e2e")
+    set(processors 3)
+  elseif(A_KIND STREQUAL "host" OR A_KIND STREQUAL "program")
+    set(processors 2)
+  else()
+    message(FATAL_ERROR "atelon_test_takes(${test}): unknown KIND '${A_KIND}'")
+  endif()
+  set_tests_properties(${test} PROPERTIES PROCESSORS ${processors})
+  if(A_BUDGET)
+    math(EXPR limit "${A_BUDGET} * ${ATELON_E2E_SLACK}")
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+  endif()
+  get_test_property(${test} TIMEOUT limit)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "ATELON_E2E_SLACK=${ATELON_E2E_SLACK}" "ATELON_RUN_LIMIT=${limit}")
+endfunction()
+
 # A GoogleTest program registered with CTest.
 #   atelon_add_test(NAME test_x SOURCES a.cpp LIBS lib1 lib2 [QT] [LABELS l])
 # QT gives the program a QApplication (offscreen) before the tests run.
@@ -143,6 +182,22 @@ function(atelon_add_test)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ATELON_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
     TIMEOUT ${A_TIMEOUT}
     LABELS "${A_LABELS}")
+  # A program that starts the real Brovin, or a child service host (through the acceptance
+  # tests' host process), says what it takes.
+  if(A_NAME IN_LIST ATELON_ISOLATED_TESTS)
+    atelon_test_takes(${A_NAME} KIND program)
+  else()
+    foreach(src IN LISTS A_SOURCES)
+      get_filename_component(src ${src} ABSOLUTE)
+      if(EXISTS ${src})
+        file(STRINGS ${src} host_includes REGEX "#include \"tests/platform/Caddon/acceptance/(HostProcess|KillRestartFixture)\\.h\"")
+        if(host_includes)
+          atelon_test_takes(${A_NAME} KIND host)
+          break()
+        endif()
+      endif()
+    endforeach()
+  endif()
 endfunction()
 
 # A Google Benchmark program; built, never run by CI.

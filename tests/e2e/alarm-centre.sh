@@ -49,7 +49,7 @@ moving() { # x y w h
   ! same "$a" "$(region "$@")"
 }
 wait_moving() { # x y w h bound what
-  local end=$((SECONDS + ($5) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($5) * E2E_SLACK))
   until moving "$1" "$2" "$3" "$4"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$6"; fail "$6 within ${5}s"; }
   done
@@ -103,7 +103,7 @@ POPUP=$FOUND_WINDOW
 log "pop-up open"
 # The chart's worker reads the alarm rule's stored temperatures: its red
 # curve appears in the plot area.
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until [ "$(MAIN_WINDOW=$POPUP count_in $POPUP_CHART '#ff0000')" -gt 20 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-popup-curve; fail "no red curve in the pop-up's chart"; }
   sleep 0.5
@@ -116,7 +116,7 @@ docs_shot alarm-popup
 BROVIN=$(brovin_pid)
 [ -n "$BROVIN" ] || fail "no Brovin of this run"
 kill -KILL "$BROVIN"
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 while kill -0 "$BROVIN" 2>/dev/null; do
   [ $SECONDS -lt $end ] || fail "Brovin did not end after SIGKILL"
   sleep 0.2
@@ -138,7 +138,7 @@ log "new alarms arrive after the restart"
 # ---- 6. "Quit" closes the pop-up -------------------------------------------
 click_at "$POPUP_QUIT"
 away
-end=$((SECONDS + (10) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (10) * E2E_SLACK))
 while xdotool getwindowgeometry "$POPUP" 2>/dev/null | grep -q 'Geometry: 960x736' \
   && xdotool search --onlyvisible --pid "$CALVIA_PID" 2>/dev/null | grep -qx "$POPUP"; do
   [ $SECONDS -lt $end ] || { shot stuck-quit; fail "Quit did not close the pop-up"; }
@@ -147,8 +147,19 @@ done
 log "Quit closed the pop-up"
 
 # ---- 7. Clear and its confirmation empty the list ----------------------------
+# Return confirms once the confirmation holds the keyboard (a window of the
+# client that was not there before the click has the input focus); a key
+# pressed earlier goes to the list.
+SHOWN=$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" 2>/dev/null | sort || true)
 click_at "$BTN_CLEAR"
-sleep 1
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (10) * E2E_SLACK))
+while :; do
+  FOCUS=$(xdotool getwindowfocus 2>/dev/null || true)
+  [ -z "$FOCUS" ] || grep -qx -- "$FOCUS" <<<"$SHOWN" || break
+  [ $SECONDS -lt $end ] || { shot stuck-clear-confirmation; fail "no confirmation of Clear with the keyboard within 10s"; }
+  sleep 0.2
+done
+log "Clear's confirmation has the keyboard"
 xdotool key Return
 away
 wait_same $LOWER_ROWS "$EMPTY_LOWER" 5 "the list emptied by Clear"
@@ -177,7 +188,7 @@ D2_STATUS="1145 98 70 16"
 [ "$(count_in $D2_STATUS '#22b14c')" -gt 0 ] || { shot stuck-arming; fail "D2 is not shown armed"; }
 xdotool mousemove 1077 156 click 1
 away
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until [ "$(count_in $D2_STATUS '#22b14c')" -eq 0 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-disarm; fail "D2 was not disarmed by its switch"; }
   sleep 0.3
@@ -202,7 +213,7 @@ OUTPUT_LAMP="1376 61 20 20"
 for state in on off; do
   xdotool mousemove 1546 121 click 1
   away
-  end=$((SECONDS + (20) * E2E_SLACK))
+  end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
   until { [ "$state" = on ] && [ "$(count_in $OUTPUT_LAMP '#22b14c')" -gt 0 ]; } \
     || { [ "$state" = off ] && [ "$(count_in $OUTPUT_LAMP '#22b14c')" -eq 0 ]; }; do
     [ $SECONDS -lt $end ] || { shot "stuck-output-$state"; fail "D1's alarm output not switched $state"; }

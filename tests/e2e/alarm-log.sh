@@ -74,7 +74,7 @@ except Exception:
     print(0)
 PY
 }
-end=$((SECONDS + (90) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (90) * E2E_SLACK))
 until [ "$(stored_alarms_with_pictures)" -ge 2 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-alarms; fail "the service did not store two of D1's alarms with pictures"; }
   sleep 0.5
@@ -125,7 +125,7 @@ xdotool key Return
 wait_focus_leaves "$SAVE_FOCUS" 30 "the save dialog's close"
 # The focus comes back before the dialog has left the screen; a click meant
 # for the panel below would still reach the dialog.
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 while xwininfo -id "$SAVE_FOCUS" 2>/dev/null | grep -q IsViewable; do
   [ $SECONDS -lt $end ] || { shot stuck-save-dialog; fail "the save dialog stayed on screen"; }
   sleep 0.2
@@ -141,7 +141,7 @@ away
 # A click that the window system lost starts nothing: no wait dialog, no file.
 # Once the export runs, its wait dialog takes a second click, and after it the
 # file is there, so clicking once more is only done when neither happened.
-end=$((SECONDS + (15) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (15) * E2E_SLACK))
 while [ ! -f "$EXPORT_DIR/alarms.csv" ] && [ $SECONDS -lt $end ]; do
   sleep 0.5
 done
@@ -151,7 +151,7 @@ if [ ! -f "$EXPORT_DIR/alarms.csv" ]; then
   click_at "$PANEL_EXPORT"
   away
 fi
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 until [ -f "$EXPORT_DIR/alarms.csv" ] && [ "$(ls "$EXPORT_DIR/alarms" 2>/dev/null | grep -c '\.jpg$')" -ge 2 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-export; fail "no CSV with two pictures in $EXPORT_DIR"; }
   sleep 0.5

@@ -133,7 +133,7 @@ shot calvia-main-window-second-start
 BROVIN_KILLED=$(brovin_pid)
 kill -KILL "$BROVIN_KILLED"
 log "Brovin killed with SIGKILL"
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 while xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null |
       while read -r w; do xdotool getwindowgeometry "$w" 2>/dev/null; done | grep -q "Geometry: 1280x800$"; do
   [ $SECONDS -lt $end ] || fail "the main window stayed shown after Brovin was killed"
@@ -145,7 +145,7 @@ sleep 1
 shot calvia-connect-page
 # The ConnectToServer button, below the port field of the connect page.
 xdotool mousemove --window "$CONNECT_WINDOW" 710 178 click 1
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 until [ -n "$(brovin_pid)" ] && [ "$(brovin_pid)" != "$BROVIN_KILLED" ]; do
   [ $SECONDS -lt $end ] || { shot calvia-connect-stuck; fail "ConnectToServer did not start Brovin again"; }
   kill -0 "$CALVIA_PID" 2>/dev/null || fail "Calvia ended on the connect page"
@@ -236,7 +236,7 @@ read -r QW QH < <(window_size "$QUIT_WINDOW")
 # The option's box, at the left of its text; checking it shows the tip and
 # makes the dialog larger, which moves the buttons.
 xdotool mousemove --window "$QUIT_WINDOW" 122 118 click 1
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until [ "$(window_size "$QUIT_WINDOW")" != "$QW $QH" ]; do
   [ $SECONDS -lt $end ] || { shot calvia-quit-option-stuck; fail "the quit dialog did not grow when its option was set"; }
   sleep 0.2
@@ -246,7 +246,7 @@ shot calvia-quit-stop-service
 confirm_quit "$QUIT_WINDOW"
 # The client must end without showing its log-in window again, which is how
 # it reports a lost session.
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 while kill -0 "$CALVIA_PID" 2>/dev/null; do
   for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do
     if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 860x500\$"; then
@@ -260,7 +260,7 @@ done
 wait_exit "$CALVIA_PID" 5 || true
 CALVIA_PID=""
 [ "$WAIT_STATUS" -eq 0 ] || fail "the quit with the service exited with $WAIT_STATUS"
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 while kill -0 "$BROVIN_BEFORE" 2>/dev/null; do
   [ $SECONDS -lt $end ] || fail "Brovin did not close on the client's request"
   sleep 0.2

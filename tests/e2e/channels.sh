@@ -111,7 +111,7 @@ PY
 wait_store() { # expected bound what command...
   local expected=$1 bound=$2 what=$3 now=""
   shift 3
-  local end=$((SECONDS + (bound) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
   while [ $SECONDS -lt $end ]; do
     now=$("$@" 2>/dev/null || true)
     [ "$now" = "$expected" ] && { log "$what: the service holds $now"; return 0; }
@@ -185,7 +185,7 @@ away
 wait_changed $THUMBNAILS_AREA "$BEFORE" 30 "the thumbnails"
 # The pictures come in from the pool and the group reloads: both
 # thumbnails show a rendered picture, not the no-picture image.
-end=$((SECONDS + (40) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (40) * E2E_SLACK))
 until [ "$(colours "$(region $PICTURE_1)")" -gt 120 ] && [ "$(colours "$(region $PICTURE_2)")" -gt 120 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-pictures; fail "the thumbnails show no rendered pictures within 40s"; }
   sleep 0.5
@@ -256,7 +256,7 @@ shot camera-copy-dialog$ZH
 xdotool mousemove --window "$COPY_DIALOG" 65 185 click 1
 sleep 0.3
 xdotool mousemove --window "$COPY_DIALOG" 479 472 click 1
-end=$((SECONDS + (15) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (15) * E2E_SLACK))
 while xwininfo -id "$COPY_DIALOG" 2>/dev/null | grep -q IsViewable; do
   [ $SECONDS -lt $end ] || { shot stuck-copy; fail "the copy dialog stayed open"; }
   sleep 0.2

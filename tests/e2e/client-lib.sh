@@ -72,7 +72,7 @@ wait_window() {
 # FOUND_WINDOW. False when none shows.
 poll_window() {
   local pid=$1 size=$2 bound=$3 w
-  local end=$((SECONDS + (bound) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
   while [ $SECONDS -lt $end ]; do
     for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
       if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $size\$"; then
@@ -90,7 +90,7 @@ poll_window() {
 # FOUND_WINDOW. False when none shows.
 poll_named_window() {
   local pid=$1 name=$2 bound=$3 w
-  local end=$((SECONDS + (bound) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
   while [ $SECONDS -lt $end ]; do
     w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$name\$" 2>/dev/null | head -n1 || true)
     if [ -n "$w" ]; then
@@ -106,7 +106,7 @@ poll_named_window() {
 # that held it closed); the run fails when it stays there.
 wait_focus_leaves() { # from bound what
   local from=$1 bound=$2 what=$3
-  local end=$((SECONDS + (bound) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
   while [ "$(xdotool getwindowfocus 2>/dev/null)" = "$from" ]; do
     [ $SECONDS -lt $end ] || { shot "stuck-$what"; fail "$what: the focus stayed where it was"; }
     sleep 0.2
@@ -118,7 +118,7 @@ wait_focus_leaves() { # from bound what
 # ended its modal run); false when it is not there within the bound.
 wait_focus_returns() { # to bound
   local to=$1 bound=$2
-  local end=$((SECONDS + (bound) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
   until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$to" ]; do
     [ $SECONDS -lt $end ] || return 1
     sleep 0.2
@@ -194,7 +194,7 @@ client_windows_of_size() {
 # look in SETTLED.
 wait_changed() { # x y w h before bound what
   local before=$5 bound=$6 what=$7 last now
-  local end=$((SECONDS + (bound) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
   last=$before
   while [ $SECONDS -lt $end ]; do
     sleep 0.3
@@ -225,7 +225,7 @@ open_live_view_page() { # "x y" of the tile, "x y w h" of the page area
 # notice or a field tip carries its text as its name); its name in
 # FOUND_NAME.
 wait_notice() { # pattern bound what
-  local end=$((SECONDS + ($2) * E2E_SLACK)) w name
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($2) * E2E_SLACK)) w name
   while [ $SECONDS -lt $end ]; do
     for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do
       name=$(xdotool getwindowname "$w" 2>/dev/null || true)
@@ -244,7 +244,7 @@ wait_notice() { # pattern bound what
 wait_same_by() { # compare x y w h ref bound what
   local compare=$1 now
   shift
-  local end=$((SECONDS + ($6) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($6) * E2E_SLACK))
   while [ $SECONDS -lt $end ]; do
     now=$(region "$1" "$2" "$3" "$4")
     "$compare" "$now" "$5" && return 0
@@ -257,7 +257,7 @@ wait_same() { wait_same_by same "$@"; } # x y w h ref bound what
 # Until the area no longer looks like REF (a picture that keeps moving
 # never settles, so no settling is waited for).
 wait_differs() { # x y w h ref bound what
-  local end=$((SECONDS + ($6) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($6) * E2E_SLACK))
   while same "$(region "$1" "$2" "$3" "$4")" "$5"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$7"; fail "$7 within ${6}s"; }
     sleep 0.3
@@ -291,7 +291,7 @@ start_and_log_in() { # run what
 start_first_calvia() {
   start_calvia 1
   CALVIA_PID=$!
-  local end=$((SECONDS + (60) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
   until [ -n "$(brovin_pid)" ]; do
     [ $SECONDS -lt $end ] || fail "Calvia did not start Brovin"
     kill -0 "$CALVIA_PID" 2>/dev/null || fail "Calvia ended before Brovin ran"
@@ -352,7 +352,7 @@ reconnect_and_log_in() { # shot
   CONNECT_WINDOW=$FOUND_WINDOW
   shot "$1"
   xdotool mousemove --window "$CONNECT_WINDOW" 710 183 click 1
-  local end=$((SECONDS + (60) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
   until [ -n "$(brovin_pid)" ]; do
     [ $SECONDS -lt $end ] || { shot stuck-reconnect; fail "Connect did not start Brovin again"; }
     sleep 0.2

@@ -59,7 +59,7 @@ wait_differs $TILE1 "$EMPTY" 30 "a picture of D1 in tile 1"
 log "D1 plays in tile 1"
 
 # ---- 2. the first rule's curve grows from the pushes of 200 rules ------------
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 FIRST=$(region $PLOT)
 while :; do
   sleep 2
@@ -96,7 +96,7 @@ click_at $SELECT_BUTTON
 wait_changed $DIALOG "$BEFORE" 20 "the curve selection"
 shot curves-hostile-selection
 xdotool key Escape
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until [ "$(windows)" -le "$SHOWN" ]; do
   [ $SECONDS -lt $end ] || { shot hostile-dialog; fail "the selection did not close on Escape"; }
   sleep 0.3

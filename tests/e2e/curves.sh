@@ -126,7 +126,7 @@ kill -KILL "$BROVIN_KILLED"
 log "Brovin killed with SIGKILL"
 # The client takes its lost-service path: the main window goes, the connect
 # page shows; the client lives on.
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 while xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null |
       while read -r w; do xdotool getwindowgeometry "$w" 2>/dev/null; done | grep -q "Geometry: 1280x800$"; do
   [ $SECONDS -lt $end ] || { shot curves-kill-stuck; fail "the main window stayed shown after Brovin was killed"; }
@@ -136,13 +136,13 @@ wait_window "$CALVIA_PID" 860x500 30 "connect page after the kill"
 CONNECT_WINDOW=$FOUND_WINDOW
 sleep 1
 xdotool mousemove --window "$CONNECT_WINDOW" 710 178 click 1
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 until [ -n "$(brovin_pid)" ] && [ "$(brovin_pid)" != "$BROVIN_KILLED" ]; do
   [ $SECONDS -lt $end ] || { shot curves-connect-stuck; fail "ConnectToServer did not start Brovin again"; }
   kill -0 "$CALVIA_PID" 2>/dev/null || fail "Calvia ended on the connect page"
   sleep 0.2
 done
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 until [ -n "$(ss -Hltn "( sport = :$HTTP_PORT )" 2>/dev/null)" ] &&
       [ -n "$(xdotool search --all --onlyvisible --pid "$(brovin_pid)" --name '.' 2>/dev/null || true)" ]; do
   [ $SECONDS -lt $end ] || fail "the new Brovin does not listen on $HTTP_PORT or shows no window"

@@ -63,16 +63,6 @@ fail() {
   exit 1
 }
 
-# Whether something listens on 127.0.0.1:PORT.
-listening() {
-  local sl addr rem st rest hex
-  hex=$(printf '0100007F:%04X' "$1")
-  while read -r sl addr rem st rest; do
-    [ "$addr" = "$hex" ] && [ "$st" = "0A" ] && return 0
-  done </proc/net/tcp
-  return 1
-}
-
 # ---- install tree -----------------------------------------------------------
 log "installing into a temporary prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
@@ -115,7 +105,7 @@ BROVIN_RUN=0
 # Starts Brovin from the install tree and waits until it listens on its
 # HTTP port; true when it does.
 start_brovin_once() {
-  local end=$((SECONDS + (120) * E2E_SLACK)) others refused
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (120) * E2E_SLACK)) others refused
   while others=$(other_brovins) && [ -n "$others" ]; do
     [ $SECONDS -lt $end ] || fail "another Brovin runs on this machine (pid $(echo $others)); it must end first"
     sleep 0.2
@@ -125,7 +115,7 @@ start_brovin_once() {
   (cd "$PREFIX/Server" && exec ./Brovin) >"$WORK/brovin-$BROVIN_RUN.log" 2>&1 &
   BROVIN_PID=$!
   log "Brovin started (run $BROVIN_RUN)"
-  end=$((SECONDS + (90) * E2E_SLACK))
+  end=$((E2E_WAIT_AT = LINENO, SECONDS + (90) * E2E_SLACK))
   until listening "$HTTP_PORT"; do
     if [ "$(refusals)" -gt "$refused" ]; then
       log "Brovin refused to start: another Brovin ran on this machine"

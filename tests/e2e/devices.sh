@@ -82,7 +82,7 @@ ANY_ADD='^/atelon/v1/deviceManagement/devices method-1 '
 REMOVE_OK='^/atelon/v1/deviceManagement/devices method-3 code-0-0$'
 # Until the service logged COUNT answers matching PATTERN.
 wait_routes() { # pattern count bound what
-  local end=$((SECONDS + ($3) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($3) * E2E_SLACK))
   until [ "$(route_count "$1")" -ge "$2" ]; do
     [ $SECONDS -lt $end ] || { shot "stuck-$4"; fail "$4: the service logged $(route_count "$1") of $2"; }
     sleep 0.2
@@ -162,7 +162,7 @@ away
 TAVO_LOG="$CLIENT_LOG_DIR/Tavo.log"
 for id in D1 D2 D5 D6 D7; do
   serial=$(serial_of "$id")
-  end=$((SECONDS + (60) * E2E_SLACK))
+  end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
   until grep -q "answer $serial " "$TAVO_LOG" 2>/dev/null; do
     [ $SECONDS -lt $end ] || { shot stuck-discovery; fail "discovery did not report $id"; }
     sleep 0.2
@@ -229,7 +229,7 @@ type_in "$ACTIVATE" "260 147" "$D6_PASSWORD"
 xdotool key Tab
 retype "$D6_PASSWORD"
 confirm_in "$ACTIVATE"
-end=$((SECONDS + (90) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (90) * E2E_SLACK))
 until grep -q "activate $(serial_of D6): done" "$TAVO_LOG"; do
   [ $SECONDS -lt $end ] || { shot stuck-activation; fail "D6 was not activated"; }
   sleep 0.2
@@ -254,7 +254,7 @@ click_at "$PANE_ROW_D6"
 click_at "$PANE_ROW_D1"
 click_at "$PANE_ROW_D2"
 click_at "$PANE_ADD"
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 # The batch dialog is named as the single one was, which is gone by now.
 BATCH_NAME="^$(shown_text clientframework::AddDeviceDialogTavoBatch Add)\$"
 until BATCH=$(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name "$BATCH_NAME" 2>/dev/null | grep -vx "$SINGLE" | head -n1) &&
@@ -365,11 +365,11 @@ xdotool mousemove "$CLOSE_X" 20 click 1
 open_panel "$ADD_BUTTON" "the add dialog"
 add_by_address D7 127.0.10.17
 BROVIN_STOPPED=$(brovin_pid)
-kill -STOP "$BROVIN_STOPPED"
+freeze_pid "$BROVIN_STOPPED" 10
 log "Brovin stopped with SIGSTOP"
 click_at "$DIALOG_ADD"
 # The request waits in the stopped service's receive queue.
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 until ss -Htn "( sport = :$HTTP_PORT )" 2>/dev/null | awk '$2 > 0 { found = 1 } END { exit !found }'; do
   [ $SECONDS -lt $end ] || { kill -CONT "$BROVIN_STOPPED"; fail "the add never reached the stopped service"; }
   sleep 0.2
@@ -389,7 +389,7 @@ wait_changed $FORM_AREA "$(region 0 0 1 1)" 60 "the connect page"
 CONNECT_LOOK=$SETTLED
 # The ConnectToServer button, then the log-in page once the service answers.
 xdotool mousemove --window "$CONNECT_WINDOW" 710 178 click 1
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 until [ -n "$(brovin_pid)" ] && [ "$(brovin_pid)" != "$BROVIN_STOPPED" ]; do
   [ $SECONDS -lt $end ] || { shot devices-connect-stuck; fail "ConnectToServer did not start Brovin again"; }
   sleep 0.2
@@ -397,7 +397,7 @@ done
 # The log-in page follows once the new service listens; Brovin started this
 # way shows its own window above it, so the log-in window is raised after
 # that window showed.
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 until [ -n "$(ss -Hltn "( sport = :$HTTP_PORT )" 2>/dev/null)" ] &&
       [ -n "$(xdotool search --all --onlyvisible --pid "$(brovin_pid)" --name '.' 2>/dev/null || true)" ]; do
   [ $SECONDS -lt $end ] || fail "the new Brovin does not listen on $HTTP_PORT or shows no window"

@@ -86,7 +86,7 @@ sleep 0.3
 shot event-log-path
 click_at "$EXPORT_GO"
 away
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 until [ -s "$CSV" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-export; fail "no CSV at $CSV"; }
   sleep 0.3

@@ -80,7 +80,7 @@ route_count() { group_routes | grep -Ec -- "$1" || true; }
 GROUP_ADD_OK='^/atelon/v1/resourceManagement/groups method-1 code-0-0$'
 GROUP_ADD_ANY='^/atelon/v1/resourceManagement/groups method-1 '
 wait_routes() { # pattern count bound what
-  local end=$((SECONDS + ($3) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($3) * E2E_SLACK))
   until [ "$(route_count "$1")" -ge "$2" ]; do
     [ $SECONDS -lt $end ] || { shot "stuck-$4"; fail "$4: the service logged $(route_count "$1") of $2: $(group_routes | tail -n 5)"; }
     sleep 0.2

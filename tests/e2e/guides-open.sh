@@ -41,7 +41,7 @@ windows_of_size() {
 # The notice named TEXT shows above the guides, and the keyboard is still in
 # window FOCUS (unless empty).
 expect_notice() { # text what focus
-  local end=$((SECONDS + 10 * E2E_SLACK)) notice="" w x y h
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + 10 * E2E_SLACK)) notice="" w x y h
   while [ -z "$notice" ]; do
     [ $SECONDS -lt $end ] || { shot "stuck-$2"; fail "$2: no notice \"$1\""; }
     for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '.' 2>/dev/null || true); do
@@ -70,7 +70,7 @@ shot guides-open-lock-bar
 xdotool windowfocus --sync "$LOCK_BAR" 2>/dev/null || true
 # Return acts as its Unlock button: the password bar over it.
 xdotool key Return
-end=$((SECONDS + 20 * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + 20 * E2E_SLACK))
 PASSWORD_BAR=""
 while [ -z "$PASSWORD_BAR" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-password-bar; fail "no password bar after Unlock"; }
@@ -90,7 +90,7 @@ shot guides-open-wrong
 
 xdotool type --delay 20 "$PASSWORD"
 xdotool key Return
-end=$((SECONDS + 20 * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + 20 * E2E_SLACK))
 until [ -z "$(windows_of_size 1280x70)" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-unlock; fail "the lock and password bars stayed after the right password"; }
   sleep 0.2
@@ -148,7 +148,7 @@ log "the quit after the unlock wrote its restore file and shut-down lines"
 start_calvia 2
 CALVIA_PID=$!
 # Either the main window comes, or the log-in window asks again.
-end=$((SECONDS + 120 * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + 120 * E2E_SLACK))
 MAIN_WINDOW=""
 while [ -z "$MAIN_WINDOW" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-automatic-log-in; fail "no main window after the automatic log-in"; }

@@ -60,7 +60,7 @@ open_live_view_page "$MAINVIEW_TILE" "$PAGE_AREA"
 EMPTY=$(region $TILE)
 xdotool mousemove --window "$MAIN_WINDOW" $GROUP_ROW click --repeat 2 --delay 80 1
 away
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 while same "$(region $TILE)" "$EMPTY"; do
   [ $SECONDS -lt $end ] || { shot stuck-read-out; fail "no read-out of D5:1 in its tile within 20s"; }
   sleep 0.3
@@ -106,7 +106,7 @@ open_dialog() {
   xdotool key Up Up Return
   poll_window "$CALVIA_PID" 920x547 30 || { kill "$xev"; shot stuck-dialog; fail "no parameter dialog within 30s"; }
   DIALOG=$FOUND_WINDOW
-  end=$((SECONDS + (3) * E2E_SLACK))
+  end=$((E2E_WAIT_AT = LINENO, SECONDS + (3) * E2E_SLACK))
   while [ -z "$verdict" ] && [ $SECONDS -lt $end ]; do
     verdict=$(waited "$WORK/xev.txt")
     [ -n "$verdict" ] || sleep 0.1
@@ -120,7 +120,7 @@ open_dialog() {
   read -r DSX DSY < <(xdotool getwindowgeometry "$DIALOG" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 }
 closed_within() { # seconds
-  local end=$((SECONDS + ($1) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($1) * E2E_SLACK))
   while viewable "$DIALOG"; do
     [ $SECONDS -lt $end ] || return 1
     sleep 0.2

@@ -77,7 +77,7 @@ EXPORT_BUTTON="342 93"
 EXPORT_RAW_BUTTON="470 93"
 
 # ---- 1. the temperature guide: saving on, one second --------------------------
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 until [ "$(client_windows_of_size 360x156 | wc -l)" -eq 1 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-guides; fail "no first-use guides within 30s"; }
   sleep 0.3
@@ -86,7 +86,7 @@ sleep 1
 # The temperature guide is the lower one; its link sits at its bottom right.
 read -r _ GX GY < <(client_windows_of_size 360x156 | tail -n1)
 xdotool mousemove $((GX + 303)) $((GY + 131)) click 1
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 until HIGHLIGHT=$(window_of_size 470x235); do
   [ $SECONDS -lt $end ] || { shot stuck-highlight; fail "no temperature highlight within 30s"; }
   sleep 0.3
@@ -94,7 +94,7 @@ done
 read -r _ HX HY <<<"$HIGHLIGHT"
 sleep 0.5
 xdotool mousemove $((HX + 433)) $((HY + 209)) click 1
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 while window_of_size 470x235 >/dev/null; do
   [ $SECONDS -lt $end ] || { shot stuck-got-it; fail "the highlight stayed"; }
   sleep 0.3
@@ -111,7 +111,7 @@ xdotool type --delay 20 1
 away
 shot history-saving-option
 click_at "$OPTIONS_SAVE"
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until [ "$(grep -c "System configuration changed" "$BROVIN_LOG" || true)" -gt "$writes" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-options-save; fail "the Save reached no service within 20s"; }
   sleep 0.3
@@ -141,7 +141,7 @@ click_at "$HISTORY_BUTTON"
 away
 wait_changed $PAGE_AREA "$BEFORE" 30 "the history page"
 # The relay's search: the legend names the rule in the live curve's colour.
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until [ "$(count_of "$(region $HISTORY_LEGEND)" "$CURVE_COLOUR")" -ge 30 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-history-legend; fail "no legend in the live curve's colour"; }
   sleep 0.3
@@ -168,7 +168,7 @@ export_to() { # button file
   [ "$(grep -c 'history/.*/export.*\[code-0-0\]' "$BROVIN_LOG" || true)" -gt "$before" ] ||
     fail "the service answered no export request"
   # The notice goes before the next export, so that its own can be told.
-  local end=$((SECONDS + (20) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
   while notice_shown "$SAVED_TEXT"; do
     [ $SECONDS -lt $end ] || fail "the export's notice stays"
     sleep 0.3

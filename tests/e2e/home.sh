@@ -75,7 +75,7 @@ looks_hold() { # check...
 wait_looks() { # bound what check...
   local bound=$1 what=$2 end
   shift 2
-  end=$((SECONDS + (bound) * E2E_SLACK))
+  end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
   until looks_hold "$@"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$what"; fail "$what: not within ${bound}s: $MISSED"; }
     sleep 0.3
@@ -90,7 +90,7 @@ drawn_in() { # x y w h ground
 }
 # Until the area shows at least LEAST such pixels.
 wait_drawn() { # x y w h ground least bound what
-  local end=$((SECONDS + ($7) * E2E_SLACK)) n
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($7) * E2E_SLACK)) n
   until n=$(drawn_in "$1" "$2" "$3" "$4" "$5") && [ "$n" -ge "$6" ]; do
     [ $SECONDS -lt $end ] || { shot "stuck-$8"; fail "$8: $n pixels drawn in $1 $2 $3 $4 after ${7}s, fewer than $6"; }
     sleep 0.3
@@ -231,7 +231,7 @@ GROUP_TREE_ROWS="220 154 200 34"
 xev -root -event substructure -event property >"$WORK/xev.txt" 2>/dev/null &
 XEV_PID=$!
 # xev listens once it tells of a property set on the root window.
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until grep -q _ATELON_E2E_PROBE "$WORK/xev.txt"; do
   [ $SECONDS -lt $end ] || fail "xev did not listen within 20s"
   xprop -root -f _ATELON_E2E_PROBE 8s -set _ATELON_E2E_PROBE 1
@@ -243,7 +243,7 @@ mapfile -t LOOKS < <(menu_selects $MENU_GROUP)
 wait_looks 30 "the group page from the side menu" "${LOOKS[@]}"
 wait_drawn $GROUP_TREE_ROWS "$GROUND" 100 30 "D1's group in the group tree"
 verdict=""
-end=$((SECONDS + (5) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (5) * E2E_SLACK))
 while [ -z "$verdict" ] && [ $SECONDS -lt $end ]; do
   verdict=$(wait_dialog_came "$WORK/xev.txt")
   [ -n "$verdict" ] || sleep 0.2

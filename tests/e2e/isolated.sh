@@ -32,7 +32,7 @@ fi
 # folder, which mount must not resolve to /tmp: that now names the new one).
 host_mounts=$(readlink /proc/self/ns/mnt)
 # The first folder below /tmp of every path the run is given (one a line);
-# the run reads the list as ATELON_E2E_KEEP.
+# the run reads the list as ATELON_E2E_BINDS.
 keep=""
 [ -z "${ATELON_E2E_SCREENSHOTS:-}" ] || mkdir -p "$ATELON_E2E_SCREENSHOTS"
 for p in "$reaper" "$@" "${ATELON_TEST_TMP:-}" "${ATELON_E2E_SCREENSHOTS:-}" "$PWD"; do
@@ -52,13 +52,13 @@ $top
       ;;
   esac
 done
-export ATELON_E2E_KEEP="$keep"
+export ATELON_E2E_BINDS="$keep"
 namespace=(unshare --pid --fork --mount --mount-proc --propagation private --ipc --kill-child=TERM --
   sh -c 'set -f; here=$(pwd); [ "$(readlink /proc/self/ns/mnt)" != "$0" ] && cd /tmp &&
          mount -t tmpfs -o mode=1777,size=256m atelon-e2e-tmp /tmp || exit 1
          IFS="
 "
-         for top in $ATELON_E2E_KEEP; do
+         for top in $ATELON_E2E_BINDS; do
            mkdir -p "/tmp/$top" && mount --no-canonicalize --bind "./$top" "/tmp/$top" || exit 1
          done
          cd "$here" 2>/dev/null || cd /

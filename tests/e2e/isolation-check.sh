@@ -35,15 +35,15 @@ read -r host_pid host_ipc host_mnt <<<"$HOST_NS"
 [ "$(readlink /proc/self/ns/ipc)" != "$host_ipc" ] || fail "the host's IPC namespace"
 [ "$(readlink /proc/self/ns/mnt)" != "$host_mnt" ] || fail "the host's mount namespace"
 [ "$(cat /proc/1/comm)" = e2e_reaper ] || fail "the first process is $(cat /proc/1/comm), not e2e_reaper"
-# Only the folders of this run's own tree (ATELON_E2E_KEEP) are in /tmp.
+# Only the folders of this run's own tree (ATELON_E2E_BINDS) are in /tmp.
 kept_tree=${2:-}
 if [ -n "$kept_tree" ]; then
   [ "$(cat "$kept_tree/marker" 2>/dev/null)" = kept ] || fail "the run's tree $kept_tree is hidden"
-  [ -n "${ATELON_E2E_KEEP:-}" ] || fail "no folder of /tmp kept for $kept_tree"
+  [ -n "${ATELON_E2E_BINDS:-}" ] || fail "no folder of /tmp kept for $kept_tree"
 fi
 while IFS= read -r entry; do
   [ -n "$entry" ] || continue
-  printf '%s\n' "${ATELON_E2E_KEEP:-}" | grep -qxF -- "$entry" || fail "/tmp is not a fresh one: it holds $entry"
+  printf '%s\n' "${ATELON_E2E_BINDS:-}" | grep -qxF -- "$entry" || fail "/tmp is not a fresh one: it holds $entry"
 done < <(ls -A /tmp)
 own=$(readlink /proc/self/ns/pid)
 for p in /proc/[0-9]*; do
@@ -56,7 +56,7 @@ done
 orphan=$(bash -c 'sleep 0.3 >/dev/null 2>&1 & echo $!')
 [ "$(awk '{ print $4 }' "/proc/$orphan/stat" 2>/dev/null || echo 1)" = 1 ] ||
   fail "the orphan's parent is not the first process"
-end=$((SECONDS + 20))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + 20))
 while [ -e "/proc/$orphan" ]; do
   if [ $SECONDS -ge $end ]; then
     fail "the ended orphan stays as $(awk '{ print $3 }' "/proc/$orphan/stat") (Z: a zombie) after 20s"

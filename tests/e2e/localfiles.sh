@@ -53,7 +53,7 @@ at = (now + datetime.timedelta(seconds=after)).strftime("%Y-%m-%dT%H:%M:%SZ")
 site["timeline"] = site.get("timeline", []) + [{"at": at, "target": "D4", "event": "offline"}]
 json.dump(site, open(path, "w"), indent=1)
 PY
-OFFLINE_AT=$((SECONDS + OFFLINE_AFTER))
+OFFLINE_AT=$((E2E_WAIT_AT = LINENO, SECONDS + OFFLINE_AFTER))
 
 # ---- the super user: Calvia starts Brovin, registration, main window -----
 open_main_window_as_super_user
@@ -90,7 +90,7 @@ DAYS_AREA="900 190 380 80"
 # The history files downloaded so far, anywhere in the run's tree.
 dat_files() { find "$WORK" -name '*.dat' -newer "$WORK/site.json" 2>/dev/null | sort; }
 wait_dat() { # name bound
-  local end=$((SECONDS + ($2) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($2) * E2E_SLACK))
   until dat_files | grep -q "/$1\.dat\$"; do
     [ $SECONDS -lt $end ] || { shot "stuck-download-$1"; fail "$1.dat was not downloaded within $2s"; }
     sleep 0.2
@@ -119,7 +119,7 @@ CHART=$FOUND_WINDOW
 sleep 1
 shot calvia-pyrometer-chart
 xdotool mousemove --window "$CHART" 879 19 click 1
-end=$((SECONDS + (10) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (10) * E2E_SLACK))
 while xdotool search --all --onlyvisible --pid "$CALVIA_PID" --name '^20240601$' >/dev/null 2>&1; do
   [ $SECONDS -lt $end ] || fail "the chart dialog did not close"
   sleep 0.2
@@ -150,7 +150,7 @@ raw_export() { # folder
 }
 mkdir -p "$WORK/raw"
 raw_export "$WORK/raw"
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 until [ -n "$(find "$WORK/raw" -type f -size +0 2>/dev/null)" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-raw; fail "no raw data saved into the folder within 30s"; }
   sleep 0.2
@@ -254,7 +254,7 @@ media_files() {
   find "$PREFIX/UserData" -newer "$WORK/site.json" -name "*.$1" -not -path "$PREFIX/UserData/Brovin/*" 2>/dev/null | sort
 }
 wait_media() { # suffix bound what
-  local end=$((SECONDS + ($2) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($2) * E2E_SLACK))
   until [ -n "$(media_files "$1")" ]; do
     [ $SECONDS -lt $end ] || { shot "stuck-$3"; fail "no $3 within $2s"; }
     sleep 0.3
@@ -280,7 +280,7 @@ sleep 1
 # Until a window of Calvia shows that was not there before; its id in
 # NEW_WINDOW. False when none shows within BOUND seconds.
 poll_new_window() { # before-list bound
-  local end=$((SECONDS + ($2) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($2) * E2E_SLACK))
   while [ $SECONDS -lt $end ]; do
     NEW_WINDOW=$(windows_of "$CALVIA_PID" | comm -13 "$1" - | head -n1)
     [ -n "$NEW_WINDOW" ] && return 0
@@ -334,7 +334,7 @@ search_in_browser() { # what
   before=$(browser_region $BROWSER_LIST)
   in_browser "$BROWSER_SEARCH"
   away
-  end=$((SECONDS + (20) * E2E_SLACK))
+  end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
   while same "$(browser_region $BROWSER_LIST)" "$before"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$1"; fail "the browser found no $1 within 20s"; }
     sleep 0.3
@@ -376,7 +376,7 @@ open_recording() { # what
   xdotool mousemove --window "$BROWSER" $FIRST_THUMB click --repeat 2 --delay 80 1
   away
   # The dialog has no title: found by its size among the client's windows.
-  end=$((SECONDS + (30) * E2E_SLACK))
+  end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
   DIALOG=""
   while [ -z "$DIALOG" ]; do
     for w in $(xdotool search --all --onlyvisible --pid "$CALVIA_PID" --class '.' 2>/dev/null || true); do
@@ -386,7 +386,7 @@ open_recording() { # what
     [ $SECONDS -lt $end ] || { shot "stuck-dialog-$1"; fail "no recorded-video dialog ($1) within 30s"; }
     sleep 0.3
   done
-  end=$((SECONDS + (30) * E2E_SLACK))
+  end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
   until [ "$(grep -c '^pid ' "$PLAYER_ARGS" 2>/dev/null || true)" -gt "${runs:-0}" ]; do
     [ $SECONDS -lt $end ] || { shot "stuck-player-$1"; fail "the player did not start ($1)"; }
     sleep 0.2
@@ -394,7 +394,7 @@ open_recording() { # what
   PLAYER_PID=$(player_pid)
   # The player's window is held inside the dialog: its parent is no longer
   # the screen's root.
-  end=$((SECONDS + (20) * E2E_SLACK))
+  end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
   while :; do
     PLAYER_WINDOW=$(xdotool search --all --pid "$PLAYER_PID" --name '^Stub player$' 2>/dev/null | head -n1 || true)
     if [ -n "$PLAYER_WINDOW" ] && ! xwininfo -id "$PLAYER_WINDOW" -tree | grep -q 'Parent window id: .*(the root window)'; then
@@ -405,7 +405,7 @@ open_recording() { # what
   done
 }
 close_dialog() { # what
-  local end=$((SECONDS + (20) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
   xdotool mousemove --window "$DIALOG" $DIALOG_CLOSE click 1
   away
   while xdotool search --all --onlyvisible --pid "$CALVIA_PID" --class '.' 2>/dev/null | grep -qx "$DIALOG"; do
@@ -421,7 +421,7 @@ sleep 2
 shot calvia-recorded-video-player
 log "the recording plays in the embedded player (pid $PLAYER_PID) beside its curve"
 close_dialog "first"
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 while kill -0 "$PLAYER_PID" 2>/dev/null; do
   [ $SECONDS -lt $end ] || fail "Close did not end the player"
   sleep 0.2

@@ -26,7 +26,7 @@ log "site devices added"
 
 BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
 wait_log() { # pattern count bound what
-  local end=$((SECONDS + ($3) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($3) * E2E_SLACK))
   until [ "$(grep -Ec "$1" "$BROVIN_LOG" || true)" -ge "$2" ]; do
     [ $SECONDS -lt $end ] || fail "$4 within ${3}s"
     sleep 0.2
@@ -68,7 +68,7 @@ screen_region() { # x y w h
   echo "$out"
 }
 screen_wait_changed() { # x y w h before bound what: as wait_changed, on the screen
-  local end=$((SECONDS + ($6) * E2E_SLACK)) last=$5 now
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($6) * E2E_SLACK)) last=$5 now
   while [ $SECONDS -lt $end ]; do
     sleep 0.3
     now=$(screen_region "$1" "$2" "$3" "$4")
@@ -107,7 +107,7 @@ same_colours() { [ "$(colours "$1")" = "$(colours "$2")" ]; }
 # The rows are taken once their painting has settled (the wait dialog gone,
 # the filter icons drawn): two captures a second apart that are the same.
 SEARCHED=$(region $ALL_ROWS_AREA)
-end=$((SECONDS + (15) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (15) * E2E_SLACK))
 while :; do
   sleep 1
   NEXT=$(region $ALL_ROWS_AREA)
@@ -134,7 +134,7 @@ wait_changed $BACKUP_DIALOG "$BEFORE_DIALOG" 30 "the backup dialog"
 xdotool mousemove --window "$MAIN_WINDOW" $BACKUP_PATH click 1
 xdotool type --delay 10 "$BACKUP"
 xdotool mousemove --window "$MAIN_WINDOW" $BACKUP_CONFIRM click 1
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 until [ -s "$BACKUP" ] && grep -q '</LogTypes>' "$BACKUP"; do
   [ $SECONDS -lt $end ] || fail "no backup file within 30s"
   sleep 0.2
@@ -183,7 +183,7 @@ VIEWER_EMPTY=$(screen_region $VIEWER_ROWS)
 VIEWER_FOCUS=$(xdotool getwindowfocus)
 xdotool mousemove $VIEWER_OPEN click 1
 # The file dialog takes the keyboard focus once it stands.
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 while [ "$(xdotool getwindowfocus)" = "$VIEWER_FOCUS" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-file-dialog; fail "the viewer's file dialog did not open within 30s"; }
   sleep 0.3
@@ -191,7 +191,7 @@ done
 sleep 0.5
 xdotool type --delay 10 "$BACKUP"
 xdotool key Return
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 while same "$(screen_region $VIEWER_ROWS)" "$VIEWER_EMPTY"; do
   [ $SECONDS -lt $end ] || { shot stuck-viewer; fail "the viewer showed no rows within 30s"; }
   sleep 0.3

@@ -35,7 +35,7 @@ site["timeline"] = [{"at": iso(80), "target": "D2", "event": "offline"},
                     {"at": iso(120), "target": "D2", "event": "online"}]
 json.dump(site, open(path, "w"), indent=1)
 PY
-OFFLINE_AT=$((SECONDS + 80))
+OFFLINE_AT=$((E2E_WAIT_AT = LINENO, SECONDS + 80))
 
 # ---- the super user: Calvia starts Brovin, registration, main window -----
 open_main_window_as_super_user
@@ -46,7 +46,7 @@ log "site devices added"
 
 # Until the area differs from BEFORE (a live picture never settles).
 wait_differs() { # x y w h before bound what
-  local end=$((SECONDS + ($6) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($6) * E2E_SLACK))
   until ! same "$(region "$1" "$2" "$3" "$4")" "$5"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$7"; fail "$7 within ${6}s"; }
     sleep 0.3
@@ -82,7 +82,7 @@ wait_changed $PAGE_AREA "$HOME" 30 "the live-view page"
 wait_differs $TILE3 "$HOME_TILE3" 30 "the page's empty tile 3"
 # Then two looks a second apart must agree.
 EMPTY=$(region $TILE3)
-end=$((SECONDS + (15) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (15) * E2E_SLACK))
 while :; do
   sleep 1
   NEXT=$(region $TILE3)
@@ -121,7 +121,7 @@ log "full screen entered and left"
 
 # ---- 4. reliability: D2 offline by the timeline stops its tiles ------------
 while [ $SECONDS -lt $((OFFLINE_AT + 2)) ]; do sleep 0.5; done
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 until A=$(region $TILE1); sleep 1.2; same "$A" "$(region $TILE1)"; do
   [ $SECONDS -lt $end ] || { shot stuck-offline; fail "tile 1 still plays after D2 went offline"; }
 done

@@ -39,7 +39,7 @@ open_main_window_as_super_user
 # The open guides (360 x 156 windows of the client), top to bottom: "id x y".
 guides() { client_windows_of_size 360x156; }
 wait_guides() { # count bound what
-  local end=$((SECONDS + ($2) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($2) * E2E_SLACK))
   until [ "$(guides | wc -l)" -eq "$1" ]; do
     [ $SECONDS -lt $end ] || { shot "stuck-guides"; fail "$3 within ${2}s (open: $(guides | wc -l))"; }
     sleep 0.3
@@ -71,7 +71,7 @@ window_of_size() {
 # ---- 2. the picture guide's link: the storage page with its highlight -------
 # The link sits at the guide's bottom right.
 xdotool mousemove $((UX + 303)) $((UY + 131)) click 1
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 until HIGHLIGHT=$(window_of_size 335x167); do
   [ $SECONDS -lt $end ] || { shot stuck-highlight; fail "no picture highlight within 30s"; }
   sleep 0.3
@@ -84,7 +84,7 @@ log "highlight at $HX,$HY"
 
 # ---- 3. "Know" closes the highlight; the guides come back --------------------
 xdotool mousemove $((HX + 224)) $((HY + 141)) click 1
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 while window_of_size 335x167 >/dev/null; do
   [ $SECONDS -lt $end ] || { shot stuck-know; fail "the highlight stayed after Know"; }
   sleep 0.3
@@ -107,7 +107,7 @@ xdotool mousemove $ARCHIVE_TILE click 1
 sleep 0.5
 shot options-disks
 xdotool mousemove $SAVE_BUTTON click 1
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until [ "$(grep -c "System configuration changed" "$BROVIN_LOG" || true)" -gt "$writes" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-save; fail "the Save reached no service within 20s"; }
   sleep 0.3
@@ -225,13 +225,13 @@ window_at() { # x y
   done
   return 1
 }
-end=$((SECONDS + (10) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (10) * E2E_SLACK))
 until window_at "$MX" "$MY"; do
   [ $SECONDS -lt $end ] || { shot stuck-menu; fail "no menu of the tile at $MX,$MY"; }
   sleep 0.2
 done
 xdotool mousemove $((MX + 72)) $((MY + 112)) click 1
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until [ -n "$(find "$NEW_PICTURES" -type f -name '*.jpg' 2>/dev/null)" ]; do
   [ $SECONDS -lt $end ] || { shot stuck-snapshot; fail "no snapshot in $NEW_PICTURES within 20s"; }
   sleep 0.3

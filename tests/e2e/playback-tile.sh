@@ -64,7 +64,7 @@ SLIDER_CLICK="908 252"
 red_in() { convert "$1" -fx '(r > 0.9 && g < 0.4 && b < 0.4) ? 1 : 0' -format '%[fx:round(mean * w * h)]\n' info:; }
 # Until the area holds a marker (gt: more than 4 red pixels) or none.
 wait_red() { # x y w h gt|none bound what
-  local end=$((SECONDS + ($6) * E2E_SLACK)) n
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($6) * E2E_SLACK)) n
   while :; do
     n=$(red_in "$(region "$1" "$2" "$3" "$4")")
     if [ "$5" = gt ]; then [ "$n" -gt 4 ] && return 0; else [ "$n" -eq 0 ] && return 0; fi
@@ -95,7 +95,7 @@ open_menu() { # at row(x y w h) what
 }
 # Until two looks of tile 2's picture a second apart differ.
 wait_moving() { # bound what
-  local end=$((SECONDS + ($1) * E2E_SLACK)) first second
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($1) * E2E_SLACK)) first second
   first=$(region $TILE2_VIDEO)
   while :; do
     sleep 1
@@ -111,7 +111,7 @@ open_live_view_page "$MAINVIEW_TILE" "$PAGE_AREA"
 EMPTY2=$(region $TILE2_VIDEO)
 double_click_at "$D3_ROW"
 away
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 while same "$(region $TILE2_VIDEO)" "$EMPTY2"; do
   [ $SECONDS -lt $end ] || { shot stuck-d3; fail "no picture of IP1 in tile 2 within 30s"; }
   sleep 0.3
@@ -162,7 +162,7 @@ shot playback-tile-playback-menu
 click_at "$MENU_PAUSE"
 away
 # The pause takes hold within a few frames: then looks a second apart agree.
-end=$((SECONDS + (15) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (15) * E2E_SLACK))
 while :; do
   first=$(region $TILE2_VIDEO)
   sleep 1

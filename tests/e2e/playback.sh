@@ -43,7 +43,7 @@ start_host() {
 }
 # Until a line matching PATTERN is in the host's output.
 wait_line() { # pattern bound what
-  local end=$((SECONDS + ($2) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($2) * E2E_SLACK))
   until grep -Eq "$1" "$OUT"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$3"; fail "$3 within ${2}s: $(tail -n 3 "$OUT")"; }
     kill -0 "$HOST_PID" 2>/dev/null || fail "the host ended while waiting for $3"
@@ -100,7 +100,7 @@ same "$A" "$B" || { shot stuck-pause; fail "the picture moved while paused"; }
 log "paused: the picture stands"
 menu_pick $MENU_PLAY
 wait_differs() { # x y w h before bound what
-  local end=$((SECONDS + ($6) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($6) * E2E_SLACK))
   until ! same "$(region "$1" "$2" "$3" "$4")" "$5"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$7"; fail "$7 within ${6}s"; }
     sleep 0.3
@@ -114,7 +114,7 @@ log "playing again"
 # hours across 640 pixels: x = 160 is three hours earlier.
 xdotool mousemove --window "$MAIN_WINDOW" 160 378 click 1
 WANT=$((T0 - 180 - 3 * 3600))
-end=$((SECONDS + (10) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (10) * E2E_SLACK))
 until OSD=$(last_osd) && [ $((OSD - WANT)) -ge -120 ] && [ $((OSD - WANT)) -le 120 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-slider; fail "the OSD time is $OSD, not about $WANT after the click"; }
   sleep 0.3

@@ -7,6 +7,41 @@
 # times later, and the slack only makes a real failure report later.
 E2E_SLACK=${ATELON_E2E_SLACK:-3}
 
+# The run's limit (ATELON_RUN_LIMIT, its CTest limit in seconds): the runner
+# kills a run that reaches it without a word, so shortly before, the run
+# ends itself as a failure that names the line it was waiting at. A watcher
+# in the background signals this shell; it ends with the shell.
+e2e_limit_reached() {
+  local i file line where=""
+  # A wait records the line its bound is set at (E2E_WAIT_AT, in the bound's
+  # own arithmetic): the line of the innermost frame, which a trap does not
+  # give.
+  for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
+    file=${BASH_SOURCE[$i]}
+    line=${BASH_LINENO[$((i - 1))]}
+    [ "$i" -gt 1 ] || line=${E2E_WAIT_AT:-0}
+    where="$where
+  ${FUNCNAME[$i]} at $(basename "$file"):$line"
+    [ "$line" -gt 0 ] 2>/dev/null &&
+      where="$where: $(sed -n "${line}{s/^ *//;p;}" "$file" 2>/dev/null | cut -c1-160 || true)"
+  done
+  fail "the run's limit of ${ATELON_RUN_LIMIT}s is near (${SECONDS}s in) while waiting at:$where"
+}
+if [[ "${ATELON_RUN_LIMIT:-}" =~ ^[0-9]+$ ]] && [ "$ATELON_RUN_LIMIT" -gt 60 ]; then
+  trap e2e_limit_reached USR1
+  (
+    shell=$$
+    stop_at=$((SECONDS + ATELON_RUN_LIMIT - 20))
+    while kill -0 "$shell" 2>/dev/null; do
+      if [ $SECONDS -ge $stop_at ]; then
+        kill -USR1 "$shell" 2>/dev/null
+        exit 0
+      fi
+      sleep 1
+    done
+  ) </dev/null >/dev/null 2>&1 &
+fi
+
 # TERM, then KILL after a bound; a child of this shell is reaped.
 stop_pid() {
   local pid=$1
@@ -21,10 +56,31 @@ stop_pid() {
   wait "$pid" 2>/dev/null || true
 }
 
+# Stops PID (SIGSTOP) and returns once every thread of it has stopped: the
+# signal stops a process only when one of its threads takes it up, and its
+# other threads after that one, so until then (long, on a loaded machine)
+# they still answer requests. Fails when that takes longer than the bound.
+freeze_pid() { # PID BOUND
+  local pid=$1 bound=$2 t state running
+  kill -STOP "$pid" || fail "no process $pid to stop"
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
+  while :; do
+    running=0
+    for t in /proc/"$pid"/task/*/stat; do
+      # The state follows the command name, which is in parentheses.
+      state=$(sed 's/.*) //' "$t" 2>/dev/null | cut -d' ' -f1) || continue
+      case "$state" in T | t | "") ;; *) running=1 ;; esac
+    done
+    [ "$running" -eq 1 ] || return 0
+    [ $SECONDS -lt $end ] || fail "process $pid did not stop within ${bound}s"
+    sleep 0.05
+  done
+}
+
 # Until PID ends (its status in WAIT_STATUS), or the bound (seconds): 1 then.
 wait_exit() {
   local pid=$1 bound=$2
-  local end=$((SECONDS + (bound) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
   while kill -0 "$pid" 2>/dev/null; do
     [ $SECONDS -lt $end ] || return 1
     sleep 0.1
@@ -38,7 +94,7 @@ wait_exit() {
 # (seconds); with a PID, fails as soon as that process has ended without it.
 wait_line() {
   local file=$1 pattern=$2 bound=$3 pid=${4:-}
-  local end=$((SECONDS + (bound) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (bound) * E2E_SLACK))
   while [ $SECONDS -lt $end ]; do
     if [ -f "$file" ] && grep -Eq -- "$pattern" "$file"; then
       return 0
@@ -52,15 +108,27 @@ wait_line() {
   fail "no \"$pattern\" in $(basename "$file") within ${bound}s"
 }
 
+# The local ports of every TCP socket of this machine (listening, connected
+# or in TIME_WAIT), as the kernel writes them: four hex digits, one a line.
+# One pass over the kernel's tables: after a load test they hold tens of
+# thousands of sockets, too many to read line by line in the shell.
+used_ports() {
+  local f tables=()
+  for f in /proc/net/tcp /proc/net/tcp6; do
+    [ -r "$f" ] && tables+=("$f")
+  done
+  awk 'FNR > 1 { n = split($2, a, ":"); if (!seen[a[n]]++) print a[n] }' "${tables[@]}"
+}
+
+# Whether something listens on 127.0.0.1:PORT: one pass, ended at the first
+# match.
+listening() {
+  awk -v want="$(printf '0100007F:%04X' "$1")" \
+    'FNR > 1 && $2 == want && $4 == "0A" { found = 1; exit } END { exit !found }' /proc/net/tcp
+}
+
 # A TCP port that nothing on this machine listens on or uses, and that this
 # script has not picked before.
-used_ports() {
-  local sl local_address rest
-  cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | while read -r sl local_address rest; do
-    [ "$sl" = "sl" ] && continue
-    echo $((16#${local_address##*:}))
-  done | sort -u
-}
 PICKED=""
 # Sets the variable named NAME to such a port. It runs in this shell, not in
 # a command substitution, so the ports it picked are remembered.
@@ -69,7 +137,7 @@ pick_port() { # NAME
   used=$(used_ports)
   while :; do
     port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
-    grep -qx "$port" <<<"$used" && continue
+    grep -qx "$(printf '%04X' "$port")" <<<"$used" && continue
     grep -qw "$port" <<<"$PICKED" && continue
     PICKED="$PICKED $port"
     printf -v "$1" '%s' "$port"
@@ -101,7 +169,7 @@ write_port_settings() {
 start_xvfb() { # GEOMETRY
   Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  local end=$((SECONDS + (30) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
   until [ -s "$WORK/display" ]; do
     kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     [ $SECONDS -lt $end ] || fail "Xvfb gave no display number"
@@ -115,7 +183,7 @@ start_xvfb() { # GEOMETRY
 # A run in a PID namespace of its own (isolated.sh) sees only its own
 # processes, so there this returns at once.
 wait_for_other_runs() {
-  local end=$((SECONDS + (300) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (300) * E2E_SLACK))
   while pgrep -x Brovin >/dev/null || pgrep -x Calvia >/dev/null; do
     [ $SECONDS -lt $end ] || fail "another Brovin or Calvia kept running on this machine"
     sleep 1

@@ -64,16 +64,6 @@ fail() {
   exit 1
 }
 
-# Whether something listens on 127.0.0.1:PORT.
-listening() {
-  local sl addr rem st rest hex
-  hex=$(printf '0100007F:%04X' "$1")
-  while read -r sl addr rem st rest; do
-    [ "$addr" = "$hex" ] && [ "$st" = "0A" ] && return 0
-  done </proc/net/tcp
-  return 1
-}
-
 # ---- install tree, site, state, display --------------------------------------
 [ -x "$BUILD/stage/Server/Brovin" ] || fail "Server/Brovin is not built"
 [ -x "$BUILD/stage/Client/calvia-demo" ] || fail "Client/calvia-demo is not built"
@@ -96,7 +86,7 @@ log "display $DISPLAY"
 
 (cd "$PREFIX/Server" && exec ./Brovin) >"$WORK/brovin.log" 2>&1 &
 BROVIN_PID=$!
-end=$((SECONDS + (90) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (90) * E2E_SLACK))
 until listening "$HTTP_PORT"; do
   kill -0 "$BROVIN_PID" 2>/dev/null || fail "Brovin ended at start"
   [ $SECONDS -lt $end ] || fail "Brovin opened no HTTP port within 90s"
@@ -133,7 +123,7 @@ picture() { # file
   local sid
   SIDS=$((SIDS + 1))
   echo sid >&4
-  local end=$((SECONDS + (30) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
   until [ "$(grep -Ec '^sid: (written|failed)' "$WORK/demo-sids.txt" || true)" -ge "$SIDS" ]; do
     kill -0 "$DEMO_PID" 2>/dev/null || fail "calvia-demo ended before SID $SIDS"
     [ $SECONDS -lt $end ] || fail "no SID $SIDS within 30s"

@@ -94,7 +94,7 @@ sys.exit(0 if eval(sys.argv[1]) else 1)' "$1" "$DOME"
 }
 # Until it does.
 wait_dome() { # cond bound what
-  local end=$((SECONDS + ($2) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($2) * E2E_SLACK))
   until dome_is "$1"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$3"; fail "$3 within ${2}s (the dome: $DOME)"; }
     sleep 0.2
@@ -123,7 +123,7 @@ log "the PTZ area shows the panel for D2's optical channel"
 
 # ---- 2. preset 1, the disc's right section held for 2 s, preset 1 again ----
 still() { # x y w h bound what: until two looks 1 s apart are the same
-  local end=$((SECONDS + ($5) * E2E_SLACK)) a b
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($5) * E2E_SLACK)) a b
   a=$(region "$1" "$2" "$3" "$4")
   while :; do
     sleep 1
@@ -205,6 +205,10 @@ xdotool mousemove --window "$MAIN_WINDOW" $TILE1_MIDDLE click 3
 wait_changed $TILE_MENU "$MENU_AREA" 15 "the tile's menu"
 click_at "$MENU_OPEN_PTZ"
 away
+# The open menu holds the pointer: until the client has closed it, a press on
+# the video goes to the menu and no drag starts. The area over the empty tile
+# 3 looks as before once the menu is gone.
+wait_same $TILE_MENU "$MENU_AREA" 15 "the tile's menu closed"
 xdotool mousemove --window "$MAIN_WINDOW" $VIDEO_RIGHT mousedown 1
 xdotool mousemove --window "$MAIN_WINDOW" $VIDEO_RIGHT_DRAG
 wait_dome 'motion == "move" and move == "right"' 10 "the dome turning right while the video is dragged"
@@ -239,7 +243,7 @@ away
 BROVIN=$(brovin_pid)
 [ -n "$BROVIN" ] || fail "no Brovin of this run"
 kill -KILL "$BROVIN"
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 while kill -0 "$BROVIN" 2>/dev/null; do
   [ $SECONDS -lt $end ] || fail "Brovin did not end after SIGKILL"
   sleep 0.2
@@ -260,7 +264,7 @@ away
 sleep 0.5
 # The panel binds again once the tile plays again: preset 1 is called until
 # the dome is there.
-end=$((SECONDS + (40) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (40) * E2E_SLACK))
 CALLS=0
 until dome_is '(pan, tilt, zoom) == (0, 10, 1)'; do
   CALLS=$((CALLS + 1))

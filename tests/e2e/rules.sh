@@ -66,7 +66,7 @@ open_editor() {
   EDITOR=$FOUND_WINDOW
   # The live picture moves once the editor's stream has started (and the
   # editor has taken the device's state).
-  local end=$((SECONDS + (30) * E2E_SLACK)) first
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK)) first
   while :; do
     first=$(region $EDITOR_PICTURE)
     sleep 0.5
@@ -80,7 +80,7 @@ EMISSIVITY="1214 429"
 CANCEL="1195 735"
 CONFIRM="1297 735"
 closed_within() { # seconds
-  local end=$((SECONDS + ($1) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($1) * E2E_SLACK))
   while viewable "$EDITOR"; do
     [ $SECONDS -lt $end ] || return 1
     sleep 0.3
@@ -157,7 +157,7 @@ yellow_in() { # x y w h: the number of selected-outline pixels there
     -format '%[fx:round(mean*w*h)]' info:
 }
 wait_selected() { # x y w h bound what
-  local end=$((SECONDS + ($5) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($5) * E2E_SLACK))
   until [ "$(yellow_in "$1" "$2" "$3" "$4")" -ge 20 ]; do
     [ $SECONDS -lt $end ] || { shot "stuck-$6"; fail "$6 within ${5}s"; }
     sleep 0.3
@@ -306,7 +306,7 @@ shot rules-table-menu
 click_at $TABLE_MENU_RULES
 wait_window "$CALVIA_PID" 1130x700 60 "the rule editor over the temperature table"
 EDITOR=$FOUND_WINDOW
-end=$((SECONDS + (60) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
 while :; do
   first=$(region $EDITOR_PICTURE)
   sleep 0.5

@@ -45,8 +45,10 @@ ANALYZER_ARGS=$ATELON_STUB_ANALYZER_ARGS
 
 # D1 of this run: no rules over the picture, room for one more point rule.
 # D1 is lost by the timeline LOST_AFTER seconds from now, after it was
-# deleted on the service (the run's steps take less on a slow machine).
-LOST_AFTER=${E2E_LOST_AFTER:-200}
+# deleted on the service: the steps before take some 60 s on a quiet
+# machine, and the loss follows the waits' slack. A device lost earlier
+# sends no temperatures, so the steps that wait for them say so.
+LOST_AFTER=${E2E_LOST_AFTER:-$((70 * E2E_SLACK))}
 python3 - "$ATELON_SIM_SITE" "$LOST_AFTER" <<'PY'
 import datetime, json, sys
 path, after = sys.argv[1], int(sys.argv[2])
@@ -60,7 +62,7 @@ at = (now + datetime.timedelta(seconds=after)).strftime("%Y-%m-%dT%H:%M:%SZ")
 site["timeline"] = [{"at": at, "target": "D1", "event": "offline"}]
 json.dump(site, open(path, "w"), indent=1)
 PY
-LOST_AT=$((SECONDS + LOST_AFTER))
+LOST_AT=$((E2E_WAIT_AT = LINENO, SECONDS + LOST_AFTER))
 D1_GUID=$(python3 -c 'import json,sys; print([d for d in json.load(open(sys.argv[1]))["devices"] if d["id"] == "D1"][0]["guid"])' "$ATELON_SIM_SITE")
 STATE="$PREFIX/UserData/Sim/site-state.json"
 # A value of D1's channel in the site state (KEY a path below the channel,
@@ -78,7 +80,7 @@ print("none" if value is None else json.dumps(value))
 PY
 }
 wait_state() { # key predicate(python on v) bound what
-  local end=$((SECONDS + ($3) * E2E_SLACK)) v
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($3) * E2E_SLACK)) v
   while :; do
     v=$(d1_state "$1")
     python3 -c "import json,sys; v=json.loads(sys.argv[1]) if sys.argv[1] != 'none' else None; sys.exit(0 if ($2) else 1)" "$v" && return 0
@@ -137,7 +139,7 @@ moving() { # x y w h
   ! same "$a" "$(region "$@")"
 }
 wait_moving() { # x y w h bound what
-  local end=$((SECONDS + ($5) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($5) * E2E_SLACK))
   until moving "$1" "$2" "$3" "$4"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$6"; fail "$6 within ${5}s"; }
   done
@@ -176,7 +178,7 @@ display_mode() { # row entry sub choice what
 }
 # Green pixels in tile 1 until PREDICATE (on n) holds.
 wait_green() { # predicate bound what
-  local end=$((SECONDS + ($2) * E2E_SLACK)) n
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($2) * E2E_SLACK)) n
   while :; do
     n=$(green_in "$(region $TILE1)")
     python3 -c "import sys; n=int(sys.argv[1]); sys.exit(0 if ($1) else 1)" "$n" && return 0
@@ -231,14 +233,16 @@ HEADER=$(region $TABLE_HEADER)
 display_mode "$MENU_ROW" "$ENTRY_DISPLAY_MODE" "$SUB_ROW" "$SUB_TEMPERATURE" "the tile's menu"
 wait_changed $TABLE_HEADER "$HEADER" 15 "the temperature table's header in tile 1"
 # Its rows fill from the service's pushes (one a second).
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until [ "$(text_in "$(region $TABLE_ROWS)")" -gt 100 ]; do
+  [ $SECONDS -lt "$LOST_AT" ] || fail "D1 was lost by the timeline (${LOST_AFTER}s) before its temperature table filled"
   [ $SECONDS -lt $end ] || { shot stuck-table-rows; fail "no rows in the temperature table within 20s"; }
   sleep 0.5
 done
 ROWS=$(region $TABLE_ROWS)
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 while same "$ROWS" "$(region $TABLE_ROWS)"; do
+  [ $SECONDS -lt "$LOST_AT" ] || fail "D1 was lost by the timeline (${LOST_AFTER}s) before its table's readings changed"
   [ $SECONDS -lt $end ] || { shot stuck-table-pushes; fail "the table's readings did not change within 20s"; }
   sleep 0.5
 done
@@ -263,7 +267,7 @@ click_notice() { # pattern bound what
 }
 # Until the stand-in analysis program was started COUNT times.
 wait_analyzer_starts() { # count bound what
-  local end=$((SECONDS + ($2) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($2) * E2E_SLACK))
   until [ -f "$ANALYZER_ARGS" ] && [ "$(grep -c '^start$' "$ANALYZER_ARGS")" -ge "$1" ]; do
     [ $SECONDS -lt "$end" ] || { shot "stuck-$3"; fail "$3 within ${2}s"; }
     sleep 0.3

@@ -40,7 +40,7 @@ site["timeline"] = [{"at": iso(after), "target": "D1", "event": "offline"},
                     {"at": iso(after + 40), "target": "D1", "event": "online"}]
 json.dump(site, open(path, "w"), indent=1)
 PY
-OFFLINE_AT=$((SECONDS + OFFLINE_AFTER))
+OFFLINE_AT=$((E2E_WAIT_AT = LINENO, SECONDS + OFFLINE_AFTER))
 ONLINE_AT=$((OFFLINE_AT + 40))
 
 # ---- the super user: Calvia starts Brovin, registration, main window -----
@@ -52,7 +52,7 @@ log "site devices added"
 
 # Until the area differs from BEFORE (a live picture never settles).
 wait_differs() { # x y w h before bound what
-  local end=$((SECONDS + ($6) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($6) * E2E_SLACK))
   until ! same "$(region "$1" "$2" "$3" "$4")" "$5"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$7"; fail "$7 within ${6}s"; }
     sleep 0.3
@@ -67,14 +67,14 @@ moving() { # x y w h
 }
 # Until the area is a still picture (BOUND seconds at most).
 wait_still() { # x y w h bound what
-  local end=$((SECONDS + ($5) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($5) * E2E_SLACK))
   while moving "$1" "$2" "$3" "$4"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$6"; fail "$6 within ${5}s"; }
   done
 }
 # Until the area moves again (BOUND seconds at most).
 wait_moving() { # x y w h bound what
-  local end=$((SECONDS + ($5) * E2E_SLACK))
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($5) * E2E_SLACK))
   until moving "$1" "$2" "$3" "$4"; do
     [ $SECONDS -lt $end ] || { shot "stuck-$6"; fail "$6 within ${5}s"; }
   done
@@ -141,7 +141,7 @@ for step in 1 2 3 4 5 6 7 8; do
 done
 xdotool mousemove --window "$MAIN_WINDOW" 1027 181 mouseup 1
 away
-end=$((SECONDS + (20) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
 until light $TILE2_SKY && ! light $TILE1_SKY; do
   [ $SECONDS -lt $end ] || { shot stuck-swap; fail "tiles 1 and 2 not swapped by the drag"; }
   sleep 0.3
@@ -169,7 +169,7 @@ log "D1 online: its tile plays again"
 BROVIN=$(brovin_pid)
 [ -n "$BROVIN" ] || fail "no Brovin of this run"
 kill -KILL "$BROVIN"
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 while kill -0 "$BROVIN" 2>/dev/null; do
   [ $SECONDS -lt $end ] || fail "Brovin did not end after SIGKILL"
   sleep 0.2

@@ -58,7 +58,7 @@ brightest() { convert "$1" -colorspace gray -format "%[fx:maxima]" info:; }
 # Until the area is as dim as a disabled button: its brightest grey nearer
 # to the disabled look DIM than to the enabled look LIT.
 wait_dim() { # x y w h lit dim bound what
-  local mid end=$((SECONDS + ($7) * E2E_SLACK)) now
+  local mid end=$((E2E_WAIT_AT = LINENO, SECONDS + ($7) * E2E_SLACK)) now
   mid=$(awk -v a="$(brightest "$5")" -v b="$(brightest "$6")" 'BEGIN { print (a + b) / 2 }')
   while [ $SECONDS -lt $end ]; do
     now=$(region "$1" "$2" "$3" "$4")
@@ -115,7 +115,7 @@ away
 # enabled look of the open page is no reference).
 wait_changed $ADD_AREA "$ADD_DISABLED" 30 "Add did not come back after Save"
 BROVIN_LOG="$PREFIX/UserData/Log/Brovin/Brovin.txt"
-end=$((SECONDS + (30) * E2E_SLACK))
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
 until grep -Eq 'HTTP POST /atelon/v1/framework/users \[route-framework/users\] \[method-1\].*\[code-0-0\]' "$BROVIN_LOG"; do
   [ $SECONDS -lt $end ] || fail "the service logged no user created"
   sleep 0.2

@@ -4,10 +4,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -15,6 +18,7 @@
 #include <boost/beast/websocket.hpp>
 #include <cjson/cJSON.h>
 #include <easylogging++.h>
+#include <gtest/gtest.h>
 #include <openssl/sha.h>
 #include <unistd.h>
 
@@ -57,6 +61,73 @@ std::uint16_t freePort()
     return acceptor.local_endpoint().port();
 }
 
+namespace {
+
+// The run's limit (ATELON_RUN_LIMIT, its CTest limit in seconds, given to the programs that
+// start a child service host): the runner kills a program that reaches it without a word, so
+// shortly before, the program names the test it is still in and ends.
+[[maybe_unused]] const bool g_watchingTheLimit = [] {
+    const char* text = std::getenv("ATELON_RUN_LIMIT");
+    const long limit = text ? std::strtol(text, nullptr, 10) : 0;
+    if (limit <= 30)
+        return false;
+    std::thread([limit] {
+        std::this_thread::sleep_for(std::chrono::seconds(limit - 15));
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::cerr << "The run's limit of " << limit << " s is near; still running: "
+                  << (test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("no test"))
+                  << std::endl;
+        std::abort();
+    }).detach();
+    return true;
+}();
+
+struct MadeFolders {
+    std::mutex mutex; // guards paths
+    std::vector<std::string> paths;
+    pid_t owner = 0; // the process that made them: a forked child never removes them
+};
+
+// Never destroyed: read by the exit handler, after the other statics may be gone.
+MadeFolders& madeFolders()
+{
+    static MadeFolders* folders = new MadeFolders;
+    return *folders;
+}
+
+void removeMadeFolders()
+{
+    MadeFolders& made = madeFolders();
+    std::lock_guard<std::mutex> lock(made.mutex);
+    if (made.owner != getpid())
+        return;
+    const char* keep = std::getenv("ATELON_TEST_KEEP");
+    if ((keep && *keep) || ::testing::UnitTest::GetInstance()->Failed()) {
+        for (const std::string& path : made.paths)
+            std::cerr << "kept " << path << std::endl;
+        return;
+    }
+    for (const std::string& path : made.paths) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    made.paths.clear();
+}
+
+void noteMadeFolder(const std::string& path)
+{
+    MadeFolders& made = madeFolders();
+    std::lock_guard<std::mutex> lock(made.mutex);
+    if (made.owner != getpid()) {
+        made.owner = getpid();
+        made.paths.clear();
+        std::atexit(removeMadeFolders);
+    }
+    made.paths.push_back(path);
+}
+
+} // namespace
+
 std::string makeTempFolder(const std::string& stem)
 {
     const char* root = std::getenv("ATELON_TEST_TMP");
@@ -69,7 +140,10 @@ std::string makeTempFolder(const std::string& stem)
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const char* made = mkdtemp(buffer.data());
-    return made ? std::string(made) : std::string();
+    if (!made)
+        return std::string();
+    noteMadeFolder(made);
+    return made;
 }
 
 std::string readFile(const std::string& path)

@@ -35,7 +35,9 @@ namespace acceptance {
 // A port that was free a moment ago on 127.0.0.1.
 std::uint16_t freePort();
 
-// A fresh folder under the test temporary root.
+// A fresh folder under the test temporary root. The folders a test program
+// made are removed when it ends, unless one of its tests failed or
+// ATELON_TEST_KEEP is set: then they stay for the reader of its output.
 std::string makeTempFolder(const std::string& stem);
 
 std::string readFile(const std::string& path);

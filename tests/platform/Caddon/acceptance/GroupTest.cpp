@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         AcceptanceTest::SetUp();
-        simsite::State::instance().setPath(makeTempFolder("group-site-state") + "site-state.json");
+        simsite::State::instance().setPath(makeTempFolder("group-site-state") + "/site-state.json");
         ASSERT_TRUE(simsite::Site::instance().load(std::string(ATELON_SOURCE_DIR) + "/resources/sim/site.json"));
         clientframework::CNotifyCenterManager::Instance()->RegisterObserver(&pushes);
         registerAdmin();

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -85,11 +86,26 @@ public:
     // transaction's "held <name>", for instance).
     bool waitForLine(const std::string& prefix) { return waitLine(prefix); }
     // Stops the host without ending it (SIGSTOP): its sockets stay open and
-    // what reaches them goes unanswered, as from a hung service.
-    void freeze()
+    // what reaches them goes unanswered, as from a hung service. Returns once
+    // the host has stopped: the signal stops a process only when one of its
+    // threads takes it up, and its other threads after that one, so until
+    // then (long, on a loaded machine) they still answer requests. False when
+    // the host ended instead.
+    bool freeze()
     {
-        if (m_pid > 0)
-            ::kill(m_pid, SIGSTOP);
+        if (m_pid <= 0 || ::kill(m_pid, SIGSTOP) != 0)
+            return false;
+        for (;;) {
+            int status = 0;
+            const pid_t r = waitpid(m_pid, &status, WUNTRACED);
+            if (r == m_pid && WIFSTOPPED(status))
+                return true;
+            if (r == -1 && errno == EINTR)
+                continue;
+            if (r == m_pid)
+                m_pid = -1; // ended, and reaped here
+            return false;
+        }
     }
     void kill9()
     {

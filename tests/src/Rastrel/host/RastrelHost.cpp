@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <regex>
 #include <string>
@@ -289,5 +290,10 @@ int main(int argc, char** argv)
         return 2;
     const int failures = mode == "lowspace" ? lowSpace(lib) : record(lib);
     std::printf("%d passed, %d failed\n", failures == 0 ? 1 : 0, failures == 0 ? 0 : 1);
+    // A passed run leaves nothing behind; a failed one keeps its files to look at.
+    if (failures == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(tmpDir(), ignored);
+    }
     return failures == 0 ? 0 : 1;
 }

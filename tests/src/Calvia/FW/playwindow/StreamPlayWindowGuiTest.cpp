@@ -1085,17 +1085,29 @@ TEST_F(StreamPlayWindowMenuTest, TheMenuShowsTheEntriesTheCameraKindCanUse)
         camera.m_userId = m_loggedIn;
         c.setUp(camera);
         m_host.m_cameras["cam-kind"] = &camera;
+        // The started and stopped states reach the menu as queued events after
+        // the stream has started or ended: the entry that stops the live view,
+        // shown for every kind of camera, is enabled by the one and disabled by
+        // the other. (The record entry is hidden for a high-temperature
+        // channel, which disables it, so it cannot tell.)
+        QAction* stop = m_tile->GetLiveViewMenuMgr()->GetAction(Menu::LIVE_ACTION_STOP_PREVIEW);
+        ASSERT_TRUE(stop);
+        // The tile lets go of the camera before it goes, also when a check
+        // below ends the case early: a tile left playing it reads freed memory.
+        // The next case starts once this one's stopped state has been handled.
+        struct Release {
+            std::function<void()> release;
+            ~Release() { release(); }
+        } release { [&] {
+            m_tile->StopPreview();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !stop->isEnabled(); }, kTimeoutMs)) << "the stopped state";
+            m_host.m_cameras.erase("cam-kind");
+        } };
         ASSERT_TRUE(m_tile->StartPreview("cam-kind", 1));
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_tile->IsLivePreviewActive(); }, kTimeoutMs));
-        // The started state reaches the menu as a queued event after the
-        // stream is active: its entries are enabled once it has.
-        QAction* record = m_tile->GetLiveViewMenuMgr()->GetAction(Menu::LIVE_ACTION_RECORD);
-        ASSERT_TRUE(record);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return record->isEnabled(); }, kTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stop->isEnabled(); }, kTimeoutMs)) << "the started state";
         EXPECT_TRUE(RightClickOpensMenu());
         EXPECT_EQ(VisibleEntries(), c.visible);
-        m_tile->StopPreview();
-        m_host.m_cameras.erase("cam-kind");
     }
 
     // Temperature only: the entries follow its start, before any menu.

@@ -76,7 +76,7 @@ TEST_F(HighTempKillTest, AServiceKilledDuringTheReadEndsTheWaitWithTheFailureAnd
         clientframework::CSessionManager::getInstance()->RegisterObserver(&sessions);
         Glimmet::ResetDialogAnswersForTesting();
         Glimmet::PushDialogResultForTesting(QDialog::Accepted);
-        host.freeze();
+        ASSERT_TRUE(host.freeze());
         const auto started = std::chrono::steady_clock::now();
         QFuture<void> read = QtConcurrent::run([&dialog] { dialog.loadTempParams(); });
         // The request is out and unanswered when the host dies.
