@@ -28,11 +28,12 @@
 #include "platform/Caddon/PushHub.h"
 #include "platform/Caddon/ResourceAccess.h"
 #include "platform/Caddon/Store.h"
+#include "platform/Caddon/TempFeed.h"
 #include "platform/Ostrel/SQLite3Conn.h"
-#include "platform/SimSite/WrittenRules.h"
 #include "platform/SimSite/Render.h"
 #include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
+#include "platform/SimSite/WrittenRules.h"
 
 namespace caddon {
 
@@ -52,6 +53,8 @@ constexpr int kLevelNone = 0;
 constexpr int kLevelAlert = 1;
 constexpr int kLevelAlarm = 2;
 constexpr int kJpegQuality = 85;
+// simsite::Rule::type of a point, whose one value the history keeps apart.
+constexpr int kRuleTypePoint = 0;
 constexpr char kPartSuffix[] = ".part";
 
 // A GUID in the 36 characters of a picture id's field: its 32 hex digits
@@ -338,8 +341,16 @@ void CAlarmEngine::EvaluateChannel(const DeviceRow& device, const ChannelRow& ch
         level = next;
         if (next > previous) {
             const bool alarmValue = next == kLevelAlarm;
-            Raise(device, channel, config, ms, preset, alarmRule.id, rule->name, alarmRule.condition, value,
-                  alarmValue ? alarmRule.alarm : alarmRule.alert, next);
+            AlarmRow alarm;
+            alarm.ruleName = rule->name;
+            alarm.hasSample = true;
+            alarm.sampleMs = ms;
+            alarm.sampleMax = ToThousandths(stats.max);
+            alarm.sampleMin = ToThousandths(stats.min);
+            alarm.sampleAvg = ToThousandths(stats.avg);
+            alarm.samplePoint = rule->type == kRuleTypePoint ? alarm.sampleAvg : 0;
+            Raise(alarm, device, channel, config, ms, preset, alarmRule.id, alarmRule.condition, value,
+                alarmValue ? alarmRule.alarm : alarmRule.alert, next);
         }
     }
 }
@@ -401,11 +412,10 @@ AlarmPictureRow CAlarmEngine::SavePicture(const Config& config, const std::strin
     return row;
 }
 
-void CAlarmEngine::Raise(const DeviceRow& device, const ChannelRow& channel, const Config& config, std::int64_t ms,
-                         int preset, int ruleId, const std::string& ruleName, int condition, double value,
-                         double limit, int level)
+void CAlarmEngine::Raise(AlarmRow& alarm, const DeviceRow& device, const ChannelRow& channel, const Config& config,
+    std::int64_t ms, int preset, int ruleId, int condition, double value, double limit, int level)
 {
-    AlarmRow alarm;
+    const std::string& ruleName = alarm.ruleName;
     alarm.guid = Base::GuidUtil::CreateGuid();
     alarm.eventType = condition >= 6 ? av::kEventDifference : av::kEventTemperature;
     alarm.alarmState = av::kAlarmStateRaised;

@@ -31,6 +31,7 @@ class CPushHub;
 class CResourceAccess;
 class CStore;
 struct AlarmPictureRow;
+struct AlarmRow;
 struct ChannelRow;
 struct DeviceRow;
 
@@ -102,9 +103,10 @@ private:
     // Evaluates the channel's rules; the level keys it evaluated go to `seen`.
     void EvaluateChannel(const DeviceRow& device, const ChannelRow& channel, const Config& config,
                          std::int64_t ms, std::set<std::string>& seen);
-    void Raise(const DeviceRow& device, const ChannelRow& channel, const Config& config, std::int64_t ms,
-               int preset, int ruleId, const std::string& ruleName, int condition, double value, double limit,
-               int level);
+    // Raises `alarm`, which holds the rule's name and its statistics of that
+    // second.
+    void Raise(AlarmRow& alarm, const DeviceRow& device, const ChannelRow& channel, const Config& config,
+        std::int64_t ms, int preset, int ruleId, int condition, double value, double limit, int level);
     AlarmPictureRow SavePicture(const Config& config, const std::string& alarmGuid, const ChannelRow& channel,
                         const DeviceRow& device, std::int64_t ms, int preset, int ruleId) const;
 

@@ -138,6 +138,12 @@ void WhereOf(const AlarmListQuery& query, std::string& where, CSQLite3Params& pa
     }
 }
 
+// A sample column of an alarm: NULL when the alarm has no sample.
+template <typename T> Ostrel::CSQLite3Value Sample(const AlarmRow& a, T value)
+{
+    return a.hasSample ? Ostrel::CSQLite3Value(value) : Ostrel::CSQLite3Value();
+}
+
 } // namespace
 
 CAlarmRepository::CAlarmRepository(CStore& store) : m_store(store) {}
@@ -146,11 +152,13 @@ void CAlarmRepository::InsertAlarm(CSQLite3Conn& db, const AlarmRow& a, const st
 {
     db.Execute("INSERT INTO alarms(guid, event_type, alarm_state, occur_time, receive_time, detail, object_guid, "
                "object_type, object_name, device_guid, device_category, device_name, channel_guid, preset_no, rule_id, "
-               "rule_id2, temp_alarm_type) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {a.guid, a.eventType, a.alarmState, static_cast<long long>(a.occurTime),
-                static_cast<long long>(a.receiveTime), a.detail, a.objectGuid, a.objectType, a.objectName,
-                a.deviceGuid, a.deviceCategory, a.deviceName, a.channelGuid, a.presetNo, a.ruleId, a.ruleId2,
-                a.tempAlarmType});
+               "rule_id2, temp_alarm_type, rule_name, sample_ms, sample_max, sample_min, sample_avg, sample_point) "
+               "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        { a.guid, a.eventType, a.alarmState, static_cast<long long>(a.occurTime), static_cast<long long>(a.receiveTime),
+            a.detail, a.objectGuid, a.objectType, a.objectName, a.deviceGuid, a.deviceCategory, a.deviceName,
+            a.channelGuid, a.presetNo, a.ruleId, a.ruleId2, a.tempAlarmType, a.ruleName,
+            Sample(a, static_cast<long long>(a.sampleMs)), Sample(a, a.sampleMax), Sample(a, a.sampleMin),
+            Sample(a, a.sampleAvg), Sample(a, a.samplePoint) });
     for (const AlarmPictureRow& p : pictures) {
         // No key is stored as NULL, so the many pictures without a file do
         // not collide on the unique key.

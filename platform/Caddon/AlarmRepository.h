@@ -43,6 +43,16 @@ struct AlarmRow {
     int ruleId = 0;
     int ruleId2 = 0;
     int tempAlarmType = 0;
+    // A temperature alarm's rule and its statistics at the alarm's second
+    // (thousandths of a degree; `samplePoint` is the value of a point rule,
+    // 0 otherwise), read back by the temperature history.
+    std::string ruleName;
+    bool hasSample = false;
+    std::int64_t sampleMs = 0;
+    int sampleMax = 0;
+    int sampleMin = 0;
+    int sampleAvg = 0;
+    int samplePoint = 0;
 };
 
 struct AlarmPictureRow {

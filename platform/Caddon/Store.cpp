@@ -486,6 +486,19 @@ CREATE INDEX op_logs_by_type_user ON op_logs(log_type, user_name, main_type);
     R"sql(
 UPDATE devices SET auto_guard = 1, guard = 1;
 )sql",
+    // 6: a temperature alarm keeps its rule's statistics of the second it
+    // was raised on, so that the history around it shows the alarm's value
+    // (the saved samples are an interval apart). NULL for older alarms and
+    // for alarms without a rule.
+    R"sql(
+ALTER TABLE alarms ADD COLUMN rule_name TEXT NOT NULL DEFAULT '';
+ALTER TABLE alarms ADD COLUMN sample_ms INTEGER;
+ALTER TABLE alarms ADD COLUMN sample_max INTEGER;
+ALTER TABLE alarms ADD COLUMN sample_min INTEGER;
+ALTER TABLE alarms ADD COLUMN sample_avg INTEGER;
+ALTER TABLE alarms ADD COLUMN sample_point INTEGER;
+CREATE INDEX alarms_by_rule_sample ON alarms(channel_guid, rule_name, sample_ms);
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));

@@ -1,6 +1,9 @@
 #include "platform/Caddon/TempRepository.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <set>
 
 #include "platform/Caddon/Store.h"
 #include "platform/Ostrel/SQLite3Conn.h"
@@ -207,6 +210,43 @@ TempSeries ReadSeries(CSQLite3Conn& db, const std::string& channelGuid, const st
     return series;
 }
 
+void AddAlarmSamples(CSQLite3Conn& db, const std::string& channelGuid, const std::string& ruleName,
+    std::int64_t beginSec, std::int64_t endSec, TempSeries& series)
+{
+    if (endSec < beginSec || series.capped)
+        return;
+    const long long fromMs = static_cast<long long>(beginSec) * kMsPerSec;
+    const long long toMs = static_cast<long long>(endSec) * kMsPerSec + (kMsPerSec - 1);
+    CSQLite3Recordset rs;
+    db.Execute("SELECT sample_ms, sample_max, sample_min, sample_avg, sample_point FROM alarms "
+               "WHERE channel_guid = ? AND rule_name = ? AND sample_ms BETWEEN ? AND ? ORDER BY sample_ms",
+        { channelGuid, ruleName, fromMs, toMs }, rs);
+    std::set<std::int64_t> seconds;
+    for (const TempSample& s : series.samples)
+        seconds.insert(FloorDiv(s.tsMs, kMsPerSec));
+    std::vector<TempSample> added;
+    for (; !rs.IsEOF(); rs.Next()) {
+        TempSample s;
+        s.tsMs = rs.GetInt64(0);
+        s.max = rs.GetInt(1);
+        s.min = rs.GetInt(2);
+        s.avg = rs.GetInt(3);
+        s.point = rs.GetInt(4);
+        // A saved sample of that second holds the same statistics, and two
+        // alarms of one second (alert, then alarm) one sample.
+        if (seconds.insert(FloorDiv(s.tsMs, kMsPerSec)).second)
+            added.push_back(s);
+    }
+    if (added.empty())
+        return;
+    std::vector<TempSample> merged;
+    merged.reserve(series.samples.size() + added.size());
+    std::merge(series.samples.begin(), series.samples.end(), added.begin(), added.end(), std::back_inserter(merged),
+        [](const TempSample& a, const TempSample& b) { return a.tsMs < b.tsMs; });
+    series.samples = std::move(merged);
+    series.count = static_cast<std::int64_t>(series.samples.size());
+}
+
 std::vector<TempRuleKey> RulesWithHistory(CSQLite3Conn& db)
 {
     // The aggregates are written with every raw row and kept twice as long,
@@ -307,6 +347,22 @@ bool CTempRepository::ReadSeries(const std::string& channelGuid, const std::stri
     series = TempSeries();
     return m_store.Read([&](CSQLite3Conn& db) {
         series = tempstore::ReadSeries(db, channelGuid, ruleName, kind, beginSec, endSec, cap);
+        return true;
+    });
+}
+
+bool CTempRepository::ReadSeriesWithAlarms(const std::string& channelGuid, const std::string& ruleName, int kind,
+    std::int64_t beginSec, std::int64_t endSec, std::int64_t cap, TempSeries& series) const
+{
+    series = TempSeries();
+    return m_store.Read([&](CSQLite3Conn& db) {
+        series = tempstore::ReadSeries(db, channelGuid, ruleName, kind, beginSec, endSec, cap);
+        if (kind == tempkind::kRaw)
+            tempstore::AddAlarmSamples(db, channelGuid, ruleName, beginSec, endSec, series);
+        if (series.count > cap) {
+            series.samples.clear();
+            series.capped = true;
+        }
         return true;
     });
 }

@@ -162,7 +162,8 @@ bool MaySee(const CResourceAccess& access, const SessionInfo& session, const Cam
 }
 
 // What the three history routes share: the checked query, its camera and
-// its samples (at most kMaxHistorySamples). `failure` holds the reply when
+// its samples (at most kMaxHistorySamples; with `withAlarmSamples` the raw
+// samples include those the alarms kept). `failure` holds the reply when
 // false is returned.
 struct Loaded {
     Query query;
@@ -171,8 +172,8 @@ struct Loaded {
 };
 
 bool Load(const RouteCall& call, CTempRepository& temps, const CDeviceRepository& devices,
-          const CResourceAccess& access, Loaded& loaded, HttpReply& failure,
-          const std::function<std::optional<HttpReply>(const Query&)>& preCheck = nullptr)
+    const CResourceAccess& access, Loaded& loaded, HttpReply& failure,
+    const std::function<std::optional<HttpReply>(const Query&)>& preCheck = nullptr, bool withAlarmSamples = false)
 {
     std::string error;
     if (!ParseQuery(call, loaded.query, error)) {
@@ -194,9 +195,9 @@ bool Load(const RouteCall& call, CTempRepository& temps, const CDeviceRepository
         return false;
     }
     loaded.camera = std::move(*camera);
-    if (!temps.ReadSeries(loaded.camera.channel.guid, loaded.query.req.RuleName, loaded.query.kind,
-                          loaded.query.req.beginTime, loaded.query.req.endTime, kMaxHistorySamples,
-                          loaded.series)) {
+    const auto read = withAlarmSamples ? &CTempRepository::ReadSeriesWithAlarms : &CTempRepository::ReadSeries;
+    if (!(temps.*read)(loaded.camera.channel.guid, loaded.query.req.RuleName, loaded.query.kind,
+            loaded.query.req.beginTime, loaded.query.req.endTime, kMaxHistorySamples, loaded.series)) {
         failure = BadRequest("the history could not be read");
         return false;
     }
@@ -463,7 +464,9 @@ HttpReply CTempRoutes::History(const RouteCall& call)
 {
     Loaded loaded;
     HttpReply failure;
-    if (!Load(call, m_temps, m_devices, m_access, loaded, failure))
+    // The curves around an alarm show the value it was raised on; streams
+    // and exports carry the saved samples alone.
+    if (!Load(call, m_temps, m_devices, m_access, loaded, failure, nullptr, true))
         return failure;
     auto data = std::make_shared<protocol::HistoricalTempDataData>();
     protocol::HistoricalTempData& history = data->historicalTempData;

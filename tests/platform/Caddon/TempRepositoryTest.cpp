@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Caddon/AlarmRepository.h"
 #include "platform/Caddon/Store.h"
 #include "platform/Caddon/TempRepository.h"
 #include "platform/Ostrel/SQLite3Conn.h"
@@ -157,6 +158,73 @@ TEST_F(TempRepositoryTest, RangesAreWholeSecondsBothEndsIncluded)
     EXPECT_EQ(Read("R", tempkind::kRaw, kT0 + 1, kT0).count, 0) << "an inverted range";
     EXPECT_EQ(Read("R", 7, kT0, kT0 + 10).count, 0) << "an unknown kind";
     EXPECT_EQ(Read("other", tempkind::kRaw, kT0 - 10, kT0 + 10).count, 0);
+}
+
+// The raw history answer adds the statistics an alarm kept of its second
+// where no saved sample has that second; the saved rows, their buckets and
+// the plain read stay as stored.
+TEST_F(TempRepositoryTest, RawHistoryWithAlarmsAddsTheAlarmsOwnSeconds)
+{
+    ASSERT_TRUE(m_repo.InsertRaw({ Row("R", kT0 * 1000, 10, 1, 5), Row("R", (kT0 + 60) * 1000, 20, 2, 6) }));
+    struct Alarm {
+        const char* rule;
+        std::int64_t tsMs;
+        bool sample;
+        int max;
+    };
+    const Alarm alarms[] = {
+        { "R", (kT0 + 3) * 1000 + 250, true, 31 }, // between the saved samples: added
+        { "R", (kT0 + 3) * 1000 + 700, true, 32 }, // the alarm after an alert of that second: one sample
+        { "R", (kT0 + 60) * 1000 + 400, true, 33 }, // a saved second: the saved sample stays alone
+        { "other", (kT0 + 10) * 1000, true, 34 }, // another rule
+        { "R", (kT0 + 121) * 1000, true, 35 }, // past the range
+        { "R", (kT0 + 30) * 1000, false, 36 }, // an alarm without a sample
+    };
+    CAlarmRepository repo(m_store);
+    int n = 0;
+    for (const Alarm& a : alarms) {
+        AlarmRow row;
+        row.guid = "alarm-" + std::to_string(++n);
+        row.eventType = 1;
+        row.occurTime = a.tsMs / 1000;
+        row.receiveTime = row.occurTime;
+        row.channelGuid = "ch-1";
+        row.ruleName = a.sample ? a.rule : "";
+        row.hasSample = a.sample;
+        row.sampleMs = a.tsMs;
+        row.sampleMax = a.max;
+        row.sampleMin = -a.max;
+        row.sampleAvg = a.max / 2;
+        row.samplePoint = a.max + 1;
+        ASSERT_TRUE(repo.Insert(row, {}));
+    }
+
+    TempSeries s;
+    ASSERT_TRUE(m_repo.ReadSeriesWithAlarms("ch-1", "R", tempkind::kRaw, kT0, kT0 + 120, 100000, s));
+    ASSERT_EQ(s.count, 3);
+    ASSERT_EQ(s.samples.size(), 3u);
+    const std::int64_t times[] = { kT0 * 1000, (kT0 + 3) * 1000 + 250, (kT0 + 60) * 1000 };
+    const int maxima[] = { 10, 31, 20 };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.samples[i].tsMs, times[i]) << i;
+        EXPECT_EQ(s.samples[i].max, maxima[i]) << i;
+    }
+    EXPECT_EQ(s.samples[1].min, -31);
+    EXPECT_EQ(s.samples[1].avg, 15);
+    EXPECT_EQ(s.samples[1].point, 32);
+
+    // Above the cap with the alarm's sample: only the count.
+    ASSERT_TRUE(m_repo.ReadSeriesWithAlarms("ch-1", "R", tempkind::kRaw, kT0, kT0 + 120, 2, s));
+    EXPECT_TRUE(s.capped);
+    EXPECT_EQ(s.count, 3);
+    EXPECT_TRUE(s.samples.empty());
+
+    EXPECT_EQ(Read("R", tempkind::kRaw, kT0, kT0 + 120).count, 2);
+    ASSERT_TRUE(m_repo.ReadSeriesWithAlarms("ch-1", "R", tempkind::kMinute, kT0, kT0 + 120, 100000, s));
+    ASSERT_EQ(s.samples.size(), 2u);
+    EXPECT_EQ(s.samples[0].n, 1);
+    EXPECT_EQ(s.samples[0].max, 10);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM temp_raw"), 2);
 }
 
 TEST_F(TempRepositoryTest, AboveTheCapOnlyTheCountIsGiven)

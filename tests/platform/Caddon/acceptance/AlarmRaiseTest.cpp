@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,25 +21,30 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/JSONStruct/HTTP/AlarmLogJSONStruct.h"
+#include "Common/Protocol/JSONStruct/HTTP/GuardJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/PicStorageSource.h"
+#include "Common/Protocol/JSONStruct/HTTP/TemperatureJSONStruct.h"
 #include "Common/Protocol/JSONStruct/WebSocket/AlarmNotifyJSONStruct.h"
+#include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
+#include "platform/Base/Encrypt.h"
 #include "platform/Caddon/AlarmEngine.h"
 #include "platform/Caddon/AlarmRepository.h"
 #include "platform/Caddon/Control.h"
 #include "platform/Caddon/DeviceSite.h"
 #include "platform/Caddon/Service.h"
 #include "platform/Caddon/Store.h"
+#include "platform/Caddon/TempFeed.h"
 #include "platform/Caddon/UserRepository.h"
 #include "platform/Dorvane/GroupMgrInterface.h"
-#include "Common/Protocol/JSONStruct/WebSocket/GroupNotifyJSONStruct.h"
-#include "platform/Base/Encrypt.h"
-#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Ostrel/SQLite3Conn.h"
 #include "platform/SimSite/Clock.h"
+#include "platform/SimSite/RuleStats.h"
+#include "platform/SimSite/Site.h"
 #include "platform/Vextor/AlarmComm.h"
 #include "platform/Vextor/GuardComm.h"
-#include "Common/Protocol/JSONStruct/HTTP/GuardJSONStruct.h"
+#include "platform/Vextor/TempComm.h"
 #include "src/Calvia/FW/utilities/AlarmPictureUtil.h"
 
 #ifndef ATELON_DEMO_SITE
@@ -237,6 +243,81 @@ TEST_F(AlarmRaiseTest, EachEntryGivesOneAlarmWithItsPictureThatTheClientFetches)
     EXPECT_EQ(listed[0].common.guid, messages[1]->alarmContent.guid) << "newest first";
     EXPECT_EQ(listed[0].common.picUrl, images[1]->imageInfo.url);
     EXPECT_EQ(listed[1].common.picUrl, images[0]->imageInfo.url);
+}
+
+// With one saved sample a minute, the raw history around each alarm (the
+// window the alarm chart asks for) holds the rule's statistics of the
+// second the alarm was raised on, so its value lies on the curve; the
+// stream, which exports read alike, and the stored rows keep one sample per
+// minute.
+TEST_F(AlarmRaiseTest, TheRawHistoryAroundAnAlarmHoldsTheSecondItWasRaisedOn)
+{
+    savePictures(false);
+    ASSERT_TRUE(store().Write("test", [](Ostrel::CSQLite3Conn& db) {
+        return db.Execute("UPDATE system_config SET temp_save = 1, temp_save_interval = 60 WHERE id = 1");
+    }));
+    const std::int64_t start = periodStart();
+    pushes.clear();
+    tickSeconds(start, 0, 30);
+    ASSERT_TRUE(pushes.waitFor("alarmImage", kEntrySeconds.size()));
+    quiet();
+    const auto messages = pushes.all<protocol::AlarmMessageNotifyData>("alarmMessage");
+    ASSERT_EQ(messages.size(), kEntrySeconds.size());
+
+    const simsite::Site::DeviceRef d1 = simsite::Site::instance().deviceById("D1");
+    ASSERT_TRUE(d1 && d1->channel(1));
+    const simsite::Rule* rule = simsite::ruleById(*d1->channel(1), 1, 1);
+    ASSERT_TRUE(rule);
+    const std::int64_t savedRows = [&] {
+        std::int64_t n = -1;
+        store().Read([&](Ostrel::CSQLite3Conn& db) {
+            Ostrel::CSQLite3Recordset rs;
+            db.Execute("SELECT COUNT(*) FROM temp_raw WHERE channel_guid = ? AND rule_name = ?",
+                { std::string(kD1Channel), rule->name }, rs);
+            n = rs.GetInt64(0);
+            return true;
+        });
+        return n;
+    }();
+    ASSERT_GE(savedRows, 1);
+    ASSERT_LE(savedRows, 2) << "one sample a minute over 31 seconds";
+
+    for (const auto& message : messages) {
+        const protocol::AlarmContent& alarm = message->alarmContent;
+        SCOPED_TRACE(alarm.occurTime);
+        protocol::HistoricalTempDataReq req;
+        req.DataType = "rawTempData";
+        req.RuleName = rule->name;
+        req.presetNo = alarm.presetNo;
+        req.beginTime = alarm.occurTime - 600;
+        req.endTime = alarm.occurTime + 60;
+        protocol::HistoricalTempDataData history;
+        ASSERT_TRUE(tirel::CHistoricalTempComm::request(history, alarm.objectGuid, req, ""));
+        ASSERT_EQ(history.historicalTempData.ruleTempDataList.size(), 1u);
+        const protocol::RuleTempData& curve = history.historicalTempData.ruleTempDataList[0];
+        ASSERT_EQ(curve.SampleCount(), static_cast<int>(savedRows) + static_cast<int>(messages.size()));
+        for (int i = 1; i < curve.SampleCount(); ++i)
+            EXPECT_LT(curve.timestampsData[i - 1].timestamp, curve.timestampsData[i].timestamp) << "one a second";
+        int at = -1;
+        for (int i = 0; i < curve.SampleCount(); ++i)
+            if (curve.timestampsData[i].timestamp == alarm.occurTime)
+                at = i;
+        ASSERT_GE(at, 0) << "no sample at the alarm's second";
+        const simsite::RuleStats stats
+            = simsite::ruleStatistics(*d1->channel(1), *rule, static_cast<std::int64_t>(alarm.occurTime) * 1000);
+        EXPECT_EQ(curve.maxTempsData[at].maxTemp, caddon::ToThousandths(stats.max));
+        EXPECT_EQ(curve.minTempsData[at].minTemp, caddon::ToThousandths(stats.min));
+        EXPECT_EQ(curve.averageTempData[at].avgTemp, caddon::ToThousandths(stats.avg));
+        // The alarm's own text names the value the maximum curve passes through.
+        char shown[32];
+        std::snprintf(shown, sizeof shown, " %.1f ", curve.maxTempsData[at].maxTemp / 1000.0);
+        EXPECT_NE(alarm.detail.find(shown), std::string::npos) << alarm.detail << " vs" << shown;
+        EXPECT_GE(curve.maxTempsData[at].maxTemp / 1000.0, kAlarmValue);
+
+        protocol::HistoricalTempDataLongTime size;
+        ASSERT_TRUE(tirel::CHistoricalTempLongTimeComm::request(size, alarm.objectGuid, req, ""));
+        EXPECT_EQ(size.DataSize, savedRows) << "the stream carries the saved samples alone";
+    }
 }
 
 // The disk chosen in the options (written as the client's options request
