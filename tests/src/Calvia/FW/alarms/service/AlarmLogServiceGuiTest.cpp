@@ -153,7 +153,10 @@ protected:
                 const std::string guid = guidOf(n).toStdString();
                 const std::string copyKey = key.substr(0, key.size() - 4) + "_" + std::to_string(n) + ".jpg";
                 fs::copy_file(fs::path(root) / key, fs::path(root) / copyKey, fs::copy_options::overwrite_existing);
-                if (!db.Execute("INSERT INTO alarms SELECT ?, event_type, alarm_state, occur_time - ?, receive_time, "
+                if (!db.Execute("INSERT INTO alarms(guid, event_type, alarm_state, occur_time, receive_time, detail, "
+                                "object_guid, object_type, object_name, device_guid, device_category, device_name, "
+                                "channel_guid, preset_no, rule_id, rule_id2, temp_alarm_type) "
+                                "SELECT ?, event_type, alarm_state, occur_time - ?, receive_time, "
                                 "detail, object_guid, object_type, object_name, device_guid, device_category, "
                                 "device_name, channel_guid, preset_no, rule_id, rule_id2, temp_alarm_type "
                                 "FROM alarms WHERE guid = ?",
@@ -273,7 +276,10 @@ TEST_F(AlarmLogServiceTest, ExportAllWritesTheRowsOfTheShownSearchAndNoneStoredA
     // one of the same second as the newest, one a second later.
     const std::string later[] = { guidOf(900).toStdString(), guidOf(901).toStdString() };
     for (int k = 0; k < 2; ++k)
-        sql("INSERT INTO alarms SELECT ?, event_type, alarm_state, occur_time + ?, receive_time, detail, object_guid, "
+        sql("INSERT INTO alarms(guid, event_type, alarm_state, occur_time, receive_time, detail, object_guid, "
+            "object_type, object_name, device_guid, device_category, device_name, channel_guid, preset_no, rule_id, "
+            "rule_id2, temp_alarm_type) "
+            "SELECT ?, event_type, alarm_state, occur_time + ?, receive_time, detail, object_guid, "
             "object_type, object_name, device_guid, device_category, device_name, channel_guid, preset_no, rule_id, "
             "rule_id2, temp_alarm_type FROM alarms WHERE guid = ?",
             { later[k], k, m_alarmGuid });
