@@ -5,6 +5,7 @@
 // and the rule's history from the service, so the red curve is drawn.
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "platform/Caddon/Control.h"
 #include "platform/SimSite/Clock.h"
+#include "platform/SimSite/RuleStats.h"
 #include "platform/SimSite/Site.h"
 #include "src/Calvia/FW/alarms/AlarmModel.h"
 #include "src/Calvia/FW/alarms/AlarmPopupDlg.h"
@@ -168,6 +170,43 @@ TEST_F(AlarmChartServiceTest, ARealAlarmsChartDrawsTheStoredTemperaturesOfItsRul
     settle();
     const QImage drawn = chart().grab().toImage();
     EXPECT_GT(redPixels(drawn), 50);
+}
+
+// With one stored sample a minute, the curve still passes through the
+// alarm: its sample at the alarm's second holds the value the alarm was
+// raised on.
+TEST_F(AlarmChartServiceTest, TheCurveOfAnAlarmBetweenStoredSamplesPassesThroughItsValue)
+{
+    ASSERT_TRUE(systemConfig()->setEnableTempSave(true));
+    ASSERT_TRUE(systemConfig()->setTempDataSaveInterval(60));
+    ASSERT_TRUE(systemConfig()->save());
+
+    const std::int64_t start = (simsite::Clock::nowMs() / kPeriodMs + 1) * kPeriodMs;
+    tick(start, 0, 10);
+    ASSERT_TRUE(waitUntil([&] { return m_model->rowCount() > 0; })) << "no alarm of D1 reached the model";
+    const QModelIndex row = m_proxy->index(0, 1);
+    const qint64 alarmTime = row.data(262).toLongLong();
+    ASSERT_EQ(alarmTime, start / 1000 + 3);
+
+    popup().resize(960, 736);
+    popup().showAlarmIndex(row);
+    ASSERT_TRUE(waitUntil([&] { return chart().seriesCounts().count("FIRST") != 0; }))
+        << "the pop-up's chart got no curve";
+    const std::vector<double>& times = chart().seriesTimes().at("FIRST");
+    const std::vector<double>& values = chart().seriesValues().at("FIRST");
+    ASSERT_EQ(times.size(), values.size());
+    const auto at = std::find(times.begin(), times.end(), SequenceChart::chartTimeOf(static_cast<double>(alarmTime)));
+    ASSERT_NE(at, times.end()) << "no sample at the alarm's second among " << times.size();
+    const double value = values[static_cast<std::size_t>(at - times.begin())];
+    // The point rule's maximum at that second, which the alarm compared.
+    const simsite::Site::DeviceRef d1 = simsite::Site::instance().deviceById("D1");
+    ASSERT_TRUE(d1 && d1->channel(1));
+    const simsite::Rule* rule = simsite::ruleById(*d1->channel(1), 1, 1);
+    ASSERT_TRUE(rule);
+    const double raised = simsite::ruleStatistics(*d1->channel(1), *rule, alarmTime * 1000).max;
+    EXPECT_GE(raised, kAlarmValue);
+    // Both the curve and the alarm's detail show it to a tenth of a degree.
+    EXPECT_NEAR(value, std::round(raised * 10.0) / 10.0, 1e-4);
 }
 
 } // namespace
