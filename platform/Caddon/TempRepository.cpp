@@ -357,7 +357,7 @@ bool CTempRepository::ReadSeriesWithAlarms(const std::string& channelGuid, const
     series = TempSeries();
     return m_store.Read([&](CSQLite3Conn& db) {
         series = tempstore::ReadSeries(db, channelGuid, ruleName, kind, beginSec, endSec, cap);
-        if (kind == tempkind::kRaw)
+        if (kind == tempkind::kRaw || kind == tempkind::kMinute)
             tempstore::AddAlarmSamples(db, channelGuid, ruleName, beginSec, endSec, series);
         if (series.count > cap) {
             series.samples.clear();

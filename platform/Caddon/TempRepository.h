@@ -95,12 +95,13 @@ void InsertRaw(Ostrel::CSQLite3Conn& db, const std::vector<TempRawRow>& rows);
 // most `cap` samples are read: above it only the count is given.
 TempSeries ReadSeries(Ostrel::CSQLite3Conn& db, const std::string& channelGuid, const std::string& ruleName,
                       int kind, std::int64_t beginSec, std::int64_t endSec, std::int64_t cap);
-// Adds to raw `series` of (channel, rule) in [beginSec, endSec] the
-// statistics the alarms of that rule kept of the second they were raised
-// on, for each second that has no saved sample, keeping the samples oldest
-// first. The saved samples are an interval apart, so without them the
-// history around an alarm would miss the value it was raised on. The
-// aggregates, streams and exports read the saved samples alone.
+// Adds to `series` of (channel, rule) in [beginSec, endSec] the statistics
+// the alarms of that rule kept of the second they were raised on, each as a
+// sample of its own (n = 1) at a second no sample of the series has, keeping
+// the samples oldest first. The saved samples are an interval apart, so
+// without them the history around an alarm would miss the value it was
+// raised on. The stored rows and aggregates, streams and exports keep the
+// saved samples alone.
 void AddAlarmSamples(Ostrel::CSQLite3Conn& db, const std::string& channelGuid, const std::string& ruleName,
     std::int64_t beginSec, std::int64_t endSec, TempSeries& series);
 // Every (channel, rule) with stored history, by channel and rule name.
@@ -127,7 +128,8 @@ public:
     // False when the read failed.
     bool ReadSeries(const std::string& channelGuid, const std::string& ruleName, int kind, std::int64_t beginSec,
                     std::int64_t endSec, std::int64_t cap, TempSeries& series) const;
-    // ReadSeries, then for raw samples AddAlarmSamples, in one read.
+    // ReadSeries, then for raw samples and minute buckets (the series the
+    // curves around an alarm read) AddAlarmSamples, in one read.
     bool ReadSeriesWithAlarms(const std::string& channelGuid, const std::string& ruleName, int kind,
         std::int64_t beginSec, std::int64_t endSec, std::int64_t cap, TempSeries& series) const;
     std::vector<TempRuleKey> RulesWithHistory() const;

@@ -160,9 +160,9 @@ TEST_F(TempRepositoryTest, RangesAreWholeSecondsBothEndsIncluded)
     EXPECT_EQ(Read("other", tempkind::kRaw, kT0 - 10, kT0 + 10).count, 0);
 }
 
-// The raw history answer adds the statistics an alarm kept of its second
-// where no saved sample has that second; the saved rows, their buckets and
-// the plain read stay as stored.
+// The raw and minute history answers add the statistics an alarm kept of
+// its second where no sample has that second; the saved rows, their buckets
+// and the plain read stay as stored.
 TEST_F(TempRepositoryTest, RawHistoryWithAlarmsAddsTheAlarmsOwnSeconds)
 {
     ASSERT_TRUE(m_repo.InsertRaw({ Row("R", kT0 * 1000, 10, 1, 5), Row("R", (kT0 + 60) * 1000, 20, 2, 6) }));
@@ -219,11 +219,22 @@ TEST_F(TempRepositoryTest, RawHistoryWithAlarmsAddsTheAlarmsOwnSeconds)
     EXPECT_EQ(s.count, 3);
     EXPECT_TRUE(s.samples.empty());
 
-    EXPECT_EQ(Read("R", tempkind::kRaw, kT0, kT0 + 120).count, 2);
+    // The minute buckets read with the alarms: the alarm's sample between
+    // them, the buckets as stored; an hour bucket alone.
     ASSERT_TRUE(m_repo.ReadSeriesWithAlarms("ch-1", "R", tempkind::kMinute, kT0, kT0 + 120, 100000, s));
-    ASSERT_EQ(s.samples.size(), 2u);
-    EXPECT_EQ(s.samples[0].n, 1);
-    EXPECT_EQ(s.samples[0].max, 10);
+    ASSERT_EQ(s.samples.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.samples[i].tsMs, times[i]) << i;
+        EXPECT_EQ(s.samples[i].max, maxima[i]) << i;
+        EXPECT_EQ(s.samples[i].n, 1) << i;
+    }
+    ASSERT_TRUE(m_repo.ReadSeriesWithAlarms("ch-1", "R", tempkind::kHour, kT0, kT0 + 120, 100000, s));
+    ASSERT_EQ(s.samples.size(), 1u);
+    EXPECT_EQ(s.samples[0].n, 2);
+    EXPECT_EQ(s.samples[0].max, 20);
+
+    EXPECT_EQ(Read("R", tempkind::kRaw, kT0, kT0 + 120).count, 2);
+    EXPECT_EQ(Read("R", tempkind::kMinute, kT0, kT0 + 120).count, 2);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM temp_raw"), 2);
 }
 

@@ -172,41 +172,53 @@ TEST_F(AlarmChartServiceTest, ARealAlarmsChartDrawsTheStoredTemperaturesOfItsRul
     EXPECT_GT(redPixels(drawn), 50);
 }
 
-// With one stored sample a minute, the curve still passes through the
-// alarm: its sample at the alarm's second holds the value the alarm was
+// With samples stored a minute or two minutes apart (raw samples, then
+// minute buckets for the longer window), the curve still passes through
+// each alarm: its point at the alarm's second holds the value the alarm was
 // raised on.
 TEST_F(AlarmChartServiceTest, TheCurveOfAnAlarmBetweenStoredSamplesPassesThroughItsValue)
 {
-    ASSERT_TRUE(systemConfig()->setEnableTempSave(true));
-    ASSERT_TRUE(systemConfig()->setTempDataSaveInterval(60));
-    ASSERT_TRUE(systemConfig()->save());
-
-    const std::int64_t start = (simsite::Clock::nowMs() / kPeriodMs + 1) * kPeriodMs;
-    tick(start, 0, 10);
-    ASSERT_TRUE(waitUntil([&] { return m_model->rowCount() > 0; })) << "no alarm of D1 reached the model";
-    const QModelIndex row = m_proxy->index(0, 1);
-    const qint64 alarmTime = row.data(262).toLongLong();
-    ASSERT_EQ(alarmTime, start / 1000 + 3);
-
-    popup().resize(960, 736);
-    popup().showAlarmIndex(row);
-    ASSERT_TRUE(waitUntil([&] { return chart().seriesCounts().count("FIRST") != 0; }))
-        << "the pop-up's chart got no curve";
-    const std::vector<double>& times = chart().seriesTimes().at("FIRST");
-    const std::vector<double>& values = chart().seriesValues().at("FIRST");
-    ASSERT_EQ(times.size(), values.size());
-    const auto at = std::find(times.begin(), times.end(), SequenceChart::chartTimeOf(static_cast<double>(alarmTime)));
-    ASSERT_NE(at, times.end()) << "no sample at the alarm's second among " << times.size();
-    const double value = values[static_cast<std::size_t>(at - times.begin())];
-    // The point rule's maximum at that second, which the alarm compared.
     const simsite::Site::DeviceRef d1 = simsite::Site::instance().deviceById("D1");
     ASSERT_TRUE(d1 && d1->channel(1));
     const simsite::Rule* rule = simsite::ruleById(*d1->channel(1), 1, 1);
     ASSERT_TRUE(rule);
-    const double raised = simsite::ruleStatistics(*d1->channel(1), *rule, alarmTime * 1000).max;
-    EXPECT_GE(raised, kAlarmValue);
-    // Both the curve and the alarm's detail show it to a tenth of a degree.
-    EXPECT_NEAR(value, std::round(raised * 10.0) / 10.0, 1e-4);
+    for (const int interval : { 60, 120 }) {
+        SCOPED_TRACE(interval);
+        ASSERT_TRUE(systemConfig()->setEnableTempSave(true));
+        ASSERT_TRUE(systemConfig()->setTempDataSaveInterval(interval));
+        ASSERT_TRUE(systemConfig()->save());
+
+        const std::int64_t start = (simsite::Clock::nowMs() / kPeriodMs + 1) * kPeriodMs;
+        const qint64 alarmTime = start / 1000 + 3;
+        tick(start, 0, 10);
+        QModelIndex row;
+        ASSERT_TRUE(waitUntil([&] {
+            for (int r = 0; r < m_proxy->rowCount(); ++r)
+                if (m_proxy->index(r, 1).data(262).toLongLong() == alarmTime)
+                    row = m_proxy->index(r, 1);
+            return row.isValid();
+        })) << "no alarm of D1 at its crossing reached the model";
+
+        popup().resize(960, 736);
+        popup().showAlarmIndex(row);
+        const double chartTime = SequenceChart::chartTimeOf(static_cast<double>(alarmTime));
+        std::size_t at = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto times = chart().seriesTimes().find("FIRST");
+            if (times == chart().seriesTimes().end())
+                return false;
+            const auto found = std::find(times->second.begin(), times->second.end(), chartTime);
+            at = static_cast<std::size_t>(found - times->second.begin());
+            return found != times->second.end();
+        })) << "no point of the curve at the alarm's second";
+        const std::vector<double>& values = chart().seriesValues().at("FIRST");
+        ASSERT_LT(at, values.size());
+        // The point rule's maximum at that second, which the alarm compared;
+        // the curve and the alarm's detail show it to a tenth of a degree.
+        const double raised = simsite::ruleStatistics(*d1->channel(1), *rule, alarmTime * 1000).max;
+        EXPECT_GE(raised, kAlarmValue);
+        EXPECT_NEAR(values[at], std::round(raised * 10.0) / 10.0, 1e-4);
+    }
 }
 
 } // namespace
