@@ -143,10 +143,9 @@ bool CRequestLog::WriteToFile(const std::vector<Line>& batch)
         // the library's path keeps.
         if (!el::Loggers::hasFlag(el::LoggingFlag::ImmediateFlush) && config->logFlushThreshold(kLevel) > 1)
             return false;
-        const auto sizeNow = [file] {
-            const auto at = file->tellg();
-            return at < 0 ? std::size_t {0} : static_cast<std::size_t>(at);
-        };
+        // As the library measures the file (a failed stream measures as
+        // the largest size, and so rolls the file over).
+        const auto sizeNow = [file] { return static_cast<std::size_t>(file->tellg()); };
         el::base::MessageBuilder builder;
         builder.initialize(logger);
         // Left empty for the next record, whatever happens here.
@@ -167,8 +166,11 @@ bool CRequestLog::WriteToFile(const std::vector<Line>& batch)
             const el::LogMessage message(kLevel, line.site.file, line.site.line, line.site.func, 0, logger);
             const std::string record = logger->logBuilder()->build(&message, true);
             file->write(record.data(), static_cast<std::streamsize>(record.size()));
-            if (file->fail())
-                break; // as the library, which reports it: the rest is lost
+            if (file->fail()) {
+                // Lost, as in the library, which does not flush then.
+                size = sizeNow();
+                continue;
+            }
             size += record.size();
             pending = true;
             if (limit != 0 && size >= limit) {
