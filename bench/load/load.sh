@@ -12,7 +12,8 @@
 #
 # LOAD_DURATION (10s), LOAD_THREADS (2) and LOAD_CONNECTIONS (8) set wrk's
 # run; each figure is the median of LOAD_ROUNDS (3) runs; LOAD_ROUTES picks
-# some of "time keepalive devices". Both servers run pinned to the same CPUs
+# some of "time keepalive devices", LOAD_MODES some of "keep-alive close".
+# Both servers run pinned to the same CPUs
 # (LOAD_SERVER_CPUS, "0,1") and wrk to others (LOAD_CLIENT_CPUS, "2,3"), so
 # the ratio compares the two on equal cores whatever else the machine runs.
 #
@@ -156,7 +157,8 @@ route_request() {
 
 printf '\n%-28s %-10s %12s %12s %7s\n' "route" "connection" "Brovin req/s" "echo req/s" "ratio"
 for route in ${LOAD_ROUTES:-time keepalive devices}; do
-  for close in 0 1; do
+  for mode in ${LOAD_MODES:-keep-alive close}; do
+    case $mode in keep-alive) close=0 ;; close) close=1 ;; *) fail "unknown mode $mode" ;; esac
     # Rounds alternate between the two servers, so that a change of the
     # machine's load falls on both; the medians are compared.
     brovin_runs="" echo_runs=""

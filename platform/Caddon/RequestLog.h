@@ -42,6 +42,8 @@ private:
         std::string text;
     };
     void Run();
+    static void WriteOne(const Line& line);
+    static bool WriteToFile(const std::vector<Line>& batch);
 
     const std::size_t m_capacity;
     // guards everything below but the thread
