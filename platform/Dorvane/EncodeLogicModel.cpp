@@ -491,6 +491,11 @@ void CEncodeLogicModel::applyNotice(const Observer::Param& param)
         const QModelIndex row = GetElementIndexByElementID(param.elementGuid);
         if (row.isValid())
             emit dataChanged(row, row);
+        // A new name may part the row from a twin or give it one: the
+        // other rows of the group may show their device now, or no more.
+        if (row.isValid() && param.stateType == Observer::STATE_NAME && rowCount(row.parent()) > 1)
+            emit dataChanged(
+                index(0, 0, row.parent()), index(rowCount(row.parent()) - 1, 0, row.parent()), { Qt::DisplayRole });
         emit SignalElementEvent(CElementEvent(param.stateType, param.elementGuid, param.groupGuid));
         return;
     }

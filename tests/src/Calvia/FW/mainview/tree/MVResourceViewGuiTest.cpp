@@ -406,6 +406,21 @@ TEST_F(ResourceTreeTest, ChannelsOfOneNameInAGroupShowTheirDevices)
     EXPECT_EQ(tips, expected);
     table.RemoveAllModels();
 
+    // A rename parts the twins: the other row is told, and shows its name.
+    const QModelIndex firstRow = m_model->GetElementIndexByElementID(first->GetID());
+    QSignalSpy changes(m_model.get(), &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(groups.modifyElementName(group, second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Thermal B"), name, true));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QList<QVariant>& change : changes)
+            if (change[0].toModelIndex().row() <= firstRow.row() && change[1].toModelIndex().row() >= firstRow.row()
+                && change[0].toModelIndex().parent() == firstRow.parent())
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(firstRow.data().toString(), name);
+    ASSERT_TRUE(groups.modifyElementName(group, second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, name, QStringLiteral("Thermal B"), true));
+    ASSERT_TRUE(waitUntil([&] { return firstRow.data().toString() != name; }));
+
     using Record = Dorvane::CGroupMgrInterface::ElementRecord;
     ASSERT_TRUE(groups.deleteElements(group,
         { Record(second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, name, second->GetDeviceID()) }));
