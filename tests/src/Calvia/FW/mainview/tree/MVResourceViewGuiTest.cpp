@@ -17,8 +17,8 @@
 #include <QtWidgets/QMenu>
 
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
-#include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/Dorvane/EncodeLogicModel.h"
+#include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/Dorvane/GroupSource.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Glimmet/TreeViewWithRightPixmapDelegate.h"
@@ -409,7 +409,8 @@ TEST_F(ResourceTreeTest, ChannelsOfOneNameInAGroupShowTheirDevices)
     // A rename parts the twins: the other row is told, and shows its name.
     const QModelIndex firstRow = m_model->GetElementIndexByElementID(first->GetID());
     QSignalSpy changes(m_model.get(), &QAbstractItemModel::dataChanged);
-    ASSERT_TRUE(groups.modifyElementName(group, second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Thermal B"), name, true));
+    ASSERT_TRUE(groups.modifyElementName(
+        group, second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Thermal B"), name, true));
     ASSERT_TRUE(waitUntil([&] {
         for (const QList<QVariant>& change : changes)
             if (change[0].toModelIndex().row() <= firstRow.row() && change[1].toModelIndex().row() >= firstRow.row()
@@ -418,12 +419,13 @@ TEST_F(ResourceTreeTest, ChannelsOfOneNameInAGroupShowTheirDevices)
         return false;
     }));
     EXPECT_EQ(firstRow.data().toString(), name);
-    ASSERT_TRUE(groups.modifyElementName(group, second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, name, QStringLiteral("Thermal B"), true));
+    ASSERT_TRUE(groups.modifyElementName(
+        group, second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, name, QStringLiteral("Thermal B"), true));
     ASSERT_TRUE(waitUntil([&] { return firstRow.data().toString() != name; }));
 
     using Record = Dorvane::CGroupMgrInterface::ElementRecord;
-    ASSERT_TRUE(groups.deleteElements(group,
-        { Record(second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, name, second->GetDeviceID()) }));
+    ASSERT_TRUE(groups.deleteElements(
+        group, { Record(second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, name, second->GetDeviceID()) }));
     ASSERT_TRUE(waitUntil([&] { return !m_model->GetElementIndexByElementID(second->GetID()).isValid(); }));
     EXPECT_EQ(m_model->GetElementIndexByElementID(first->GetID()).data().toString(), name);
 }
