@@ -71,6 +71,11 @@ QVariant CAbstractElementListModel::data(const QModelIndex& index, int role) con
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
+        // The element's name as it is kept: a list of one group's elements
+        // shows the device in the tip and in columns of its own.
+        return row.data(LogicElementNameRole);
+    case Qt::ToolTipRole:
+    case LogicDeviceNameRole:
     case Qt::EditRole:
     case LogicGroupIdRole:
     case LogicGroupNameRole:

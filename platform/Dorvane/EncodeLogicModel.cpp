@@ -8,6 +8,7 @@
 #include "platform/Dorvane/ElementListModel.h"
 #include "platform/Glimmet/CombinationModel.h"
 #include "platform/Quarrin/GroupManagerDeletage.h"
+#include "platform/orvo7731/ICamera.h"
 
 namespace Dorvane {
 
@@ -18,6 +19,23 @@ using Observer = orvo7731::IGroupManagerObserver;
 QString text(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+// The name of the element's device; empty for an element of no device.
+QString deviceNameOf(const orvo7731::IElement& element)
+{
+    const auto* camera = dynamic_cast<const orvo7731::ICamera*>(&element);
+    return camera ? text(camera->GetCameraInfo().strDeviceName) : QString();
+}
+
+// The element's name with its device beside it; the name alone when the
+// device has no name.
+QString nameWithDevice(const orvo7731::IElement& element)
+{
+    const QString device = deviceNameOf(element);
+    if (device.isEmpty())
+        return text(element.GetName());
+    return QStringLiteral("%1 (%2)").arg(text(element.GetName()), device);
 }
 
 // Group rows carry a null internal pointer, element rows their group's
@@ -240,6 +258,13 @@ QVariant CEncodeLogicModel::data(const QModelIndex& index, int role) const
         const orvo7731::IElement& element = *row->element;
         switch (role) {
         case Qt::DisplayRole:
+            // Two channels of one name in a group (the same channel name
+            // on two devices) are told apart by their devices.
+            if (sharesName(*static_cast<const GroupRow*>(index.internalPointer()), *row))
+                return nameWithDevice(element);
+            return text(element.GetName());
+        case LogicDeviceNameRole:
+            return deviceNameOf(element);
         case Qt::EditRole:
         case LogicElementNameRole:
         case LogicFilterRole:
@@ -247,7 +272,9 @@ QVariant CEncodeLogicModel::data(const QModelIndex& index, int role) const
         case Qt::DecorationRole:
             return row->decoration;
         case Qt::ToolTipRole:
-            return row->toolTip;
+            if (row->toolTip.isValid())
+                return row->toolTip;
+            return nameWithDevice(element);
         case LogicCheckRole:
             return row->check;
         case LogicElementKindRole:
@@ -464,6 +491,11 @@ void CEncodeLogicModel::applyNotice(const Observer::Param& param)
         const QModelIndex row = GetElementIndexByElementID(param.elementGuid);
         if (row.isValid())
             emit dataChanged(row, row);
+        // A new name may part the row from a twin or give it one: the
+        // other rows of the group may show their device now, or no more.
+        if (row.isValid() && param.stateType == Observer::STATE_NAME && rowCount(row.parent()) > 1)
+            emit dataChanged(
+                index(0, 0, row.parent()), index(rowCount(row.parent()) - 1, 0, row.parent()), { Qt::DisplayRole });
         emit SignalElementEvent(CElementEvent(param.stateType, param.elementGuid, param.groupGuid));
         return;
     }
@@ -604,7 +636,39 @@ void CEncodeLogicModel::syncElements(int groupRow)
         if (keepElement(*element))
             target.push_back(element);
     }
+    std::vector<QString> sharedBefore;
+    const std::vector<bool> before = sharedNames(group);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i])
+            sharedBefore.push_back(group.elements[i].id());
     syncRows(createIndex(groupRow, 0, nullptr), group.elements, target, makeElementRow);
+    // A row that came or went (or a rename) may make a name shared or
+    // single: the rows whose shown text changed with it are told.
+    const std::vector<bool> after = sharedNames(group);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const bool was
+            = std::find(sharedBefore.begin(), sharedBefore.end(), group.elements[i].id()) != sharedBefore.end();
+        if (was != after[i]) {
+            const QModelIndex changed = createIndex(static_cast<int>(i), 0, &group);
+            emit dataChanged(changed, changed, { Qt::DisplayRole });
+        }
+    }
+}
+
+bool CEncodeLogicModel::sharesName(const GroupRow& group, const ElementRow& row)
+{
+    const std::string name = row.element->GetName();
+    return std::any_of(group.elements.begin(), group.elements.end(),
+        [&](const ElementRow& other) { return &other != &row && other.element->GetName() == name; });
+}
+
+std::vector<bool> CEncodeLogicModel::sharedNames(const GroupRow& group)
+{
+    std::vector<bool> shared;
+    shared.reserve(group.elements.size());
+    for (const ElementRow& row : group.elements)
+        shared.push_back(sharesName(group, row));
+    return shared;
 }
 
 } // namespace Dorvane

@@ -45,6 +45,7 @@ enum LogicRole : int {
     LogicElementNameRole = 663, // an element row's name
     LogicElementTypeRole = 664, // an element row's type (orvo7731::IElement::ElementType)
     LogicAlarmListRole = 679, // an element row's alarm GUIDs of the last 10 s (QStringList)
+    LogicDeviceNameRole = 707, // an element row's device name (empty when the element has none)
     LogicFilterRole = 737, // the text a filter proxy matches: the row's name
     // The check state (Qt::CheckState) of a group or element row, as set.
     // Checking or clearing a group does the same to its elements; an
@@ -108,7 +109,10 @@ public:
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    // Roles 0 (name), 1 and 3 (as set), LogicRole; nothing else.
+    // Roles 0 (name), 1 and 3 (as set), LogicRole; nothing else. An element
+    // whose name another element of its group shares shows its device
+    // beside the name (role 0 only; the edit role keeps the name), and an
+    // element row without a tip set shows its name and device as the tip.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Keeps roles 1 (decoration), 3 (tool tip) and LogicCheckRole per row
     // and tells dataChanged; false for any other role or an invalid index.
@@ -172,6 +176,10 @@ private:
     void syncRows(const QModelIndex& parent, std::vector<Slot>& rows, const std::vector<std::shared_ptr<Item>>& target,
         MakeRow makeRow);
     bool keepElement(const orvo7731::IElement& element) const;
+    // Whether another element row of the group has the row's name.
+    static bool sharesName(const GroupRow& group, const ElementRow& row);
+    // The rows of the group whose shown text depends on a shared name.
+    static std::vector<bool> sharedNames(const GroupRow& group);
     // A row for `group` with its kept elements, and one for an element.
     std::unique_ptr<GroupRow> makeGroupRow(const std::shared_ptr<orvo7731::IGroup>& group) const;
     static ElementRow makeElementRow(std::shared_ptr<orvo7731::IElement> element);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QtCore/QTimer>
+
 #include "platform/Dorvane/EncodeLogicModel.h"
 #include "platform/orvo7731/ICamera.h"
 #include "platform/orvo7731/IGroup.h"
@@ -58,22 +60,59 @@ void CMainViewController::SetGroupModel(CMainViewGroupModel* model)
 {
     if (model == m_pGroupModel)
         return;
-    if (m_pGroupModel)
+    if (m_pGroupModel) {
         disconnect(m_pGroupModel, &CMainViewGroupModel::SignalCameraRemoved, this,
             &CMainViewController::OnGroupRowsAboutToBeRemoved);
+        disconnect(m_pGroupModel, &CMainViewGroupModel::SignalCameraAdd, this, &CMainViewController::OnCameraAdded);
+    }
+    // The removals of the previous model close their tiles now: its
+    // cameras do not come back in this one.
+    std::map<std::string, PendingRemoval> pending;
+    pending.swap(m_pendingRemovals);
+    for (const auto& removal : pending)
+        m_pLiveViewController->RemoveCamera(removal.second.camera);
     m_pGroupModel = model;
-    if (m_pGroupModel)
+    if (m_pGroupModel) {
         connect(m_pGroupModel, &CMainViewGroupModel::SignalCameraRemoved, this,
             &CMainViewController::OnGroupRowsAboutToBeRemoved);
+        connect(m_pGroupModel, &CMainViewGroupModel::SignalCameraAdd, this, &CMainViewController::OnCameraAdded);
+    }
 }
 
 void CMainViewController::OnGroupRowsAboutToBeRemoved(const QModelIndex& miCamera)
 {
-    if (!m_pGroupModel || !miCamera.isValid() || miCamera.data(Dorvane::LogicElementKindRole).toInt() != Dorvane::LogicNodeElement)
+    if (!m_pGroupModel || !miCamera.isValid()
+        || miCamera.data(Dorvane::LogicElementKindRole).toInt() != Dorvane::LogicNodeElement)
         return;
     orvo7731::ICamera* camera = asCamera(m_pGroupModel->FindElementByElementIndex(miCamera));
-    if (camera && !camera->GetID().empty())
-        m_pLiveViewController->RemoveCamera(camera);
+    if (!camera || camera->GetID().empty())
+        return;
+    // The service tells a move as a removal from the old group, then an
+    // add to the new one once the element is read again: the tiles wait
+    // for that add before they close.
+    const std::string id = camera->GetID();
+    const unsigned ticket = ++m_lastTicket;
+    m_pendingRemovals[id] = PendingRemoval { camera, ticket };
+    QTimer::singleShot(kMoveGraceMs, this, [this, id, ticket] { SettleRemoval(id, ticket); });
+}
+
+void CMainViewController::OnCameraAdded(const QModelIndex& miCamera)
+{
+    if (m_pGroupModel && miCamera.isValid())
+        m_pendingRemovals.erase(m_pGroupModel->CameraIdOf(miCamera));
+}
+
+void CMainViewController::SettleRemoval(const std::string& cameraId, unsigned ticket)
+{
+    const auto it = m_pendingRemovals.find(cameraId);
+    if (it == m_pendingRemovals.end() || it->second.ticket != ticket)
+        return;
+    orvo7731::ICamera* camera = it->second.camera;
+    m_pendingRemovals.erase(it);
+    // Back by another way (a refresh of the model): the tiles stay.
+    if (m_pGroupModel && m_pGroupModel->FindElementByElementID(cameraId))
+        return;
+    m_pLiveViewController->RemoveCamera(camera);
 }
 
 bool CMainViewController::StartCameraLiveView(orvo7731::ICamera* camera, CStreamPlayWindow* tile, bool force)

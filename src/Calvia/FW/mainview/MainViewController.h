@@ -4,6 +4,7 @@
 // group tree into cameras and hands them to the live-view controller, which
 // works on the tiles of the page's current layout. GUI thread only.
 
+#include <map>
 #include <string>
 
 #include <QtCore/QModelIndex>
@@ -36,7 +37,10 @@ public:
     ~CMainViewController() override;
 
     // Binds the tree model whose camera removals close the tiles showing the
-    // camera; the previous model is let go. Not owned.
+    // camera; the previous model is let go. Not owned. A camera imported
+    // into another group leaves its row and comes back with the same ID in
+    // the new group: its tiles close only when it has not come back within
+    // kMoveGraceMs, so a moved camera keeps playing.
     void SetGroupModel(CMainViewGroupModel* model);
     CMainViewGroupModel* GetGroupModel() const { return m_pGroupModel; }
 
@@ -65,11 +69,28 @@ public:
 
     CMWLiveViewController* GetLiveViewController() const { return m_pLiveViewController; }
 
+    // How long a removed camera may take to come back in another group.
+    static constexpr int kMoveGraceMs = 2000;
+    // Whether a removed camera waits for its tiles to close or stay.
+    bool HasPendingRemovals() const { return !m_pendingRemovals.empty(); }
+
 public slots:
-    // A camera row leaves the tree: every tile showing that camera closes.
+    // A camera row leaves the tree: every tile showing that camera closes
+    // unless the camera comes back within kMoveGraceMs.
     void OnGroupRowsAboutToBeRemoved(const QModelIndex& miCamera);
 
 private:
+    void OnCameraAdded(const QModelIndex& miCamera);
+    // Closes the tiles of the removed camera `cameraId` unless it is back.
+    void SettleRemoval(const std::string& cameraId, unsigned ticket);
+
+    struct PendingRemoval {
+        orvo7731::ICamera* camera = nullptr;
+        unsigned ticket = 0; // tells a later removal of the same camera apart
+    };
+    std::map<std::string, PendingRemoval> m_pendingRemovals; // camera ID -> removal
+    unsigned m_lastTicket = 0;
+
     QObject* m_pParentPage = nullptr;
     CMainViewGroupModel* m_pGroupModel = nullptr;
     CMWLiveViewController* m_pLiveViewController = nullptr;

@@ -717,7 +717,7 @@ void CMainViewMulit::onGroupMenuModifyName(const QModelIndex& miResIndex)
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!miResIndex.isValid() || !permissions || !permissions->verityFunPermission(1, 1, this, Dorvane::kShowNoPrivilegeNotice))
         return;
-    m_strNameBeforeEdit = miResIndex.data(Qt::DisplayRole).toString();
+    m_strNameBeforeEdit = miResIndex.data(Qt::EditRole).toString();
     m_bEditedNameValid = false;
     m_ui->m_pResource->setCurrentIndex(miResIndex);
     m_ui->m_pResource->edit(miResIndex);

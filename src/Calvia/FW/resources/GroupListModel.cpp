@@ -89,6 +89,9 @@ CGroupListModel::CGroupListModel(QObject* parent) : Glimmet::CCombination_Model(
     AddMapping(0, Qt::DisplayRole, 0, kFilterKey);
     AddMapping(0, Qt::DecorationRole, 0, kFilterKey);
     AddMapping(1, Qt::DisplayRole, 0, Qt::DisplayRole);
+    // The alias column names the channel only; its tip adds the device, so
+    // that two channels of one name in a group can be told apart.
+    AddMapping(1, Qt::ToolTipRole, 0, Qt::ToolTipRole);
     AddMapping(1, kPassThrough, 0, kPassThrough);
     AddMapping(1, Qt::ForegroundRole, 0, Qt::ForegroundRole);
     AddMapping(2, Qt::DisplayRole, 0, GroupNetworkParamRole);

@@ -365,6 +365,39 @@ TEST_F(LiveViewGuiTest, InstantPlaybackWithoutRecordingsSaysWhy)
     EXPECT_EQ(t->GetPreviewCamera(), zero) << "the tile goes back to the live view";
 }
 
+// A playing camera imported into another group leaves its old group and
+// comes back with the same ID in the new one: its tile keeps playing it
+// without a stop, while a tile of a camera deleted beside it closes.
+TEST_F(LiveViewGuiTest, ACameraImportedIntoAnotherGroupKeepsItsTilePlaying)
+{
+    ASSERT_TRUE(waitForCamera("D1", 1));
+    ASSERT_TRUE(waitForCamera("D2", 1));
+    ICamera* moving = camera("D1", 1);
+    ICamera* deleted = camera("D2", 1);
+    show(moving, 0);
+    show(deleted, 1);
+
+    ASSERT_TRUE(waitForCamera("D3", 33));
+    const std::string target = camera("D3", 33)->GetGroupID();
+    ASSERT_NE(target, moving->GetGroupID());
+    const Dorvane::CGroupMgrInterface::ResourceRecord resource { moving->GetResourceID(),
+        orvo7731::Device::RESOURCE_TYPE_ENCODE_CHANNEL, moving->GetDeviceID(), std::string(), std::string() };
+    ASSERT_TRUE(groups().resourceToGroup(target, { resource }));
+    ASSERT_TRUE(groups().deleteElements(deleted->GetGroupID(),
+        { Dorvane::CGroupMgrInterface::ElementRecord(deleted->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA,
+            QString::fromStdString(deleted->GetName()), deleted->GetDeviceID()) }));
+
+    EXPECT_TRUE(waitUntilStopped({ 1 }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QModelIndex row = model()->GetElementIndexByElementID(moving->GetID());
+        return row.isValid() && row.data(Dorvane::LogicGroupIdRole).toString().toStdString() == target
+            && !controller().HasPendingRemovals();
+    }));
+    EXPECT_TRUE(tile(0)->IsWorking());
+    EXPECT_EQ(tile(0)->GetPreviewCamera(), moving);
+    EXPECT_FALSE(waitForFrame(tile(0)).isNull());
+}
+
 // The raw-data stream handed to one camera: tiles of other cameras release
 // theirs; in the keyed form the other tiles of the same camera close theirs.
 TEST_F(LiveViewGuiTest, TheRawStreamHandOverLeavesItToTheChosenTile)

@@ -17,6 +17,7 @@
 
 #include "Common/Protocol/JSONStruct/WebSocket/AlarmNotifyJSONStruct.h"
 #include "platform/Caddon/Control.h"
+#include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Glimmet/Action.h"
 #include "platform/Glimmet/FullScreenWidget.h"
@@ -368,6 +369,40 @@ TEST_F(LiveViewPageTest, CurvesFollowTheTilesAndTheChoice)
     page().ReleaseRealtimeTemperature(d2.first, d2.second);
     EXPECT_EQ(clientframework::CTempDataManager::Instance()->realTimeListenerCount(), 0u);
     EXPECT_TRUE(curves->getTempFeatureRuleMap().empty());
+}
+
+// A playing channel imported into another group keeps its tile and its
+// curve: the series and the rules of the channel stay as they were.
+TEST_F(LiveViewPageTest, AChannelImportedIntoAnotherGroupKeepsItsCurve)
+{
+    publicchartwork::SourceDataModel* curves = page().GetCurveModel();
+    ICamera* d1 = camera("D1", 1);
+    const std::string target = camera("D2", 1)->GetGroupID();
+    ASSERT_NE(target, d1->GetGroupID());
+    layout().SetCurrentPlayWindow(tile(0));
+    page().onDoubleClicked(rowOf(d1));
+    ASSERT_TRUE(waitUntil([&] { return tile(0)->IsWorking(); }));
+    const std::vector<RealtimeRuleTemp> records = { rule(d1, "Box", { { 50.0f, 1, 1 } }) };
+    page().AddRealtimeCurveSeries(channelOf(records));
+    page().AppendRealtimeCurvePoints(records.front().timeMs, records);
+    const CameraPair pair = CMainViewMulit::RealtimePairOf(d1);
+    const std::string key = publicchartwork::SourceDataModel::curveKey(pair.first, pair.second, 1, "Box");
+    ASSERT_TRUE(curves->hasSeries(key));
+
+    Dorvane::CGroupMgrInterface groups { nullptr, nullptr };
+    ASSERT_TRUE(groups.resourceToGroup(target,
+        { { d1->GetResourceID(), orvo7731::Device::RESOURCE_TYPE_ENCODE_CHANNEL, d1->GetDeviceID(), std::string(),
+            std::string() } }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QModelIndex row = model()->GetElementIndexByElementID(d1->GetID());
+        return row.isValid() && row.data(Dorvane::LogicGroupIdRole).toString().toStdString() == target
+            && !controller().HasPendingRemovals();
+    }));
+    EXPECT_TRUE(tile(0)->IsWorking());
+    EXPECT_EQ(tile(0)->GetPreviewCamera(), d1);
+    EXPECT_TRUE(curves->hasSeries(key)) << "the curve goes on";
+    EXPECT_EQ(curves->seriesCount(key), 1);
+    EXPECT_EQ(page().GetCurveRuleMap().count(pair), 1u);
 }
 
 // Hostile pushes: 200 rules in one message (the first named with markup)

@@ -17,6 +17,7 @@
 #include <QtWidgets/QMenu>
 
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
+#include "platform/Dorvane/EncodeLogicModel.h"
 #include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/Dorvane/GroupSource.h"
 #include "platform/Dorvane/InformationMgr.h"
@@ -27,6 +28,7 @@
 #include "src/Calvia/FW/mainview/MVResourceModel.h"
 #include "src/Calvia/FW/mainview/MVResourceView.h"
 #include "src/Calvia/FW/mainview/MainViewGroupModel.h"
+#include "src/Calvia/FW/resources/GroupListModel.h"
 #include "tests/src/Calvia/FW/devices/frame/DeviceFrameFixture.h"
 
 namespace {
@@ -337,6 +339,95 @@ TEST_F(ResourceTreeTest, IconClicksStartLiveViewOrOpenTheMenuAndNothingElseOpens
     EXPECT_EQ(rename[0][0].toModelIndex(), cameraNode);
     ASSERT_EQ(remote.count(), 1);
     EXPECT_EQ(remote[0][0].toModelIndex(), cameraNode);
+}
+
+// D2's "Thermal" imported beside D1's "Thermal": the main view's tree and
+// the picture browser's tree show each with its device, the group page's
+// alias column keeps the names and tells the devices in its tip; a name of
+// its own stays alone, and so does "Thermal" once its twin has gone.
+TEST_F(ResourceTreeTest, ChannelsOfOneNameInAGroupShowTheirDevices)
+{
+    orvo7731::ICamera* first = camera("D1", 1);
+    orvo7731::ICamera* second = camera("D2", 2);
+    orvo7731::ICamera* single = camera("D2", 1);
+    ASSERT_TRUE(first && second && single);
+    ASSERT_EQ(first->GetName(), second->GetName());
+    const std::string group = first->GetGroupID();
+    const QString name = QString::fromStdString(first->GetName());
+    const QString firstDevice = QString::fromStdString(first->GetCameraInfo().strDeviceName);
+    const QString secondDevice = QString::fromStdString(second->GetCameraInfo().strDeviceName);
+    ASSERT_FALSE(firstDevice.isEmpty());
+    ASSERT_NE(firstDevice, secondDevice);
+
+    // The picture browser's tree: the logic model over a delegate of its own.
+    Dorvane::LogicNodeParam node;
+    node.iContainElement = 1;
+    quarrin::CGroupManagerDeletage browserDelegate;
+    Dorvane::CEncodeLogicModel browser(browserDelegate.GetSharedManager(), nullptr, node);
+
+    Dorvane::CGroupMgrInterface groups { nullptr, nullptr };
+    ASSERT_TRUE(groups.resourceToGroup(group,
+        { { second->GetResourceID(), orvo7731::Device::RESOURCE_TYPE_ENCODE_CHANNEL, second->GetDeviceID(),
+            std::string(), std::string() } }));
+    const auto inGroup = [&](const Dorvane::CEncodeLogicModel& model, const orvo7731::ICamera* c) {
+        const QModelIndex row = model.GetElementIndexByElementID(c->GetID());
+        return row.isValid() && row.data(Dorvane::LogicGroupIdRole).toString().toStdString() == group;
+    };
+    ASSERT_TRUE(waitUntil([&] { return inGroup(*m_model, second) && inGroup(browser, second); }));
+
+    struct Tree {
+        const char* what;
+        const Dorvane::CEncodeLogicModel* model;
+    };
+    for (const Tree& tree : { Tree { "main view", m_model.get() }, Tree { "picture browser", &browser } }) {
+        SCOPED_TRACE(tree.what);
+        const auto row = [&](const orvo7731::ICamera* c) { return tree.model->GetElementIndexByElementID(c->GetID()); };
+        EXPECT_EQ(row(first).data().toString(), name + " (" + firstDevice + ")");
+        EXPECT_EQ(row(second).data().toString(), name + " (" + secondDevice + ")");
+        EXPECT_EQ(row(first).data(Qt::EditRole).toString(), name);
+        EXPECT_EQ(row(second).data(Dorvane::LogicDeviceNameRole).toString(), secondDevice);
+        EXPECT_EQ(row(single).data().toString(), QString::fromStdString(single->GetName()));
+        EXPECT_TRUE(row(single).data(Qt::ToolTipRole).toString().contains(secondDevice));
+    }
+    // What the resource view shows of the main view's tree.
+    EXPECT_EQ(viewIndex(second).data().toString(), name + " (" + secondDevice + ")");
+
+    // The group page's table over the group's element list.
+    clientframework::CGroupListModel table;
+    table.AddModel(m_model->FindAreaModelByAreaID(group));
+    ASSERT_EQ(table.rowCount(), 2);
+    QStringList tips;
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(table.index(r, 1).data().toString(), name);
+        tips << table.index(r, 1).data(Qt::ToolTipRole).toString();
+    }
+    tips.sort();
+    const QStringList expected = QStringList { name + " (" + firstDevice + ")", name + " (" + secondDevice + ")" };
+    EXPECT_EQ(tips, expected);
+    table.RemoveAllModels();
+
+    // A rename parts the twins: the other row is told, and shows its name.
+    const QModelIndex firstRow = m_model->GetElementIndexByElementID(first->GetID());
+    QSignalSpy changes(m_model.get(), &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(groups.modifyElementName(
+        group, second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, QStringLiteral("Thermal B"), name, true));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QList<QVariant>& change : changes)
+            if (change[0].toModelIndex().row() <= firstRow.row() && change[1].toModelIndex().row() >= firstRow.row()
+                && change[0].toModelIndex().parent() == firstRow.parent())
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(firstRow.data().toString(), name);
+    ASSERT_TRUE(groups.modifyElementName(
+        group, second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, name, QStringLiteral("Thermal B"), true));
+    ASSERT_TRUE(waitUntil([&] { return firstRow.data().toString() != name; }));
+
+    using Record = Dorvane::CGroupMgrInterface::ElementRecord;
+    ASSERT_TRUE(groups.deleteElements(
+        group, { Record(second->GetID(), orvo7731::IElement::ELEMENT_TYPE_CAMERA, name, second->GetDeviceID()) }));
+    ASSERT_TRUE(waitUntil([&] { return !m_model->GetElementIndexByElementID(second->GetID()).isValid(); }));
+    EXPECT_EQ(m_model->GetElementIndexByElementID(first->GetID()).data().toString(), name);
 }
 
 TEST_F(ResourceTreeTest, DragsCarryTheGroupAndTheCameraTheGroupsCameraEmpty)
