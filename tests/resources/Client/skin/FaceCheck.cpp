@@ -443,6 +443,13 @@ void FaceChecker::checkItemView(QWidget* widget)
                     DelegateOptions::init(delegate, &option, index);
                 else
                     option.text = index.data(Qt::DisplayRole).toString();
+                // A row's check box is a control of its own: its outline
+                // stands out from the row as a text does.
+                if ((option.features & QStyleOptionViewItem::HasCheckIndicator) && (index.flags() & Qt::ItemIsEnabled)) {
+                    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+                    checkContrast(widget, QStringLiteral("check box (%1, %2)").arg(row).arg(column),
+                        option.text, (box & viewportRect).translated(view->viewport()->mapTo(widget, QPoint(0, 0))));
+                }
                 if (!(option.features & QStyleOptionViewItem::HasDisplay) || option.text.isEmpty())
                     continue;
                 const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
