@@ -1,7 +1,10 @@
 #include "src/Calvia/FW/controlpanel/GuideManager.h"
 
 #include <QtCore/QSettings>
+#include <QtGui/QBitmap>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QRegion>
 #include <QtGui/QScreen>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -87,6 +90,8 @@ void CGuideHilightWidget::setUp()
     auto* image = new Glimmet::CLabel(this);
     image->setStyleSheet(QStringLiteral("border-image: url(%1)").arg(look.imagePath));
     image->setFixedSize(look.imageWidth, look.imageHeight);
+    m_pImage = image;
+    m_imagePath = look.imagePath;
     upper->addWidget(image);
     upper->addStretch(1);
     column->addLayout(upper);
@@ -98,6 +103,7 @@ void CGuideHilightWidget::setUp()
     auto* prompt = new QWidget(this);
     prompt->setObjectName(QStringLiteral("BottomHintWidget"));
     prompt->setFixedSize(look.promptWidth, look.promptHeight);
+    m_pPrompt = prompt;
     prompt->setStyleSheet(
         QStringLiteral("QWidget#BottomHintWidget{border-image: url(:/Glimmet/Guide/Images/Guide/promptbox.svg)}"));
     lower->addWidget(prompt);
@@ -128,6 +134,29 @@ void CGuideHilightWidget::setUp()
     inside->addLayout(knowRow);
     inside->addSpacing(10);
     connect(m_pKnow, &Glimmet::CLabel::SignalMouseClicked, this, &CGuideHilightWidget::onKnowClicked);
+    adjustSize();
+    updateShape();
+}
+
+void CGuideHilightWidget::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    updateShape();
+}
+
+void CGuideHilightWidget::updateShape()
+{
+    if (!m_pImage || !m_pPrompt)
+        return;
+    if (auto* lay = layout())
+        lay->activate();
+    QRegion shape(m_pPrompt->geometry());
+    const QPixmap frame = QPixmap(m_imagePath).scaled(m_pImage->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!frame.isNull() && frame.hasAlphaChannel())
+        shape += QRegion(frame.mask()).translated(m_pImage->pos());
+    else
+        shape += QRegion(m_pImage->geometry());
+    setMask(shape);
 }
 
 void CGuideHilightWidget::onKnowClicked()
@@ -217,19 +246,18 @@ void CCommonGuide::setUp()
     auto* text = new QLabel(this);
     setGuideText(text);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("QLabel{color: #F0F0F0;  font-size: 16px}"));
+    text->setStyleSheet(QStringLiteral("QLabel{color: #F0F0F0}"));
     grid->addWidget(text, 1, 1, 1, 2);
 
     m_pCheckBox = new Glimmet::CCheckBox(this);
     m_pCheckBox->setContentsMargins(0, 0, 0, 0);
     m_pCheckBox->setChecked(false);
     m_pCheckBox->setText(tr("NoLongerRemindhGGFHuFPSLRxrl"));
-    m_pCheckBox->setStyleSheet(QStringLiteral("font-size: 14px"));
     grid->addWidget(m_pCheckBox, 2, 1);
 
     m_pOpen = new QPushButton(tr("ToOpenItKcyerpLErEqseehs"), this);
     m_pOpen->setStyleSheet(QStringLiteral(
-        "QPushButton {  border:none;  font-size: 14px; font-family: Microsoft YaHei; color: #2196F3; }"));
+        "QPushButton {  border:none; color: #2196F3; }"));
     m_pOpen->setFixedSize(96, 32);
     m_pOpen->setCursor(Qt::PointingHandCursor);
     grid->addWidget(m_pOpen, 3, 2, Qt::AlignRight);
@@ -377,6 +405,13 @@ void CGuideManager::closeGuide(int id)
         guide->hide();
     m_active.removeAll(id);
     layoutGuides();
+}
+
+void CGuideManager::closeGuides()
+{
+    const QList<int> open = m_active;
+    for (int id : open)
+        closeGuide(id);
 }
 
 void CGuideManager::setGuidePosition(int id, const QPoint& globalPoint)
