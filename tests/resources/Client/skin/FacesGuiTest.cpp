@@ -61,6 +61,7 @@
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientPropertyMgr.h"
 #include "src/Calvia/FW/shell/ComponentManager.h"
+#include "src/Calvia/FW/shell/DispFrame.h"
 #include "src/Calvia/FW/shell/LockWidget.h"
 #include "src/Calvia/FW/shell/MainDragFrame.h"
 #include "src/Calvia/FW/shell/MainWindow.h"
@@ -69,6 +70,7 @@
 #include "src/Calvia/FW/shell/ShellResources.h"
 #include "src/Calvia/FW/shell/SkinLoader.h"
 #include "src/Calvia/FW/shell/UnlockWidget.h"
+#include "src/Calvia/FW/shell/UserInfoFrame.h"
 #include "src/Calvia/FW/shell/ViewStoregeManager.h"
 #include "src/Calvia/FW/temperature/data/DevRulerTreeModel.h"
 #include "tests/resources/Client/skin/FaceCheck.h"
@@ -626,6 +628,18 @@ protected:
                 faults << check(window, tag + QStringLiteral("-users-new"));
                 useradmin::button(*users, "m_pPushButtonCancel")->click();
             }
+        }
+
+        // The title bar's hover cards: the user name's and the status icon's.
+        for (QFrame* card : { static_cast<QFrame*>(window->findChild<CUserInfoFrame*>()),
+                 static_cast<QFrame*>(window->findChild<CDispFrame*>()) }) {
+            EXPECT_NE(card, nullptr);
+            if (!card)
+                continue;
+            card->move(window->mapToGlobal(QPoint(window->width() - card->width() - 20, 40)));
+            card->show();
+            faults << check(card, tag + QStringLiteral("-card-") + QLatin1String(card->metaObject()->className()));
+            card->hide();
         }
 
         // The lock bar over the window's top, then its password bar.
