@@ -24,6 +24,8 @@
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -53,6 +55,7 @@
 #include "src/Calvia/FW/devices/TavoNetinfoDlg.h"
 #include "src/Calvia/FW/devices/TavoOnlineDevice.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
+#include "src/Calvia/FW/logs/LogBackup.h"
 #include "src/Calvia/FW/mainview/MVResourceModel.h"
 #include "src/Calvia/FW/mainview/MVResourceView.h"
 #include "src/Calvia/FW/mainview/MainViewGroupModel.h"
@@ -250,6 +253,29 @@ protected:
         faults << broadcastDialog(tag);
         faults << divisionWindows(tag);
         faults << resourceTree(tag);
+        faults << fileWindows(tag);
+        return faults;
+    }
+
+    // The log backup with a path typed in, and Qt's own file dialog as the
+    // client's choosers open it.
+    static QStringList fileWindows(const QString& tag)
+    {
+        QStringList faults;
+        CLogBackup backup;
+        backup.findChild<QComboBox*>()->setEditText(QStringLiteral("/home/operator/Documents/logs.xml"));
+        backup.show();
+        faults << check(&backup, tag + QStringLiteral("-log-backup"));
+        QTemporaryDir dir;
+        EXPECT_TRUE(dir.isValid());
+        QFile(dir.filePath(QStringLiteral("alarms.csv"))).open(QIODevice::WriteOnly);
+        QFileDialog dialog(nullptr, QStringLiteral("Save"), dir.path(), QStringLiteral("CSV (*.csv)"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(QStringLiteral("export.csv"));
+        dialog.resize(640, 380);
+        dialog.show();
+        faults << check(&dialog, tag + QStringLiteral("-file-dialog"));
         return faults;
     }
 
