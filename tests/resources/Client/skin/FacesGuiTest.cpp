@@ -66,6 +66,7 @@
 #include "src/Calvia/FW/shell/ComponentManager.h"
 #include "src/Calvia/FW/shell/DispFrame.h"
 #include "src/Calvia/FW/shell/LockWidget.h"
+#include "src/Calvia/FW/shell/LockWnd.h"
 #include "src/Calvia/FW/shell/MainDragFrame.h"
 #include "src/Calvia/FW/shell/MainWindow.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
@@ -681,6 +682,11 @@ protected:
         faults << check(&unlock, tag + QStringLiteral("-unlock"));
         unlock.hide();
         lock.hide();
+        // The unlock dialog of the full-screen view.
+        CLockWnd unlockDialog(window);
+        unlockDialog.show();
+        faults << check(&unlockDialog, tag + QStringLiteral("-unlock-dialog"));
+        unlockDialog.hide();
         return faults;
     }
 
