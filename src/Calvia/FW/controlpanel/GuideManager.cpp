@@ -26,6 +26,8 @@ namespace clientframework {
 
 namespace {
 
+const char* const kPromptPicture = ":/Glimmet/Guide/Images/Guide/promptbox.svg";
+
 constexpr Qt::WindowFlags kGuideFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 const char kShowTempStore[] = "ShowTempStore";
@@ -38,13 +40,6 @@ CSystemConfig* systemConfig()
 {
     CLocalConfigHolder* holder = CClientConfigMgr::Instance();
     return holder ? holder->getSystemConfig() : nullptr;
-}
-
-void openMaintenancePage(const char* subPage)
-{
-    CMainWindowManager* windows = CMainWindowManager::Instance();
-    windows->openFrame(QLatin1String(kMaintenance), QString());
-    windows->switchMaintainPage(QLatin1String(kMaintenance), QString(), 2, subPage);
 }
 
 } // namespace
@@ -105,7 +100,7 @@ void CGuideHilightWidget::setUp()
     prompt->setFixedSize(look.promptWidth, look.promptHeight);
     m_pPrompt = prompt;
     prompt->setStyleSheet(
-        QStringLiteral("QWidget#BottomHintWidget{border-image: url(:/Glimmet/Guide/Images/Guide/promptbox.svg)}"));
+        QStringLiteral("QWidget#BottomHintWidget{border-image: url(%1)}").arg(QLatin1String(kPromptPicture)));
     lower->addWidget(prompt);
     lower->addStretch(look.trailingStretch);
     column->addLayout(lower);
@@ -150,13 +145,15 @@ void CGuideHilightWidget::updateShape()
         return;
     if (auto* lay = layout())
         lay->activate();
-    QRegion shape(m_pPrompt->geometry());
-    const QPixmap frame = QPixmap(m_imagePath).scaled(m_pImage->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (!frame.isNull() && frame.hasAlphaChannel())
-        shape += QRegion(frame.mask()).translated(m_pImage->pos());
-    else
-        shape += QRegion(m_pImage->geometry());
-    setMask(shape);
+    // A picture's opaque pixels where it is drawn; its whole place when it
+    // cannot be read.
+    const auto drawn = [](const QString& path, const QWidget* where) {
+        const QPixmap picture = QPixmap(path).scaled(where->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (picture.isNull() || !picture.hasAlphaChannel())
+            return QRegion(where->geometry());
+        return QRegion(picture.mask()).translated(where->pos());
+    };
+    setMask(drawn(m_imagePath, m_pImage) + drawn(QString::fromLatin1(kPromptPicture), m_pPrompt));
 }
 
 void CGuideHilightWidget::onKnowClicked()
@@ -296,7 +293,7 @@ void CCommonGuide::onOpenClicked()
 
 void CTempSaveGuide::openTarget()
 {
-    openMaintenancePage("commonUse");
+    CGuideManager::Instance()->openTargetPage("commonUse");
     CCommonGuide::openTarget();
 }
 
@@ -320,7 +317,7 @@ void CTempSaveGuide::setGuideText(QLabel* label)
 
 void CPictureSaveGuide::openTarget()
 {
-    openMaintenancePage("picStore");
+    CGuideManager::Instance()->openTargetPage("picStore");
     CCommonGuide::openTarget();
 }
 
@@ -407,8 +404,19 @@ void CGuideManager::closeGuide(int id)
     layoutGuides();
 }
 
+void CGuideManager::openTargetPage(const char* subPage)
+{
+    m_bOpeningTarget = true;
+    CMainWindowManager* windows = CMainWindowManager::Instance();
+    windows->openFrame(QLatin1String(kMaintenance), QString());
+    windows->switchMaintainPage(QLatin1String(kMaintenance), QString(), 2, subPage);
+    m_bOpeningTarget = false;
+}
+
 void CGuideManager::closeGuides()
 {
+    if (m_bOpeningTarget)
+        return;
     const QList<int> open = m_active;
     for (int id : open)
         closeGuide(id);

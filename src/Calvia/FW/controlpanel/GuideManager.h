@@ -201,6 +201,10 @@ public:
     // the corner where the pages keep their buttons, and a reminder that
     // was passed by gives way to the work.
     void closeGuides();
+    // Opens the local configuration at `subPage` for a guide's link; the
+    // other open guides stay (hidden under the highlight, back after its
+    // "Know"), as the module opened for them is the guides' own.
+    void openTargetPage(const char* subPage);
     void setGuidePosition(int id, const QPoint& globalPoint);
     // (0, 0) when none is stored.
     QPoint getGuidePosition(int id) const { return m_positions.value(id); }
@@ -230,6 +234,7 @@ private:
     QHash<int, QPoint> m_positions;
     QList<int> m_order;
     QList<int> m_active;
+    bool m_bOpeningTarget = false;
     QPointer<QWidget> m_pMainWindow;
 };
 
