@@ -232,7 +232,10 @@ void FaceChecker::checkLabel(QWidget* widget)
     auto* label = static_cast<QLabel*>(widget);
     if (!label->pixmap(Qt::ReturnByValue).isNull() || label->movie() || !label->picture(Qt::ReturnByValue).isNull())
         return;
-    const QString text = plainText(label->text(), label->textFormat());
+    QString text = plainText(label->text(), label->textFormat());
+    // A label with a buddy draws its "&" as the underline of its shortcut.
+    if (label->buddy())
+        text = withoutMnemonic(text);
     if (text.trimmed().isEmpty())
         return;
     // The room QLabel lays its text out in: contents, margin, then indent on
