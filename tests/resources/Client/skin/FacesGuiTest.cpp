@@ -26,6 +26,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -277,6 +278,15 @@ protected:
         dialog.resize(640, 380);
         dialog.show();
         faults << check(&dialog, tag + QStringLiteral("-file-dialog"));
+        // The header's room right of its last column is the header's own.
+        for (QHeaderView* header : dialog.findChildren<QHeaderView*>()) {
+            if (!header->isVisible())
+                continue;
+            const QImage picture = header->grab().toImage();
+            const QColor end = picture.pixelColor(picture.width() - 2, picture.height() / 2);
+            if (end.lightness() > 128)
+                faults << tag + QStringLiteral("-file-dialog: the list header ends in a light strip");
+        }
         return faults;
     }
 
