@@ -2,6 +2,8 @@
 
 #include <QtCore/QDateTime>
 
+#include "platform/Glimmet/DateTimeEdit.h"
+
 namespace Glimmet {
 
 CCalendarEdit::CCalendarEdit(QWidget* parent)
@@ -9,6 +11,7 @@ CCalendarEdit::CCalendarEdit(QWidget* parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(formatOf(m_iType));
+    SelectSectionOnClick(this);
 }
 
 QString CCalendarEdit::formatOf(int type)

@@ -16,4 +16,10 @@ public:
     ~CDateTimeEdit() override = default;
 };
 
+// A click into the field selects the section under the pointer, as the arrow
+// keys do, so that typed digits replace that section. Without it the cursor
+// lands between two digits and every digit typed makes the section too long
+// and is refused. Every date field of the toolkit does this.
+void SelectSectionOnClick(QDateTimeEdit* edit);
+
 } // namespace Glimmet

@@ -72,7 +72,20 @@ QPoint CInformationDlg::CornerPosition(QScreen* screen, const QSize& size)
 
 QString CInformationDlg::GetText() const
 {
-    return m_pTextLabel->text();
+    return m_text;
+}
+
+QString CInformationDlg::WrappableText(const QString& text)
+{
+    static const QChar kBreak(0x200B); // zero-width space: a break, no glyph
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        out.append(c);
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('.'))
+            out.append(kBreak);
+    }
+    return out;
 }
 
 void CInformationDlg::ShowInformationAtScreenRightBottom(
@@ -83,7 +96,8 @@ void CInformationDlg::ShowInformationAtScreenRightBottom(
     QWidget* window = parent ? parent->window() : nullptr;
     auto* dialog = new CInformationDlg(window);
     current() = dialog;
-    dialog->m_pTextLabel->setText(text);
+    dialog->m_text = text;
+    dialog->m_pTextLabel->setText(WrappableText(text));
     // The frameless notice shows no title; as its window name the text is
     // readable by assistive tools and by the end-to-end runs.
     dialog->setWindowTitle(text);
@@ -192,7 +206,7 @@ CSnapshotInfoWnd* CSnapshotInfoWnd::ShowInformationAtScreenRightBottom(
             picture.scaled(kPictureWidth, kPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         wnd->m_pPicture->hide();
-    wnd->m_pPathLabel->setText(path);
+    wnd->m_pPathLabel->setText(CInformationDlg::WrappableText(path));
     wnd->setWindowTitle(path);
     if (wnd->m_onClick)
         wnd->setCursor(Qt::PointingHandCursor);

@@ -34,6 +34,10 @@ public:
         std::function<void(const QString&)> onClick, const QString& reason);
     // The notice on show, or null.
     static CInformationDlg* Current();
+    // `text` as a notice shows it: a line may break after a path's
+    // separators, so a long path wraps inside the notice instead of running
+    // past its edge.
+    static QString WrappableText(const QString& text);
 
     QString GetText() const;
     // As a click does.
@@ -58,6 +62,7 @@ private:
 
     CLabel* m_pTextLabel = nullptr;
     QTimer* m_pTimer = nullptr;
+    QString m_text;
     std::function<void(const QString&)> m_onClick;
     QString m_clickPath;
 };

@@ -7,6 +7,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
+#include "platform/Glimmet/FileDialogs.h"
+
 namespace Glimmet {
 
 namespace {
@@ -73,11 +75,11 @@ void CPathComboBox::browse()
     if (const FileChooser& chooser = fileChooser())
         path = chooser(m_mode, m_title, start, m_filter);
     else if (m_mode == QFileDialog::AnyFile)
-        path = QFileDialog::getSaveFileName(this, m_title, start, m_filter);
+        path = CFileDialogs::GetSaveFileName(this, m_title, start, m_filter);
     else if (m_mode == QFileDialog::Directory)
-        path = QFileDialog::getExistingDirectory(this, m_title, start);
+        path = CFileDialogs::GetExistingDirectory(this, m_title, start);
     else
-        path = QFileDialog::getOpenFileName(this, m_title, start, m_filter);
+        path = CFileDialogs::GetOpenFileName(this, m_title, start, m_filter);
     if (!path.isEmpty())
         setCurrentText(path);
 }

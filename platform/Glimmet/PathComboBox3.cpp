@@ -5,6 +5,8 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QToolButton>
 
+#include "platform/Glimmet/FileDialogs.h"
+
 namespace Glimmet {
 
 C3PathComboBox::C3PathComboBox(QWidget* parent)
@@ -46,11 +48,11 @@ void C3PathComboBox::onBrowse()
 {
     QString path;
     if (m_iFileMode == QFileDialog::Directory)
-        path = QFileDialog::getExistingDirectory(this, m_title, currentText());
+        path = CFileDialogs::GetExistingDirectory(this, m_title, currentText());
     else if (m_iFileMode == QFileDialog::ExistingFile)
-        path = QFileDialog::getOpenFileName(this, m_title, currentText(), m_filter);
+        path = CFileDialogs::GetOpenFileName(this, m_title, currentText(), m_filter);
     else
-        path = QFileDialog::getSaveFileName(this, m_title, currentText(), m_filter);
+        path = CFileDialogs::GetSaveFileName(this, m_title, currentText(), m_filter);
     if (path.isEmpty())
         return;
     SetPath(path);

@@ -5,6 +5,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "platform/Glimmet/DateTimeEdit.h"
+
 namespace Glimmet {
 
 CRangeDateTimeEdit::CRangeDateTimeEdit(QWidget* parent) : QWidget(parent)
@@ -18,6 +20,7 @@ CRangeDateTimeEdit::CRangeDateTimeEdit(QWidget* parent) : QWidget(parent)
     m_pEnd->setObjectName(QStringLiteral("m_pEndDateTime"));
     for (QDateTimeEdit* e : {m_pBegin, m_pEnd}) {
         e->setCalendarPopup(true);
+        SelectSectionOnClick(e);
         layout->addWidget(e);
     }
     const QDate today = QDate::currentDate();

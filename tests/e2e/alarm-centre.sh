@@ -175,28 +175,43 @@ wait_moving $BAR_ICON 40 "the closed bar's blinking warning icon"
 log "the closed bar blinks"
 
 # ---- 9. arming from the tool menu ---------------------------------------------
+# The tool windows open centred on the main window, named as their menu
+# entries; places inside them count from their top left corner.
+in_window() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# The area X Y W H inside WINDOW, in main-window places (for count_in).
+window_area() { # window x y w h
+  local pos wx wy mx my
+  pos=$(xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+  read -r wx wy <<<"$pos"
+  pos=$(xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+  read -r mx my <<<"$pos"
+  echo "$((wx - mx + $2)) $((wy - my + $3)) $4 $5"
+}
 click_at "1054 18"
 sleep 0.5
 click_at "1078 76"
 sleep 0.5
 shot alarm-toolmenu
 click_at "1190 106"
+wait_named_window "$CALVIA_PID" "Device arming" 20
+ARMING=$FOUND_WINDOW
 sleep 2
-# The arming window opens at the screen's top right: D2's row second, its
-# switch and its status (green while armed) in main-window places.
-D2_STATUS="1145 98 70 16"
+# D2's row second, its switch and its status (green while armed).
+D2_STATUS=$(window_area "$ARMING" 350 148 70 16)
+# shellcheck disable=SC2086
 [ "$(count_in $D2_STATUS '#22b14c')" -gt 0 ] || { shot stuck-arming; fail "D2 is not shown armed"; }
-xdotool mousemove 1077 156 click 1
+in_window "$ARMING" 122 156
 away
 end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
+# shellcheck disable=SC2086
 until [ "$(count_in $D2_STATUS '#22b14c')" -eq 0 ]; do
   [ $SECONDS -lt $end ] || { shot stuck-disarm; fail "D2 was not disarmed by its switch"; }
   sleep 0.3
 done
 shot alarm-arming
 log "D2 disarmed from the arming window"
-# Its close button (top right of the screen).
-xdotool mousemove 1569 20 click 1
+# Its close button (top right of the window).
+in_window "$ARMING" 614 20
 sleep 0.5
 
 # ---- 10. D1's alarm output switched on and off ---------------------------------
@@ -205,15 +220,19 @@ sleep 0.5
 click_at "1078 76"
 sleep 0.5
 click_at "1190 136"
+wait_named_window "$CALVIA_PID" "Alarm output control" 20
+OUTPUTS=$FOUND_WINDOW
 sleep 2
-# The window at the screen's top right lists D1's one output, off; the state
-# lamp of its operation cell (green while on) in main-window places.
-OUTPUT_LAMP="1376 61 20 20"
+# The window lists D1's one output, off; the state lamp of its operation
+# cell (green while on).
+OUTPUT_LAMP=$(window_area "$OUTPUTS" 581 111 20 20)
+# shellcheck disable=SC2086
 [ "$(count_in $OUTPUT_LAMP '#22b14c')" -eq 0 ] || { shot stuck-outputs; fail "D1's output is on before the switch"; }
 for state in on off; do
-  xdotool mousemove 1546 121 click 1
+  in_window "$OUTPUTS" 591 121
   away
   end=$((E2E_WAIT_AT = LINENO, SECONDS + (20) * E2E_SLACK))
+  # shellcheck disable=SC2086
   until { [ "$state" = on ] && [ "$(count_in $OUTPUT_LAMP '#22b14c')" -gt 0 ]; } \
     || { [ "$state" = off ] && [ "$(count_in $OUTPUT_LAMP '#22b14c')" -eq 0 ]; }; do
     [ $SECONDS -lt $end ] || { shot "stuck-output-$state"; fail "D1's alarm output not switched $state"; }

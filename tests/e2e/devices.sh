@@ -332,25 +332,22 @@ log "D5's two devices added"
 
 # ---- 5b. voice broadcast from the tool menu to D1 (now "Gate") -------------
 # The title bar's main menu, its Tool entry, and Voice broadcast; the window
-# opens at the screen's top right, its device rows below "All", its Confirm
-# button under the list (screen places). Devices without a voice channel
-# (the RS-485 ones) are not listed.
+# (named as the menu entry) opens centred on the main window, its device
+# rows below "All", its Confirm button under the list (places inside the
+# window: the window is as wide as its texts, so they count from its left
+# edge). Devices without a voice channel (the RS-485 ones) are not listed.
 away
-CONFIRM_AREA="1250 370 110 30"
-BEFORE=$(region $CONFIRM_AREA)
 click_at "1054 18"
 click_at "1078 76"
 click_at "1190 76"
 away
-wait_changed $CONFIRM_AREA "$BEFORE" 60 "the broadcast window"
-# The window is as wide as its texts: in Chinese the rows' check boxes stand
-# further left, and its close button too.
-ROW_CHECK_X=1205
-CLOSE_X=1518
-[ "$LANGUAGE" = 1 ] && ROW_CHECK_X=1176 && CLOSE_X=1488
-broadcast_to() { # screen y of the row
-  xdotool mousemove "$ROW_CHECK_X" "$1" click 1
-  xdotool mousemove 1465 436 click 1
+wait_named_window "$CALVIA_PID" "$(shown_text clientframework::CToolMenu Broadcast)" 60
+BROADCAST_WINDOW=$FOUND_WINDOW
+sleep 1
+broadcast_at() { xdotool mousemove --window "$BROADCAST_WINDOW" "$1" "$2" click 1; }
+broadcast_to() { # y of the row inside the window
+  broadcast_at 35 "$1"
+  broadcast_at 296 436
   wait_notice "$(shown_text clientframework::CBroadcastDlg StartingBroadcastingSucceeded)" 60 "StartingBroadcastingSucceeded"
 }
 # The rows: D6, then Gate (D1).
@@ -359,7 +356,7 @@ case "$FOUND_NAME" in Gate*) ;; *) fail "the broadcast went to another device: $
 shot calvia-broadcast
 log "broadcast to D1: $FOUND_NAME"
 # The window's close button (the broadcast goes on).
-xdotool mousemove "$CLOSE_X" 20 click 1
+broadcast_at 348 20
 
 # ---- 6. reliability: Brovin stopped, an add started, Brovin killed ----------
 open_panel "$ADD_BUTTON" "the add dialog"

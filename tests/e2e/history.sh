@@ -159,6 +159,7 @@ export_to() { # button file
   click_at "$1"
   away
   sleep 1
+  shot "history-export-$(basename "$2" .csv)"
   click_at "$EXPORT_PATH"
   xdotool key ctrl+a
   xdotool type --delay 10 "$2"

@@ -57,10 +57,10 @@ MAIN_MENU="1053 18"
 MENU_AREA="1045 40 60 70"
 SUBMENU_AREA="1125 40 100 70"
 # On the screen: the viewer's Open File button (a click place and its area)
-# and its table's rows.
-VIEWER_OPEN="702 73"
-VIEWER_BUTTON="654 56 96 31"
-VIEWER_ROWS="660 115 900 60"
+# and its table's rows; the viewer stands centred on the main window.
+VIEWER_OPEN="390 181"
+VIEWER_BUTTON="342 164 96 31"
+VIEWER_ROWS="348 223 900 60"
 screen_region() { # x y w h
   local out
   out=$(mktemp --suffix=.png "$WORK/screen.XXXXXX")

@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDateTimeEdit>
+#include <QtWidgets/QLineEdit>
 
 #include "platform/Glimmet/CalendarEdit.h"
 #include "platform/Glimmet/DateTimeEdit.h"
@@ -102,6 +103,70 @@ TEST(DateFields, TypedDigitsSetEachSectionWithinTheRange)
             Field field = kind.make();
             typeInto(field.edit, c);
             EXPECT_EQ(field.edit->dateTime(), c.expected) << field.edit->text().toStdString();
+        }
+}
+
+// The middle of a section's text: where a click puts the cursor between two
+// of its digits.
+QPoint insideSection(QDateTimeEdit* edit, QDateTimeEdit::Section section)
+{
+    auto* line = edit->findChild<QLineEdit*>();
+    const QString text = line->text();
+    int start = -1;
+    for (int i = 0; i < edit->sectionCount(); ++i) {
+        if (edit->sectionAt(i) == section) {
+            edit->setSelectedSection(section);
+            start = line->selectionStart();
+        }
+    }
+    edit->setSelectedSection(QDateTimeEdit::NoSection);
+    const QFontMetrics metrics(line->font());
+    // The line edit draws its text 2 pixels inside its contents.
+    const int x = line->contentsRect().left() + line->textMargins().left() + 2
+        + metrics.horizontalAdvance(text.left(start + 1));
+    return { x, line->height() / 2 };
+}
+
+TEST(DateFields, AClickIntoASectionLetsTypedDigitsReplaceIt)
+{
+    struct Click {
+        const char* name;
+        QDateTimeEdit::Section section;
+        const char* typed;
+        QDateTime expected;
+    };
+    const std::vector<Click> clicks = {
+        { "day", QDateTimeEdit::DaySection, "05", QDateTime(QDate(2024, 5, 5), QTime(10, 0, 0)) },
+        { "year", QDateTimeEdit::YearSection, "2023", QDateTime(QDate(2023, 5, 15), QTime(10, 0, 0)) },
+        { "month", QDateTimeEdit::MonthSection, "11", QDateTime(QDate(2024, 11, 15), QTime(10, 0, 0)) },
+    };
+    const std::vector<std::pair<const char*, std::function<Field()>>> kinds = {
+        { "CDateTimeEdit", dateTimeEdit },
+        { "CCalendarEdit", [] {
+             Field f = calendarEdit();
+             // The history's day field.
+             static_cast<Glimmet::CCalendarEdit*>(f.edit)->setWidgetType(
+                 Glimmet::CCalendarEdit::kMinute, Glimmet::CCalendarEdit::kDay);
+             return f;
+         } },
+        { "range begin", [] { return rangeEnd(true); } },
+    };
+    for (const auto& kind : kinds)
+        for (const Click& c : clicks) {
+            SCOPED_TRACE(std::string(kind.first) + ": " + c.name);
+            Field field = kind.second();
+            QDateTimeEdit* edit = field.edit;
+            edit->setDateTime(kStart);
+            edit->window()->resize(260, 40);
+            edit->window()->show();
+            edit->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(edit->window()));
+            auto* line = edit->findChild<QLineEdit*>();
+            QTest::mouseClick(line, Qt::LeftButton, {}, insideSection(edit, c.section));
+            QCoreApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+            EXPECT_EQ(edit->dateTime(), c.expected) << edit->text().toStdString();
         }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include <QtCore/QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
@@ -276,6 +278,45 @@ TEST(InformationDlg, NoticeSitsAtTheBottomRightAndReplacesTheLastOne)
     EXPECT_GT(second->x(), area.center().x());
     EXPECT_GT(second->y(), area.center().y());
     second->close();
+}
+
+// A backup notice names a long path with no blank in it: the path wraps at
+// its separators and every line stays inside the notice.
+TEST(InformationDlg, ALongPathWrapsInsideTheNotice)
+{
+    const QString path = QStringLiteral(
+        "/home/operator/Documents/Varnok_Atelon/log_backups/2026-12-18/operation_and_system_logs_of_the_site.xml");
+    struct Row {
+        const char* name;
+        std::function<QWidget*()> show;
+        const char* label;
+    };
+    const Row rows[] = {
+        {"notice",
+            [&] {
+                Glimmet::CInformationDlg::ShowInformationAtScreenRightBottom(QStringLiteral("Backed up to ") + path);
+                return static_cast<QWidget*>(Glimmet::CInformationDlg::Current());
+            },
+            "GlimmetInformationText"},
+        {"snapshot",
+            [&] { return static_cast<QWidget*>(Glimmet::CSnapshotInfoWnd::ShowInformationAtScreenRightBottom(path)); },
+            "GlimmetSnapshotPath"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget* shown = row.show();
+        ASSERT_NE(shown, nullptr);
+        auto* label = shown->findChild<QLabel*>(QLatin1String(row.label));
+        ASSERT_NE(label, nullptr);
+        const QFontMetrics metrics(label->font());
+        const QRect needed = metrics.boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), label->contentsRect().width());
+        EXPECT_LE(needed.height(), label->contentsRect().height());
+        EXPECT_TRUE(shown->rect().contains(label->geometry()));
+        shown->close();
+    }
+    EXPECT_EQ(Glimmet::CInformationDlg::WrappableText(QStringLiteral("a/b")).remove(QChar(0x200B)),
+        QStringLiteral("a/b"));
 }
 
 TEST(HBoxLayout, AddItemPlacesTheWidgetWithItsStretch)

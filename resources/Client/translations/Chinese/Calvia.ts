@@ -1613,11 +1613,11 @@
     <name>DeviceManagementComm</name>
     <message>
         <source>AddingDeviceFailed</source>
-        <translation> 添加设备失败：</translation>
+        <translation>添加设备失败：</translation>
     </message>
     <message>
         <source>RemovingDeviceFailed</source>
-        <translation> 删除设备失败：</translation>
+        <translation>删除设备失败：</translation>
     </message>
 </context>
 <context>

@@ -1613,11 +1613,11 @@
     <name>DeviceManagementComm</name>
     <message>
         <source>AddingDeviceFailed</source>
-        <translation> Adding the device failed: </translation>
+        <translation>Adding the device failed: </translation>
     </message>
     <message>
         <source>RemovingDeviceFailed</source>
-        <translation> Removing the device failed: </translation>
+        <translation>Removing the device failed: </translation>
     </message>
 </context>
 <context>

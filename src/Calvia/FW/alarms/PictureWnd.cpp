@@ -14,6 +14,7 @@
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/LocalLogManager.h"
+#include "platform/Glimmet/FileDialogs.h"
 #include "platform/Glimmet/Label.h"
 #include "platform/Glimmet/ToolButton.h"
 #include "src/Calvia/FW/alarms/AlarmPictureFile.h"
@@ -218,8 +219,8 @@ void PictureWnd::onDownloadPic()
     if (bytes.empty())
         return;
     const QString folder = m_folderDialog ? m_folderDialog(this)
-                                          : QFileDialog::getExistingDirectory(this, tr("SelectFilePath"),
-                                                QStringLiteral("."),
+                                          : Glimmet::CFileDialogs::GetExistingDirectory(this, tr("SelectFilePath"),
+                                                QString(),
                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty())
         return;

@@ -1,7 +1,10 @@
 #include "src/Calvia/FW/controlpanel/GuideManager.h"
 
 #include <QtCore/QSettings>
+#include <QtGui/QBitmap>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QRegion>
 #include <QtGui/QScreen>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -23,6 +26,8 @@ namespace clientframework {
 
 namespace {
 
+const char* const kPromptPicture = ":/Glimmet/Guide/Images/Guide/promptbox.svg";
+
 constexpr Qt::WindowFlags kGuideFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 const char kShowTempStore[] = "ShowTempStore";
@@ -35,13 +40,6 @@ CSystemConfig* systemConfig()
 {
     CLocalConfigHolder* holder = CClientConfigMgr::Instance();
     return holder ? holder->getSystemConfig() : nullptr;
-}
-
-void openMaintenancePage(const char* subPage)
-{
-    CMainWindowManager* windows = CMainWindowManager::Instance();
-    windows->openFrame(QLatin1String(kMaintenance), QString());
-    windows->switchMaintainPage(QLatin1String(kMaintenance), QString(), 2, subPage);
 }
 
 } // namespace
@@ -87,6 +85,8 @@ void CGuideHilightWidget::setUp()
     auto* image = new Glimmet::CLabel(this);
     image->setStyleSheet(QStringLiteral("border-image: url(%1)").arg(look.imagePath));
     image->setFixedSize(look.imageWidth, look.imageHeight);
+    m_pImage = image;
+    m_imagePath = look.imagePath;
     upper->addWidget(image);
     upper->addStretch(1);
     column->addLayout(upper);
@@ -98,8 +98,9 @@ void CGuideHilightWidget::setUp()
     auto* prompt = new QWidget(this);
     prompt->setObjectName(QStringLiteral("BottomHintWidget"));
     prompt->setFixedSize(look.promptWidth, look.promptHeight);
+    m_pPrompt = prompt;
     prompt->setStyleSheet(
-        QStringLiteral("QWidget#BottomHintWidget{border-image: url(:/Glimmet/Guide/Images/Guide/promptbox.svg)}"));
+        QStringLiteral("QWidget#BottomHintWidget{border-image: url(%1)}").arg(QLatin1String(kPromptPicture)));
     lower->addWidget(prompt);
     lower->addStretch(look.trailingStretch);
     column->addLayout(lower);
@@ -128,6 +129,31 @@ void CGuideHilightWidget::setUp()
     inside->addLayout(knowRow);
     inside->addSpacing(10);
     connect(m_pKnow, &Glimmet::CLabel::SignalMouseClicked, this, &CGuideHilightWidget::onKnowClicked);
+    adjustSize();
+    updateShape();
+}
+
+void CGuideHilightWidget::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    updateShape();
+}
+
+void CGuideHilightWidget::updateShape()
+{
+    if (!m_pImage || !m_pPrompt)
+        return;
+    if (auto* lay = layout())
+        lay->activate();
+    // A picture's opaque pixels where it is drawn; its whole place when it
+    // cannot be read.
+    const auto drawn = [](const QString& path, const QWidget* where) {
+        const QPixmap picture = QPixmap(path).scaled(where->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (picture.isNull() || !picture.hasAlphaChannel())
+            return QRegion(where->geometry());
+        return QRegion(picture.mask()).translated(where->pos());
+    };
+    setMask(drawn(m_imagePath, m_pImage) + drawn(QString::fromLatin1(kPromptPicture), m_pPrompt));
 }
 
 void CGuideHilightWidget::onKnowClicked()
@@ -217,19 +243,18 @@ void CCommonGuide::setUp()
     auto* text = new QLabel(this);
     setGuideText(text);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("QLabel{color: #F0F0F0;  font-size: 16px}"));
+    text->setStyleSheet(QStringLiteral("QLabel{color: #F0F0F0}"));
     grid->addWidget(text, 1, 1, 1, 2);
 
     m_pCheckBox = new Glimmet::CCheckBox(this);
     m_pCheckBox->setContentsMargins(0, 0, 0, 0);
     m_pCheckBox->setChecked(false);
     m_pCheckBox->setText(tr("NoLongerRemindhGGFHuFPSLRxrl"));
-    m_pCheckBox->setStyleSheet(QStringLiteral("font-size: 14px"));
     grid->addWidget(m_pCheckBox, 2, 1);
 
     m_pOpen = new QPushButton(tr("ToOpenItKcyerpLErEqseehs"), this);
     m_pOpen->setStyleSheet(QStringLiteral(
-        "QPushButton {  border:none;  font-size: 14px; font-family: Microsoft YaHei; color: #2196F3; }"));
+        "QPushButton {  border:none; color: #2196F3; }"));
     m_pOpen->setFixedSize(96, 32);
     m_pOpen->setCursor(Qt::PointingHandCursor);
     grid->addWidget(m_pOpen, 3, 2, Qt::AlignRight);
@@ -268,7 +293,7 @@ void CCommonGuide::onOpenClicked()
 
 void CTempSaveGuide::openTarget()
 {
-    openMaintenancePage("commonUse");
+    CGuideManager::Instance()->openTargetPage("commonUse");
     CCommonGuide::openTarget();
 }
 
@@ -292,7 +317,7 @@ void CTempSaveGuide::setGuideText(QLabel* label)
 
 void CPictureSaveGuide::openTarget()
 {
-    openMaintenancePage("picStore");
+    CGuideManager::Instance()->openTargetPage("picStore");
     CCommonGuide::openTarget();
 }
 
@@ -377,6 +402,24 @@ void CGuideManager::closeGuide(int id)
         guide->hide();
     m_active.removeAll(id);
     layoutGuides();
+}
+
+void CGuideManager::openTargetPage(const char* subPage)
+{
+    m_bOpeningTarget = true;
+    CMainWindowManager* windows = CMainWindowManager::Instance();
+    windows->openFrame(QLatin1String(kMaintenance), QString());
+    windows->switchMaintainPage(QLatin1String(kMaintenance), QString(), 2, subPage);
+    m_bOpeningTarget = false;
+}
+
+void CGuideManager::closeGuides()
+{
+    if (m_bOpeningTarget)
+        return;
+    const QList<int> open = m_active;
+    for (int id : open)
+        closeGuide(id);
 }
 
 void CGuideManager::setGuidePosition(int id, const QPoint& globalPoint)

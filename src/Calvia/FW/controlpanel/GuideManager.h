@@ -65,8 +65,20 @@ public:
 public slots:
     virtual void onKnowClicked();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The window takes only the pixels it paints: the frame picture's
+    // opaque pixels and the prompt box. Without a compositing manager a
+    // translucent window shows black where it paints nothing; a shaped one
+    // lets the setting below show through on any desktop.
+    void updateShape();
+
     Glimmet::CLabel* m_pKnow = nullptr;
+    QWidget* m_pImage = nullptr;
+    QWidget* m_pPrompt = nullptr;
+    QString m_imagePath;
 };
 
 class CTempSaveHilightWidget final : public CGuideHilightWidget {
@@ -184,6 +196,15 @@ public:
     // Guide 0, then guide 1 (guide 0 stands lowest).
     void showGuides();
     void closeGuide(int id);
+    // Closes every open guide; each comes back as a closed one does. The
+    // shell calls it when the operator opens a module: the guides stand in
+    // the corner where the pages keep their buttons, and a reminder that
+    // was passed by gives way to the work.
+    void closeGuides();
+    // Opens the local configuration at `subPage` for a guide's link; the
+    // other open guides stay (hidden under the highlight, back after its
+    // "Know"), as the module opened for them is the guides' own.
+    void openTargetPage(const char* subPage);
     void setGuidePosition(int id, const QPoint& globalPoint);
     // (0, 0) when none is stored.
     QPoint getGuidePosition(int id) const { return m_positions.value(id); }
@@ -213,6 +234,7 @@ private:
     QHash<int, QPoint> m_positions;
     QList<int> m_order;
     QList<int> m_active;
+    bool m_bOpeningTarget = false;
     QPointer<QWidget> m_pMainWindow;
 };
 

@@ -57,8 +57,9 @@ constexpr int kWindowHeight = 500;
 constexpr int kServiceModule = 1;
 constexpr int kNoSuchUser = 450;
 constexpr int kWrongPassword = 452;
-// The service-pair tips stand this far below the field's corner.
-constexpr int kServiceTipOffsetY = 20;
+// A field's tip stands this far below the field's lower edge, so that it
+// never covers what the operator typed.
+constexpr int kFieldTipGap = 2;
 // Where the rule tip stands, from the top-left corner of the right part.
 const QPoint kPasswordTipOffset(-325, 127);
 constexpr int kUserButtonSize = 30;
@@ -307,10 +308,10 @@ void CLoginFrame::OnCloseBtnClicked()
     Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(tr("TheUserHasNoPermission"), this);
 }
 
-void CLoginFrame::showFieldTip(QWidget* field, const QString& text, const QPoint& offset)
+void CLoginFrame::showFieldTip(QWidget* field, const QString& text)
 {
     field->setFocus();
-    Glimmet::CToolTip::ShowText(field->mapToGlobal(QPoint(0, 0)) + offset, text, field);
+    Glimmet::CToolTip::ShowText(field->mapToGlobal(QPoint(0, field->height() + kFieldTipGap)), text, field);
 }
 
 void CLoginFrame::waitBeforeLogin()
@@ -397,9 +398,9 @@ void CLoginFrame::OnLoginBtnOkClicked()
     if (error.module != kServiceModule)
         return;
     if (error.code == kNoSuchUser) {
-        showFieldTip(m_ui->m_pLineEditUserName, tr("TheUserDoesntExist"), QPoint(0, kServiceTipOffsetY));
+        showFieldTip(m_ui->m_pLineEditUserName, tr("TheUserDoesntExist"));
     } else if (error.code == kWrongPassword) {
-        showFieldTip(m_ui->pPassword, tr("IncorrectPassword"), QPoint(0, kServiceTipOffsetY));
+        showFieldTip(m_ui->pPassword, tr("IncorrectPassword"));
     } else {
         Dorvane::CInformationMgr::Instance()->ShowLastErrorInfo(Dorvane::CErrorInfoMgr::Instance().GetErrorInfo(),
             QString(), QCoreApplication::translate("QObject", "LoginFailed"), this);

@@ -71,7 +71,7 @@ private:
     void fillLanguages();
     void placePasswordTip();
     void syncAutoLogin();
-    void showFieldTip(QWidget* field, const QString& text, const QPoint& offset = QPoint());
+    void showFieldTip(QWidget* field, const QString& text);
     void storePreInfoAfterFailure();
     // Fresh pre-log-in data when the stored data's pre-session has ended or
     // is about to; false (with a notice shown) when the service gave none.

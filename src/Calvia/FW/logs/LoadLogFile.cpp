@@ -11,6 +11,7 @@
 #include "platform/Dorvane/LocalLogManager.h"
 #include "platform/Dorvane/PermissionManager.h"
 #include "platform/Glimmet/File.h"
+#include "platform/Glimmet/FileDialogs.h"
 #include "platform/Glimmet/HeaderView.h"
 #include "platform/Glimmet/ItemDataRole.h"
 #include "platform/Glimmet/MultiPageTableView.h"
@@ -105,8 +106,8 @@ void CLoadLogFile::onOpenFileBtnClicked()
         LOG(WARNING) << "Verity Open Log File Permission Failed";
         return;
     }
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("OpenLogFile"), QStringLiteral("."), tr("LogFile") + QStringLiteral("(*.xml;*.csv)"));
+    const QString path = Glimmet::CFileDialogs::GetOpenFileName(
+        this, tr("OpenLogFile"), QString(), tr("LogFile") + QStringLiteral("(*.xml;*.csv)"));
     if (path.isEmpty())
         return;
     openPath(path);

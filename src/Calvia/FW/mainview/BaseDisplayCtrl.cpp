@@ -19,6 +19,7 @@
 #include "platform/Dorvane/PermissionManager.h"
 #include "platform/Glimmet/ChaseDialog.h"
 #include "platform/Glimmet/DateTimeEdit.h"
+#include "platform/Glimmet/FileDialogs.h"
 #include "platform/Glimmet/PageInfo.h"
 #include "platform/Glimmet/PicLabelList.h"
 #include "platform/Glimmet/TargetPath.h"
@@ -361,11 +362,11 @@ QStringList CBaseDisplayCtrl::ChooseTargets(const QStringList& sources, bool pic
     if (chooser) {
         answer = chooser(several, sources.first(), filter);
     } else if (several) {
-        answer = QFileDialog::getExistingDirectory(
+        answer = Glimmet::CFileDialogs::GetExistingDirectory(
             this, tr("SaveAs"), sources.first(), QFileDialog::ShowDirsOnly | QFileDialog::DontConfirmOverwrite);
     } else {
-        answer = QFileDialog::getSaveFileName(
-            this, tr("SaveAs"), sources.first(), filter, nullptr, QFileDialog::DontConfirmOverwrite);
+        answer = Glimmet::CFileDialogs::GetSaveFileName(
+            this, tr("SaveAs"), sources.first(), filter, QFileDialog::DontConfirmOverwrite);
     }
     if (answer.isEmpty())
         return {};

@@ -219,6 +219,7 @@ void CBaseDragFrame::hideOverlay()
 
 void CBaseDragFrame::openTab(const QString& name, const QString& parameter)
 {
+    CGuideManager::Instance()->closeGuides();
     const int existing = indexOfTab(name, parameter);
     if (existing != -1) {
         m_pTabScene->activateTab(existing);

@@ -79,7 +79,7 @@ void CFileMenu::OnOpenVideoFile()
 void CFileMenu::OnOpenLogFile()
 {
     logViewer().content(this, [](QWidget* parent) { return new clientframework::CLoadLogFile(parent); });
-    logViewer().show(this);
+    logViewer().show(this, tr("OpenLogFile"));
 }
 
 } // namespace clientframework

@@ -68,7 +68,7 @@ CToolWindowHost& CToolMenu::alarmOutputHostForTesting()
 void CToolMenu::OnBroadcast()
 {
     broadcastHost().content(this, [](QWidget* parent) { return new CBroadcastDlg(parent); });
-    broadcastHost().show(this);
+    broadcastHost().show(this, tr("Broadcast"));
 }
 
 void CToolMenu::OnArming()
@@ -77,13 +77,13 @@ void CToolMenu::OnArming()
         armingHost().content(this, [](QWidget* parent) { return new CDeviceGuard(parent); }));
     // The table shows the guard states of this moment at every opening.
     guard->loadDeviceGuards();
-    armingHost().show(this);
+    armingHost().show(this, tr("DeviceArmingControl"));
 }
 
 void CToolMenu::OnAlarmOutputControl()
 {
     alarmOutputHost().content(this, [](QWidget* parent) { return new CAlarmIOControlDialog(parent); });
-    alarmOutputHost().show(this);
+    alarmOutputHost().show(this, tr("AlarmOutputControl"));
 }
 
 QString CToolMenu::playerProgram()

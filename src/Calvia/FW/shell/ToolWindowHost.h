@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <QtCore/QPointer>
+#include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
 namespace Glimmet {
@@ -26,8 +27,9 @@ public:
     // The content, created with the parent window of `menu` when missing.
     QWidget* content(QWidget* menu, const ContentFactory& factory);
     // Puts the content into the host dialog (created with the independent
-    // window of `menu` when missing) and shows it without blocking.
-    void show(QWidget* menu);
+    // window of `menu` when missing), titles it and shows it without
+    // blocking, inside the window the menu was opened from.
+    void show(QWidget* menu, const QString& title);
 
     QWidget* contentForTesting() const { return m_content; }
     Glimmet::CBaseDialog* dialogForTesting() const;

@@ -138,7 +138,7 @@ TEST_F(DeviceAddTest, RefusalsOfTheSiteAndOfTheServiceArePerDevice)
         }
         const auto shown = notices();
         ASSERT_EQ(shown.size(), before + 1);
-        EXPECT_EQ(shown.back(), QString("Cam") + QString("AddingDeviceFailed") + errorText(c.module, c.number));
+        EXPECT_EQ(shown.back(), QString("Cam: ") + QString("AddingDeviceFailed") + errorText(c.module, c.number));
         EXPECT_TRUE(Dorvane::CLocalLogManager::Instance().takeDeviceManageLogs().empty());
     }
     quiet();

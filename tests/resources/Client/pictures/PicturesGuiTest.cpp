@@ -8,11 +8,13 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/Dorvane/DevicePictures.h"
@@ -254,7 +256,8 @@ TEST_F(Pictures, EveryResourceTheClientNamesIsThereAndEveryPictureShowsSomething
 
 // The style sheet gives the window buttons, which carry no picture of their
 // own, their pictures by object name: each one shows light strokes on the
-// dark face.
+// dark face. The log-in window's names are worn in the log-in window only:
+// other forms name worded buttons alike.
 TEST_F(Pictures, TheWindowButtonsShowTheirPicturesByName)
 {
     const QString sheet = Glimmet::CFile::ReadAll(QStringList { QStringLiteral("ClientFramework.qss") },
@@ -262,12 +265,18 @@ TEST_F(Pictures, TheWindowButtonsShowTheirPicturesByName)
     ASSERT_FALSE(sheet.isEmpty());
     struct Case {
         const char* name;
-        bool push; // a push button (log-in window) or a tool button (title bar)
+        bool push; // a push button or a tool button (title bar)
+        const char* window; // the name of the window it stands in
+        bool pictured;
     };
-    const Case cases[] = { { "m_MiniBtn", true }, { "m_CloseBtn", true }, { "m_pMinimizeBtn", false },
-        { "m_pFullSizeBtn", false }, { "m_pNormalSizeBtn", false }, { "m_pMenuBtn", false } };
+    const Case cases[] = { { "m_MiniBtn", true, "LoginFrame", true }, { "m_CloseBtn", true, "LoginFrame", true },
+        { "m_CloseBtn", true, "ExportPanel", false }, { "m_pMinimizeBtn", false, "", true },
+        { "m_pFullSizeBtn", false, "", true }, { "m_pNormalSizeBtn", false, "", true },
+        { "m_pMenuBtn", false, "", true } };
     for (const Case& c : cases) {
-        QWidget host;
+        SCOPED_TRACE(std::string(c.name) + " in " + c.window);
+        QDialog host;
+        host.setObjectName(QLatin1String(c.window));
         host.setAttribute(Qt::WA_DontShowOnScreen);
         host.setStyleSheet(QStringLiteral("QWidget { background-color: #16181B; }") + sheet);
         QAbstractButton* button = c.push ? static_cast<QAbstractButton*>(new QPushButton(&host))
@@ -281,7 +290,10 @@ TEST_F(Pictures, TheWindowButtonsShowTheirPicturesByName)
         for (int y = 0; y < face.height(); ++y)
             for (int x = 0; x < face.width(); ++x)
                 light += qGray(face.pixel(x, y)) > 120 ? 1 : 0;
-        EXPECT_GT(light, 4) << c.name << " shows no picture";
+        if (c.pictured)
+            EXPECT_GT(light, 4) << "shows no picture";
+        else
+            EXPECT_LE(light, 4) << "shows a picture";
     }
 }
 

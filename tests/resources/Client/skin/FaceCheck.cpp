@@ -232,7 +232,10 @@ void FaceChecker::checkLabel(QWidget* widget)
     auto* label = static_cast<QLabel*>(widget);
     if (!label->pixmap(Qt::ReturnByValue).isNull() || label->movie() || !label->picture(Qt::ReturnByValue).isNull())
         return;
-    const QString text = plainText(label->text(), label->textFormat());
+    QString text = plainText(label->text(), label->textFormat());
+    // A label with a buddy draws its "&" as the underline of its shortcut.
+    if (label->buddy())
+        text = withoutMnemonic(text);
     if (text.trimmed().isEmpty())
         return;
     // The room QLabel lays its text out in: contents, margin, then indent on
@@ -443,6 +446,13 @@ void FaceChecker::checkItemView(QWidget* widget)
                     DelegateOptions::init(delegate, &option, index);
                 else
                     option.text = index.data(Qt::DisplayRole).toString();
+                // A row's check box is a control of its own: its outline
+                // stands out from the row as a text does.
+                if ((option.features & QStyleOptionViewItem::HasCheckIndicator) && (index.flags() & Qt::ItemIsEnabled)) {
+                    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+                    checkContrast(widget, QStringLiteral("check box (%1, %2)").arg(row).arg(column),
+                        option.text, (box & viewportRect).translated(view->viewport()->mapTo(widget, QPoint(0, 0))));
+                }
                 if (!(option.features & QStyleOptionViewItem::HasDisplay) || option.text.isEmpty())
                     continue;
                 const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;

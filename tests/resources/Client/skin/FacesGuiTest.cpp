@@ -24,6 +24,9 @@
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -53,6 +56,7 @@
 #include "src/Calvia/FW/devices/TavoNetinfoDlg.h"
 #include "src/Calvia/FW/devices/TavoOnlineDevice.h"
 #include "src/Calvia/FW/login/LoginFrame.h"
+#include "src/Calvia/FW/logs/LogBackup.h"
 #include "src/Calvia/FW/mainview/MVResourceModel.h"
 #include "src/Calvia/FW/mainview/MVResourceView.h"
 #include "src/Calvia/FW/mainview/MainViewGroupModel.h"
@@ -61,7 +65,9 @@
 #include "src/Calvia/FW/resources/maintainAndManagement.h"
 #include "src/Calvia/FW/shell/ClientPropertyMgr.h"
 #include "src/Calvia/FW/shell/ComponentManager.h"
+#include "src/Calvia/FW/shell/DispFrame.h"
 #include "src/Calvia/FW/shell/LockWidget.h"
+#include "src/Calvia/FW/shell/LockWnd.h"
 #include "src/Calvia/FW/shell/MainDragFrame.h"
 #include "src/Calvia/FW/shell/MainWindow.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
@@ -69,6 +75,7 @@
 #include "src/Calvia/FW/shell/ShellResources.h"
 #include "src/Calvia/FW/shell/SkinLoader.h"
 #include "src/Calvia/FW/shell/UnlockWidget.h"
+#include "src/Calvia/FW/shell/UserInfoFrame.h"
 #include "src/Calvia/FW/shell/ViewStoregeManager.h"
 #include "src/Calvia/FW/temperature/data/DevRulerTreeModel.h"
 #include "tests/resources/Client/skin/FaceCheck.h"
@@ -248,6 +255,38 @@ protected:
         faults << broadcastDialog(tag);
         faults << divisionWindows(tag);
         faults << resourceTree(tag);
+        faults << fileWindows(tag);
+        return faults;
+    }
+
+    // The log backup with a path typed in, and Qt's own file dialog as the
+    // client's choosers open it.
+    static QStringList fileWindows(const QString& tag)
+    {
+        QStringList faults;
+        CLogBackup backup;
+        backup.findChild<QComboBox*>()->setEditText(QStringLiteral("/home/operator/Documents/logs.xml"));
+        backup.show();
+        faults << check(&backup, tag + QStringLiteral("-log-backup"));
+        QTemporaryDir dir;
+        EXPECT_TRUE(dir.isValid());
+        QFile(dir.filePath(QStringLiteral("alarms.csv"))).open(QIODevice::WriteOnly);
+        QFileDialog dialog(nullptr, QStringLiteral("Save"), dir.path(), QStringLiteral("CSV (*.csv)"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(QStringLiteral("export.csv"));
+        dialog.resize(640, 380);
+        dialog.show();
+        faults << check(&dialog, tag + QStringLiteral("-file-dialog"));
+        // The header's room right of its last column is the header's own.
+        for (QHeaderView* header : dialog.findChildren<QHeaderView*>()) {
+            if (!header->isVisible())
+                continue;
+            const QImage picture = header->grab().toImage();
+            const QColor end = picture.pixelColor(picture.width() - 2, picture.height() / 2);
+            if (end.lightness() > 128)
+                faults << tag + QStringLiteral("-file-dialog: the list header ends in a light strip");
+        }
         return faults;
     }
 
@@ -628,6 +667,18 @@ protected:
             }
         }
 
+        // The title bar's hover cards: the user name's and the status icon's.
+        for (QFrame* card : { static_cast<QFrame*>(window->findChild<CUserInfoFrame*>()),
+                 static_cast<QFrame*>(window->findChild<CDispFrame*>()) }) {
+            EXPECT_NE(card, nullptr);
+            if (!card)
+                continue;
+            card->move(window->mapToGlobal(QPoint(window->width() - card->width() - 20, 40)));
+            card->show();
+            faults << check(card, tag + QStringLiteral("-card-") + QLatin1String(card->metaObject()->className()));
+            card->hide();
+        }
+
         // The lock bar over the window's top, then its password bar.
         CLockWidget lock(window);
         lock.setFixedWidth(window->width());
@@ -641,6 +692,11 @@ protected:
         faults << check(&unlock, tag + QStringLiteral("-unlock"));
         unlock.hide();
         lock.hide();
+        // The unlock dialog of the full-screen view.
+        CLockWnd unlockDialog(window);
+        unlockDialog.show();
+        faults << check(&unlockDialog, tag + QStringLiteral("-unlock-dialog"));
+        unlockDialog.hide();
         return faults;
     }
 

@@ -62,7 +62,10 @@ void reportResults(const protocol::DeviceResultListData& out, int logType, const
                 logType, QString::fromUtf8(result.alias.c_str()), result.deviceCategory);
             continue;
         }
-        showNotice(QString::fromUtf8(result.alias.c_str()) + translated(failedKey) + errorText(code));
+        // The device's name stands apart from the message, so that a name
+        // of several words does not read as part of it.
+        showNotice(QString::fromUtf8(result.alias.c_str()) + QStringLiteral(": ") + translated(failedKey)
+            + errorText(code));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
@@ -187,6 +188,28 @@ TEST_F(GuideManagerTest, TheLinkShowsTheHighlightAtItsAnchorUntilKnow)
     EXPECT_TRUE(m_main.geometry().contains(picture->geometry().center()))
         << picture->geometry().center().x() << "," << picture->geometry().center().y();
     picture->close();
+}
+
+// Without a compositing manager a translucent window is black where it
+// paints nothing; the highlight takes only its frame's and prompt's pixels.
+TEST_F(GuideManagerTest, EachHighlightIsShapedToTheFrameItDrawsAndItsPrompt)
+{
+    for (int id : {0, 1}) {
+        SCOPED_TRACE(id);
+        CGuideHilightWidget* highlight = manager().guide(id)->highlight();
+        ASSERT_NE(highlight, nullptr);
+        highlight->show();
+        const QRegion shape = highlight->mask();
+        highlight->close();
+        ASSERT_FALSE(shape.isEmpty());
+        const QWidget* prompt = highlight->findChild<QWidget*>("BottomHintWidget");
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_TRUE(shape.contains(prompt->geometry().center()));
+        // The frame's inside is left to the setting it marks; its edge is drawn.
+        const QRect frame = highlight->layout()->itemAt(0)->layout()->itemAt(0)->widget()->geometry();
+        EXPECT_FALSE(shape.contains(frame.center()));
+        EXPECT_TRUE(shape.intersects(QRect(frame.left(), frame.top(), frame.width(), 3)));
+    }
 }
 
 TEST_F(GuideManagerTest, GuidesGoWithTheirMainWindow)

@@ -212,7 +212,7 @@ TEST_F(DeviceManagementCommTest, AddReportsEveryResult)
     EXPECT_EQ(logs[0].deviceCategory, 1);
     EXPECT_EQ(logs[1].deviceName, "NoDash");
     ASSERT_EQ(m_notices.size(), 1u);
-    EXPECT_EQ(m_notices[0], QString::fromUtf8("Gäte") + "AddingDeviceFailed" + errorText(17, 4502));
+    EXPECT_EQ(m_notices[0], QString::fromUtf8("Gäte: ") + "AddingDeviceFailed" + errorText(17, 4502));
 }
 
 TEST_F(DeviceManagementCommTest, AddWithoutResults)
@@ -246,7 +246,7 @@ TEST_F(DeviceManagementCommTest, DeleteReportsResultsAndLogsAWholeFailure)
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].logType, 2);
     ASSERT_EQ(m_notices.size(), 1u);
-    EXPECT_EQ(m_notices[0], "Gate" + QString("RemovingDeviceFailed") + errorText(17, 4514));
+    EXPECT_EQ(m_notices[0], "Gate: " + QString("RemovingDeviceFailed") + errorText(17, 4514));
 
     m_notices.clear();
     answer("1-401");

@@ -1,6 +1,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
@@ -24,6 +26,7 @@
 #include "platform/Glimmet/GUIToolkEvent.h"
 #include "platform/orvo7731/ILogcalLog.h"
 #include "platform/orvo7731/IUserConfig.h"
+#include "src/Calvia/FW/controlpanel/GuideManager.h"
 #include "src/Calvia/FW/logical/ClientConfigMgr.h"
 #include "src/Calvia/FW/shell/MainDragFrame.h"
 #include "src/Calvia/FW/shell/MainWindow.h"
@@ -288,6 +291,31 @@ TEST_F(MainWindowTest, AlarmCentreToATabAndBack)
     EXPECT_EQ(page->height(), 30);
     m_window->setAlarmDockVisible(false);
     EXPECT_FALSE(page->isVisible());
+}
+
+// The first-use guides stand in the screen's corner, where the pages keep
+// their buttons (Online Device's Add and Close): opening a module closes
+// them, and the alarm centre brings back only its own.
+TEST_F(MainWindowTest, OpeningAModuleClosesTheGuidesAndTheAlarmCentreShowsItsOwn)
+{
+    QTemporaryDir profile;
+    ASSERT_TRUE(profile.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile.path());
+    m_window->show();
+    CGuideManager* guides = CGuideManager::Instance();
+    guides->init(m_window.get());
+    guides->showGuides();
+    ASSERT_EQ(guides->activeGuides(), (QList<int>{CGuideManager::kGuideTempSave, CGuideManager::kGuidePictureSave}));
+
+    m_window->dragFrame()->openTab(QStringLiteral("Alarm"), QString());
+    EXPECT_EQ(guides->activeGuides(), (QList<int>{CGuideManager::kGuidePictureSave}));
+    EXPECT_FALSE(guides->guide(CGuideManager::kGuideTempSave)->isVisible());
+    EXPECT_TRUE(guides->guide(CGuideManager::kGuidePictureSave)->isVisible());
+
+    // Back to the open tab: nothing stays over it.
+    m_window->dragFrame()->openTab(QStringLiteral("Alarm"), QString());
+    EXPECT_TRUE(guides->activeGuides().isEmpty());
+    m_window->dragFrame()->OnTabClosed(0);
 }
 
 // Every opened tab nudges the window's size twice (at once and after a

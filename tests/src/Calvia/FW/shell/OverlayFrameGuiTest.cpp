@@ -1,7 +1,11 @@
+#include <QtCore/QFile>
 #include <QtCore/QResource>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
@@ -114,4 +118,35 @@ TEST(OverlayFrame, TheCloseButtonWearsThePanelsPictureAndNotTheWindows)
     const QImage window = QIcon(QStringLiteral(":/Orvo7731/Menu/Images/System/Menu/Exit.png")).pixmap(24, 24).toImage();
     ASSERT_FALSE(window.isNull());
     EXPECT_NE(shown.convertToFormat(QImage::Format_ARGB32), window.convertToFormat(QImage::Format_ARGB32));
+}
+
+// Under the skin the panel paints its title row: a page's caption that lies
+// under it (the history's "Compare by") does not show through.
+TEST(OverlayFrame, TheSkinnedTitleRowCoversThePageBelow)
+{
+    QFile qss(QString::fromUtf8(
+        atelonPath(ATELON_SOURCE_DIR, "/resources/Client/skin/BlackRedSkin/ClientFramework/Qss/ClientFramework.qss")));
+    ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
+    Host host;
+    host.window.setStyleSheet(QString::fromUtf8(qss.readAll()));
+    auto* caption = new QLabel(QStringLiteral("Compare by Compare by Compare by"), &host.window);
+    caption->setStyleSheet(QStringLiteral("color: #FF00FF; background: transparent;"));
+    caption->setGeometry(0, 0, 400, 40);
+    caption->show();
+    caption->lower();
+    host.overlay.setContent(QStringLiteral("Export"), new QWidget());
+    host.overlay.setGeometry(0, 0, 400, 700);
+    host.overlay.onShowFrame();
+    host.overlay.move(0, 0);
+    QApplication::processEvents();
+    const QImage shot = host.window.grab(QRect(0, 0, 400, 40)).toImage();
+    // The page's shade dims what lies under it: a tinge of the caption's
+    // colour is enough to tell that it shows through.
+    int shownThrough = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            shownThrough += c.red() > c.green() + 40 && c.blue() > c.green() + 40;
+        }
+    EXPECT_EQ(shownThrough, 0);
 }

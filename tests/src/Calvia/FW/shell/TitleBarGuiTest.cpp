@@ -859,6 +859,49 @@ TEST_F(TitleBarGuiTest, ToolWindowsAreSingleAndArmingReloadsAtEveryOpening)
     EXPECT_EQ(guard->loadCountForTesting(), 3);
 }
 
+TEST_F(TitleBarGuiTest, ToolWindowsCarryTheirEntrysTitleAndStayInsideTheMainWindow)
+{
+    // A main window in the screen's right part, as the tool menu pops up
+    // from its title bar near the right edge.
+    QWidget main;
+    main.setGeometry(QRect(0, 0, 800, 600));
+    main.show();
+    QWidget titleBar(&main);
+    CToolMenu menu("Tool", &titleBar);
+    menu.popup(main.geometry().topRight() - QPoint(40, -30));
+    struct Row {
+        const char* name;
+        void (CToolMenu::*open)();
+        CToolWindowHost& host;
+        const char* title;
+    };
+    const Row rows[] = {
+        {"broadcast", &CToolMenu::OnBroadcast, CToolMenu::broadcastHostForTesting(), "Broadcast"},
+        {"arming", &CToolMenu::OnArming, CToolMenu::armingHostForTesting(), "DeviceArmingControl"},
+        {"alarm output", &CToolMenu::OnAlarmOutputControl, CToolMenu::alarmOutputHostForTesting(),
+            "AlarmOutputControl"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        (menu.*row.open)();
+        Glimmet::CBaseDialog* dialog = row.host.dialogForTesting();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetTitle(), QString(row.title));
+        const QRect room = main.frameGeometry();
+        const QRect shown = dialog->frameGeometry();
+        EXPECT_GE(shown.left(), room.left());
+        EXPECT_LE(shown.right(), room.right());
+        // The test screen is 600 px high: a taller dialog starts at the top.
+        if (shown.height() <= room.height()) {
+            EXPECT_GE(shown.top(), room.top());
+            EXPECT_LE(shown.bottom(), room.bottom());
+        } else {
+            EXPECT_EQ(shown.top(), room.top());
+        }
+        dialog->hide();
+    }
+}
+
 TEST_F(TitleBarGuiTest, ThePlayerGetsTheLanguageAsItsOnlyArgument)
 {
     std::vector<std::pair<QString, QStringList>> started;

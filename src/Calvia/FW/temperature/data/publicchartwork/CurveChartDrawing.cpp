@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QtCore/QFile>
+#include <QtGui/QGuiApplication>
 
 #include "platform/ChartDirector/ChartDirector.h"
 #include "src/Calvia/FW/temperature/data/ChartDirectorImplementor.h"
@@ -15,7 +16,21 @@ namespace {
 std::atomic<int> g_languageType { 0 };
 
 constexpr int kGrey = 0x999999;
-const char* const kFont = "simsun.ttc";
+
+// The chart's texts in the client's own face (the application font), as
+// every other text of the client: a font asked by a file name that is not
+// installed falls back to a serif face.
+std::string chartFont()
+{
+    return QGuiApplication::font().family().toStdString();
+}
+
+// A day as the rest of the client writes it in the language: "Dec 18" in
+// English, "12月18日" in Chinese (whose month names are "1月" to "12月").
+std::string monthDay()
+{
+    return chartLanguageType() == 1 ? "mmmdd日" : "mmm dd";
+}
 
 int filter(int type, int step, double margin)
 {
@@ -56,6 +71,12 @@ std::pair<int, int> visibleSlice(const std::vector<double>& times, int n, double
     return { first, last };
 }
 
+void applyChartLanguage(Chart::XYChart* c)
+{
+    if (chartLanguageType() == 1)
+        c->setMonthNames({ "1月", "2月", "3月", "4月", "5月", "6月", "7月", "8月", "9月", "10月", "11月", "12月" });
+}
+
 void applyLabelFormats(Chart::Axis* a, LabelTable table)
 {
     if (table == LabelTable::Uniform) {
@@ -69,10 +90,11 @@ void applyLabelFormats(Chart::Axis* a, LabelTable table)
         a->setLabelFormat("{value|hh:nn:ss.fff}");
         return;
     }
+    const std::string md = monthDay();
     if (table == LabelTable::Short) {
         a->setFormatCondition("align", 86400);
-        a->setMultiFormat(filter(5, 1, 0.05), "<*block,halign=left*><*font=bold*>{value|mmm dd<*br*>yyyy}",
-            filter(4, 1, 0.05), "<*font=bold*>{value|mmm dd}", 1, true);
+        a->setMultiFormat(filter(5, 1, 0.05), "<*block,halign=left*><*font=bold*>{value|" + md + "<*br*>yyyy}",
+            filter(4, 1, 0.05), "<*font=bold*>{value|" + md + "}", 1, true);
         a->setMultiFormat2(filter(7, 0, 0), "{value|dd}", 1, true);
         a->setFormatCondition("else");
         a->setMultiFormat(filter(1, 1, 0.05), "<*font=bold*>{value|hh:nn:ss}", filter(10, 1, 0.05),
@@ -87,11 +109,11 @@ void applyLabelFormats(Chart::Axis* a, LabelTable table)
     a->setFormatCondition("align", 2592000);
     a->setMultiFormat(filter(5, 1, 0.05), "<*font=bold*>{value|mmm<*br*>yyyy}", filter(7, 0, 0), "{value|mmm}", 1, true);
     a->setFormatCondition("align", 86400);
-    a->setMultiFormat(filter(5, 1, 0.05), "<*block,halign=left*><*font=bold*>{value|mmm dd<*br*>yyyy}",
-        filter(4, 1, 0.05), "<*font=bold*>{value|mmm dd}", 1, true);
+    a->setMultiFormat(filter(5, 1, 0.05), "<*block,halign=left*><*font=bold*>{value|" + md + "<*br*>yyyy}",
+        filter(4, 1, 0.05), "<*font=bold*>{value|" + md + "}", 1, true);
     a->setMultiFormat2(filter(7, 0, 0), "{value|dd}", 1, true);
     a->setFormatCondition("align", 3600);
-    a->setMultiFormat(filter(2, 1, 0.05), "<*font=bold*>{value|hh:nn:ss<*br*>mmm dd}", filter(7, 0, 0),
+    a->setMultiFormat(filter(2, 1, 0.05), "<*font=bold*>{value|hh:nn:ss<*br*>" + md + "}", filter(7, 0, 0),
         "{value|hh:nn:ss}", 1, true);
     a->setFormatCondition("align", 60);
     a->setMultiFormat(filter(1, 1, 0.05), "<*font=bold*>{value|hh:nn}", filter(7, 0, 0), "{value|nn}", 1, true);
@@ -116,22 +138,21 @@ Chart::XYChart* buildMainChart(clientframework::ChartDirectorImplementor* viewer
     const double viewRight = viewer->getValueAtViewPort("x", viewer->getViewPortLeft() + viewer->getViewPortWidth());
 
     auto* c = new Chart::XYChart(in.width, in.height, Chart::Transparent, Chart::Transparent, 0);
-    c->setDefaultFonts(kFont, kFont, kFont, kFont);
-    if (chartLanguageType() == 1)
-        c->setMonthNames({ "一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月",
-            "十二月" });
+    const std::string font = chartFont();
+    c->setDefaultFonts(font, font, font, font);
+    applyChartLanguage(c);
     c->setPlotArea(50, 30, in.width - 95, in.height - 70, Chart::Transparent, -1, Chart::Transparent,
         c->dashLineColor(0x3A423D, 0x0505), Chart::Transparent);
     c->setClipping(0);
     c->setLegendSize(0, 0);
     for (Chart::Axis* axis : { c->xAxis(), c->yAxis() })
         axis->setColors(kGrey, kGrey, kGrey, kGrey);
-    c->xAxis()->setLabelStyle(kFont, 10, kGrey, 0);
-    c->yAxis()->setLabelStyle(kFont, in.yLabelSize, kGrey, 0);
+    c->xAxis()->setLabelStyle(font, 10, kGrey, 0);
+    c->yAxis()->setLabelStyle(font, in.yLabelSize, kGrey, 0);
     c->yAxis()->setLabelFormat("{value|1}");
-    c->xAxis()->setTitle(in.xTitle, kFont, 10, kGrey);
+    c->xAxis()->setTitle(in.xTitle, font, 10, kGrey);
     c->xAxis()->setTitlePos(Chart::Right, 3);
-    c->yAxis()->setTitle(in.yTitle, kFont, 10, kGrey);
+    c->yAxis()->setTitle(in.yTitle, font, 10, kGrey);
     c->yAxis()->setTitlePos(Chart::TopCenter, 3);
     for (const DrawnSeries& s : in.series) {
         Chart::LineLayer* layer = c->addLineLayer();
@@ -271,7 +292,7 @@ void drawTrackLine(Chart::XYChart* c, int mouseX, int mouseY, const std::map<std
         }
     }
     box += "<*/*>";
-    const Chart::TTFText text(box, kFont, style.boxSize);
+    const Chart::TTFText text(box, chartFont(), style.boxSize);
     int by = mouseY + 18;
     if (by >= c->getHeight() - text.getHeight())
         by = c->getHeight() - text.getHeight();

@@ -59,6 +59,8 @@ void registerChartResourceLoader();
 // floored (main chart) or ceiled (overview); empty when n is 0.
 std::pair<int, int> visibleSlice(const std::vector<double>& times, int n, double lo, double hi, bool overview);
 void applyLabelFormats(Chart::Axis* axis, LabelTable table);
+// The month names of the client's language (English is the kit's own).
+void applyChartLanguage(Chart::XYChart* chart);
 
 // Builds the main chart for the viewer, hands it over (the viewer's previous
 // chart is deleted) and returns it. trackLine draws the track line on it.

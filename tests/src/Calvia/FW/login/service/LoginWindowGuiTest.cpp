@@ -64,6 +64,15 @@ protected:
     }
     // The tip on show and the field it stands at (by its corner).
     QString tip() { return Glimmet::CToolTip::GetText(); }
+    // The tip on show stands under the field, never over what was typed.
+    bool tipStandsBelow(const QWidget* field)
+    {
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (w->isVisible() && w->objectName() == QLatin1String("GlimmetToolTip"))
+                return w->frameGeometry().top() >= field->mapToGlobal(QPoint(0, field->height())).y();
+        }
+        return false;
+    }
 
     std::unique_ptr<CLoginFrame> window;
 };
@@ -98,6 +107,9 @@ TEST_F(LoginWindowTest, InputMistakesAreTippedAtTheirFieldAndNothingIsSent)
         click("m_LoginBtn");
         EXPECT_EQ(tip(), QString::fromLatin1(row.tip));
         EXPECT_EQ(QApplication::focusWidget(), field(row.field));
+        if (*row.tip) {
+            EXPECT_TRUE(tipStandsBelow(field(row.field)));
+        }
         EXPECT_EQ(window->result(), 0);
         EXPECT_EQ(requestsSince("framework/users/login", from), 0u);
         EXPECT_EQ(requestsSince("framework/users/register", from), 0u);
@@ -192,6 +204,7 @@ TEST_F(LoginWindowTest, ServiceAnswersOfALogInAreShownByTheirPair)
         click("m_LoginBtn");
         EXPECT_EQ(tip(), QString::fromLatin1(row.tip));
         EXPECT_EQ(QApplication::focusWidget(), field(row.field));
+        EXPECT_TRUE(tipStandsBelow(field(row.field)));
         EXPECT_EQ(window->result(), 0);
         EXPECT_EQ(Glimmet::AnsweredDialogCountForTesting(), row.dialogs);
     }

@@ -14,6 +14,7 @@
 #include <QtWidgets/QHBoxLayout>
 
 #include "platform/ChartDirector/ChartDirector.h"
+#include "platform/ChartDirector/XYChart.h"
 #include "src/Calvia/FW/temperature/data/ChartDirectorImplementor.h"
 #include "src/Calvia/FW/temperature/data/publicchartwork/AdvancedSequenceChart.h"
 #include "src/Calvia/FW/temperature/data/publicchartwork/BrokenLineChart.h"
@@ -64,6 +65,37 @@ protected:
     SourceDataModel* model = nullptr;
     std::string box0, box1, line0;
 };
+
+// The time axis writes a day as the client does in each language, never a
+// Chinese month name before a bare day number.
+TEST_F(Charts, DayLabelsReadInTheClientsLanguage)
+{
+    const double midnight = 63752486400.0; // 2021-03-28 00:00:00
+    struct Row {
+        int language;
+        const char* first;
+        const char* last;
+    };
+    const Row rows[] = {
+        { 0, "<*font=bold*>00:00:00<*br*>Mar 28", "<*font=bold*>00:00:00<*br*>Mar 29" },
+        { 1, "<*font=bold*>00:00:00<*br*>3月28日", "<*font=bold*>00:00:00<*br*>3月29日" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.language);
+        setChartLanguageType(row.language);
+        Chart::XYChart chart(987, 158);
+        chart.setPlotArea(50, 30, 892, 88);
+        applyChartLanguage(&chart);
+        chart.xAxis()->setDateScale(midnight, midnight + 86400);
+        applyLabelFormats(chart.xAxis(), LabelTable::Full);
+        chart.layout();
+        const std::vector<Chart::AxisLabel>& labels = chart.xAxis()->labels();
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_EQ(labels.front().text, row.first);
+        EXPECT_EQ(labels.back().text, row.last);
+    }
+    setChartLanguageType(0);
+}
 
 TEST_F(Charts, ShownSeriesRule)
 {
