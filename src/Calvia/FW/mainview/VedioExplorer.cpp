@@ -186,8 +186,12 @@ void CVedioDisplay::OpenRecording(uint id)
                                       clientframework::CClientConfigManager::getInstance()->getTranslator()),
         QStringLiteral("0"), path };
     if (flag == 0) {
-        if (!Base::ProcessUtil::LaunchApp(PlayerProgram(false), arguments))
+        if (!Base::ProcessUtil::LaunchApp(PlayerProgram(false), arguments)) {
             LOG(ERROR) << "Launch Player App Failed!";
+            // The player is a program of its own that may not be installed:
+            // the operator is told, as when a thermometry recording fails.
+            notice(tr("FailedToOpenTheVMsg"));
+        }
         return;
     }
     const QDateTime beginTime = item.GetPairData(kKeyBeginTime).toDateTime();
