@@ -166,14 +166,18 @@ TEST_F(DevicesReachTheTreesTest, SeveralDevicesAddedAtOnceReachThePageTreeAndThe
         EXPECT_TRUE(pageCameras().contains(camera)) << camera.toStdString();
     EXPECT_TRUE(searchFinds("Pyro2"));
     // The panel lists every device with its channels; its tree leaves out
-    // the channels of the group it shows (the group page made the last new
-    // group, D7's, current).
+    // the channels of the group it shows: the group page makes a new group
+    // current as it comes, so which of D4's and D7's that is depends on the
+    // order their pushes are handled in.
     EXPECT_TRUE(waitUntil([&] { return deviceChannels().size() == 6 + 3; }))
         << deviceChannels().join(",").toStdString();
     for (const QString& channel : added)
         EXPECT_TRUE(deviceChannels().contains(channel)) << channel.toStdString();
+    // Whichever of the two groups is shown, the other new device is listed
+    // with all its channels.
     EXPECT_TRUE(waitUntil([&] {
-        return panelChannels().contains("D4/Pyro1") && panelChannels().contains("D4/Pyro2");
+        const QStringList listed = panelChannels();
+        return (listed.contains("D4/Pyro1") && listed.contains("D4/Pyro2")) || listed.contains("D7/Thermal");
     })) << panelChannels().join(",").toStdString();
     for (const QString& w : qt.warnings)
         EXPECT_FALSE(w.contains("invalid inserted rows")) << w.toStdString();
