@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -54,9 +55,48 @@ namespace websocket = boost::beast::websocket;
 namespace contract = protocol::contract;
 using tcp = asio::ip::tcp;
 
+namespace {
+
+// The lowest port of the kernel's ephemeral range (outgoing connections and
+// binds of port 0 take theirs from it), 32768 when it cannot be read.
+int ephemeralLow()
+{
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0;
+    return range >> low && low > 0 ? low : 32768;
+}
+
+bool bindable(asio::io_context& io, std::uint16_t port)
+{
+    boost::system::error_code error;
+    tcp::acceptor acceptor(io);
+    acceptor.open(tcp::v4(), error);
+    if (!error)
+        acceptor.bind(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), error);
+    return !error;
+}
+
+} // namespace
+
+// A port the kernel found free a moment ago, taken below the ephemeral range:
+// there no client connection of the many tests beside this one, and no other
+// test's bind of port 0, is handed the port before the host binds it (a
+// port-0 pick lost that race under a full parallel run). A random pick keeps
+// tests that look at the same time apart.
 std::uint16_t freePort()
 {
     asio::io_context io;
+    const int low = ephemeralLow();
+    constexpr int kFirst = 10000;
+    if (low > kFirst + 1000) {
+        thread_local std::mt19937 pick(std::random_device {}() ^ static_cast<unsigned>(::getpid()));
+        std::uniform_int_distribution<int> port(kFirst, low - 1);
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const auto candidate = static_cast<std::uint16_t>(port(pick));
+            if (bindable(io, candidate))
+                return candidate;
+        }
+    }
     tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     return acceptor.local_endpoint().port();
 }
