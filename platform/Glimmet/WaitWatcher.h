@@ -38,21 +38,29 @@ public:
             }
         }
         QFuture<R> future = QtConcurrent::run(std::forward<Task>(task));
-        {
-            CChaseDialog dialog(parent, animation, text, false);
-            QFutureWatcher<R> watcher;
-            QObject::connect(&watcher, &QFutureWatcherBase::finished, &dialog, &CChaseDialog::OnImmediatelyStopChase);
-            watcher.setFuture(future);
-            if (future.isFinished())
-                dialog.OnImmediatelyStopChase();
-            dialog.exec();
-        }
-        future.waitForFinished();
+        WaitFor(future, parent, animation, text);
         delete shadeFrame;
         if constexpr (std::is_void_v<R>)
             return;
         else
             return future.result();
+    }
+
+    // Runs the chase dialog modally until `future` has finished. The dialog
+    // shows also for a task that is over already (the watcher then reports
+    // the end from the dialog's own loop), so the wait looks the same however
+    // fast the task was.
+    template <typename R>
+    static void WaitFor(QFuture<R> future, QWidget* parent, const QString& animation, const QString& text)
+    {
+        {
+            CChaseDialog dialog(parent, animation, text, false);
+            QFutureWatcher<R> watcher;
+            QObject::connect(&watcher, &QFutureWatcherBase::finished, &dialog, &CChaseDialog::OnImmediatelyStopChase);
+            watcher.setFuture(future);
+            dialog.exec();
+        }
+        future.waitForFinished();
     }
 
     // Tag of the forms that cover the parent's window with a shade while

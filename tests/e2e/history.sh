@@ -116,7 +116,6 @@ until [ "$(grep -c "System configuration changed" "$BROVIN_LOG" || true)" -gt "$
   [ $SECONDS -lt $end ] || { shot stuck-options-save; fail "the Save reached no service within 20s"; }
   sleep 0.3
 done
-SAVING_SINCE=$(date +%s)
 log "temperature saving on at one second"
 
 # ---- 2. D1, added by the same user through the service; it plays ------------
@@ -205,12 +204,34 @@ log "raw records exported: $raw"
 
 
 # ---- 5. two minutes by time: the stored minute before this one and this one --
-# Both hold samples once this minute began after the saving did.
-while now=$(date +%s); [ $((now / 60 * 60)) -le "$SAVING_SINCE" ] || [ $((now % 60)) -lt 5 ]; do
+# The number of Point1's samples the service has stored in the minute
+# bucket that starts at START (UTC seconds).
+stored_in_minute() { # start
+  python3 - "$(find "$PREFIX/UserData" -name ServiceData.db -print -quit)" "$1" <<'PY'
+import sqlite3, sys
+try:
+    db = sqlite3.connect("file:%s?mode=ro" % sys.argv[1], uri=True, timeout=5)
+    (n,) = db.execute("SELECT COALESCE(SUM(n), 0) FROM temp_agg WHERE rule_name = 'Point1' AND kind = 0"
+                      " AND bucket_start = ?", (int(sys.argv[2]),)).fetchone()
+    print(n)
+except Exception:
+    print(0)
+PY
+}
+# The search finds only what is stored: Point1's samples begin once D1 plays
+# (after the saving was switched on), and on a loaded machine this minute's
+# first one reaches the store late. So the run waits until the store holds
+# samples of this minute and of the one before (at most two minute turns
+# after D1's first sample).
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (130) * E2E_SLACK))
+while THIS_START=$(($(date +%s) / 60 * 60)); [ "$(stored_in_minute $((THIS_START - 60)))" -eq 0 ] ||
+  [ "$(stored_in_minute $THIS_START)" -eq 0 ]; do
+  [ $SECONDS -lt $end ] || fail "the service stored no samples of Point1 in two minutes running within 130s"
   sleep 0.5
 done
-THIS_MINUTE=$(date +'%Y-%m-%d %H:%M')
-LAST_MINUTE=$(date -d "@$(( $(date +%s) - 60 ))" +'%Y-%m-%d %H:%M')
+THIS_MINUTE=$(date -d "@$THIS_START" +'%Y-%m-%d %H:%M')
+LAST_MINUTE=$(date -d "@$((THIS_START - 60))" +'%Y-%m-%d %H:%M')
+log "stored samples of Point1 in $LAST_MINUTE and $THIS_MINUTE"
 # The combos are turned with the wheel: "Time" after "Rule"; "Minute" two
 # before "Day" (the second date shows below the first, moving the interval up).
 xdotool mousemove --window "$MAIN_WINDOW" $COMPARE_COMBO click 5

@@ -189,7 +189,19 @@ wait_green() { # predicate bound what
 
 # ---- 1. the page, D1 in tile 1 -----------------------------------------------
 open_live_view_page "$MAINVIEW_TILE" "$PAGE_AREA"
-EMPTY=$(region $TILE1)
+# The empty tile's look, the reference of the closed tile below: the skin's
+# black tile background. On a loaded machine the page can hold still for a
+# moment before its tiles are drawn, so the look is waited for, not taken as
+# the page first shows.
+end=$((E2E_WAIT_AT = LINENO, SECONDS + (30) * E2E_SLACK))
+looks=1
+until EMPTY=$(region $TILE1); [ "$(convert "$EMPTY" -format '%[fx:maxima]' info:)" = 0 ]; do
+  [ $SECONDS -lt $end ] || { shot stuck-empty-tile; fail "no empty tile 1 on the page within 30s"; }
+  [ $looks -gt 1 ] || shot tile-thermal-page-before-its-tiles
+  looks=$((looks + 1))
+  sleep 0.3
+done
+[ $looks -eq 1 ] || log "the empty tile 1 drawn at the look $looks after the page showed"
 double_click_at "$D1_ROW"
 away
 wait_differs $TILE1 "$EMPTY" 30 "a picture of D1 in tile 1"

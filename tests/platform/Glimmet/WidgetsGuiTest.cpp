@@ -139,6 +139,31 @@ TEST(WaitWatcher, RunsTheTaskOffTheGuiThreadAndGivesItsResult)
     EXPECT_EQ(calls.load(), 1);
 }
 
+// Counts the chase dialogs that were shown.
+struct ChaseShows : QObject {
+    int shown = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<Glimmet::CChaseDialog*>(watched))
+            ++shown;
+        return false;
+    }
+};
+
+TEST(WaitWatcher, ShowsTheDialogAlsoForATaskThatIsOverAlready)
+{
+    ChaseShows shows;
+    qApp->installEventFilter(&shows);
+    QFuture<int> done = QtConcurrent::run([] { return 5; });
+    done.waitForFinished();
+    Glimmet::CWaitWatcher::WaitFor(done, nullptr, QString(), QStringLiteral("Processing"));
+    qApp->removeEventFilter(&shows);
+    EXPECT_EQ(shows.shown, 1) << "the wait looks the same however fast the task was";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<Glimmet::CChaseDialog*>(w) && w->isVisible()) << "and the dialog closed";
+    EXPECT_EQ(done.result(), 5);
+}
+
 struct Worker {
     bool startService(int tries) { return tries > 2; }
 };
