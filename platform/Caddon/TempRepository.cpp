@@ -67,6 +67,19 @@ int RoundedMean(std::int64_t sum, std::int64_t n)
     return static_cast<int>(q);
 }
 
+// One saved second of a rule from the row's first five columns: its time in
+// ms, then max, min, avg and point (the raw table's and an alarm's sample).
+TempSample SampleOfRow(const CSQLite3Recordset& rs)
+{
+    TempSample s;
+    s.tsMs = rs.GetInt64(0);
+    s.max = rs.GetInt(1);
+    s.min = rs.GetInt(2);
+    s.avg = rs.GetInt(3);
+    s.point = rs.GetInt(4);
+    return s;
+}
+
 // Folds one sample into its bucket: the bucket is created empty when it is
 // missing (the store's SQLite predates UPSERT), then the sample is added.
 constexpr const char kNewBucketSql[] =
@@ -170,15 +183,8 @@ TempSeries ReadSeries(CSQLite3Conn& db, const std::string& channelGuid, const st
                    "WHERE channel_guid = ? AND rule_name = ? AND ts_ms BETWEEN ? AND ? ORDER BY ts_ms",
                    {channelGuid, ruleName, fromMs, toMs}, rs);
         series.samples.reserve(rs.GetRowCount());
-        for (; !rs.IsEOF(); rs.Next()) {
-            TempSample s;
-            s.tsMs = rs.GetInt64(0);
-            s.max = rs.GetInt(1);
-            s.min = rs.GetInt(2);
-            s.avg = rs.GetInt(3);
-            s.point = rs.GetInt(4);
-            series.samples.push_back(s);
-        }
+        for (; !rs.IsEOF(); rs.Next())
+            series.samples.push_back(SampleOfRow(rs));
         return series;
     }
     const Ostrel::CSQLite3Params params {channelGuid, ruleName, kind, static_cast<long long>(beginSec),
@@ -226,12 +232,7 @@ void AddAlarmSamples(CSQLite3Conn& db, const std::string& channelGuid, const std
         seconds.insert(FloorDiv(s.tsMs, kMsPerSec));
     std::vector<TempSample> added;
     for (; !rs.IsEOF(); rs.Next()) {
-        TempSample s;
-        s.tsMs = rs.GetInt64(0);
-        s.max = rs.GetInt(1);
-        s.min = rs.GetInt(2);
-        s.avg = rs.GetInt(3);
-        s.point = rs.GetInt(4);
+        const TempSample s = SampleOfRow(rs);
         // A saved sample of that second holds the same statistics, and two
         // alarms of one second (alert, then alarm) one sample.
         if (seconds.insert(FloorDiv(s.tsMs, kMsPerSec)).second)
