@@ -66,6 +66,27 @@ namespace {
 namespace r = protocol::routes;
 
 constexpr int kWaitMs = 10000;
+
+// What the measuring-parameter dialog sends back after a read: every value it
+// shows as read, with a new emissivity and slope 1005.
+protocol::ComDeviceTempParamReq dialogWrite(const protocol::ComDeviceTempParam& read, int emissivity)
+{
+    protocol::ComDeviceTempParamReq write;
+    write.colorMode = read.colorMode;
+    write.emissivity = emissivity;
+    write.slope = 1005;
+    write.tempUnit = read.tempUnit;
+    write.reponseTime = read.reponseTime;
+    write.upperLimitAlarm = read.upperLimitAlarm;
+    write.lowerLimitAlarm = read.lowerLimitAlarm;
+    write.analogSpanStartTemp1 = read.analogSpanStartTemp1;
+    write.analogSpanEndTemp1 = read.analogSpanEndTemp1;
+    write.analogOutputMode1 = read.analogOutputMode1;
+    write.analogSpanStartTemp2 = read.analogSpanStartTemp2;
+    write.analogSpanEndTemp2 = read.analogSpanEndTemp2;
+    write.analogOutputMode2 = read.analogOutputMode2;
+    return write;
+}
 // How long pushes that must not come are given to come anyway.
 constexpr int kQuietMs = 400;
 
@@ -579,20 +600,7 @@ TEST_F(DeviceChannelTest, TemperatureParametersRoundTripAndKeepWhatTheClientNeve
 
     // What the parameter dialog sends: the fields it shows, 0 for the two it
     // neither shows nor sets.
-    protocol::ComDeviceTempParamReq write;
-    write.colorMode = read.colorMode;
-    write.emissivity = 950;
-    write.slope = 1005;
-    write.tempUnit = read.tempUnit;
-    write.reponseTime = read.reponseTime;
-    write.upperLimitAlarm = read.upperLimitAlarm;
-    write.lowerLimitAlarm = read.lowerLimitAlarm;
-    write.analogSpanStartTemp1 = read.analogSpanStartTemp1;
-    write.analogSpanEndTemp1 = read.analogSpanEndTemp1;
-    write.analogOutputMode1 = read.analogOutputMode1;
-    write.analogSpanStartTemp2 = read.analogSpanStartTemp2;
-    write.analogSpanEndTemp2 = read.analogSpanEndTemp2;
-    write.analogOutputMode2 = read.analogOutputMode2;
+    protocol::ComDeviceTempParamReq write = dialogWrite(read, 950);
     protocol::ComDeviceTempParam written;
     ASSERT_TRUE(tirel::CComDeviceSetTempParam::request(written, write, device));
     EXPECT_EQ(written.errorCode, 0);
@@ -631,21 +639,8 @@ TEST_F(DeviceChannelTest, APyrometerGatewaysParametersRoundTrip)
     EXPECT_EQ(read.upperDeviceTemp, 1800);
 
     // What the parameter dialog sends: every value it shows, two changed.
-    protocol::ComDeviceTempParamReq write;
-    write.colorMode = read.colorMode;
-    write.emissivity = 955;
-    write.slope = 1005;
-    write.tempUnit = read.tempUnit;
-    write.reponseTime = read.reponseTime;
+    protocol::ComDeviceTempParamReq write = dialogWrite(read, 955);
     write.csignalattenuationratio = read.csignalattenuationratio;
-    write.upperLimitAlarm = read.upperLimitAlarm;
-    write.lowerLimitAlarm = read.lowerLimitAlarm;
-    write.analogSpanStartTemp1 = read.analogSpanStartTemp1;
-    write.analogSpanEndTemp1 = read.analogSpanEndTemp1;
-    write.analogOutputMode1 = read.analogOutputMode1;
-    write.analogSpanStartTemp2 = read.analogSpanStartTemp2;
-    write.analogSpanEndTemp2 = read.analogSpanEndTemp2;
-    write.analogOutputMode2 = read.analogOutputMode2;
     protocol::ComDeviceTempParam written;
     ASSERT_TRUE(tirel::CComDeviceSetTempParam::request(written, write, gateway));
     EXPECT_EQ(written.emissivity, 955);
