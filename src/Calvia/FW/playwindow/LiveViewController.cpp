@@ -13,7 +13,6 @@
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/LocalLogManager.h"
-#include "platform/Dorvane/PermissionManager.h"
 #include "platform/Dorvane/SystemStatusMonitor.h"
 #include "platform/Dravex/Dravex.h"
 #include "platform/Glimmet/InformationDlg.h"
@@ -26,6 +25,7 @@
 #include "platform/orvo7731/ILocalDataManager.h"
 #include "platform/orvo7731/ILocalFile.h"
 #include "platform/orvo7731/ISystemConfig.h"
+#include "src/Calvia/FW/playwindow/CameraPermission.h"
 #include "src/Calvia/FW/playwindow/LiveViewControllerPlugin.h"
 #include "src/Calvia/FW/playwindow/OpenAnalyzer.h"
 #include "src/Calvia/FW/playwindow/PlayWindowContext.h"
@@ -34,9 +34,9 @@
 namespace {
 
 using Menu = CLiveViewMenuMgr;
+using OrvoPlayWindow::Permitted;
 
-// Resource kind of a camera and the permissions checked here.
-constexpr int kResourceCamera = 1;
+// The camera permissions checked here.
 constexpr int kPermissionLiveView = 6;
 constexpr int kPermissionSnapshot = 8;
 constexpr int kPermissionRecord = 9;
@@ -67,13 +67,6 @@ constexpr std::size_t kShowMinByte = 73;
 constexpr std::size_t kShowAverageByte = 74;
 constexpr std::size_t kOpticalOverlayByte = 85;
 constexpr int kDualDeviceKind = 2;
-
-bool Permitted(int code, const std::string& cameraId, QWidget* parent)
-{
-    Dorvane::CPermissionManager* manager = Dorvane::CPermissionManager::Instance();
-    return manager
-        && manager->verityResPermission(kResourceCamera, code, cameraId, parent, Dorvane::kShowNoPrivilegeNotice);
-}
 
 void WriteLog(int type, const orvo7731::ICamera& camera, const std::string& videoId = std::string(),
     const std::string& pictureId = std::string(), std::time_t time = -1)

@@ -7,7 +7,6 @@
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/LocalLogManager.h"
-#include "platform/Dorvane/PermissionManager.h"
 #include "platform/Dorvane/SystemStatusMonitor.h"
 #include "platform/Glimmet/Windows.h"
 #include "platform/Tambrel/Errors.h"
@@ -15,6 +14,7 @@
 #include "platform/orvo7731/ILocalDataManager.h"
 #include "platform/orvo7731/ILocalFile.h"
 #include "platform/orvo7731/ISystemConfig.h"
+#include "src/Calvia/FW/playwindow/CameraPermission.h"
 #include "src/Calvia/FW/playwindow/PlayWindowContext.h"
 #include "src/Calvia/FW/playwindow/PlaybackDelegate.h"
 #include "src/Calvia/FW/playwindow/PlaybackMenuManager.h"
@@ -52,8 +52,7 @@ enum : int {
     kVcaEnded = 29,
 };
 
-// Resource kind of a camera and the permissions asked here.
-constexpr int kResourceCamera = 1;
+// The camera permissions asked here.
 constexpr int kPermissionSnapshot = 8;
 constexpr int kPermissionRecord = 9;
 // Operation-log types.
@@ -104,13 +103,6 @@ std::string Folder(bool video)
 bool RecordSpaceEnough()
 {
     return Dorvane::CSystemStatusMonitor::IsRecordSpaceEnough(Folder(true));
-}
-
-bool Permitted(int code, const std::string& cameraId, QWidget* parent)
-{
-    Dorvane::CPermissionManager* manager = Dorvane::CPermissionManager::Instance();
-    return manager
-        && manager->verityResPermission(kResourceCamera, code, cameraId, parent, Dorvane::kShowNoPrivilegeNotice);
 }
 
 void WriteCameraLog(int type, const orvo7731::ICamera& camera, const std::string& first, const std::string& second,

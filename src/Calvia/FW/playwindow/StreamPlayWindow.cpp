@@ -27,6 +27,7 @@
 #include "platform/Pellox/ThermometryModeCap.h"
 #include "platform/Vextor/DeviceComm.h"
 #include "platform/orvo7731/ICamera.h"
+#include "src/Calvia/FW/playwindow/CameraPermission.h"
 #include "src/Calvia/FW/playwindow/LiveViewControllerPlugin.h"
 #include "src/Calvia/FW/playwindow/LiveViewEventTip.h"
 #include "src/Calvia/FW/playwindow/PlaybackDisplayWnd.h"
@@ -38,6 +39,8 @@
 #include "src/Calvia/FW/ptz/onscreen/OnScreenPtzController.h"
 
 namespace {
+
+using OrvoPlayWindow::Permitted;
 
 // The dynamic properties of a drag's payload.
 const char* const kDragFrom = "CStreamPlayWindowDragFrom";
@@ -1526,17 +1529,6 @@ void CStreamPlayWindow::ShowNotice(const QString& text)
 {
     Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(text, this, false, false, false, false);
 }
-
-namespace {
-
-bool Permitted(int code, const std::string& resource, QWidget* parent)
-{
-    Dorvane::CPermissionManager* manager = Dorvane::CPermissionManager::Instance();
-    return manager
-        && manager->verityResPermission(kResourceCamera, code, resource, parent, Dorvane::kShowNoPrivilegeNotice);
-}
-
-} // namespace
 
 void CStreamPlayWindow::OnLiveViewActionTriggered(
     CLiveViewMenuMgr::LiveViewActionType type, int iRelayTime, uint iVoiceChannel)
