@@ -27,6 +27,7 @@
 #include "platform/Glimmet/TargetPath.h"
 #include "platform/Glimmet/ToolTip.h"
 #include "platform/Glimmet/WarningDlg.h"
+#include "platform/Lantor/PTZCtrlStream.h"
 #include "platform/orvo7731/CameraPTZState.h"
 #include "platform/orvo7731/ICamera.h"
 #include "src/Calvia/FW/ptz/InputPresetInfoDlg.h"
@@ -42,28 +43,6 @@ using OrvoPlayWindow::CPatternTableModel;
 using OrvoPlayWindow::CPTZControl;
 
 namespace {
-
-// The device SDK's command codes the panel sends.
-enum : int {
-    kCodeLight = 2,
-    kCodeWiper = 3,
-    kCodeSetPreset = 8,
-    kCodeClearPreset = 9,
-    kCodeZoomIn = 11,
-    kCodeIrisClose = 16,
-    kCodeUp = 21,
-    kCodeDownRight = 28,
-    kCodeAutoPan = 29,
-    kCodeRecordPatternStart = 34,
-    kCodeRecordPatternStop = 35,
-    kCodeRunPattern = 36,
-    kCodeRunPatrol = 37,
-    kCodeStopPatrol = 38,
-    kCodeCallPreset = 39,
-    kCodeStopPattern = 44,
-    kCodeDeletePattern = 45,
-    kCodeDeleteAllPatterns = 46,
-};
 
 // Error codes of an ability read that are answered without a message.
 constexpr unsigned int kAbilityNotSupported = 23;
@@ -93,64 +72,67 @@ const char* const kBorderOn = "QPushButton{border: 1px solid rgb(255,255,255);}"
 const char* const kBorderOff = "QPushButton{border: none;}";
 
 // The device command of a panel command, 0 for none.
-int commandCode(int command)
+unsigned int commandCode(int command)
 {
     switch (command) {
     case 1:
-        return 13;
+        return Lantor::kPtzFocusNear;
     case 2:
-        return 14;
+        return Lantor::kPtzFocusFar;
     case 3:
-        return 11;
+        return Lantor::kPtzZoomIn;
     case 4:
-        return 12;
+        return Lantor::kPtzZoomOut;
     case 5:
-        return 15;
+        return Lantor::kPtzIrisOpen;
     case 6:
-        return 16;
+        return Lantor::kPtzIrisClose;
     case 7:
-        return kCodeLight;
+        return Lantor::kPtzLight;
     case 8:
-        return kCodeWiper;
+        return Lantor::kPtzWiper;
     case 9:
-        return kCodeAutoPan;
+        return Lantor::kPtzAutoPan;
     case 10:
-        return 21;
+        return Lantor::kPtzUp;
     case 11:
-        return 26;
+        return Lantor::kPtzUpRight;
     case 12:
-        return 24;
+        return Lantor::kPtzRight;
     case 13:
-        return 28;
+        return Lantor::kPtzDownRight;
     case 14:
-        return 22;
+        return Lantor::kPtzDown;
     case 15:
-        return 27;
+        return Lantor::kPtzDownLeft;
     case 16:
-        return 23;
+        return Lantor::kPtzLeft;
     case 17:
-        return 25;
+        return Lantor::kPtzUpLeft;
     case 20:
-        return kCodeCallPreset;
+        return Lantor::kPtzCallPreset;
     case 21:
-        return kCodeRunPatrol;
+        return Lantor::kPtzRunCruise;
     case 22:
-        return kCodeRunPattern;
+        return Lantor::kPtzRunPattern;
     default:
         return 0;
     }
 }
 
-// The device command of a section of the direction disc.
-int sectionToCommand(int section)
+// The device command of a section of the direction disc (1..9, row by row;
+// the centre runs the auto pan), 0 for none.
+unsigned int sectionToCommand(int section)
 {
-    static const int kCodes[] = { 0, 25, 21, 26, 23, 29, 24, 27, 22, 28 };
+    static const unsigned int kCodes[] = { 0, Lantor::kPtzUpLeft, Lantor::kPtzUp, Lantor::kPtzUpRight, Lantor::kPtzLeft,
+        Lantor::kPtzAutoPan, Lantor::kPtzRight, Lantor::kPtzDownLeft, Lantor::kPtzDown, Lantor::kPtzDownRight };
     return section >= 1 && section <= 9 ? kCodes[section] : 0;
 }
 
-bool isMovingCode(int code)
+bool isMovingCode(unsigned int code)
 {
-    return (code >= kCodeZoomIn && code <= kCodeIrisClose) || (code >= kCodeUp && code <= kCodeDownRight);
+    return (code >= Lantor::kPtzZoomIn && code <= Lantor::kPtzIrisClose)
+        || (code >= Lantor::kPtzUp && code <= Lantor::kPtzDownRight);
 }
 
 QPixmap ptzPixmap(const char* folder, const char* name)
@@ -708,17 +690,19 @@ bool CPTZControlWnd::ptzControl(
             CPTZWndSyncMgr::Instance()->notifyState(this, 1, 0);
         }
         stopRunningOperations(false, true, false, false);
-        if (m_pPTZControl->TrackEx(kCodeRunPattern, number.toInt())) {
+        if (m_pPTZControl->TrackEx(Lantor::kPtzRunPattern, number.toInt())) {
             m_pPTZControl->SetPatternRunning(true, number.toInt());
             m_pPatternModel->setPlayingRow(operation, true);
         }
         return false;
     }
-    const int code = commandCode(command);
+    const unsigned int code = commandCode(command);
     if (code == 0)
         return false;
     const bool read3D = updatePTZ3DAbility(GetValidCamera());
-    if (bNeedJudge3DPTZAbility && ((code >= kCodeUp && code <= kCodeDownRight) || code == 11 || code == 12)) {
+    if (bNeedJudge3DPTZAbility
+        && ((code >= Lantor::kPtzUp && code <= Lantor::kPtzDownRight) || code == Lantor::kPtzZoomIn
+            || code == Lantor::kPtzZoomOut)) {
         const orvo7731::CameraParam param = m_pPTZControl->GetCameraParam();
         orvo7731::ICamera* cam = GetValidCamera();
         bool supported = false;
@@ -746,31 +730,33 @@ bool CPTZControlWnd::ptzControl(
             return true;
     }
     const bool carriesStop = command >= 1 && command <= 17;
-    return doPTZControl(code, carriesStop ? (bStop ? 1 : 0) : iParam, iSpeed);
+    return doPTZControl(static_cast<int>(code), carriesStop ? (bStop ? 1 : 0) : iParam, iSpeed);
 }
 
-bool CPTZControlWnd::doPTZControl(int iCode, int iParam, int iSpeed)
+bool CPTZControlWnd::doPTZControl(int iCommandCode, int iParam, int iSpeed)
 {
     if (!canControl())
         return false;
-    if (iCode == kCodeLight)
+    // A negative number matches no command.
+    const auto iCode = static_cast<unsigned int>(iCommandCode);
+    if (iCode == Lantor::kPtzLight)
         return toggleLight();
-    if (iCode == kCodeWiper)
+    if (iCode == Lantor::kPtzWiper)
         return toggleWiper();
-    if (iCode == kCodeAutoPan)
+    if (iCode == Lantor::kPtzAutoPan)
         return toggleAutoScan();
     if (isMovingCode(iCode)) {
         if (iSpeed <= 0)
             iSpeed = sliderSpeed();
-        return sendPTZCommand(iCode, iParam != 0, iSpeed);
+        return sendPTZCommand(iCommandCode, iParam != 0, iSpeed);
     }
-    if (iCode == kCodeRunPattern) {
+    if (iCode == Lantor::kPtzRunPattern) {
         if (m_pPTZControl->IsPatternRecording()) {
             message(tr("Information"), tr("PleaseStopRecordingPatternBeforeProceeding"));
             return false;
         }
         stopRunningOperations(true, false, true, false);
-        if (!m_pPTZControl->Track(kCodeRunPattern))
+        if (!m_pPTZControl->Track(Lantor::kPtzRunPattern))
             return false;
         const QModelIndex current = m_pUi->m_pPatternView->currentIndex();
         if (current.isValid()) {
@@ -783,27 +769,27 @@ bool CPTZControlWnd::doPTZControl(int iCode, int iParam, int iSpeed)
         }
         return true;
     }
-    if (iCode == kCodeRunPatrol) {
+    if (iCode == Lantor::kPtzRunCruise) {
         if (m_pPTZControl->IsAutoPanRunning()) {
             m_pPTZControl->SetAutoPanRunning(false);
             CPTZWndSyncMgr::Instance()->notifyState(this, 1, 0);
         }
         stopRunningOperations(false, true, false, false);
-        if (!m_pPTZControl->Cruise(kCodeRunPatrol, static_cast<unsigned char>(iParam), 0, 0))
+        if (!m_pPTZControl->Cruise(Lantor::kPtzRunCruise, static_cast<unsigned char>(iParam), 0, 0))
             return false;
         m_pPTZControl->SetPatrolRunning(true, iParam);
         if (iParam > 0 && iParam <= m_pPatrolModel->rowCount())
             m_pPatrolModel->setPlayingRow(m_pPatrolModel->index(iParam - 1, kPatternColumn), true);
         return true;
     }
-    if (iCode == kCodeCallPreset)
+    if (iCode == Lantor::kPtzCallPreset)
         return callPreset(iParam);
     return false;
 }
 
 bool CPTZControlWnd::sendPTZCommand(int iCode, bool bStop, int iSpeed)
 {
-    if (!isMovingCode(iCode))
+    if (iCode < 0 || !isMovingCode(static_cast<unsigned int>(iCode)))
         return false;
     if (bStop)
         return m_pPTZControl->Control(static_cast<unsigned int>(iCode), 1, iSpeed);
@@ -818,7 +804,7 @@ bool CPTZControlWnd::callPreset(int iPresetNum)
     if (!canControl())
         return false;
     stopRunningOperations(true, true, true, false);
-    if (!m_pPTZControl->Preset(kCodeCallPreset, static_cast<unsigned int>(iPresetNum)))
+    if (!m_pPTZControl->Preset(Lantor::kPtzCallPreset, static_cast<unsigned int>(iPresetNum)))
         return false;
     emit SignalCallPreset(iPresetNum);
     return true;
@@ -869,7 +855,7 @@ void CPTZControlWnd::stopRunningOperations(bool bAutoScan, bool bPattern, bool b
         const int row = m_pPatrolModel->playingRow();
         const QModelIndex index = m_pPatrolModel->index(row, kPatternColumn);
         if (row >= 0 && index.isValid() && index.data(CPatrolTableModel::kPlayingRole).toBool()) {
-            if (m_pPTZControl->Cruise(kCodeStopPatrol, static_cast<unsigned char>(row + 1), 0, 0)) {
+            if (m_pPTZControl->Cruise(Lantor::kPtzStopCruise, static_cast<unsigned char>(row + 1), 0, 0)) {
                 m_pPTZControl->SetPatrolRunning(false, row + 1);
                 m_pPatrolModel->setPlayingRow(index, false);
             }
@@ -887,7 +873,7 @@ bool CPTZControlWnd::toggleAutoScan()
     const bool running = m_pPTZControl->IsAutoPanRunning();
     if (!running)
         stopRunningOperations(false, true, true, false);
-    if (!m_pPTZControl->Control(kCodeAutoPan, running ? 1 : 0, sliderSpeed()))
+    if (!m_pPTZControl->Control(Lantor::kPtzAutoPan, running ? 1 : 0, sliderSpeed()))
         return false;
     m_pPTZControl->SetAutoPanRunning(!running);
     CPTZWndSyncMgr::Instance()->notifyState(this, 1, running ? 0 : 1);
@@ -896,12 +882,12 @@ bool CPTZControlWnd::toggleAutoScan()
 
 bool CPTZControlWnd::toggleLight()
 {
-    return toggleSwitch(kCodeLight, m_pPTZControl->IsLightOn(), &OrvoPlayWindow::CPTZControl::SetLightOn, 3);
+    return toggleSwitch(Lantor::kPtzLight, m_pPTZControl->IsLightOn(), &OrvoPlayWindow::CPTZControl::SetLightOn, 3);
 }
 
 bool CPTZControlWnd::toggleWiper()
 {
-    return toggleSwitch(kCodeWiper, m_pPTZControl->IsWiperOn(), &OrvoPlayWindow::CPTZControl::SetWiperOn, 4);
+    return toggleSwitch(Lantor::kPtzWiper, m_pPTZControl->IsWiperOn(), &OrvoPlayWindow::CPTZControl::SetWiperOn, 4);
 }
 
 // An on/off function of the dome: the command stops it while on and starts it
@@ -956,21 +942,21 @@ bool CPTZControlWnd::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
         static const struct {
             Glimmet::CPushButton* Ui::CPTZControlClass::*button;
-            int code;
+            unsigned int code;
         } kButtons[] = {
-            { &Ui::CPTZControlClass::m_pBtnFocusDistanceAdd, 11 },
-            { &Ui::CPTZControlClass::m_pBtnFocusDistanceSub, 12 },
-            { &Ui::CPTZControlClass::m_pBtnFocusPointAdd, 13 },
-            { &Ui::CPTZControlClass::m_pBtnFocusPointSub, 14 },
-            { &Ui::CPTZControlClass::m_pBtnApertureAdd, 15 },
-            { &Ui::CPTZControlClass::m_pBtnApertureSub, 16 },
+            { &Ui::CPTZControlClass::m_pBtnFocusDistanceAdd, Lantor::kPtzZoomIn },
+            { &Ui::CPTZControlClass::m_pBtnFocusDistanceSub, Lantor::kPtzZoomOut },
+            { &Ui::CPTZControlClass::m_pBtnFocusPointAdd, Lantor::kPtzFocusNear },
+            { &Ui::CPTZControlClass::m_pBtnFocusPointSub, Lantor::kPtzFocusFar },
+            { &Ui::CPTZControlClass::m_pBtnApertureAdd, Lantor::kPtzIrisOpen },
+            { &Ui::CPTZControlClass::m_pBtnApertureSub, Lantor::kPtzIrisClose },
         };
         auto* mouse = static_cast<QMouseEvent*>(event);
         for (const auto& entry : kButtons) {
             QPushButton* button = m_pUi->*entry.button;
             if (watched != button || !button->isEnabled() || !canControl() || mouse->button() != Qt::LeftButton)
                 continue;
-            const auto code = static_cast<unsigned int>(entry.code);
+            const unsigned int code = entry.code;
             if (type == QEvent::MouseButtonPress) {
                 stopRunningOperations(true, true, true, false);
                 m_pPTZControl->Control(code, 0, sliderSpeed());
@@ -1028,11 +1014,11 @@ void CPTZControlWnd::onPressSection(QMouseEvent* event, int iSection)
         emit SignalPTZAutoScanClicked(0);
         return;
     }
-    const int code = sectionToCommand(iSection);
+    const unsigned int code = sectionToCommand(iSection);
     if (code == 0 || !event || event->button() != Qt::LeftButton)
         return;
     stopRunningOperations(true, true, true, false);
-    m_pPTZControl->Control(static_cast<unsigned int>(code), 0, sliderSpeed());
+    m_pPTZControl->Control(code, 0, sliderSpeed());
 }
 
 void CPTZControlWnd::onReleaseSection(QMouseEvent* event, int iSection)
@@ -1044,10 +1030,10 @@ void CPTZControlWnd::onReleaseSection(QMouseEvent* event, int iSection)
         emit SignalPTZAutoScanClicked(0);
         return;
     }
-    const int code = sectionToCommand(iSection);
+    const unsigned int code = sectionToCommand(iSection);
     if (code == 0 || !event || event->button() != Qt::LeftButton)
         return;
-    m_pPTZControl->Control(static_cast<unsigned int>(code), 1, sliderSpeed());
+    m_pPTZControl->Control(code, 1, sliderSpeed());
 }
 
 void CPTZControlWnd::OnAutoTurn()
@@ -1598,7 +1584,7 @@ void CPTZControlWnd::OnSavePresetData(QString strPresetName, int /*iPresetNo*/, 
     }
     if (m_struPresetAbility.bPresetNameSupport) {
         // The dome names only presets it has: the position is set first.
-        if (!m_pPTZControl->Preset(kCodeSetPreset, static_cast<unsigned int>(number))) {
+        if (!m_pPTZControl->Preset(Lantor::kPtzSetPreset, static_cast<unsigned int>(number))) {
             emit ClosePresetDlg();
             return;
         }
@@ -1614,7 +1600,7 @@ void CPTZControlWnd::OnSavePresetData(QString strPresetName, int /*iPresetNo*/, 
         if (row < kPresetRecords)
             m_arrPresetName[static_cast<std::size_t>(row)] = record;
     } else {
-        if (!m_pPTZControl->Preset(kCodeSetPreset, static_cast<unsigned int>(number))) {
+        if (!m_pPTZControl->Preset(Lantor::kPtzSetPreset, static_cast<unsigned int>(number))) {
             emit ClosePresetDlg();
             return;
         }
@@ -1643,7 +1629,7 @@ void CPTZControlWnd::OnClickBtnPresetRemove()
     if (!confirm(tr("Information"), tr("ConfirmToDelete")))
         return;
     stopRunningOperations(true, true, true, false);
-    if (!m_pPTZControl->Preset(kCodeClearPreset, static_cast<unsigned int>(number))) {
+    if (!m_pPTZControl->Preset(Lantor::kPtzClearPreset, static_cast<unsigned int>(number))) {
         Dorvane::CInformationMgr::Instance()->ShowInfoAtRightBottomANDAddEvent(tr("DeletingPresetFailed") + name, this);
         return;
     }
@@ -1767,12 +1753,12 @@ void CPTZControlWnd::onPatternPlayCtl(QModelIndex index, bool bPlay)
         if (m_pPatternModel->recordingRow() >= 0)
             onPatternRecordCtl(m_pPatternModel->index(m_pPatternModel->recordingRow(), kPatternColumn), false);
         stopRunningOperations(true, false, true, false);
-        if (!m_pPTZControl->TrackEx(kCodeRunPattern, number))
+        if (!m_pPTZControl->TrackEx(Lantor::kPtzRunPattern, number))
             return;
         m_pPTZControl->SetPatternRunning(true, number);
         m_pPatternModel->setPlayingRow(index, true);
     } else {
-        if (!m_pPTZControl->Track(kCodeStopPattern))
+        if (!m_pPTZControl->Track(Lantor::kPtzStopPattern))
             return;
         m_pPTZControl->SetPatternRunning(false, number);
         m_pPatternModel->setPlayingRow(index, false);
@@ -1789,9 +1775,9 @@ void CPTZControlWnd::onPatternRecordCtl(QModelIndex index, bool bRecord)
         if (m_pPatternModel->recordingRow() >= 0)
             onPatternRecordCtl(m_pPatternModel->index(m_pPatternModel->recordingRow(), kPatternColumn), false);
         stopRunningOperations(true, true, true, false);
-        ok = m_pPTZControl->TrackEx(kCodeRecordPatternStart, number);
+        ok = m_pPTZControl->TrackEx(Lantor::kPtzRecordPatternStart, number);
     } else {
-        ok = m_pPTZControl->TrackEx(kCodeRecordPatternStop, number);
+        ok = m_pPTZControl->TrackEx(Lantor::kPtzRecordPatternStop, number);
     }
     if (!ok)
         return;
@@ -1806,7 +1792,7 @@ void CPTZControlWnd::onPatternDeleteCtl(QModelIndex index)
     const int number = index.data(CPatternTableModel::kPatternNoRole).toInt();
     if (!confirm(tr("Information"), tr("ConfirmToDelete")))
         return;
-    if (!m_pPTZControl->TrackEx(kCodeDeletePattern, number))
+    if (!m_pPTZControl->TrackEx(Lantor::kPtzDeletePattern, number))
         return;
     m_pPTZControl->SetPatternRunning(false, number);
     m_pPatternModel->resetPatterns(m_struPatternAbility);
@@ -1818,7 +1804,7 @@ void CPTZControlWnd::ClearAllPattern()
         return;
     if (!confirm(tr("Information"), tr("ConfirmToDelete")))
         return;
-    if (!m_pPTZControl->TrackEx(kCodeDeleteAllPatterns, 1))
+    if (!m_pPTZControl->TrackEx(Lantor::kPtzDeleteAllPatterns, 1))
         return;
     m_pPTZControl->SetPatternRunning(false, m_pPatternModel->playingRow() + 1);
     m_pPatternModel->resetPatterns(m_struPatternAbility);
@@ -1877,7 +1863,7 @@ void CPTZControlWnd::onPatrolPlayCtl(QModelIndex index, bool bPlay)
     const int number = index.row() + 1;
     if (bPlay) {
         stopRunningOperations(true, true, false, false);
-        if (m_pPTZControl->Cruise(kCodeRunPatrol, static_cast<unsigned char>(number), 0, 0)) {
+        if (m_pPTZControl->Cruise(Lantor::kPtzRunCruise, static_cast<unsigned char>(number), 0, 0)) {
             m_pPTZControl->SetPatrolRunning(true, number);
             m_pPatrolModel->setPlayingRow(index, true);
         }
@@ -1886,7 +1872,7 @@ void CPTZControlWnd::onPatrolPlayCtl(QModelIndex index, bool bPlay)
     }
     if (index.row() != m_pPatrolModel->playingRow())
         return;
-    if (m_pPTZControl->Cruise(kCodeStopPatrol, static_cast<unsigned char>(number), 0, 0)) {
+    if (m_pPTZControl->Cruise(Lantor::kPtzStopCruise, static_cast<unsigned char>(number), 0, 0)) {
         m_pPTZControl->SetPatrolRunning(false, number);
         m_pPatrolModel->setPlayingRow(index, false);
     }
@@ -2036,7 +2022,7 @@ void CPTZControlWnd::onDelCruiseByNoFinish(orvo7731::ICamera* pICamera, Base::Er
     const QModelIndex operation = m_pPatrolModel->index(current.row(), kPatternColumn);
     if (current.row() == m_pPatrolModel->playingRow()) {
         const int number = current.row() + 1;
-        if (m_pPTZControl->Cruise(kCodeStopPatrol, static_cast<unsigned char>(number), 0, 0)) {
+        if (m_pPTZControl->Cruise(Lantor::kPtzStopCruise, static_cast<unsigned char>(number), 0, 0)) {
             m_pPTZControl->SetPatrolRunning(false, number);
             m_pPatrolModel->setPlayingRow(operation, false);
         }
