@@ -35,6 +35,7 @@
 #include "src/Calvia/FW/ptz/PatrolTableEditModel.h"
 #include "src/Calvia/FW/ptz/PatrolTableModel.h"
 #include "src/Calvia/FW/ptz/PatternTableModel.h"
+#include "src/Calvia/FW/ptz/PtzAbilityReader.h"
 #include "src/Calvia/FW/ptz/PtzPanelPictures.h"
 #include "ui_CPTZControlClass.h"
 
@@ -441,27 +442,27 @@ bool CPTZControlWnd::setCamera(orvo7731::ICamera* pCamera)
 
 void CPTZControlWnd::resetAbilities()
 {
-    m_struPresetAbility = Pellox::Preset();
-    m_struPatrolAbility = Pellox::Patrol();
-    m_struPatternAbility = Pellox::Pattern();
-    m_struWiperStatusAbility = Pellox::OptElement<std::string>();
+    takeAbilities(PtzPanelAbilities());
+}
+
+void CPTZControlWnd::takeAbilities(const PtzPanelAbilities& abilities)
+{
+    m_struPresetAbility = abilities.preset;
+    m_struPatrolAbility = abilities.patrol;
+    m_struPatternAbility = abilities.pattern;
+    m_struWiperStatusAbility = abilities.wiperStatus;
 }
 
 bool CPTZControlWnd::applyCachedAbility(orvo7731::ICamera* pCamera)
 {
     if (!pCamera || !m_bUseAbilityCache)
         return false;
-    resetAbilities();
     const orvo7731::CameraParam param = m_pPTZControl->GetCameraParam();
-    const int channel = pCamera->GetChannelNo();
-    bool all = Pellox::PTZAbility::GetPresetAbility(param.strDeviceID, param.strFirmware, channel, m_struPresetAbility);
-    all = Pellox::PTZAbility::GetPatrolAbility(param.strDeviceID, param.strFirmware, channel, m_struPatrolAbility)
-        && all;
-    all = Pellox::PTZAbility::GetPatternAbility(param.strDeviceID, param.strFirmware, channel, m_struPatternAbility)
-        && all;
-    all = Pellox::PTZAbility::GetRemoveWiperStatusAbility(
-              param.strDeviceID, param.strFirmware, channel, m_struWiperStatusAbility)
-        && all;
+    // What is not cached stays at "nothing supported".
+    PtzPanelAbilities cached;
+    const bool all
+        = CPtzAbilityReader(param.strDeviceID, param.strFirmware, pCamera->GetChannelNo()).ReadCached(cached);
+    takeAbilities(cached);
     emit SignalUpdateAbility();
     return all;
 }
@@ -473,15 +474,7 @@ bool CPTZControlWnd::getAbilityFromCache(orvo7731::ICamera* pCamera)
     if (!m_bUseAbilityCache)
         return true;
     const orvo7731::CameraParam param = m_pPTZControl->GetCameraParam();
-    const int channel = pCamera->GetChannelNo();
-    Pellox::Preset preset;
-    Pellox::Patrol patrol;
-    Pellox::Pattern pattern;
-    Pellox::OptElement<std::string> wiper;
-    return !Pellox::PTZAbility::GetPresetAbility(param.strDeviceID, param.strFirmware, channel, preset)
-        || !Pellox::PTZAbility::GetPatrolAbility(param.strDeviceID, param.strFirmware, channel, patrol)
-        || !Pellox::PTZAbility::GetPatternAbility(param.strDeviceID, param.strFirmware, channel, pattern)
-        || !Pellox::PTZAbility::GetRemoveWiperStatusAbility(param.strDeviceID, param.strFirmware, channel, wiper);
+    return CPtzAbilityReader(param.strDeviceID, param.strFirmware, pCamera->GetChannelNo()).AnyMissing();
 }
 
 bool CPTZControlWnd::getAbilityFromDevice(orvo7731::ICamera* pCamera)
@@ -491,17 +484,9 @@ bool CPTZControlWnd::getAbilityFromDevice(orvo7731::ICamera* pCamera)
     const orvo7731::CameraParam param = m_pPTZControl->GetCameraParam();
     const int channel = pCamera->GetChannelNo();
     if (m_bUseAbilityCache) {
-        bool all
-            = Pellox::PTZAbility::GetPresetAbility(param.strDeviceID, param.strFirmware, channel, m_struPresetAbility);
-        all = all
-            && Pellox::PTZAbility::GetPatrolAbility(param.strDeviceID, param.strFirmware, channel, m_struPatrolAbility);
-        all = all
-            && Pellox::PTZAbility::GetPatternAbility(
-                param.strDeviceID, param.strFirmware, channel, m_struPatternAbility);
-        all = all
-            && Pellox::PTZAbility::GetRemoveWiperStatusAbility(
-                param.strDeviceID, param.strFirmware, channel, m_struWiperStatusAbility);
-        if (all) {
+        PtzPanelAbilities cached;
+        if (CPtzAbilityReader(param.strDeviceID, param.strFirmware, channel).ReadCached(cached)) {
+            takeAbilities(cached);
             emit SignalUpdateAbility();
             return true;
         }
@@ -733,24 +718,24 @@ bool CPTZControlWnd::ptzControl(
     return doPTZControl(static_cast<int>(code), carriesStop ? (bStop ? 1 : 0) : iParam, iSpeed);
 }
 
-bool CPTZControlWnd::doPTZControl(int iCommandCode, int iParam, int iSpeed)
+bool CPTZControlWnd::doPTZControl(int iCode, int iParam, int iSpeed)
 {
     if (!canControl())
         return false;
     // A negative number matches no command.
-    const auto iCode = static_cast<unsigned int>(iCommandCode);
-    if (iCode == Lantor::kPtzLight)
+    const auto code = static_cast<unsigned int>(iCode);
+    if (code == Lantor::kPtzLight)
         return toggleLight();
-    if (iCode == Lantor::kPtzWiper)
+    if (code == Lantor::kPtzWiper)
         return toggleWiper();
-    if (iCode == Lantor::kPtzAutoPan)
+    if (code == Lantor::kPtzAutoPan)
         return toggleAutoScan();
-    if (isMovingCode(iCode)) {
+    if (isMovingCode(code)) {
         if (iSpeed <= 0)
             iSpeed = sliderSpeed();
-        return sendPTZCommand(iCommandCode, iParam != 0, iSpeed);
+        return sendPTZCommand(iCode, iParam != 0, iSpeed);
     }
-    if (iCode == Lantor::kPtzRunPattern) {
+    if (code == Lantor::kPtzRunPattern) {
         if (m_pPTZControl->IsPatternRecording()) {
             message(tr("Information"), tr("PleaseStopRecordingPatternBeforeProceeding"));
             return false;
@@ -769,7 +754,7 @@ bool CPTZControlWnd::doPTZControl(int iCommandCode, int iParam, int iSpeed)
         }
         return true;
     }
-    if (iCode == Lantor::kPtzRunCruise) {
+    if (code == Lantor::kPtzRunCruise) {
         if (m_pPTZControl->IsAutoPanRunning()) {
             m_pPTZControl->SetAutoPanRunning(false);
             CPTZWndSyncMgr::Instance()->notifyState(this, 1, 0);
@@ -782,7 +767,7 @@ bool CPTZControlWnd::doPTZControl(int iCommandCode, int iParam, int iSpeed)
             m_pPatrolModel->setPlayingRow(m_pPatrolModel->index(iParam - 1, kPatternColumn), true);
         return true;
     }
-    if (iCode == Lantor::kPtzCallPreset)
+    if (code == Lantor::kPtzCallPreset)
         return callPreset(iParam);
     return false;
 }

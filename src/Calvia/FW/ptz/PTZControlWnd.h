@@ -51,6 +51,8 @@ namespace orvo7731 {
 class ICamera;
 }
 
+struct PtzPanelAbilities;
+
 class CPTZControlWnd : public OrvoPlayWindow::CBasicPTZWnd {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CPTZControlWnd)
@@ -269,6 +271,7 @@ private:
     int patrolCount() const;
     int pointsPerPatrol() const;
     void resetAbilities();
+    void takeAbilities(const PtzPanelAbilities& abilities);
     bool sendPTZCommand(int iCode, bool bStop, int iSpeed);
     bool toggleAutoScan();
     bool toggleLight();
