@@ -64,6 +64,7 @@
 #include "src/Calvia/FW/temperature/data/TempDataManager.h"
 #include "src/Calvia/FW/temperature/rules/HighTempConfigDlg.h"
 #include "src/Calvia/FW/temperature/rules/TempConfigDialog.h"
+#include "src/Calvia/FW/utilities/TempUnitSign.h"
 
 namespace clientframework {
 
@@ -1177,16 +1178,8 @@ void CMainViewMulit::setUpCurvePanel()
     HideAllCurveLegends();
     // The curves carry the service's values, converted into the unit in use
     // (the one last loaded), not into a unit still waiting for the restart.
-    QString unit = QStringLiteral("℃");
-    if (CClientConfigMgr::Instance())
-        if (CSystemConfig* config = CClientConfigMgr::Instance()->getSystemConfig()) {
-            const int value = config->getServiceTempUnit();
-            if (value == 1)
-                unit = QStringLiteral("℉");
-            else if (value == 2)
-                unit = QStringLiteral("K");
-        }
-    m_strUnitText = unit;
+    m_strUnitText
+        = TempUnitSignInUse(CClientConfigMgr::Instance() ? CClientConfigMgr::Instance()->getSystemConfig() : nullptr);
     // The chart widget owns the model from here on.
     m_pCurveModel = new publicchartwork::SourceDataModel();
     m_ui->tempCurve->setDataModel(m_pCurveModel);
