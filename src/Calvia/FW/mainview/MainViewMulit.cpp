@@ -1355,27 +1355,27 @@ void CMainViewMulit::SetCurveLegend(int color, bool visible, const QString& text
     QLabel* square = nullptr;
     QLabel* label = nullptr;
     switch (color) {
-    case 0x4D69F4:
+    case publicchartwork::kCurveDarkBlue:
         square = m_ui->m_pDarkBlueLabel;
         label = m_ui->m_pDarkBlueLegendLabel;
         break;
-    case 0xFC2626:
+    case publicchartwork::kCurveRed:
         square = m_ui->m_pRedLabel;
         label = m_ui->m_pRedLegendLabel;
         break;
-    case 0xFF802B:
+    case publicchartwork::kCurveOrange:
         square = m_ui->m_pOrangeLabel;
         label = m_ui->m_pOrangeLegendLabel;
         break;
-    case 0x26BDEB:
+    case publicchartwork::kCurveLightBlue:
         square = m_ui->m_pLightBlueLabel;
         label = m_ui->m_pLightBlueLegendLabel;
         break;
-    case 0xA6006F:
+    case publicchartwork::kCurvePink:
         square = m_ui->m_pPinkLabel;
         label = m_ui->m_pPinkLegendLabel;
         break;
-    case 0xFFC933:
+    case publicchartwork::kCurveYellow:
         square = m_ui->m_pYellowLabel;
         label = m_ui->m_pYellowLegendLabel;
         break;
