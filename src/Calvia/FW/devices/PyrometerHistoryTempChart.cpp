@@ -11,7 +11,9 @@
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
 #include "src/Calvia/FW/temperature/data/SequenceChart.h"
+#include "src/Calvia/FW/temperature/data/publicchartwork/SourceDataModel.h"
 #include "src/Calvia/FW/utilities/TempUnitConverter.h"
+#include "src/Calvia/FW/utilities/TempUnitSign.h"
 #include "ui_PyrometerHistoryTempChart.h"
 
 namespace clientframework {
@@ -19,7 +21,7 @@ namespace clientframework {
 namespace {
 
 constexpr char kCurveName[] = "Temp.";
-constexpr int kCurveColor = 0xFC2626;
+constexpr int kCurveColor = publicchartwork::kCurveRed;
 
 CSystemConfig* systemConfig()
 {
@@ -84,7 +86,7 @@ void PyrometerHistoryTempChart::loadHistoryFile()
         }
     }
     // The unit in use, as every other temperature curve shows it.
-    const int unit = config->getServiceTempUnit();
+    const int unit = TempUnitInUse(config);
     if (unit != 0) {
         for (double& v : y)
             v = CTempUnitConverter::Instance().convert(0, unit, v);

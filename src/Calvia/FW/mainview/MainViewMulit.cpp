@@ -64,6 +64,7 @@
 #include "src/Calvia/FW/temperature/data/TempDataManager.h"
 #include "src/Calvia/FW/temperature/rules/HighTempConfigDlg.h"
 #include "src/Calvia/FW/temperature/rules/TempConfigDialog.h"
+#include "src/Calvia/FW/utilities/TempUnitSign.h"
 
 namespace clientframework {
 
@@ -1177,16 +1178,8 @@ void CMainViewMulit::setUpCurvePanel()
     HideAllCurveLegends();
     // The curves carry the service's values, converted into the unit in use
     // (the one last loaded), not into a unit still waiting for the restart.
-    QString unit = QStringLiteral("℃");
-    if (CClientConfigMgr::Instance())
-        if (CSystemConfig* config = CClientConfigMgr::Instance()->getSystemConfig()) {
-            const int value = config->getServiceTempUnit();
-            if (value == 1)
-                unit = QStringLiteral("℉");
-            else if (value == 2)
-                unit = QStringLiteral("K");
-        }
-    m_strUnitText = unit;
+    m_strUnitText
+        = TempUnitSignInUse(CClientConfigMgr::Instance() ? CClientConfigMgr::Instance()->getSystemConfig() : nullptr);
     // The chart widget owns the model from here on.
     m_pCurveModel = new publicchartwork::SourceDataModel();
     m_ui->tempCurve->setDataModel(m_pCurveModel);
@@ -1362,27 +1355,27 @@ void CMainViewMulit::SetCurveLegend(int color, bool visible, const QString& text
     QLabel* square = nullptr;
     QLabel* label = nullptr;
     switch (color) {
-    case 0x4D69F4:
+    case publicchartwork::kCurveDarkBlue:
         square = m_ui->m_pDarkBlueLabel;
         label = m_ui->m_pDarkBlueLegendLabel;
         break;
-    case 0xFC2626:
+    case publicchartwork::kCurveRed:
         square = m_ui->m_pRedLabel;
         label = m_ui->m_pRedLegendLabel;
         break;
-    case 0xFF802B:
+    case publicchartwork::kCurveOrange:
         square = m_ui->m_pOrangeLabel;
         label = m_ui->m_pOrangeLegendLabel;
         break;
-    case 0x26BDEB:
+    case publicchartwork::kCurveLightBlue:
         square = m_ui->m_pLightBlueLabel;
         label = m_ui->m_pLightBlueLegendLabel;
         break;
-    case 0xA6006F:
+    case publicchartwork::kCurvePink:
         square = m_ui->m_pPinkLabel;
         label = m_ui->m_pPinkLegendLabel;
         break;
-    case 0xFFC933:
+    case publicchartwork::kCurveYellow:
         square = m_ui->m_pYellowLabel;
         label = m_ui->m_pYellowLegendLabel;
         break;

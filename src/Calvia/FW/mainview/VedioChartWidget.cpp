@@ -15,6 +15,7 @@
 #include "platform/Glimmet/WaitWatcher.h"
 #include "platform/os/ProcessWindow.h"
 #include "src/Calvia/FW/temperature/data/VedioSequenceChart.h"
+#include "src/Calvia/FW/temperature/data/publicchartwork/SourceDataModel.h"
 
 #include "ui_VedioChartWidget.h"
 
@@ -23,7 +24,7 @@ namespace clientframework {
 namespace {
 
 constexpr int kVideoSize = 500;
-constexpr int kCurveColor = 0x26BDEB;
+constexpr int kCurveColor = publicchartwork::kCurveLightBlue;
 const char* const kRuleName = "Temp.";
 const char* const kKeySeparator = "#Z#E#T#";
 

@@ -10,20 +10,13 @@
 #include "src/Calvia/FW/playwindow/TilePictures.h"
 #include "src/Calvia/FW/playwindow/ui_SingleTempPreviewWindow.h"
 #include "src/Calvia/FW/playwindow/ui_TempPreviewWindow.h"
+#include "src/Calvia/FW/utilities/TempUnitSign.h"
 
 namespace OrvoPlayWindow {
 
 QString TemperatureUnitSuffix()
 {
-    orvo7731::ISystemConfig* config = CPlayWindowContext::Instance()->GetSystemConfig();
-    switch (config ? config->getServiceTempUnit() : 0) {
-    case 1:
-        return QStringLiteral("\u2109");
-    case 2:
-        return QStringLiteral("K");
-    default:
-        return QStringLiteral("\u2103");
-    }
+    return clientframework::TempUnitSignInUse(CPlayWindowContext::Instance()->GetSystemConfig());
 }
 
 namespace {

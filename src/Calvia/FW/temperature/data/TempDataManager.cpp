@@ -8,6 +8,7 @@
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
 #include "src/Calvia/FW/utilities/TempUnitConverter.h"
+#include "src/Calvia/FW/utilities/TempUnitSign.h"
 
 namespace clientframework {
 
@@ -85,8 +86,7 @@ int CTempDataManager::tempUnit() const
     // The unit the service settings held when last loaded: an edited unit
     // takes effect only after the restart its change asks for, as the unit
     // signs of the tiles and charts do.
-    CSystemConfig* config = systemConfig();
-    return config ? config->getServiceTempUnit() : 0;
+    return TempUnitInUse(systemConfig());
 }
 
 CSystemConfig* CTempDataManager::systemConfig()

@@ -27,6 +27,7 @@
 #include "src/Calvia/FW/temperature/data/MainViewMuiltToTempSearchWidget.h"
 #include "src/Calvia/FW/temperature/data/SequenceChart.h"
 #include "src/Calvia/FW/temperature/data/TempDataManager.h"
+#include "src/Calvia/FW/temperature/data/publicchartwork/SourceDataModel.h"
 #include "src/Calvia/FW/temperature/data/ui_TempSearchWidget.h"
 
 namespace clientframework {
@@ -103,7 +104,8 @@ TempSearchWidget::TempSearchWidget(QWidget* parent)
 
     m_pUi->m_pFilterTabWidget->tabBar()->hide();
 
-    const int colours[6] = { 0x26BDEB, 0x4D69F4, 0xA6006F, 0xFC2626, 0xFF802B, 0xFFC933 };
+    using namespace publicchartwork;
+    const int colours[6] = { kCurveLightBlue, kCurveDarkBlue, kCurvePink, kCurveRed, kCurveOrange, kCurveYellow };
     QLabel* swatches[6] = { m_pUi->m_pLightBlueLabel, m_pUi->m_pDarkBlueLabel, m_pUi->m_pPinkLabel,
         m_pUi->m_pRedLabel, m_pUi->m_pOrangeLabel, m_pUi->m_pYellowLabel };
     QLabel* texts[6] = { m_pUi->m_pLightBlueLegendLabel, m_pUi->m_pDarkBlueLegendLabel, m_pUi->m_pPinkLegendLabel,

@@ -13,6 +13,7 @@
 #include "src/Calvia/FW/logical/LocalConfigHolder.h"
 #include "src/Calvia/FW/logical/SystemConfig.h"
 #include "src/Calvia/FW/temperature/data/ChartDirectorImplementor.h"
+#include "src/Calvia/FW/utilities/TempUnitSign.h"
 
 namespace clientframework {
 
@@ -96,15 +97,8 @@ void TimeSequenceChartBase::initialise()
         &TimeSequenceChartBase::onMouseLeavePlotArea);
     connect(m_pTimer, &QTimer::timeout, this, &TimeSequenceChartBase::onChartUpdateTimer);
     // The unit the service's values are converted into: the one last loaded.
-    m_unit = QStringLiteral("℃");
-    CSystemConfig* config = CClientConfigMgr::Instance() ? CClientConfigMgr::Instance()->getSystemConfig() : nullptr;
-    if (config) {
-        const int unit = config->getServiceTempUnit();
-        if (unit == 1)
-            m_unit = QStringLiteral("℉");
-        else if (unit == 2)
-            m_unit = QStringLiteral("K");
-    }
+    m_unit = clientframework::TempUnitSignInUse(
+        CClientConfigMgr::Instance() ? CClientConfigMgr::Instance()->getSystemConfig() : nullptr);
 }
 
 TimeSequenceChartBase::~TimeSequenceChartBase()

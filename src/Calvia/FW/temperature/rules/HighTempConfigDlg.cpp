@@ -17,6 +17,7 @@
 #include "src/Calvia/FW/temperature/rules/HighTempConfigComCotrl.h"
 #include "src/Calvia/FW/temperature/rules/ui_HighTempConfigDlg.h"
 #include "src/Calvia/FW/utilities/TempUnitConverter.h"
+#include "src/Calvia/FW/utilities/TempUnitSign.h"
 
 namespace clientframework {
 
@@ -171,11 +172,7 @@ void CHighTempConfigDlg::initConnections()
 
 QString CHighTempConfigDlg::unitSymbol(int unit)
 {
-    if (unit == 1)
-        return QStringLiteral("℉");
-    if (unit == 2)
-        return QStringLiteral("K");
-    return QStringLiteral("℃");
+    return TempUnitSign(unit);
 }
 
 orvo7731::ICamera* CHighTempConfigDlg::camera() const

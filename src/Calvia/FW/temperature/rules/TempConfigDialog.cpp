@@ -30,6 +30,7 @@
 #include "src/Calvia/FW/ptz/PlayWindowsPtzMgr.h"
 #include "src/Calvia/FW/resources/CheckedEncodeGroupModel.h"
 #include "src/Calvia/FW/temperature/rules/ui_CTemConfigWidget.h"
+#include "src/Calvia/FW/utilities/TempUnitSign.h"
 
 namespace clientframework {
 
@@ -122,11 +123,8 @@ CTempConfigDialog::CTempConfigDialog(QWidget* parent)
     m_ui->m_pLineEditReflectTemp->setValidator(m_pReflectValidator);
     // The device's values come converted into the unit in use (the one last
     // loaded from the service); the fields are labelled with the same one.
-    int unit = 0;
-    if (CLocalConfigHolder* holder = CClientConfigMgr::Instance())
-        if (CSystemConfig* config = holder->getSystemConfig())
-            unit = config->getServiceTempUnit();
-    m_strTempUnit = unit == 1 ? QStringLiteral("℉") : unit == 2 ? QStringLiteral("K") : QStringLiteral("℃");
+    CLocalConfigHolder* holder = CClientConfigMgr::Instance();
+    m_strTempUnit = TempUnitSignInUse(holder ? holder->getSystemConfig() : nullptr);
     m_ui->m_pLineEditAlarmThreshold->setUnitText(m_strTempUnit);
     m_ui->m_pLineEditAlarmTemp->setUnitText(m_strTempUnit);
     m_ui->m_pLineEditReflectTemp->setUnitText(m_strTempUnit);

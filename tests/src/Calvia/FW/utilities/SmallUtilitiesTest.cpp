@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/Zyr/Zyr.h"
+#include "platform/orvo7731/ISystemConfig.h"
 #include "src/Calvia/FW/utilities/AlarmConfig.h"
 #include "src/Calvia/FW/utilities/FunctionTimer.h"
 #include "src/Calvia/FW/utilities/SoftNameHolder.h"
 #include "src/Calvia/FW/utilities/TempUnitConverter.h"
+#include "src/Calvia/FW/utilities/TempUnitSign.h"
 
 using namespace clientframework;
 
@@ -53,6 +55,64 @@ void QtHandler(QtMsgType, const QMessageLogContext&, const QString& msg)
 }
 
 } // namespace
+
+namespace {
+
+// System options that report a given unit as the one last loaded.
+class TwoUnitSystemConfig final : public orvo7731::ISystemConfig {
+public:
+    explicit TwoUnitSystemConfig(int loaded)
+        : m_loaded(loaded)
+    {
+    }
+    int getLogRetentionTime() override { return 0; }
+    int getTempDataSaveInterval() override { return 0; }
+    int getApplicationMaximizationType() override { return 0; }
+    int getNetworkPerformance() override { return 0; }
+    bool isEnableAutoLogin() override { return false; }
+    int getServiceTempUnit() override { return m_loaded; }
+    int getSnapshotPicType() override { return 0; }
+    int getDisplayScale() override { return 0; }
+    int getPlayPerformance() override { return 0; }
+    bool isEnableHardDecode() override { return false; }
+    std::string getVideoSavedPath() override { return {}; }
+    std::string getPictureSavedPath() override { return {}; }
+    bool isEnableAlarmPicSave() override { return false; }
+    std::string getDiskName() override { return {}; }
+    std::string getAlarmSoundSavedPath() override { return {}; }
+    bool RegisterObserver(orvo7731::ISystemConfigObserver*) override { return true; }
+    bool AsyncUnregisterObserver(orvo7731::ISystemConfigObserver*) override { return true; }
+    bool SyncUnregisterObserver(orvo7731::ISystemConfigObserver*) override { return true; }
+
+private:
+    int m_loaded;
+};
+
+} // namespace
+
+TEST(TempUnitSign, SignOfEachUnitAndOfTheUnitInUse)
+{
+    struct Case {
+        int unit;
+        QString sign;
+    };
+    const Case cases[] = {
+        { 0, QStringLiteral("\u2103") },
+        { 1, QStringLiteral("\u2109") },
+        { 2, QStringLiteral("K") },
+        { 3, QStringLiteral("\u2103") }, // unknown: shown as Celsius
+        { -1, QStringLiteral("\u2103") },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.unit);
+        EXPECT_EQ(TempUnitSign(k.unit), k.sign);
+        TwoUnitSystemConfig config(k.unit);
+        EXPECT_EQ(TempUnitInUse(&config), k.unit);
+        EXPECT_EQ(TempUnitSignInUse(&config), k.sign);
+    }
+    EXPECT_EQ(TempUnitInUse(nullptr), 0);
+    EXPECT_EQ(TempUnitSignInUse(nullptr), QStringLiteral("\u2103"));
+}
 
 TEST(FunctionTimer, LogsOnlyAboveItsThreshold)
 {

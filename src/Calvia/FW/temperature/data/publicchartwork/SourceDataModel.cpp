@@ -45,7 +45,8 @@ void ChartSubject::notifyObservers()
 
 const std::vector<int>& SeriesColorPool::colors()
 {
-    static const std::vector<int> kColors = { 0x26BDEB, 0xFC2626, 0xFF802B, 0x4D69F4, 0xA6006F, 0xFFC933 };
+    static const std::vector<int> kColors
+        = { kCurveLightBlue, kCurveRed, kCurveOrange, kCurveDarkBlue, kCurvePink, kCurveYellow };
     return kColors;
 }
 

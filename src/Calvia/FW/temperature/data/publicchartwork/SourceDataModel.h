@@ -35,7 +35,16 @@ private:
     std::list<CharObserver*> m_observers;
 };
 
-// The six curve colours (0xRRGGBB) and which are in use.
+// The six curve colours (0xRRGGBB). The pages that draw curves have a
+// swatch and a legend label for each, named after its colour.
+constexpr int kCurveLightBlue = 0x26BDEB;
+constexpr int kCurveRed = 0xFC2626;
+constexpr int kCurveOrange = 0xFF802B;
+constexpr int kCurveDarkBlue = 0x4D69F4;
+constexpr int kCurvePink = 0xA6006F;
+constexpr int kCurveYellow = 0xFFC933;
+
+// The six curve colours and which are in use.
 class SeriesColorPool {
 public:
     static const std::vector<int>& colors();
