@@ -47,12 +47,11 @@ using Ostrel::CSQLite3Conn;
 using Ostrel::CSQLite3Recordset;
 
 // The pairs of the device module (SERVICE.md error table).
-constexpr int kDeviceModule = 17;
+constexpr int kDeviceModule = c::kDeviceModule;
 constexpr int kCodeAlreadyAdded = 4500;
 constexpr int kCodeUnreachable = 4501;
 constexpr int kCodeLoginRefused = 4502;
 constexpr int kCodeLocked = 4503;
-constexpr int kCodeGone = 4514;
 
 // Query types of deviceQueryCondition.
 constexpr int kQueryAll = 1;
@@ -102,7 +101,7 @@ HttpReply Forbidden()
 
 HttpReply DeviceGone()
 {
-    return EnvelopeReply(kDeviceModule, kCodeGone, "the device or channel is gone");
+    return EnvelopeReply(kDeviceModule, c::kCodeDeviceOrChannelGone, "the device or channel is gone");
 }
 
 std::string SessionEncrypt(const SessionInfo& session, const std::string& plain, bool& ok)
@@ -1032,7 +1031,7 @@ HttpReply CDeviceRoutes::Delete(const RouteCall& call)
                 result.code = c::kSuccessCode;
                 rows.push_back(*row);
             } else {
-                result.code = DevicePair(kCodeGone);
+                result.code = DevicePair(c::kCodeDeviceOrChannelGone);
                 missing = true;
             }
             resultOf.emplace(guid, result);
@@ -1058,7 +1057,7 @@ HttpReply CDeviceRoutes::Delete(const RouteCall& call)
     });
     if (missing) {
         // The per-item codes name the devices that are gone.
-        return EnvelopeReply(kDeviceModule, kCodeGone, "the device is gone", data);
+        return EnvelopeReply(kDeviceModule, c::kCodeDeviceOrChannelGone, "the device is gone", data);
     }
     if (!ok) {
         return BadRequest("the change could not be stored");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/Protocol/Contract/Constants.h"
 #include "platform/Caddon/DeviceRepository.h"
 #include "platform/SimSite/Site.h"
 
@@ -42,11 +43,11 @@ class CStore;
 
 // The device pairs of module 17 that these routes answer.
 namespace deviceerror {
-constexpr int kModule = 17;
+constexpr int kModule = protocol::contract::kDeviceModule;
 constexpr int kUnreachable = 4501;       // the device does not answer now
 constexpr int kUnknownAlarmOutput = 4505;
 constexpr int kNoPicture = 4510;         // an RS-485 device has no picture
-constexpr int kGone = 4514;              // device or channel not (or no more) added
+constexpr int kGone = protocol::contract::kCodeDeviceOrChannelGone;
 // "17-4501" ... as a per-item code text.
 std::string PairText(int code);
 } // namespace deviceerror

@@ -35,8 +35,6 @@ namespace c = protocol::contract;
 constexpr int kGroupModule = 18;
 constexpr int kCodeGroupMissing = 4600;
 constexpr int kCodeAlreadyInGroup = 4601;
-constexpr int kDeviceModule = 17;
-constexpr int kCodeDeviceGone = 4514;
 
 constexpr const char kGroupMissingText[] = "group missing";
 constexpr const char kElementMissingText[] = "unknown element";
@@ -494,7 +492,7 @@ HttpReply CGroupRoutes::Create(const RouteCall& call)
             result.sequence = group.sequence;
             result.code = c::kSuccessCode;
             if (!DeviceExists(db, device.deviceGuid)) {
-                result.code = Pair(kDeviceModule, kCodeDeviceGone);
+                result.code = Pair(c::kDeviceModule, c::kCodeDeviceOrChannelGone);
             } else if (!viewer.maySee(std::string(), device.deviceGuid)) {
                 result.code = Pair(c::kServiceModule, c::kCodeForbidden);
             } else {
@@ -700,7 +698,7 @@ HttpReply CGroupRoutes::ElementsAdd(const RouteCall& call)
             const std::optional<ChannelInfo> channel = FindChannel(db, resource.guid);
             if (!channel || (!resource.deviceGuid.empty() && resource.deviceGuid != channel->deviceGuid)) {
                 // Nothing but the id the requester sent names a channel that is gone.
-                result.code = Pair(kDeviceModule, kCodeDeviceGone);
+                result.code = Pair(c::kDeviceModule, c::kCodeDeviceOrChannelGone);
                 failed.Add(result.code, channel ? channel->name : resource.guid);
             } else if (!viewer.maySee(std::string(), channel->deviceGuid) &&
                        !viewer.maySee(CGroupRepository::ElementOfResource(db, channel->guid).value_or(ElementRow {}).guid,
@@ -965,7 +963,7 @@ HttpReply CGroupRoutes::SyncName(const RouteCall& call)
                 result.code = Pair(c::kServiceModule, c::kCodeForbidden);
             } else if (const std::optional<ChannelInfo> channel = FindChannel(db, views.front().row.resourceGuid);
                        !channel) {
-                result.code = Pair(kDeviceModule, kCodeDeviceGone);
+                result.code = Pair(c::kDeviceModule, c::kCodeDeviceOrChannelGone);
             } else {
                 result.code = c::kSuccessCode;
                 const ElementRow& element = views.front().row;

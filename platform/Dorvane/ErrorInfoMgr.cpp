@@ -2,6 +2,8 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "Common/Protocol/Contract/Constants.h"
+
 namespace Dorvane {
 
 namespace {
@@ -47,7 +49,8 @@ constexpr Entry kEntries[] = {
     {17, 4503, QT_TRANSLATE_NOOP("ErrorInfo", "DeviceLocked")},
     {17, 4505, QT_TRANSLATE_NOOP("ErrorInfo", "AlarmOutputNotExist")},
     {17, 4510, QT_TRANSLATE_NOOP("ErrorInfo", "ChannelHasNoPicture")},
-    {17, 4514, QT_TRANSLATE_NOOP("ErrorInfo", "DeviceOrChannelNotExist")},
+    {protocol::contract::kDeviceModule, protocol::contract::kCodeDeviceOrChannelGone,
+     QT_TRANSLATE_NOOP("ErrorInfo", "DeviceOrChannelNotExist")},
     {18, 4600, QT_TRANSLATE_NOOP("ErrorInfo", "GroupNotExist")},
     {18, 4601, QT_TRANSLATE_NOOP("ErrorInfo", "ResourceAlreadyInGroup")},
     {19, 4700, QT_TRANSLATE_NOOP("ErrorInfo", "HistoryTargetNotExist")},

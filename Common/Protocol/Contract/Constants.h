@@ -104,6 +104,11 @@ constexpr int kAesBadInput = 4;
 constexpr int kAesNullSessionParams = 6;
 constexpr int kAesEncryptFailed = 7;
 constexpr int kAesDecryptFailed = 8;
+// Module 17 from the service: the device family. The service answers a
+// device or channel that is not (or no more) added with this pair; the
+// client reads it as the object gone (a play window stops asking).
+constexpr int kDeviceModule = 17;
+constexpr int kCodeDeviceOrChannelGone = 4514;
 
 } // namespace contract
 } // namespace protocol

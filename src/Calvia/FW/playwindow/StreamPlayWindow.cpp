@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QWheelEvent>
 
+#include "Common/Protocol/Contract/Constants.h"
 #include "Common/Protocol/JSONStruct/HTTP/ChannelJSONStruct.h"
 #include "platform/Base/Error.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
@@ -72,7 +73,8 @@ constexpr int kWheelStepMs = 100;
 constexpr unsigned kMostVoiceChannels = 100;
 constexpr unsigned kFallbackVoiceChannels = 2;
 // The service's answer for a channel it no longer holds.
-const Base::Error::ErrorCode kChannelGone(17, 4514);
+const Base::Error::ErrorCode kChannelGone(protocol::contract::kDeviceModule,
+                                          protocol::contract::kCodeDeviceOrChannelGone);
 // The preview's draw kinds of the on-screen PTZ and the rule layer.
 constexpr int kPtzDrawType = 1;
 constexpr int kRuleDrawType = 5;
