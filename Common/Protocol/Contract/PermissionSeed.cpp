@@ -23,7 +23,7 @@ std::string PermissionItemSeed::codeText() const
 const std::vector<PermissionItemSeed>& PermissionSeed()
 {
     static const std::vector<PermissionItemSeed> items = {
-#define ATELON_PERMISSION(func, describe, kind, ops, admins) \
+#define ATELON_PERMISSION(name, func, describe, kind, ops, admins) \
     {kPermissionModule, func, describe, PermissionResource::kind, ops, admins},
 #include "Common/Protocol/Contract/PermissionSeed.def"
 #undef ATELON_PERMISSION

@@ -17,18 +17,12 @@ namespace contract {
 // The module of every seeded item.
 constexpr int kPermissionModule = 1;
 
-// The function numbers that the service's checks name.
+// The function numbers of the seed file, each named kFunc<name>: the one list
+// that both programs' checks name.
 enum PermissionFunction : int {
-    kFuncGroupManagement = 1,
-    kFuncCloseSoftware = 2,
-    kFuncLocalParamCfg = 3,
-    kFuncUserManagement = 4,
-    kFuncChannelPicture = 8,
-    kFuncOperatorLog = 11,
-    kFuncDeviceParamCfg = 13,
-    kFuncDeviceManagement = 14,
-    kFuncAlarmOutputControl = 18,
-    kFuncHistoryTempSearch = 19,
+#define ATELON_PERMISSION(name, func, describe, kind, ops, admins) kFunc##name = func,
+#include "Common/Protocol/Contract/PermissionSeed.def"
+#undef ATELON_PERMISSION
 };
 
 // Bit layout of a permission code.
