@@ -2,19 +2,13 @@
 
 #include <cstring>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
+
 namespace caddon {
 
 namespace {
 
 namespace r = protocol::routes;
-
-// Function numbers of the permission seed that these routes need.
-constexpr int kFuncCloseSoftware = 2;
-constexpr int kFuncLocalParamCfg = 3;
-constexpr int kFuncDeviceManagement = 14;
-constexpr int kFuncGroupManagement = 1;
-constexpr int kFuncOperatorLog = 11;
-constexpr int kFuncHistoryTempSearch = 19;
 
 struct Entry {
     const r::Route& route;
@@ -38,8 +32,8 @@ const Entry kTable[] = {
     {r::kUserList, {K::Handler, 0}},
     {r::kUserGet, {K::Handler, 0}},
     {r::kUserModify, {K::Handler, 0}},
-    {r::kSystemConfigSet, {K::Function, kFuncLocalParamCfg}},
-    {r::kServerClose, {K::Function, kFuncCloseSoftware}},
+    {r::kSystemConfigSet, {K::Function, protocol::contract::kFuncLocalParamCfg}},
+    {r::kServerClose, {K::Function, protocol::contract::kFuncCloseSoftware}},
     // Channels, pictures, guards, alarm outputs and serial devices: the
     // handlers check the resource entries on the device or camera and show
     // only what the user may see.
@@ -53,28 +47,28 @@ const Entry kTable[] = {
     {r::kAlarmOutputControl, {K::Handler, 0}},
     {r::kComDeviceTempParamGet, {K::SessionOnly, 0}},
     {r::kComDeviceTempParamSet, {K::Handler, 0}},
-    {r::kComDeviceSearch, {K::Function, kFuncDeviceManagement}},
-    {r::kComPortHotPlug, {K::Function, kFuncDeviceManagement}},
+    {r::kComDeviceSearch, {K::Function, protocol::contract::kFuncDeviceManagement}},
+    {r::kComPortHotPlug, {K::Function, protocol::contract::kFuncDeviceManagement}},
     {r::kGroupList, {K::SessionOnly, 0}},
     {r::kGroupElementGet, {K::SessionOnly, 0}},
-    {r::kGroupCreate, {K::Function, kFuncGroupManagement}},
-    {r::kGroupModify, {K::Function, kFuncGroupManagement}},
-    {r::kGroupDelete, {K::Function, kFuncGroupManagement}},
-    {r::kGroupElementsAdd, {K::Function, kFuncGroupManagement}},
-    {r::kGroupElementModify, {K::Function, kFuncGroupManagement}},
-    {r::kGroupElementsDelete, {K::Function, kFuncGroupManagement}},
-    {r::kGroupElementsSyncName, {K::Function, kFuncGroupManagement}},
+    {r::kGroupCreate, {K::Function, protocol::contract::kFuncGroupManagement}},
+    {r::kGroupModify, {K::Function, protocol::contract::kFuncGroupManagement}},
+    {r::kGroupDelete, {K::Function, protocol::contract::kFuncGroupManagement}},
+    {r::kGroupElementsAdd, {K::Function, protocol::contract::kFuncGroupManagement}},
+    {r::kGroupElementModify, {K::Function, protocol::contract::kFuncGroupManagement}},
+    {r::kGroupElementsDelete, {K::Function, protocol::contract::kFuncGroupManagement}},
+    {r::kGroupElementsSyncName, {K::Function, protocol::contract::kFuncGroupManagement}},
     // Lists show only what the user may see; the credential query (type 2)
     // needs device management, which the handler checks.
     {r::kDeviceList, {K::SessionOnly, 0}},
     {r::kDeviceGet, {K::Handler, 0}},
-    {r::kDeviceAdd, {K::Function, kFuncDeviceManagement}},
-    {r::kDeviceDelete, {K::Function, kFuncDeviceManagement}},
-    {r::kDeviceModify, {K::Function, kFuncDeviceManagement}},
-    {r::kDeviceRefresh, {K::Function, kFuncDeviceManagement}},
-    {r::kDeviceRefreshAll, {K::Function, kFuncDeviceManagement}},
-    {r::kLogSearch, {K::Function, kFuncOperatorLog}},
-    {r::kLogBackup, {K::Function, kFuncOperatorLog}},
+    {r::kDeviceAdd, {K::Function, protocol::contract::kFuncDeviceManagement}},
+    {r::kDeviceDelete, {K::Function, protocol::contract::kFuncDeviceManagement}},
+    {r::kDeviceModify, {K::Function, protocol::contract::kFuncDeviceManagement}},
+    {r::kDeviceRefresh, {K::Function, protocol::contract::kFuncDeviceManagement}},
+    {r::kDeviceRefreshAll, {K::Function, protocol::contract::kFuncDeviceManagement}},
+    {r::kLogSearch, {K::Function, protocol::contract::kFuncOperatorLog}},
+    {r::kLogBackup, {K::Function, protocol::contract::kFuncOperatorLog}},
     // Alarm logs and pictures: a session; the handlers show only the
     // cameras and devices the user may see.
     {r::kAlarmLogs, {K::SessionOnly, 0}},
@@ -83,10 +77,10 @@ const Entry kTable[] = {
     // Temperature history: the handlers answer and list only the cameras
     // the user may see.
     {r::kRealTimeTemp, {K::SessionOnly, 0}},
-    {r::kHistoricalTemp, {K::Function, kFuncHistoryTempSearch}},
-    {r::kHistoricalTempStream, {K::Function, kFuncHistoryTempSearch}},
-    {r::kHistoricalTempExport, {K::Function, kFuncHistoryTempSearch}},
-    {r::kHistoricalRules, {K::Function, kFuncHistoryTempSearch}},
+    {r::kHistoricalTemp, {K::Function, protocol::contract::kFuncHistoryTempSearch}},
+    {r::kHistoricalTempStream, {K::Function, protocol::contract::kFuncHistoryTempSearch}},
+    {r::kHistoricalTempExport, {K::Function, protocol::contract::kFuncHistoryTempSearch}},
+    {r::kHistoricalRules, {K::Function, protocol::contract::kFuncHistoryTempSearch}},
 };
 
 } // namespace
