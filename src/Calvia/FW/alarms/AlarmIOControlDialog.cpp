@@ -4,6 +4,7 @@
 #include <QtGui/QCursor>
 #include <QtWidgets/QHeaderView>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/JSONStruct/HTTP/AlarmOutputJSONStruct.h"
 #include "platform/Dorvane/DeviceManagerModel.h"
 #include "platform/Dorvane/PermissionManager.h"
@@ -23,9 +24,6 @@ namespace {
 constexpr int kWidth = 634;
 constexpr int kHeight = 580;
 constexpr int kColumnWidths[] = {50, 120, 120};
-// The resource permission that switching an output needs: module 1, 18.
-constexpr int kPermissionModule = 1;
-constexpr int kPermissionAlarmOutput = 18;
 
 } // namespace
 
@@ -139,8 +137,8 @@ void CAlarmIOControlDialog::OnClickAction(const QModelIndex& qIndex)
     const std::string outputGuid = qIndex.data(CAlarmControlModel::kRoleOutputGuid).toString().toStdString();
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityResPermission(kPermissionModule, kPermissionAlarmOutput, deviceGuid, this,
-            Dorvane::kShowNoPrivilegeNotice))
+        || !permissions->verityResPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncAlarmOutputControl, deviceGuid, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     protocol::AlarmOutputControl body;
     // Switch on what is off, off what is on.

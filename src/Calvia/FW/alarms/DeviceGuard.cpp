@@ -5,6 +5,7 @@
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QHeaderView>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/JSONStruct/HTTP/GuardJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/HTTPCommonJSONStruct.h"
 #include "platform/Base/Error.h"
@@ -28,9 +29,6 @@ constexpr char kPictureFolder[] = ":/ClientFramework/System/Images/System/System
 constexpr char kLoadingGif[] = ":/Orvo7731/Dialog/Images/Public/Control/Dialog/Loading.gif";
 constexpr int kLeftVCentre = Qt::AlignLeft | Qt::AlignVCenter; // 129
 constexpr int kColumnWidths[] = {120, 200, 120};
-// The resource permission that arming a device needs: module 1, 13.
-constexpr int kPermissionModule = 1;
-constexpr int kPermissionDeviceParam = 13;
 constexpr int kGuardingHintKind = 2;
 constexpr int kLabelSuccess = 1;
 constexpr int kLabelError = 2;
@@ -157,8 +155,8 @@ bool CDeviceGuard::mayOperateDevice(quarrin::CDeviceManagerDelegate& devices, co
         return false;
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     return permissions
-        && permissions->verityResPermission(kPermissionModule, kPermissionDeviceParam, guid.toStdString(), this,
-            Dorvane::kShowNoPrivilegeNotice);
+        && permissions->verityResPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncDeviceParamCfg, guid.toStdString(), this, Dorvane::kShowNoPrivilegeNotice);
 }
 
 void CDeviceGuard::onVideoViewItemClicked(const QModelIndex& miIndex, Glimmet::CItemDataRole enumRole)

@@ -1,5 +1,6 @@
 #include "src/Calvia/FW/devices/AddDeviceDialog.h"
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "ui_AddDeviceDialog.h"
 
 #include <iterator>
@@ -44,7 +45,6 @@ constexpr int kComColumnWidths[] = { 50, 170, 170 };
 constexpr int kComNameSection = 2;
 // Group creation, a function of the group module.
 constexpr int kGroupModule = 1;
-constexpr int kGroupCreateFunction = 1;
 
 constexpr char kStyleFolder[] = ":/Orvo7731/Qss/Qss/Device/";
 constexpr char kStyleSheet[] = "Device.qss";
@@ -440,7 +440,8 @@ void CAddDeviceDialog::applyGroupPermission()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     const bool allowed = permissions
-        && permissions->verityFunPermission(kGroupModule, kGroupCreateFunction, this, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(
+            kGroupModule, protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
     if (allowed)
         return;
     m_ui->m_pCheckBoxNewGroup->setChecked(false);

@@ -1,5 +1,6 @@
 #include "src/Calvia/FW/devices/AddDeviceDialogTavo.h"
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "ui_AddDeviceDialogTavo.h"
 #include "ui_AddDeviceDialogTavoBatch.h"
 
@@ -25,7 +26,6 @@ constexpr int kPortMin = 1;
 constexpr int kPortMax = 65535;
 // Group creation, a function of the group module.
 constexpr int kGroupModule = 1;
-constexpr int kGroupCreateFunction = 1;
 
 // Shared with the add-device dialog: the last credentials that passed a check.
 constexpr char kRememberedUserName[] = "Device/UserName";
@@ -53,7 +53,8 @@ void applyGroupPermission(QCheckBox* box, QWidget* dialog)
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     const bool allowed = permissions
-        && permissions->verityFunPermission(kGroupModule, kGroupCreateFunction, dialog, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(
+            kGroupModule, protocol::contract::kFuncGroupManagement, dialog, Dorvane::kShowNoPrivilegeNone);
     box->setChecked(allowed);
     box->setEnabled(allowed);
 }

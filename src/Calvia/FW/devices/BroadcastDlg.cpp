@@ -9,6 +9,7 @@
 
 #include <easylogging++.h>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Base/Error.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
@@ -28,9 +29,6 @@ namespace {
 
 constexpr int kWidth = 368;
 constexpr int kHeight = 436;
-// Resource permission of a device's voice broadcast.
-constexpr int kPermissionModule = 1;
-constexpr int kBroadcastPermission = 17;
 // The operation log of a device joining the broadcast.
 constexpr int kBroadcastLogType = 211;
 // The only voice channel this dialog uses.
@@ -42,7 +40,9 @@ std::atomic<int> g_processIntervalMs { CBroadcastDlg::kProcessIntervalMs };
 bool mayBroadcast(const std::string& guid, QWidget* parent, int way)
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    return permissions && permissions->verityResPermission(kPermissionModule, kBroadcastPermission, guid, parent, way);
+    return permissions
+        && permissions->verityResPermission(
+            protocol::contract::kPermissionModule, protocol::contract::kFuncBroadcast, guid, parent, way);
 }
 
 void notice(const QString& text, QWidget* parent)

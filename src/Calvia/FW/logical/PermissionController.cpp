@@ -1,5 +1,6 @@
 #include "src/Calvia/FW/logical/PermissionController.h"
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/PermissionManager.h"
 
 namespace clientframework {
@@ -7,8 +8,6 @@ namespace clientframework {
 namespace {
 
 constexpr int kDeviceModule = 1;
-constexpr int kFuncDeviceManagement = 14;
-constexpr int kFuncGroupManagement = 1;
 
 std::string cacheKey(int module, int code)
 {
@@ -46,12 +45,12 @@ bool CPermissionController::checkFunPermission(int module, int code)
 
 bool CPermissionController::checkFunPermission14()
 {
-    return checkFunPermission(kDeviceModule, kFuncDeviceManagement);
+    return checkFunPermission(kDeviceModule, protocol::contract::kFuncDeviceManagement);
 }
 
 bool CPermissionController::checkFunPermission1()
 {
-    return checkFunPermission(kDeviceModule, kFuncGroupManagement);
+    return checkFunPermission(kDeviceModule, protocol::contract::kFuncGroupManagement);
 }
 
 void CPermissionController::onNotify(const quarrin::ISwitchUserNotifyMgrObserver::Param& param)

@@ -9,9 +9,11 @@
 
 #include <string>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
+
 namespace clientframework {
 
-constexpr int kUserPermissionModule = 1;
+constexpr int kUserPermissionModule = protocol::contract::kPermissionModule;
 
 // True with (module, function) for a valid code: a plain base-10 number of
 // 32 bits with bit 10 set. Anything else yields nothing.

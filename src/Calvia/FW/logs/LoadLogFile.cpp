@@ -7,6 +7,7 @@
 
 #include <easylogging++.h>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/LocalLogManager.h"
 #include "platform/Dorvane/PermissionManager.h"
@@ -30,7 +31,6 @@ namespace clientframework {
 namespace {
 
 constexpr int kLogModule = 1;
-constexpr int kLogFunction = 11;
 constexpr int kLogFileLoaded = 1300;
 constexpr int kRowsPerPage = 100;
 
@@ -101,8 +101,9 @@ QStringList CLoadLogFile::valueList(int column) const
 void CLoadLogFile::onOpenFileBtnClicked()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    if (!permissions ||
-        !permissions->verityFunPermission(kLogModule, kLogFunction, this, Dorvane::kShowNoPrivilegeNotice)) {
+    if (!permissions
+        || !permissions->verityFunPermission(
+            kLogModule, protocol::contract::kFuncOperatorLog, this, Dorvane::kShowNoPrivilegeNotice)) {
         LOG(WARNING) << "Verity Open Log File Permission Failed";
         return;
     }

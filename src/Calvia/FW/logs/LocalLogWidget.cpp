@@ -10,6 +10,7 @@
 
 #include <easylogging++.h>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/JSONStruct/HTTP/UserJSONStruct.h"
 #include "platform/Base/Error.h"
 #include "platform/Base/FileUtil.h"
@@ -45,7 +46,6 @@ namespace clientframework {
 namespace {
 
 constexpr int kLogModule = 1;
-constexpr int kLogFunction = 11;
 constexpr int kLogSearched = 1300;
 constexpr int kLogBackedUp = 1400;
 constexpr int kOperationColumn = 10;
@@ -192,8 +192,9 @@ void CLocalLogWidget::applyPermission()
 {
     // Without a permission manager (none made yet) nothing is granted.
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    const bool granted =
-        permissions && permissions->verityFunPermission(kLogModule, kLogFunction, this, Dorvane::kShowNoPrivilegeNone);
+    const bool granted = permissions
+        && permissions->verityFunPermission(
+            kLogModule, protocol::contract::kFuncOperatorLog, this, Dorvane::kShowNoPrivilegeNone);
     m_ui->m_pLeftWidget->setEnabled(granted);
     m_ui->m_pRightWidget->setEnabled(granted);
 }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QVector>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Base/Error.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
@@ -15,9 +16,8 @@ namespace clientframework {
 
 namespace {
 
-// Resource kind 1 (a camera), permission 6: live view.
+// Resource kind 1: a camera.
 constexpr int kResourceCamera = 1;
-constexpr int kPermissionLiveView = 6;
 // The error pair "device offline or not logged in" of the error table.
 constexpr int kErrorModuleDevice = 4;
 constexpr int kErrorNotLoggedOn = 4524;
@@ -31,7 +31,8 @@ bool mayShowLive(const orvo7731::ICamera& camera, QWidget* parent, Dorvane::Show
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     return permissions
-        && permissions->verityResPermission(kResourceCamera, kPermissionLiveView, camera.GetID(), parent, way);
+        && permissions->verityResPermission(
+            kResourceCamera, protocol::contract::kFuncPreview, camera.GetID(), parent, way);
 }
 
 // What a working tile shows, as an exchange carries it over.

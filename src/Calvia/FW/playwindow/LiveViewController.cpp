@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Base/Error.h"
 #include "platform/Base/TimeUtil.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
@@ -37,14 +38,11 @@ using Menu = CLiveViewMenuMgr;
 using OrvoPlayWindow::Permitted;
 
 // The camera permissions checked here.
-constexpr int kPermissionLiveView = 6;
-constexpr int kPermissionSnapshot = 8;
-constexpr int kPermissionRecord = 9;
 constexpr int kPermissionVoiceTalk = 10;
 // The service's permission table has no raw-data entries of their own: a raw
 // capture is a snapshot's right, a raw recording a recording's.
-constexpr int kPermissionRawCapture = kPermissionSnapshot;
-constexpr int kPermissionRawRecord = kPermissionRecord;
+constexpr int kPermissionRawCapture = protocol::contract::kFuncChannelPicture;
+constexpr int kPermissionRawRecord = protocol::contract::kFuncRecord;
 // Operation-log types.
 constexpr int kLogLiveViewStarted = 200;
 constexpr int kLogLiveViewStopped = 201;
@@ -230,7 +228,7 @@ bool CLiveViewController::StartPreview(const std::string& cameraId, int streamTy
     if (IsActive()) {
         StopPreview();
     }
-    if (!Permitted(kPermissionLiveView, cameraId, ParentWidget())) {
+    if (!Permitted(protocol::contract::kFuncPreview, cameraId, ParentWidget())) {
         return false;
     }
     m_pPreview->SetParam(camera);
@@ -290,7 +288,7 @@ bool CLiveViewController::AttachCamera(const std::string& cameraId)
         emit SignalShowErrorInfo(kErrorClientModule, kErrorUnknownCamera);
         return false;
     }
-    if (!Permitted(kPermissionLiveView, cameraId, ParentWidget())) {
+    if (!Permitted(protocol::contract::kFuncPreview, cameraId, ParentWidget())) {
         return false;
     }
     m_pPreview->SetParam(camera);
@@ -330,7 +328,7 @@ bool CLiveViewController::StartRecord()
     if (!camera) {
         return false;
     }
-    if (!Permitted(kPermissionRecord, camera->GetID(), ParentWidget())) {
+    if (!Permitted(protocol::contract::kFuncRecord, camera->GetID(), ParentWidget())) {
         return false;
     }
     if (m_pPreview->IsRecord()) {
@@ -392,7 +390,7 @@ void CLiveViewController::CloseRVStream()
 bool CLiveViewController::Snapshot()
 {
     orvo7731::ICamera* camera = GetPreviewCamera();
-    if (!camera || !Permitted(kPermissionSnapshot, camera->GetID(), ParentWidget())) {
+    if (!camera || !Permitted(protocol::contract::kFuncChannelPicture, camera->GetID(), ParentWidget())) {
         return false;
     }
     if (!Dorvane::CSystemStatusMonitor::IsSnapshotSpaceEnough(FolderOf(false))) {

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QTimer>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/LocalLogManager.h"
@@ -52,9 +53,6 @@ enum : int {
     kVcaEnded = 29,
 };
 
-// The camera permissions asked here.
-constexpr int kPermissionSnapshot = 8;
-constexpr int kPermissionRecord = 9;
 // Operation-log types.
 constexpr int kLogPlaybackStarted = 200;
 constexpr int kLogPlaybackStopped = 201;
@@ -862,7 +860,8 @@ bool CBaseCameraPlaybackController::Snapshot(bool showNotice)
         return false;
     }
     // Playback snapshots need the snapshot right, as live view's do.
-    if (!m_pCamera || !Permitted(kPermissionSnapshot, m_pCamera->GetID(), Glimmet::GetOwnerWidget(this))) {
+    if (!m_pCamera
+        || !Permitted(protocol::contract::kFuncChannelPicture, m_pCamera->GetID(), Glimmet::GetOwnerWidget(this))) {
         return false;
     }
     if (!m_pPlayback->Snapshot()) {
@@ -891,7 +890,7 @@ bool CBaseCameraPlaybackController::StartClips()
         return false;
     }
     // Playback clips need the recording right, as live view's do.
-    if (!m_pCamera || !Permitted(kPermissionRecord, m_pCamera->GetID(), Glimmet::GetOwnerWidget(this))) {
+    if (!m_pCamera || !Permitted(protocol::contract::kFuncRecord, m_pCamera->GetID(), Glimmet::GetOwnerWidget(this))) {
         return false;
     }
     if (!m_pPlayback->StartClips()) {

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include "Common/Protocol/Contract/Constants.h"
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/JSONStruct/HTTP/ChannelJSONStruct.h"
 #include "platform/Base/Error.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
@@ -53,14 +54,8 @@ constexpr int kPlayButtonSide = 35;
 // live view.
 constexpr int kInstantPlaybackAction = 16;
 constexpr int kSwitchToLiveViewMenuId = 11;
-// Live-view permission on a camera.
+// The resource kind of a camera.
 constexpr int kResourceCamera = 1;
-constexpr int kLiveViewPermission = 6;
-// Resource permissions on a camera: PTZ, thermometry settings, manual
-// thermometry.
-constexpr int kPtzPermission = 7;
-constexpr int kThermometryPermission = 13;
-constexpr int kManualThermometryPermission = 20;
 // A device whose channel 1 is optical and channel 2 thermal.
 constexpr int kDualDeviceModelKind = 2;
 // The device's answer when the channel holds its most point rules.
@@ -1345,7 +1340,7 @@ void CStreamPlayWindow::GotoLiveView(bool stopPlayback)
         Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
         if (permissions
             && permissions->verityResPermission(
-                kResourceCamera, kLiveViewPermission, guid, this, Dorvane::kShowNoPrivilegeNotice)) {
+                kResourceCamera, protocol::contract::kFuncPreview, guid, this, Dorvane::kShowNoPrivilegeNotice)) {
             StartPreview(guid, 100, false);
         }
     }
@@ -1570,7 +1565,7 @@ void CStreamPlayWindow::OnLiveViewActionTriggered(
         }
         break;
     case Menu::LIVE_ACTION_EDIT_TEMP_RULES:
-        if (camera && Permitted(kThermometryPermission, camera->GetDeviceID(), this)) {
+        if (camera && Permitted(protocol::contract::kFuncDeviceParamCfg, camera->GetDeviceID(), this)) {
             if (IsThermometrySupported()) {
                 emit signalShowTempConfig(camera->GetID());
             } else {
@@ -1579,7 +1574,7 @@ void CStreamPlayWindow::OnLiveViewActionTriggered(
         }
         break;
     case Menu::LIVE_ACTION_SHOW_TEMP_RULES:
-        if (camera && Permitted(kThermometryPermission, camera->GetDeviceID(), this)) {
+        if (camera && Permitted(protocol::contract::kFuncDeviceParamCfg, camera->GetDeviceID(), this)) {
             if (!IsThermometrySupported()) {
                 ShowNotice(tr("DeviceNotSupportedplymmJqB"));
             } else if (CLiveViewController::IsTemperatureOverlayEnabled(camera)) {
@@ -1600,7 +1595,7 @@ void CStreamPlayWindow::OnLiveViewActionTriggered(
         StartInstantPlayback(iRelayTime);
         break;
     case Menu::LIVE_ACTION_MANUAL_THERMOMETRY:
-        if (camera && Permitted(kManualThermometryPermission, camera->GetID(), this)) {
+        if (camera && Permitted(protocol::contract::kFuncManualTemp, camera->GetID(), this)) {
             const bool on = !m_pLiveViewMenuMgr->GetManualThermometryState();
             m_pLiveViewMenuMgr->SetManualThermometryState(on);
             m_pOnScreenPtz->setOperateType(COnScreenPtzController::OPERATE_MANUAL_THERMOMETRY, on, false);
@@ -1630,7 +1625,7 @@ void CStreamPlayWindow::OnLiveViewActionTriggered(
     case Menu::LIVE_ACTION_TWO_COLOR_TEMP_CONFIG:
         // The high-temperature parameters are thermometry settings: the
         // same permission as the entries beside it.
-        if (camera && Permitted(kThermometryPermission, camera->GetDeviceID(), this)) {
+        if (camera && Permitted(protocol::contract::kFuncDeviceParamCfg, camera->GetDeviceID(), this)) {
             emit signalShowTwoColorTempConfig(camera->GetID());
         }
         break;
@@ -1680,7 +1675,7 @@ void CStreamPlayWindow::onStreamTypeActionTriggered(CLiveViewMenuMgr::CheckActio
 void CStreamPlayWindow::onTempInfoShowActionTriggered(CLiveViewMenuMgr::CheckActionType type, bool checked)
 {
     orvo7731::ICamera* camera = GetPreviewCamera();
-    if (!camera || !Permitted(kThermometryPermission, camera->GetDeviceID(), this)) {
+    if (!camera || !Permitted(protocol::contract::kFuncDeviceParamCfg, camera->GetDeviceID(), this)) {
         return;
     }
     if (!IsThermometrySupported()) {
@@ -1731,7 +1726,7 @@ bool CStreamPlayWindow::SendPtzCommand(int command, bool stop, int param1, int p
     const bool silent = stop && ((command >= 1 && command <= 6) || command == 10 || (command >= 12 && command <= 17));
     Dorvane::CPermissionManager* manager = Dorvane::CPermissionManager::Instance();
     if (!manager
-        || !manager->verityResPermission(kResourceCamera, kPtzPermission, camera->GetID(), this,
+        || !manager->verityResPermission(kResourceCamera, protocol::contract::kFuncPtzControl, camera->GetID(), this,
             silent ? Dorvane::kShowNoPrivilegeNone : Dorvane::kShowNoPrivilegeNotice)) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/PermissionManager.h"
 #include "platform/orvo7731/ICamera.h"
 #include "src/Calvia/FW/playwindow/LiveViewEvent.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int kResourceCamera = 1;
-constexpr int kPtzPermission = 7;
 
 const char* const kSelectedSignal = SIGNAL(SignalPlayWindowSelected());
 const char* const kSelectedSlot = SLOT(OnUpdateActiveState());
@@ -146,8 +146,8 @@ void CPlayWindowsPtzMgr::refreshPTZWnd(CStreamPlayWindow* pWnd, bool bBind)
     panel->setCamera(camera);
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (pWnd->IsLivePreviewActive() && permissions
-        && permissions->verityResPermission(
-            kResourceCamera, kPtzPermission, camera->GetID(), m_pParentWidget, Dorvane::kShowNoPrivilegeNone)) {
+        && permissions->verityResPermission(kResourceCamera, protocol::contract::kFuncPtzControl, camera->GetID(),
+            m_pParentWidget, Dorvane::kShowNoPrivilegeNone)) {
         panel->setControlEnabled(true);
         const int type = pWnd->GetOnScreenPtz() ? pWnd->GetOnScreenPtz()->lastOperateType() : 0;
         panel->set3DPosOpen(type == COnScreenPtzController::OPERATE_3D_POSITION);

@@ -2,6 +2,7 @@
 
 #include <QtGui/QPixmap>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/PermissionManager.h"
 #include "src/Calvia/FW/logical/NetworkComm/DeviceManagementComm.h"
 #include "src/Calvia/FW/resources/ChannelPicturePictures.h"
@@ -13,7 +14,6 @@ namespace clientframework {
 namespace {
 
 constexpr int kResourceCamera = 1;
-constexpr int kPermissionPicture = 8; // a camera's picture
 
 } // namespace
 
@@ -53,8 +53,8 @@ void CChanPicFrame::showPicture()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (m_strPicture.empty() || !permissions
-        || !permissions->verityResPermission(kResourceCamera, kPermissionPicture, m_strCameraId, this,
-            Dorvane::kShowNoPrivilegeNone)) {
+        || !permissions->verityResPermission(kResourceCamera, protocol::contract::kFuncChannelPicture, m_strCameraId,
+            this, Dorvane::kShowNoPrivilegeNone)) {
         m_pUi->stackedWidget->setCurrentWidget(m_pUi->m_pPageNoPicture);
         return;
     }

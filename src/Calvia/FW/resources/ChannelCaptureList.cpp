@@ -2,6 +2,7 @@
 
 #include <QtCore/QTimer>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/DeviceManagerModel.h"
 #include "platform/Dorvane/DevicePictures.h"
 #include "platform/Dorvane/PermissionManager.h"
@@ -29,7 +30,6 @@ constexpr int kReadStored = 0;
 constexpr int kCaptureNew = 1;
 
 constexpr int kGroupModule = 1;
-constexpr int kGroupFunction = 1;
 
 clientframework::CChannelCaptureCacheManager* cache()
 {
@@ -406,7 +406,8 @@ void CChannelCaptureList::onUpdateFramePermession()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     const bool allowed = permissions
-        && permissions->verityFunPermission(kGroupModule, kGroupFunction, this, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(
+            kGroupModule, protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
     m_pPictureGroup->UpdateTitleBtn(Glimmet::CPictureGroup::kImportRole, allowed, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QHeaderView>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/ElementListModel.h"
 #include "platform/Dorvane/EncodeLogicModel.h"
 #include "platform/Dorvane/GroupMgrInterface.h"
@@ -26,8 +27,8 @@
 #include "src/Calvia/FW/resources/GroupPictures.h"
 #include "src/Calvia/FW/resources/GroupResourceTreeView.h"
 #include "src/Calvia/FW/resources/GroupTreeView.h"
-#include "src/Calvia/FW/resources/ModifyCameraFrame.h"
 #include "src/Calvia/FW/resources/ImportResource.h"
+#include "src/Calvia/FW/resources/ModifyCameraFrame.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
 
 #include "ui_UiGroupResourceMgr.h"
@@ -37,7 +38,6 @@ namespace clientframework {
 namespace {
 
 constexpr int kGroupModule = 1;
-constexpr int kGroupFunction = 1;
 constexpr int kElementKind = Dorvane::LogicNodeElement;
 constexpr int kChannelNodeKind = Dorvane::LogicNodeChannels;
 constexpr int kCamera = orvo7731::IElement::ELEMENT_TYPE_CAMERA;
@@ -266,7 +266,8 @@ bool CGroupResourceMgr::eventFilter(QObject* watched, QEvent* event)
 void CGroupResourceMgr::onUpdateFramePermession()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    const bool allowed = permissions && permissions->verityFunPermission(kGroupModule, kGroupFunction, this);
+    const bool allowed
+        = permissions && permissions->verityFunPermission(kGroupModule, protocol::contract::kFuncGroupManagement, this);
     QModelIndexList selection;
     int childKind = -1;
     m_pUi->m_pGroupResourceTreeView->getSelectedIndexes(selection, childKind);
@@ -514,7 +515,8 @@ void CGroupResourceMgr::renameSerialCamera(orvo7731::IElement* element, const st
     // first, with its notice on refusal.
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityFunPermission(kGroupModule, kGroupFunction, this, Dorvane::kShowNoPrivilegeNotice))
+        || !permissions->verityFunPermission(
+            kGroupModule, protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     const bool renamed = m_pGroupMgrInterface->modifyElementName(element->GetGroupID(), element->GetID(),
         orvo7731::IElement::ELEMENT_TYPE_CAMERA, QString::fromUtf8(newName.c_str()),

@@ -8,6 +8,7 @@
 #include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QMenu>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/EncodeLogicModel.h"
 #include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/Dorvane/PermissionManager.h"
@@ -31,7 +32,6 @@ namespace clientframework {
 namespace {
 
 constexpr int kGroupModule = 1;
-constexpr int kGroupFunction = 1;
 constexpr int kKindRole = Dorvane::LogicElementKindRole;
 constexpr int kGroupIdRole = Dorvane::LogicGroupIdRole;
 constexpr int kGroupNameRole = 660;
@@ -119,7 +119,8 @@ bool CGroupResourceTreeView::groupPermission()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     return permissions
-        && permissions->verityFunPermission(kGroupModule, kGroupFunction, this, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(
+            kGroupModule, protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
 }
 
 void CGroupResourceTreeView::buildMenus()

@@ -6,6 +6,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QHeaderView>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/ElementListModel.h"
 #include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/Dorvane/InformationMgr.h"
@@ -31,7 +32,6 @@ namespace clientframework {
 namespace {
 
 constexpr int kGroupModule = 1;
-constexpr int kGroupFunction = 1;
 constexpr int kEncodingChannels = 0;
 constexpr int kResourceModeType = 3;
 constexpr int kNodeKindRole = 657;
@@ -170,8 +170,8 @@ bool CImportResource::groupPermission(int way)
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     return permissions
-        && permissions->verityFunPermission(
-            kGroupModule, kGroupFunction, this, static_cast<Dorvane::ShowNoPrivilegeWay>(way));
+        && permissions->verityFunPermission(kGroupModule, protocol::contract::kFuncGroupManagement, this,
+            static_cast<Dorvane::ShowNoPrivilegeWay>(way));
 }
 
 // --- The group shown ----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/JSONStruct/HTTP/GroupJSONStruct.h"
 #include "Common/Protocol/JSONStruct/HTTP/ResourceJSONStruct.h"
 #include "Common/Protocol/JSONStruct/ParseJSONUtil/TParseJSONStr.h"
@@ -30,7 +31,6 @@ namespace clientframework {
 namespace {
 
 constexpr int kGroupModule = 1;
-constexpr int kGroupFunction = 1;
 constexpr int kStreamSettingsCode = 5;
 constexpr int kPictureCode = 8;
 constexpr int kNameKind = 64;
@@ -237,7 +237,9 @@ void CModifyCameraFrame::readChoices()
 
 bool CModifyCameraFrame::mayEditGroups()
 {
-    return permissions() && permissions()->verityFunPermission(kGroupModule, kGroupFunction, this, Dorvane::kShowNoPrivilegeNone);
+    return permissions()
+        && permissions()->verityFunPermission(
+            kGroupModule, protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
 }
 
 bool CModifyCameraFrame::maySetStreams(const std::string& cameraId)

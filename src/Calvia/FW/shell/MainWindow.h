@@ -13,6 +13,7 @@
 #include <QtCore/QRect>
 #include <QtWidgets/QWidget>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Glimmet/WidgetSizeFactory.h"
 #include "src/Calvia/FW/shell/OrvoString.h"
 
@@ -45,9 +46,9 @@ public:
     // How far from a screen's top the window's top may be for a drag of the
     // title to maximise it.
     static constexpr int kMaximiseCatch = 34;
-    // The quit permission: function 2 of module 1.
-    static constexpr int kQuitPermissionModule = 1;
-    static constexpr int kQuitPermissionCode = 2;
+    // The quit permission.
+    static constexpr int kQuitPermissionModule = protocol::contract::kPermissionModule;
+    static constexpr int kQuitPermissionCode = protocol::contract::kFuncCloseSoftware;
 
     explicit CMainWindow(QWidget* parent = nullptr);
     ~CMainWindow() override;

@@ -3,6 +3,7 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QHBoxLayout>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/JSONStruct/HTTP/SessionJSONStruct.h"
 #include "platform/Base/TimeUtil.h"
 #include "platform/Dorvane/LocalLogManager.h"
@@ -35,9 +36,6 @@ namespace {
 
 // Function permissions of module 1.
 constexpr int kModuleClient = 1;
-constexpr int kFunctionQuit = 2;
-constexpr int kFunctionLocalConfig = 3;
-constexpr int kFunctionUserManagement = 4;
 // The confirmation picture of the switch.
 constexpr int kConfirmPicture = 4;
 // The user area keeps clear of the title's bottom edge.
@@ -131,8 +129,8 @@ void CSystemMenuWidget::onAutoLogin()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityFunPermission(kModuleClient, kFunctionLocalConfig, nullptr,
-            Dorvane::kShowNoPrivilegeNotice))
+        || !permissions->verityFunPermission(
+            kModuleClient, protocol::contract::kFuncLocalParamCfg, nullptr, Dorvane::kShowNoPrivilegeNotice))
         return;
     CSystemConfig* config = CClientConfigMgr::Instance()->getSystemConfig();
     if (!config)
@@ -150,8 +148,8 @@ void CSystemMenuWidget::onModifyPassword()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityFunPermission(kModuleClient, kFunctionUserManagement, this,
-            Dorvane::kShowNoPrivilegeNotice))
+        || !permissions->verityFunPermission(
+            kModuleClient, protocol::contract::kFuncUserManagement, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     CUserConfig* users = CClientConfigMgr::Instance()->getUserConfig();
     UserInfoRecord* user = users ? users->getCurrentUser() : nullptr;
@@ -174,7 +172,8 @@ void CSystemMenuWidget::onSwitchUser()
     Dorvane::CLocalLogManager::Instance().writeSystemLog(Dorvane::CLocalLogManager::kSystemLogOut);
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     const bool quitAllowed = permissions
-        && permissions->verityFunPermission(kModuleClient, kFunctionQuit, this, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(
+            kModuleClient, protocol::contract::kFuncCloseSoftware, this, Dorvane::kShowNoPrivilegeNone);
     if (users)
         users->logout();
 

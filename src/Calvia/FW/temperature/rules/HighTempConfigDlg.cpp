@@ -7,6 +7,7 @@
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QPushButton>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/PermissionManager.h"
@@ -25,7 +26,6 @@ namespace {
 
 // The device parameter right of a device (module 1, function 13).
 constexpr int kResourceModule = 1;
-constexpr int kDeviceParamPermission = 13;
 
 constexpr float kEmissivityMin = 0.1F;
 constexpr float kEmissivityMax = 1.1F;
@@ -462,8 +462,8 @@ void CHighTempConfigDlg::onClickBtnConfirm()
     // entries beside this one do; the notice says so and nothing is sent.
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityResPermission(kResourceModule, kDeviceParamPermission, cam->GetDeviceID(), m_pParent,
-            Dorvane::kShowNoPrivilegeNotice))
+        || !permissions->verityResPermission(kResourceModule, protocol::contract::kFuncDeviceParamCfg,
+            cam->GetDeviceID(), m_pParent, Dorvane::kShowNoPrivilegeNotice))
         return;
     if (!checkInputs())
         return;
