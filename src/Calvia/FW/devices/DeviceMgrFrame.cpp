@@ -1,4 +1,5 @@
 #include "src/Calvia/FW/devices/DeviceMgrFrame.h"
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "src/Calvia/FW/devices/ExportPyrometerTempRawDataWgt.h"
 #include "src/Calvia/FW/devices/PyrometerStorageWgt.h"
 
@@ -554,7 +555,9 @@ void CDeviceMgrFrame::showPyrometerRawExport(const std::string& guid, const QStr
 void CDeviceMgrFrame::OnRemoteCfg(orvo7731::StrGUID strGuid, QPoint)
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    if (!permissions || !permissions->verityResPermission(1, 13, strGuid, this, Dorvane::kShowNoPrivilegeNotice))
+    if (!permissions
+        || !permissions->verityResPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncDeviceParamCfg, strGuid, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     quarrin::CDeviceManagerDelegate devices;
     const std::shared_ptr<orvo7731::IAbstractDevice> copy = devices.createDeviceCopy(strGuid);

@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDesktopWidget>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "Common/Protocol/JSONStruct/WebSocket/AlarmNotifyJSONStruct.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/PermissionManager.h"
@@ -439,7 +440,9 @@ void CMainViewContainer::onUpdateFramePermession()
         orvo7731::ICamera* camera = tile ? tile->GetPreviewCamera() : nullptr;
         if (!camera)
             continue;
-        if (!permissions || !permissions->verityResPermission(1, 6, camera->GetID(), nullptr, 0))
+        if (!permissions
+            || !permissions->verityResPermission(
+                protocol::contract::kPermissionModule, protocol::contract::kFuncPreview, camera->GetID(), nullptr, 0))
             tile->StopPreview();
     }
 }

@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Base/CodePage.h"
 #include "platform/Dorvane/GroupMgrInterface.h"
 #include "platform/Dorvane/InformationMgr.h"
@@ -58,10 +59,10 @@
 #include "src/Calvia/FW/ptz/PlayWindowsPtzMgr.h"
 #include "src/Calvia/FW/shell/MainWindowManager.h"
 #include "src/Calvia/FW/shell/OverlayFrame.h"
-#include "src/Calvia/FW/temperature/data/publicchartwork/AdvancedSequenceChart.h"
 #include "src/Calvia/FW/temperature/data/MainViewMuiltToTempSearchWidget.h"
 #include "src/Calvia/FW/temperature/data/RulerTempCurveCfgDlg.h"
 #include "src/Calvia/FW/temperature/data/TempDataManager.h"
+#include "src/Calvia/FW/temperature/data/publicchartwork/AdvancedSequenceChart.h"
 #include "src/Calvia/FW/temperature/rules/HighTempConfigDlg.h"
 #include "src/Calvia/FW/temperature/rules/TempConfigDialog.h"
 #include "src/Calvia/FW/utilities/TempUnitSign.h"
@@ -702,7 +703,9 @@ void CMainViewMulit::onRemoteConfig(const QModelIndex& miResIndex)
     if (!camera || camera->GetID().empty())
         return;
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    if (!permissions || !permissions->verityResPermission(1, 13, camera->GetDeviceID(), this, 1))
+    if (!permissions
+        || !permissions->verityResPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncDeviceParamCfg, camera->GetDeviceID(), this, 1))
         return;
     if (!camera->IsOnline()) {
         Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
@@ -716,7 +719,9 @@ void CMainViewMulit::onRemoteConfig(const QModelIndex& miResIndex)
 void CMainViewMulit::onGroupMenuModifyName(const QModelIndex& miResIndex)
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    if (!miResIndex.isValid() || !permissions || !permissions->verityFunPermission(1, 1, this, Dorvane::kShowNoPrivilegeNotice))
+    if (!miResIndex.isValid() || !permissions
+        || !permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     m_strNameBeforeEdit = miResIndex.data(Qt::EditRole).toString();
     m_bEditedNameValid = false;
@@ -730,7 +735,9 @@ void CMainViewMulit::onNameEditingFinished(const QModelIndex& miResIndex)
         return;
     const int kind = miResIndex.data(Dorvane::LogicElementKindRole).toInt();
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    if (!permissions || !permissions->verityFunPermission(1, 1, this, Dorvane::kShowNoPrivilegeNotice))
+    if (!permissions
+        || !permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     // The editor's text when it was committed, else what the item holds.
     const QString name = (m_bEditedNameValid ? m_strEditedName : miResIndex.data(Qt::EditRole).toString()).trimmed();

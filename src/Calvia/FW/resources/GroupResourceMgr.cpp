@@ -547,7 +547,9 @@ void CGroupResourceMgr::showRemoteConfig(const QModelIndex& miIndex)
         return;
     const std::string deviceGuid = element->GetDeviceGuid();
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    if (!permissions || !permissions->verityResPermission(1, 13, deviceGuid, this, Dorvane::kShowNoPrivilegeNotice))
+    if (!permissions
+        || !permissions->verityResPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncDeviceParamCfg, deviceGuid, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     quarrin::CDeviceManagerDelegate devices;
     const std::shared_ptr<quarrin::CDeviceDelegate> device

@@ -8,6 +8,7 @@
 
 #include <easylogging++.h>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Dorvane/InformationMgr.h"
 #include "platform/Dorvane/LocalLogManager.h"
 #include "platform/Dorvane/PermissionManager.h"
@@ -48,7 +49,9 @@ const Entry kEntries[] = {
 bool permitted(QWidget* widget)
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    return permissions && permissions->verityFunPermission(1, 3, widget, Dorvane::kShowNoPrivilegeNone);
+    return permissions
+        && permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncLocalParamCfg, widget, Dorvane::kShowNoPrivilegeNone);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "Common/Protocol/Contract/ExportFolder.h"
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Base/CodePage.h"
 #include "platform/Base/Error.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
@@ -216,7 +217,9 @@ void TempSearchWidget::onNotify(const CSwitchUserMgrObserver::Param& param)
 void TempSearchWidget::applyPermission()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    const bool granted = permissions && permissions->verityFunPermission(1, 19, this, Dorvane::kShowNoPrivilegeNone);
+    const bool granted = permissions
+        && permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncHistoryTempSearch, this, Dorvane::kShowNoPrivilegeNone);
     m_pUi->m_pTempSeachInfo->setEnabled(granted);
     // The export buttons follow the permission with the search panel: a
     // user without it must not export what an earlier user found.
@@ -493,7 +496,9 @@ void TempSearchWidget::onSearchTempHistory(clientframework::SearchConditions con
     if (conditions.rules.empty())
         return;
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    if (!permissions || !permissions->verityFunPermission(1, 19, this, Dorvane::kShowNoPrivilegeNotice))
+    if (!permissions
+        || !permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncHistoryTempSearch, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     const SearchRuleCondition& first = conditions.rules[0];
     const int compareIndex = m_pUi->m_pContrastComboBox->findData(conditions.compareType);

@@ -9,6 +9,7 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Base/Error.h"
 #include "platform/Dorvane/ErrorInfoMgr.h"
 #include "platform/Dorvane/InformationMgr.h"
@@ -753,7 +754,9 @@ void CTempConfigDialog::onClickBtnConfig()
     // Remote configuration needs the device's configuration right, as from
     // the main view.
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    if (!permissions || !permissions->verityResPermission(1, 13, cam->GetDeviceID(), this, 1))
+    if (!permissions
+        || !permissions->verityResPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncDeviceParamCfg, cam->GetDeviceID(), this, 1))
         return;
     if (!cam->IsOnline()) {
         Dorvane::CInformationMgr::Instance()->ShowInformationAtScreenRightBottom(
