@@ -43,8 +43,6 @@ constexpr int kPageSerial = 1;
 constexpr int kComColumnWidths[] = { 50, 170, 170 };
 // Header section of the found devices' names: its click does not sort.
 constexpr int kComNameSection = 2;
-// Group creation, a function of the group module.
-constexpr int kGroupModule = 1;
 
 constexpr char kStyleFolder[] = ":/Orvo7731/Qss/Qss/Device/";
 constexpr char kStyleSheet[] = "Device.qss";
@@ -440,8 +438,8 @@ void CAddDeviceDialog::applyGroupPermission()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     const bool allowed = permissions
-        && permissions->verityFunPermission(
-            kGroupModule, protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
     if (allowed)
         return;
     m_ui->m_pCheckBoxNewGroup->setChecked(false);

@@ -24,8 +24,6 @@ constexpr int kAddressValidatorKind = 64;
 constexpr int kPasswordMaxLength = 16;
 constexpr int kPortMin = 1;
 constexpr int kPortMax = 65535;
-// Group creation, a function of the group module.
-constexpr int kGroupModule = 1;
 
 // Shared with the add-device dialog: the last credentials that passed a check.
 constexpr char kRememberedUserName[] = "Device/UserName";
@@ -53,8 +51,8 @@ void applyGroupPermission(QCheckBox* box, QWidget* dialog)
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     const bool allowed = permissions
-        && permissions->verityFunPermission(
-            kGroupModule, protocol::contract::kFuncGroupManagement, dialog, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncGroupManagement, dialog, Dorvane::kShowNoPrivilegeNone);
     box->setChecked(allowed);
     box->setEnabled(allowed);
 }

@@ -7,8 +7,6 @@ namespace clientframework {
 
 namespace {
 
-constexpr int kDeviceModule = 1;
-
 std::string cacheKey(int module, int code)
 {
     return std::to_string(module) + "-" + std::to_string(code);
@@ -45,12 +43,12 @@ bool CPermissionController::checkFunPermission(int module, int code)
 
 bool CPermissionController::checkFunPermission14()
 {
-    return checkFunPermission(kDeviceModule, protocol::contract::kFuncDeviceManagement);
+    return checkFunPermission(protocol::contract::kPermissionModule, protocol::contract::kFuncDeviceManagement);
 }
 
 bool CPermissionController::checkFunPermission1()
 {
-    return checkFunPermission(kDeviceModule, protocol::contract::kFuncGroupManagement);
+    return checkFunPermission(protocol::contract::kPermissionModule, protocol::contract::kFuncGroupManagement);
 }
 
 void CPermissionController::onNotify(const quarrin::ISwitchUserNotifyMgrObserver::Param& param)

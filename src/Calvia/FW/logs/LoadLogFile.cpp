@@ -30,7 +30,6 @@ namespace clientframework {
 
 namespace {
 
-constexpr int kLogModule = 1;
 constexpr int kLogFileLoaded = 1300;
 constexpr int kRowsPerPage = 100;
 
@@ -102,8 +101,8 @@ void CLoadLogFile::onOpenFileBtnClicked()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityFunPermission(
-            kLogModule, protocol::contract::kFuncOperatorLog, this, Dorvane::kShowNoPrivilegeNotice)) {
+        || !permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncOperatorLog, this, Dorvane::kShowNoPrivilegeNotice)) {
         LOG(WARNING) << "Verity Open Log File Permission Failed";
         return;
     }

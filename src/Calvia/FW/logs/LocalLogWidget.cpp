@@ -45,7 +45,6 @@ namespace clientframework {
 
 namespace {
 
-constexpr int kLogModule = 1;
 constexpr int kLogSearched = 1300;
 constexpr int kLogBackedUp = 1400;
 constexpr int kOperationColumn = 10;
@@ -193,8 +192,8 @@ void CLocalLogWidget::applyPermission()
     // Without a permission manager (none made yet) nothing is granted.
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     const bool granted = permissions
-        && permissions->verityFunPermission(
-            kLogModule, protocol::contract::kFuncOperatorLog, this, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(protocol::contract::kPermissionModule, protocol::contract::kFuncOperatorLog,
+            this, Dorvane::kShowNoPrivilegeNone);
     m_ui->m_pLeftWidget->setEnabled(granted);
     m_ui->m_pRightWidget->setEnabled(granted);
 }

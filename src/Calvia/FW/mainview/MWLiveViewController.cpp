@@ -16,8 +16,6 @@ namespace clientframework {
 
 namespace {
 
-// Resource kind 1: a camera.
-constexpr int kResourceCamera = 1;
 // The error pair "device offline or not logged in" of the error table.
 constexpr int kErrorModuleDevice = 4;
 constexpr int kErrorNotLoggedOn = 4524;
@@ -32,7 +30,7 @@ bool mayShowLive(const orvo7731::ICamera& camera, QWidget* parent, Dorvane::Show
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     return permissions
         && permissions->verityResPermission(
-            kResourceCamera, protocol::contract::kFuncPreview, camera.GetID(), parent, way);
+            protocol::contract::kPermissionModule, protocol::contract::kFuncPreview, camera.GetID(), parent, way);
 }
 
 // What a working tile shows, as an exchange carries it over.

@@ -37,7 +37,7 @@ namespace {
 using Menu = CLiveViewMenuMgr;
 using OrvoPlayWindow::Permitted;
 
-// The camera permissions checked here.
+// The right checked before a voice talk.
 constexpr int kPermissionVoiceTalk = 10;
 // The service's permission table has no raw-data entries of their own: a raw
 // capture is a snapshot's right, a raw recording a recording's.

@@ -54,8 +54,6 @@ constexpr int kPlayButtonSide = 35;
 // live view.
 constexpr int kInstantPlaybackAction = 16;
 constexpr int kSwitchToLiveViewMenuId = 11;
-// The resource kind of a camera.
-constexpr int kResourceCamera = 1;
 // A device whose channel 1 is optical and channel 2 thermal.
 constexpr int kDualDeviceModelKind = 2;
 // The device's answer when the channel holds its most point rules.
@@ -1339,8 +1337,8 @@ void CStreamPlayWindow::GotoLiveView(bool stopPlayback)
         const std::string guid = m_pPlaybackCamera->GetID();
         Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
         if (permissions
-            && permissions->verityResPermission(
-                kResourceCamera, protocol::contract::kFuncPreview, guid, this, Dorvane::kShowNoPrivilegeNotice)) {
+            && permissions->verityResPermission(protocol::contract::kPermissionModule, protocol::contract::kFuncPreview,
+                guid, this, Dorvane::kShowNoPrivilegeNotice)) {
             StartPreview(guid, 100, false);
         }
     }
@@ -1726,8 +1724,8 @@ bool CStreamPlayWindow::SendPtzCommand(int command, bool stop, int param1, int p
     const bool silent = stop && ((command >= 1 && command <= 6) || command == 10 || (command >= 12 && command <= 17));
     Dorvane::CPermissionManager* manager = Dorvane::CPermissionManager::Instance();
     if (!manager
-        || !manager->verityResPermission(kResourceCamera, protocol::contract::kFuncPtzControl, camera->GetID(), this,
-            silent ? Dorvane::kShowNoPrivilegeNone : Dorvane::kShowNoPrivilegeNotice)) {
+        || !manager->verityResPermission(protocol::contract::kPermissionModule, protocol::contract::kFuncPtzControl,
+            camera->GetID(), this, silent ? Dorvane::kShowNoPrivilegeNone : Dorvane::kShowNoPrivilegeNotice)) {
         return false;
     }
     if (m_ptzCalls.ptzControl) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kResourceCamera = 1;
-
 const char* const kSelectedSignal = SIGNAL(SignalPlayWindowSelected());
 const char* const kSelectedSlot = SLOT(OnUpdateActiveState());
 const char* const kLiveViewSignal = SIGNAL(SignalUpdateLiveViewState(const CLiveViewEvent&, const int&));
@@ -146,8 +144,8 @@ void CPlayWindowsPtzMgr::refreshPTZWnd(CStreamPlayWindow* pWnd, bool bBind)
     panel->setCamera(camera);
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (pWnd->IsLivePreviewActive() && permissions
-        && permissions->verityResPermission(kResourceCamera, protocol::contract::kFuncPtzControl, camera->GetID(),
-            m_pParentWidget, Dorvane::kShowNoPrivilegeNone)) {
+        && permissions->verityResPermission(protocol::contract::kPermissionModule, protocol::contract::kFuncPtzControl,
+            camera->GetID(), m_pParentWidget, Dorvane::kShowNoPrivilegeNone)) {
         panel->setControlEnabled(true);
         const int type = pWnd->GetOnScreenPtz() ? pWnd->GetOnScreenPtz()->lastOperateType() : 0;
         panel->set3DPosOpen(type == COnScreenPtzController::OPERATE_3D_POSITION);

@@ -11,12 +11,6 @@
 
 namespace clientframework {
 
-namespace {
-
-constexpr int kResourceCamera = 1;
-
-} // namespace
-
 CChanPicFrame::CChanPicFrame(QWidget* parent) : QFrame(parent), m_pUi(new Ui::CChanPicFrame)
 {
     InitChannelPicturePictures();
@@ -53,8 +47,8 @@ void CChanPicFrame::showPicture()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (m_strPicture.empty() || !permissions
-        || !permissions->verityResPermission(kResourceCamera, protocol::contract::kFuncChannelPicture, m_strCameraId,
-            this, Dorvane::kShowNoPrivilegeNone)) {
+        || !permissions->verityResPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncChannelPicture, m_strCameraId, this, Dorvane::kShowNoPrivilegeNone)) {
         m_pUi->stackedWidget->setCurrentWidget(m_pUi->m_pPageNoPicture);
         return;
     }

@@ -29,8 +29,6 @@ constexpr int kLoadIntervalMs = 500;
 constexpr int kReadStored = 0;
 constexpr int kCaptureNew = 1;
 
-constexpr int kGroupModule = 1;
-
 clientframework::CChannelCaptureCacheManager* cache()
 {
     return &clientframework::CChannelCaptureCacheManager::Instance();
@@ -406,8 +404,8 @@ void CChannelCaptureList::onUpdateFramePermession()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     const bool allowed = permissions
-        && permissions->verityFunPermission(
-            kGroupModule, protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
     m_pPictureGroup->UpdateTitleBtn(Glimmet::CPictureGroup::kImportRole, allowed, 0);
 }
 

@@ -37,7 +37,6 @@ namespace clientframework {
 
 namespace {
 
-constexpr int kGroupModule = 1;
 constexpr int kElementKind = Dorvane::LogicNodeElement;
 constexpr int kChannelNodeKind = Dorvane::LogicNodeChannels;
 constexpr int kCamera = orvo7731::IElement::ELEMENT_TYPE_CAMERA;
@@ -266,8 +265,9 @@ bool CGroupResourceMgr::eventFilter(QObject* watched, QEvent* event)
 void CGroupResourceMgr::onUpdateFramePermession()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
-    const bool allowed
-        = permissions && permissions->verityFunPermission(kGroupModule, protocol::contract::kFuncGroupManagement, this);
+    const bool allowed = permissions
+        && permissions->verityFunPermission(
+            protocol::contract::kPermissionModule, protocol::contract::kFuncGroupManagement, this);
     QModelIndexList selection;
     int childKind = -1;
     m_pUi->m_pGroupResourceTreeView->getSelectedIndexes(selection, childKind);
@@ -515,8 +515,8 @@ void CGroupResourceMgr::renameSerialCamera(orvo7731::IElement* element, const st
     // first, with its notice on refusal.
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityFunPermission(
-            kGroupModule, protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNotice))
+        || !permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     const bool renamed = m_pGroupMgrInterface->modifyElementName(element->GetGroupID(), element->GetID(),
         orvo7731::IElement::ELEMENT_TYPE_CAMERA, QString::fromUtf8(newName.c_str()),

@@ -31,7 +31,6 @@ namespace clientframework {
 
 namespace {
 
-constexpr int kGroupModule = 1;
 constexpr int kKindRole = Dorvane::LogicElementKindRole;
 constexpr int kGroupIdRole = Dorvane::LogicGroupIdRole;
 constexpr int kGroupNameRole = 660;
@@ -119,8 +118,8 @@ bool CGroupResourceTreeView::groupPermission()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     return permissions
-        && permissions->verityFunPermission(
-            kGroupModule, protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
 }
 
 void CGroupResourceTreeView::buildMenus()

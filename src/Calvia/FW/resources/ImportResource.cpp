@@ -31,7 +31,6 @@ namespace clientframework {
 
 namespace {
 
-constexpr int kGroupModule = 1;
 constexpr int kEncodingChannels = 0;
 constexpr int kResourceModeType = 3;
 constexpr int kNodeKindRole = 657;
@@ -170,8 +169,8 @@ bool CImportResource::groupPermission(int way)
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     return permissions
-        && permissions->verityFunPermission(kGroupModule, protocol::contract::kFuncGroupManagement, this,
-            static_cast<Dorvane::ShowNoPrivilegeWay>(way));
+        && permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncGroupManagement, this, static_cast<Dorvane::ShowNoPrivilegeWay>(way));
 }
 
 // --- The group shown ----------------------------------------------------------

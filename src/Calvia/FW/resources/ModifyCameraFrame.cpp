@@ -30,9 +30,6 @@ namespace clientframework {
 
 namespace {
 
-constexpr int kGroupModule = 1;
-constexpr int kStreamSettingsCode = 5;
-constexpr int kPictureCode = 8;
 constexpr int kNameKind = 64;
 constexpr int kElementIdRole = 662;
 
@@ -171,8 +168,9 @@ void CModifyCameraFrame::applyPermissionsAndChoices()
              static_cast<QWidget*>(m_pUi->m_pComboxStreamProtocol) })
         w->setEnabled(streams);
     if (m_pUi->m_pRefreshPicBtn) {
-        m_pUi->m_pRefreshPicBtn->setEnabled(
-            permissions() && permissions()->verityResPermission(kGroupModule, kPictureCode, m_strCameraId, this, 0));
+        m_pUi->m_pRefreshPicBtn->setEnabled(permissions()
+            && permissions()->verityResPermission(protocol::contract::kPermissionModule,
+                protocol::contract::kFuncChannelPicture, m_strCameraId, this, 0));
     }
     // Selecting the protocol rebuilds the stream list through the signal;
     // it is rebuilt once more here for a protocol that has no item.
@@ -238,13 +236,15 @@ void CModifyCameraFrame::readChoices()
 bool CModifyCameraFrame::mayEditGroups()
 {
     return permissions()
-        && permissions()->verityFunPermission(
-            kGroupModule, protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
+        && permissions()->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncGroupManagement, this, Dorvane::kShowNoPrivilegeNone);
 }
 
 bool CModifyCameraFrame::maySetStreams(const std::string& cameraId)
 {
-    return permissions() && permissions()->verityResPermission(kGroupModule, kStreamSettingsCode, cameraId, this, 0);
+    return permissions()
+        && permissions()->verityResPermission(
+            protocol::contract::kPermissionModule, protocol::contract::kFuncCameraCfg, cameraId, this, 0);
 }
 
 void CModifyCameraFrame::onUpdateFramePermession() { m_pUi->m_pEditName->setEnabled(mayEditGroups()); }
@@ -367,7 +367,8 @@ void CModifyCameraFrame::onCopytoClicked()
 void CModifyCameraFrame::onRefreshChanPicBtn()
 {
     if (m_pUi->m_pChanPicFrame && permissions()
-        && permissions()->verityResPermission(kGroupModule, kPictureCode, m_strCameraId, this, 0))
+        && permissions()->verityResPermission(
+            protocol::contract::kPermissionModule, protocol::contract::kFuncChannelPicture, m_strCameraId, this, 0))
         m_pUi->m_pChanPicFrame->refreshPicture();
 }
 

@@ -34,8 +34,6 @@ namespace clientframework {
 
 namespace {
 
-// Function permissions of module 1.
-constexpr int kModuleClient = 1;
 // The confirmation picture of the switch.
 constexpr int kConfirmPicture = 4;
 // The user area keeps clear of the title's bottom edge.
@@ -129,8 +127,8 @@ void CSystemMenuWidget::onAutoLogin()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityFunPermission(
-            kModuleClient, protocol::contract::kFuncLocalParamCfg, nullptr, Dorvane::kShowNoPrivilegeNotice))
+        || !permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncLocalParamCfg, nullptr, Dorvane::kShowNoPrivilegeNotice))
         return;
     CSystemConfig* config = CClientConfigMgr::Instance()->getSystemConfig();
     if (!config)
@@ -148,8 +146,8 @@ void CSystemMenuWidget::onModifyPassword()
 {
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityFunPermission(
-            kModuleClient, protocol::contract::kFuncUserManagement, this, Dorvane::kShowNoPrivilegeNotice))
+        || !permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncUserManagement, this, Dorvane::kShowNoPrivilegeNotice))
         return;
     CUserConfig* users = CClientConfigMgr::Instance()->getUserConfig();
     UserInfoRecord* user = users ? users->getCurrentUser() : nullptr;
@@ -172,8 +170,8 @@ void CSystemMenuWidget::onSwitchUser()
     Dorvane::CLocalLogManager::Instance().writeSystemLog(Dorvane::CLocalLogManager::kSystemLogOut);
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     const bool quitAllowed = permissions
-        && permissions->verityFunPermission(
-            kModuleClient, protocol::contract::kFuncCloseSoftware, this, Dorvane::kShowNoPrivilegeNone);
+        && permissions->verityFunPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncCloseSoftware, this, Dorvane::kShowNoPrivilegeNone);
     if (users)
         users->logout();
 

@@ -24,9 +24,6 @@ namespace clientframework {
 
 namespace {
 
-// The device parameter right of a device (module 1, function 13).
-constexpr int kResourceModule = 1;
-
 constexpr float kEmissivityMin = 0.1F;
 constexpr float kEmissivityMax = 1.1F;
 constexpr float kSlopeMin = 0.85F;
@@ -462,8 +459,8 @@ void CHighTempConfigDlg::onClickBtnConfirm()
     // entries beside this one do; the notice says so and nothing is sent.
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityResPermission(kResourceModule, protocol::contract::kFuncDeviceParamCfg,
-            cam->GetDeviceID(), m_pParent, Dorvane::kShowNoPrivilegeNotice))
+        || !permissions->verityResPermission(protocol::contract::kPermissionModule,
+            protocol::contract::kFuncDeviceParamCfg, cam->GetDeviceID(), m_pParent, Dorvane::kShowNoPrivilegeNotice))
         return;
     if (!checkInputs())
         return;
