@@ -12,6 +12,7 @@
 
 #include <easylogging++.h>
 
+#include "Common/Protocol/Contract/PermissionSeed.h"
 #include "platform/Base/FileUtil.h"
 #include "platform/Dorvane/EncodeLogicModel.h"
 #include "platform/Dorvane/InformationMgr.h"
@@ -334,7 +335,8 @@ bool CBaseDisplayCtrl::SaveSelectedFiles()
     }
     Dorvane::CPermissionManager* permissions = Dorvane::CPermissionManager::Instance();
     if (!permissions
-        || !permissions->verityFunPermission(1, kind().permissionCode, this, Dorvane::kShowNoPrivilegeNotice))
+        || !permissions->verityFunPermission(
+            protocol::contract::kPermissionModule, kind().permissionCode, this, Dorvane::kShowNoPrivilegeNotice))
         return false;
     QStringList paths;
     for (uint id : selected)
