@@ -347,10 +347,21 @@ set_client_language() {
 # After Brovin was killed: the service connection window's "Connect" starts the
 # service again, then the same user logs in and the main window comes back.
 # The shot's name is taken of the connection window first.
+# Brovin's log holds a "ready" line after its first LINES lines (from the
+# start of the file when it was rolled over since).
+service_ready_since() { # log lines
+  local now from=$2
+  now=$(wc -l <"$1" 2>/dev/null || echo 0)
+  [ "$now" -ge "$from" ] || from=0
+  tail -n +"$((from + 1))" "$1" 2>/dev/null | grep -q "The service is ready"
+}
+
 reconnect_and_log_in() { # shot
   wait_window "$CALVIA_PID" 860x500 60 "service connection window after Brovin was killed"
   CONNECT_WINDOW=$FOUND_WINDOW
   shot "$1"
+  local brovin_log="$PREFIX/UserData/Log/Brovin/Brovin.txt" log_lines
+  log_lines=$(wc -l <"$brovin_log" 2>/dev/null || echo 0)
   xdotool mousemove --window "$CONNECT_WINDOW" 710 183 click 1
   local end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
   until [ -n "$(brovin_pid)" ]; do
@@ -358,8 +369,18 @@ reconnect_and_log_in() { # shot
     sleep 0.2
   done
   log "Brovin started again (pid $(brovin_pid))"
-  # The log-in page follows once the service answers; Brovin started this way
-  # shows its own window above it, so the log-in window is raised first.
+  # The log-in page follows only once the new service answers: on a loaded
+  # machine its start outlasts any fixed pause, and credentials typed before
+  # the page shows go nowhere. So the run waits for its "ready" line first.
+  end=$((E2E_WAIT_AT = LINENO, SECONDS + (60) * E2E_SLACK))
+  until service_ready_since "$brovin_log" "$log_lines"; do
+    [ $SECONDS -lt $end ] || { shot stuck-reconnect-ready; fail "the new Brovin was not ready within $((60 * E2E_SLACK))s"; }
+    sleep 0.2
+  done
+  log "the new Brovin is ready"
+  # The client's next poll (every 500 ms) then shows the log-in page; Brovin
+  # started this way shows its own window above it, so the log-in window is
+  # raised first.
   sleep 2
   xdotool windowraise "$CONNECT_WINDOW"
   sleep 0.5
