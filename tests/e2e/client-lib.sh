@@ -209,6 +209,41 @@ wait_changed() { # x y w h before bound what
   fail "$what did not show within ${bound}s"
 }
 
+# Until the area "X Y W H" of the main window looks the same in two looks
+# 0.3 s apart: what a click or an opened page drew has been drawn. The last
+# look is in SETTLED.
+wait_settled() { # x y w h bound what
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($5) * E2E_SLACK)) last now
+  last=$(region "$1" "$2" "$3" "$4")
+  while :; do
+    sleep 0.3
+    now=$(region "$1" "$2" "$3" "$4")
+    if same "$now" "$last"; then
+      SETTLED=$now
+      return 0
+    fi
+    [ $SECONDS -lt $end ] || { shot "stuck-$6"; fail "$6 did not settle within ${5}s"; }
+    last=$now
+  done
+}
+
+# The same for a whole window of its own (a dialog or a tool window).
+wait_window_settled() { # window bound what
+  local end=$((E2E_WAIT_AT = LINENO, SECONDS + ($2) * E2E_SLACK)) last now
+  last=$(mktemp --suffix=.png "$WORK/window.XXXXXX")
+  import -display "$DISPLAY" -window "$1" "$last"
+  while :; do
+    sleep 0.3
+    now=$(mktemp --suffix=.png "$WORK/window.XXXXXX")
+    import -display "$DISPLAY" -window "$1" "$now"
+    if same "$now" "$last"; then
+      return 0
+    fi
+    [ $SECONDS -lt $end ] || { shot "stuck-$3"; fail "$3 did not settle within ${2}s"; }
+    last=$now
+  done
+}
+
 # The live-view page opened from the home panel's Main view tile at "X Y";
 # the page area "X Y W H" changes when it shows.
 open_live_view_page() { # "x y" of the tile, "x y w h" of the page area

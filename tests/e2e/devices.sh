@@ -343,7 +343,7 @@ click_at "1190 76"
 away
 wait_named_window "$CALVIA_PID" "$(shown_text clientframework::CToolMenu Broadcast)" 60
 BROADCAST_WINDOW=$FOUND_WINDOW
-sleep 1
+wait_window_settled "$BROADCAST_WINDOW" 20 "the broadcast window"
 broadcast_at() { xdotool mousemove --window "$BROADCAST_WINDOW" "$1" "$2" click 1; }
 broadcast_to() { # y of the row inside the window
   broadcast_at 35 "$1"

@@ -66,6 +66,8 @@ TILE4="793 310 470 200"
 TILE4_MIDDLE="1030 414"
 PTZ_OPEN_CLOSED="266 747"
 PTZ_OPEN_DISC="266 491"
+# The PTZ panel's column left of the tiles, where no video plays.
+PTZ_PANEL="20 60 270 720"
 DISC_RIGHT="190 185"
 # Tile 1's menu opened at its middle: a part of its rows, its "Instant
 # playback" entry, that entry's sub-menu and its first time, 30 s.
@@ -183,8 +185,8 @@ log "tile 1 played back the 30 s in $((SECONDS - STARTED)) s"
 # ---- 2. D4's Pyro1: a double click shows its read-out in tile 2 -------------
 # A double click fills the selected tile: tile 2 is selected first.
 click_at "$TILE2_MIDDLE"
-sleep 1
-EMPTY=$(region $TILE2)
+wait_settled $TILE2 20 "tile 2 selected"
+EMPTY=$SETTLED
 double_click_at "$PYRO1"
 away
 wait_differs $TILE2 "$EMPTY" 20 "Pyro1's read-out in tile 2"
@@ -202,7 +204,7 @@ shot "pyrometer-menu$ZH"
 xdotool key Up Up Return
 poll_window "$CALVIA_PID" 920x547 30 || { shot "stuck-parameters$ZH"; fail "no parameter dialog of Pyro1 within 30s"; }
 DIALOG=$FOUND_WINDOW
-sleep 1
+wait_window_settled "$DIALOG" 20 "the parameter dialog"
 shot "pyrometer-parameters$ZH"
 no_message_but "the parameter dialog" "$DIALOG"
 xdotool key --window "$DIALOG" Escape
@@ -215,14 +217,14 @@ log "Pyro1's menu opens its measuring parameters"
 
 # ---- 3. D2's dome turned: its thermal channel shows the turned view ---------
 click_at "$TILE3_MIDDLE"
-sleep 1
-EMPTY=$(region $TILE3)
+wait_settled $TILE3 20 "tile 3 selected"
+EMPTY=$SETTLED
 double_click_at "$D2_OPTICAL"
 away
 wait_differs $TILE3 "$EMPTY" 30 "D2's optical channel in tile 3"
 click_at "$TILE4_MIDDLE"
-sleep 1
-EMPTY=$(region $TILE4)
+wait_settled $TILE4 20 "tile 4 selected"
+EMPTY=$SETTLED
 double_click_at "$D2_THERMAL"
 away
 wait_differs $TILE4 "$EMPTY" 30 "D2's thermal channel in tile 4"
@@ -232,10 +234,10 @@ log "D2's thermal view at home: roughness $(roughness "$HOME_VIEW")"
 click_at "$TILE3_MIDDLE"
 click_at "$PTZ_OPEN_CLOSED"
 away
-sleep 1
+wait_settled $PTZ_PANEL 20 "the PTZ panel"
 click_at "$PTZ_OPEN_DISC"
 away
-sleep 2
+wait_settled $PTZ_PANEL 20 "the PTZ disc"
 xdotool mousemove --window "$MAIN_WINDOW" $DISC_RIGHT mousedown 1
 sleep 3
 xdotool mouseup 1

@@ -116,7 +116,7 @@ until ! same "$(region $SIXTH)" "$EMPTY_ROW"; do
   [ $SECONDS -lt $end ] || { shot stuck-pane; fail "the pane did not list six devices"; }
   sleep 0.3
 done
-sleep 1
+wait_window_settled "$MAIN_WINDOW" 20 "the online device pane"
 shot tree-adds-pane$ZH
 log "the pane lists the site's devices"
 
@@ -145,7 +145,7 @@ log "five devices added"
 # ---- 4. back on the live-view page its tree shows them ----------------------
 click_at "$HOME_BUTTON"
 away
-sleep 1
+wait_window_settled "$MAIN_WINDOW" 20 "the home page"
 click_at "$MAINVIEW_TILE"
 away
 wait_differs $TREE_AREA "$EMPTY_TREE" 60 "the added devices' groups in the tree"
@@ -189,7 +189,7 @@ for text in 127.0.10.17 IP2; do
   ! same "$NEXT" "$FOUND" || { shot stuck-search; fail "the search did not find $text in the tree"; }
   FOUND=$NEXT
 done
-sleep 1
+wait_window_settled "$MAIN_WINDOW" 20 "the searched tree"
 shot tree-adds-search$ZH
 if grep -qs "invalid inserted rows" "${CLIENT_OUTPUT[@]}"; then
   fail "the client's tree models broke: $(grep -hs -m1 "invalid inserted rows" "${CLIENT_OUTPUT[@]}")"
