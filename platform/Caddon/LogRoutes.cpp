@@ -38,9 +38,6 @@ namespace c = protocol::contract;
 // Pairs of the log module.
 constexpr int kLogModule = 20;
 constexpr int kNoSearch = 4800;
-// The log types of a user added, deleted and modified.
-constexpr int kUserLogFirst = 1900;
-constexpr int kUserLogLast = 1902;
 
 // The main-type and log-type texts the service writes, by language (0
 // English, 1 Chinese); a filter value in either language names the type.
@@ -236,7 +233,7 @@ HttpReply CLogRoutes::Write(const RouteCall& call)
     // session key as they name the writer: it is stored readable. A name
     // that does not decrypt is kept as it came.
     std::string objectName;
-    if (body.logType >= kUserLogFirst && body.logType <= kUserLogLast && !body.elementName.empty() &&
+    if (body.logType >= c::kLogTypeAddUser && body.logType <= c::kLogTypeModifyUser && !body.elementName.empty() &&
         session.aes->Decrypt(body.elementName, objectName) == 0)
         row.elementName = std::move(objectName);
     row.elementType = body.elementType;

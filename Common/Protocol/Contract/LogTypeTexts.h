@@ -8,6 +8,13 @@
 namespace protocol {
 namespace contract {
 
+// The main types, and the log types of a user added, deleted and modified
+// (the user logs, whose object is a user), as both programs read them.
+constexpr int kLogMainTypeSystem = 1;
+constexpr int kLogMainTypeOperation = 2;
+constexpr int kLogTypeAddUser = 1900;
+constexpr int kLogTypeModifyUser = 1902;
+
 struct LogTypeText {
     int type;
     const char* english;

@@ -10,11 +10,6 @@ namespace {
 
 namespace c = protocol::contract;
 
-constexpr int kMainTypeSystem = 1;
-constexpr int kMainTypeOperation = 2;
-constexpr int kUserAdded = 1900;
-constexpr int kUserModified = 1902;
-
 // The client's words for every log type it writes.
 struct LogTypeKey {
     int type;
@@ -82,9 +77,9 @@ QString CLogTexts::mainType(const std::string& service)
     for (const c::LogTypeText& t : c::kLogMainTypeTexts) {
         if (service != t.english && service != t.chinese)
             continue;
-        if (t.type == kMainTypeSystem)
+        if (t.type == c::kLogMainTypeSystem)
             return tr("SystemLog");
-        if (t.type == kMainTypeOperation)
+        if (t.type == c::kLogMainTypeOperation)
             return tr("OperationLog");
     }
     return utf8(service);
@@ -126,7 +121,7 @@ QString CLogTexts::objectType(const protocol::LogData& log)
     if (log.elementName.empty())
         return QString();
     const int code = logTypeCode(log.logType);
-    if (code >= kUserAdded && code <= kUserModified)
+    if (code >= c::kLogTypeAddUser && code <= c::kLogTypeModifyUser)
         return tr("ObjectTypeUser");
     if (log.elementType == "0" || log.elementType == "1")
         return tr("ObjectTypeCamera");
